@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// Failures travel as exceptions of this small hierarchy until the operation the user waits for turns them into
+// the Arabic message it shows.
+class AppError : public std::runtime_error {
+ public:
+  explicit AppError(const QString& message) : std::runtime_error(message.toStdString()), m_message(message) {}
+  const QString& message() const { return m_message; }
+
+ private:
+  QString m_message;
+};
+
+// The local database refused a statement or could not be opened.
+class DatabaseError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// A stored or received record does not have the shape its reader requires.
+class DataFormatError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// The backend answered with an error; `code` is its REST or PostgreSQL code when it gave one.
+class BackendError : public AppError {
+ public:
+  BackendError(const QString& message, const QString& code = {}, int status = 0)
+      : AppError(message), m_code(code), m_status(status) {}
+  const QString& code() const { return m_code; }
+  int status() const { return m_status; }
+
+ private:
+  QString m_code;
+  int m_status;
+};

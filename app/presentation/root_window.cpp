@@ -1,0 +1,33 @@
+#include "presentation/root_window.h"
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+namespace {
+const char* const kFontFolder = ":/Zelmora/resources/fonts";
+const char* const kScreenFont = "Tajawal";
+const char* const kFallbackFont = "Noto Sans Arabic";
+}  // namespace
+
+void prepareAppearance() {
+  QQuickStyle::setStyle(QStringLiteral("Material"));
+  QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+  QGuiApplication::setApplicationName(QStringLiteral("Zelmora Pro"));
+  QGuiApplication::setOrganizationName(QStringLiteral("Zelmora"));
+
+  const QDir fonts(QString::fromLatin1(kFontFolder));
+  for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+    QFontDatabase::addApplicationFont(fonts.filePath(file));
+  QFont font(QFontDatabase::families().contains(QLatin1String(kScreenFont)) ? QString::fromLatin1(kScreenFont)
+                                                                            : QString::fromLatin1(kFallbackFont));
+  font.setPointSize(11);
+  QGuiApplication::setFont(font);
+}
+
+bool loadRootWindow(QQmlApplicationEngine& engine) {
+  engine.load(QUrl(QStringLiteral("qrc:/Zelmora/presentation/views/Main.qml")));
+  return !engine.rootObjects().isEmpty();
+}

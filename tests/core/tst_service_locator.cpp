@@ -1,0 +1,68 @@
+#include <QtTest>
+
+#include "core/service_locator.h"
+
+namespace {
+struct Counters {
+  static inline int built = 0;
+  static inline int inits = 0;
+  static inline int closes = 0;
+};
+
+class PermanentService : public QObject {
+ public:
+  explicit PermanentService(int tag = 0) : tag(tag) {}
+  void onInit() { ++Counters::inits; }
+  int tag;
+};
+
+class ScreenController : public QObject {
+ public:
+  ScreenController() { ++Counters::built; }
+  void onClose() { ++Counters::closes; }
+};
+
+class OneShotService : public QObject {};
+}  // namespace
+
+class ServiceLocatorTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void firstRegistrationWins() {
+    auto* first = ServiceLocator::put(new PermanentService(1));
+    QCOMPARE(Counters::inits, 1);
+    QCOMPARE(ServiceLocator::put(new PermanentService(2)), first);
+    QCOMPARE(ServiceLocator::find<PermanentService>()->tag, 1);
+    QCOMPARE(Counters::inits, 1);
+    QVERIFY(!ServiceLocator::remove<PermanentService>());
+    QVERIFY(ServiceLocator::isRegistered<PermanentService>());
+  }
+
+  void recreatableLazyRegistrationBuildsAgainAfterRemoval() {
+    ServiceLocator::lazyPut<ScreenController>([] { return new ScreenController; }, true);
+    QVERIFY(ServiceLocator::isRegistered<ScreenController>());
+    QCOMPARE(Counters::built, 0);
+    QPointer<ScreenController> first = ServiceLocator::find<ScreenController>();
+    QCOMPARE(ServiceLocator::find<ScreenController>(), first.data());
+    QCOMPARE(Counters::built, 1);
+
+    QVERIFY(ServiceLocator::remove<ScreenController>());
+    QVERIFY(first.isNull());
+    QCOMPARE(Counters::closes, 1);
+    QVERIFY(ServiceLocator::isRegistered<ScreenController>());
+    ServiceLocator::find<ScreenController>();
+    QCOMPARE(Counters::built, 2);
+  }
+
+  void removedOneShotRegistrationIsGone() {
+    ServiceLocator::lazyPut<OneShotService>([] { return new OneShotService; });
+    ServiceLocator::find<OneShotService>();
+    QVERIFY(ServiceLocator::remove<OneShotService>());
+    QVERIFY(!ServiceLocator::isRegistered<OneShotService>());
+    QVERIFY_THROWS_EXCEPTION(AppError, ServiceLocator::find<OneShotService>());
+  }
+};
+
+QTEST_GUILESS_MAIN(ServiceLocatorTest)
+#include "tst_service_locator.moc"
