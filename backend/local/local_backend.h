@@ -4,9 +4,11 @@
 #include "http_router.h"
 #include "key_store.h"
 #include "pg_connection.h"
+#include "realtime_hub.h"
 #include "rest_service.h"
 #include "schema_catalog.h"
 #include "server_config.h"
+#include "storage_service.h"
 
 #include <memory>
 
@@ -30,5 +32,7 @@ private:
     SchemaCatalog m_catalog;
     std::unique_ptr<RestService> m_rest;
     std::unique_ptr<AuthService> m_auth;
+    std::unique_ptr<StorageService> m_storage;
+    std::unique_ptr<RealtimeHub> m_realtime;
     HttpRouter m_router;
 };

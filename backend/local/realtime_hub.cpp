@@ -30,10 +30,6 @@ QString quotedName(const QString& name) {
   return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
-QByteArray compact(const QJsonObject& object) {
-  return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
 HttpResponse messageError(int status, const QString& message) {
   return HttpResponse::json(status, QJsonDocument(QJsonObject{{QStringLiteral("message"), message}}));
 }
