@@ -22,7 +22,7 @@ LocalBackend::LocalBackend(ServerConfig config) : m_config(std::move(config))
     m_realtime = std::make_unique<RealtimeHub>(*m_api, m_keys, connectionInfo(m_config, QStringLiteral("authenticator")));
     m_realtime->start();
     m_router.addService(QStringLiteral("/realtime/v1"), [this](const HttpRequest& r) { return m_realtime->handleHttp(r); });
-    m_router.addWebSocketService(QStringLiteral("/realtime/v1/websocket"),
+    m_router.addWebSocketService(RealtimeHub::socketPath(),
                                  [this](std::unique_ptr<QWebSocket> socket) { m_realtime->accept(std::move(socket)); });
 }
 

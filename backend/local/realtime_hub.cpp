@@ -20,8 +20,6 @@ Q_LOGGING_CATEGORY(lcRealtime, "RealtimeHub")
 
 namespace {
 
-const QString kSocketPath = QStringLiteral("/realtime/v1/websocket");
-
 qint64 nowSeconds() {
   return QDateTime::currentSecsSinceEpoch();
 }
@@ -43,7 +41,7 @@ template <typename Read>
 auto readAs(PgConnection& db, const CallerIdentity& caller, Read read) {
   HttpRequest request;
   request.method = QStringLiteral("GET");
-  request.path = kSocketPath;
+  request.path = RealtimeHub::socketPath();
   decltype(read(db)) result{};
   runAsCaller(db, caller, request, true, [&](PgConnection& connection) { result = read(connection); });
   return result;
@@ -70,13 +68,10 @@ void RealtimeHub::start() {
 }
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
-  const QUrl url = socket->requestUrl();
-  QByteArray apiKey = QUrlQuery(url).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
+  QByteArray apiKey = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
   if (apiKey.isEmpty()) apiKey = socket->request().rawHeader("apikey");
   QString refusal;
-  if (url.path() != kSocketPath && url.path() != kSocketPath + QLatin1Char('/'))
-    refusal = QStringLiteral("Not found");
-  else if (apiKey.isEmpty())
+  if (apiKey.isEmpty())
     refusal = QStringLiteral("No API key found in request");
   else if (apiKey != m_keys.anonKey && apiKey != m_keys.serviceRoleKey)
     refusal = QStringLiteral("Invalid API key");

@@ -41,6 +41,8 @@ class RealtimeHub : public QObject {
   RealtimeHub(PgConnection& db, const ProjectKeys& keys, QString listenConnectionInfo, QObject* parent = nullptr);
   ~RealtimeHub() override;
 
+  static QString socketPath() { return QStringLiteral("/realtime/v1/websocket"); }
+
   // Throws PgError when the database cannot be reached.
   void start();
   void accept(std::unique_ptr<QWebSocket> socket);

@@ -1,5 +1,7 @@
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWebSocket>
 
 #include "local_backend_fixture.h"
 #include "phoenix_test_client.h"
@@ -57,12 +59,15 @@ class RealtimeChannelsTest : public QObject {
   void joinAnswersWithFeedIds();
   void restWriteReachesOtherDeviceOfStoreOnly();
   void deletionCarriesOldRecordId();
+  void filterPicksFeeds();
   void broadcastReachesOtherDevicesOfStoreOnly();
   void heartbeatIsAnswered();
   void leaveClosesChannel();
   void forcedJoinFailure_data();
   void forcedJoinFailure();
   void unknownTableIsReportedAndBroadcastStillWorks();
+  void refusedTokenEndsChannel();
+  void socketWithWrongKeyIsClosed();
 
  private:
   void joinStore(PhoenixTestClient& client, const QString& topic, const QByteArray& token, const QString& store,
@@ -188,6 +193,34 @@ void RealtimeChannelsTest::deletionCarriesOldRecordId() {
   QVERIFY(!m_deviceB.received(PhoenixTestClient::event(topicA, QStringLiteral("postgres_changes"))));
 }
 
+void RealtimeChannelsTest::filterPicksFeeds() {
+  PhoenixTestClient client;
+  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
+  const QString topic = QStringLiteral("realtime:filters");
+  QJsonArray feeds;
+  for (const QString& filter : {QStringLiteral("id=eq.p-f-1"), QStringLiteral("id=in.(p-f-2,\"p-f-3\")"),
+                                QStringLiteral("price=gt.10")}) {
+    feeds << QJsonObject{{QStringLiteral("event"), QStringLiteral("INSERT")},
+                         {QStringLiteral("schema"), QStringLiteral("public")},
+                         {QStringLiteral("table"), QStringLiteral("products")},
+                         {QStringLiteral("filter"), filter}};
+  }
+  const QJsonObject reply = payloadOf(client.waitForReply(client.join(topic, m_ownerA.accessToken, feeds)));
+  const QJsonArray ids =
+      reply.value(QStringLiteral("response")).toObject().value(QStringLiteral("postgres_changes")).toArray();
+  QCOMPARE(ids.size(), 3);
+
+  const auto insert = m_backend.request("POST", QStringLiteral("/rest/v1/products"),
+                                        QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("p-f-3")},
+                                                                  {QStringLiteral("price"), 12.5}})
+                                            .toJson(),
+                                        {}, m_ownerA.accessToken);
+  QCOMPARE(insert.status, 201);
+  const QJsonObject event = client.waitFor(changeOf(topic, QStringLiteral("INSERT"), QStringLiteral("p-f-3")), 1000);
+  QCOMPARE(payloadOf(event).value(QStringLiteral("ids")).toArray(),
+           (QJsonArray{ids[1].toObject().value(QStringLiteral("id")), ids[2].toObject().value(QStringLiteral("id"))}));
+}
+
 void RealtimeChannelsTest::broadcastReachesOtherDevicesOfStoreOnly() {
   m_deviceA1.clear();
   m_deviceA2.clear();
@@ -285,6 +318,34 @@ void RealtimeChannelsTest::unknownTableIsReportedAndBroadcastStillWorks() {
   m_deviceA1.broadcast(topic, m_joinRefA1, QStringLiteral("sync_event"),
                        QJsonObject{{QStringLiteral("table"), QStringLiteral("all")}});
   QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("broadcast")), 1000).isEmpty());
+}
+
+void RealtimeChannelsTest::refusedTokenEndsChannel() {
+  PhoenixTestClient client;
+  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.userId);
+  const QByteArray forged = m_ownerA.accessToken.left(m_ownerA.accessToken.lastIndexOf('.') + 1) + "forged";
+  const QJsonObject refused = client.waitForReply(client.join(topic, forged));
+  QCOMPARE(payloadOf(refused).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
+
+  // A refresh to a token the server cannot verify ends the joined channel: a system error, then phx_close.
+  const QString joinRef = client.join(topic, m_ownerA.accessToken);
+  QCOMPARE(payloadOf(client.waitForReply(joinRef)).value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
+  client.send(topic, QStringLiteral("access_token"), QJsonObject{{QStringLiteral("access_token"), QString::fromUtf8(forged)}},
+              joinRef);
+  const QJsonObject system = client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("system")));
+  QCOMPARE(payloadOf(system).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
+  QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("phx_close"))).isEmpty());
+}
+
+void RealtimeChannelsTest::socketWithWrongKeyIsClosed() {
+  QWebSocket socket;
+  QSignalSpy closed(&socket, &QWebSocket::disconnected);
+  QUrl url = m_backend.url(QStringLiteral("/realtime/v1/websocket?apikey=not-a-key&vsn=1.0.0"));
+  url.setScheme(QStringLiteral("ws"));
+  socket.open(url);
+  QVERIFY(closed.wait(3000));
+  QCOMPARE(socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
 }
 
 QTEST_GUILESS_MAIN(RealtimeChannelsTest)
