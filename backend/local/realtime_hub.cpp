@@ -47,13 +47,6 @@ auto readAs(PgConnection& db, const CallerIdentity& caller, Read read) {
   return result;
 }
 
-CallerIdentity serviceCaller() {
-  CallerIdentity caller;
-  caller.role = QStringLiteral("service_role");
-  caller.claims = QJsonObject{{QStringLiteral("role"), caller.role}};
-  return caller;
-}
-
 }  // namespace
 
 RealtimeHub::RealtimeHub(PgConnection& db, const ProjectKeys& keys, QString listenConnectionInfo, QObject* parent)
@@ -68,7 +61,8 @@ void RealtimeHub::start() {
 }
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
-  QByteArray apiKey = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
+  QByteArray apiKey =
+      QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
   if (apiKey.isEmpty()) apiKey = socket->request().rawHeader("apikey");
   QString refusal;
   if (apiKey.isEmpty())
@@ -184,7 +178,8 @@ QString RealtimeHub::checkBindings(const RealtimeChannel& channel) {
       // A value the column's type cannot hold is refused now rather than failing every later event.
       const QString probe = QStringLiteral("select 1 from ") + quotedName(binding.schema) + QLatin1Char('.') +
                             quotedName(binding.table) + QStringLiteral(" t where false and ") + binding.sqlCondition(1);
-      readAs(m_db, serviceCaller(), [&](PgConnection& db) { return db.exec(probe, {binding.sqlParameter()}).rows(); });
+      readAs(m_db, CallerIdentity::serviceRole(),
+             [&](PgConnection& db) { return db.exec(probe, {binding.sqlParameter()}).rows(); });
     }
   } catch (const PgError& error) {
     return refused + error.message;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include "caller_identity.h"
 #include "pg_connection.h"
-
-#include <functional>
 
 // Runs one request in one transaction as the caller's database role with the caller's claims, the way a hosted
 // project's REST layer does, so row-level security and grants decide what the request may see and change.

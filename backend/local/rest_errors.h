@@ -1,8 +1,8 @@
 #pragma once
 
-#include "http_types.h"
-
 #include <QJsonValue>
+
+#include "http_types.h"
 
 class PgError;
 

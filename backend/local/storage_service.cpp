@@ -48,13 +48,6 @@ HttpError storageError(const HttpError& restFailure) {
                       message, 500);
 }
 
-CallerIdentity serviceCaller() {
-  CallerIdentity caller;
-  caller.role = QStringLiteral("service_role");
-  caller.claims = QJsonObject{{QStringLiteral("role"), caller.role}};
-  return caller;
-}
-
 struct Upload {
   QByteArray content;
   QString contentType;
@@ -165,7 +158,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const QString& b
   qint64 sizeLimit = kMaxObjectBytes;
   QStringList allowedTypes;
   bool bucketFound = false;
-  runAsCaller(m_db, serviceCaller(), request, true, [&](PgConnection& db) {
+  runAsCaller(m_db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& db) {
     const PgResult r =
         db.exec(QStringLiteral("select file_size_limit, array_to_json(allowed_mime_types)::text from storage.buckets "
                                "where id = $1"),
@@ -231,7 +224,7 @@ HttpResponse StorageService::readPublic(const HttpRequest& request, const QStrin
   QByteArray content;
   QJsonObject metadata;
   bool found = false;
-  runAsCaller(m_db, serviceCaller(), request, true, [&](PgConnection& db) {
+  runAsCaller(m_db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& db) {
     const PgResult r =
         db.exec(QStringLiteral("select encode(o.content, 'base64'), o.metadata::text from storage.objects o "
                                "join storage.buckets b on b.id = o.bucket_id where b.public and o.bucket_id = $1 "

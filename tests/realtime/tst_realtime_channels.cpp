@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,7 +67,8 @@ class RealtimeChannelsTest : public QObject {
   void forcedJoinFailure_data();
   void forcedJoinFailure();
   void unknownTableIsReportedAndBroadcastStillWorks();
-  void refusedTokenEndsChannel();
+  void refusedToken_data();
+  void refusedToken();
   void socketWithWrongKeyIsClosed();
 
  private:
@@ -75,9 +77,9 @@ class RealtimeChannelsTest : public QObject {
   void setJoinFailure(const QString& mode, int count);
 
   LocalBackendFixture m_backend;
-  LocalBackendFixture::Session m_ownerA;
-  LocalBackendFixture::Session m_secondDeviceA;
-  LocalBackendFixture::Session m_ownerB;
+  LocalBackendFixture::Account m_ownerA;
+  LocalBackendFixture::Account m_secondDeviceA;
+  LocalBackendFixture::Account m_ownerB;
   PhoenixTestClient m_deviceA1;
   PhoenixTestClient m_deviceA2;
   PhoenixTestClient m_deviceB;
@@ -85,29 +87,28 @@ class RealtimeChannelsTest : public QObject {
 };
 
 void RealtimeChannelsTest::initTestCase() {
-  const QString failure = m_backend.start();
-  QVERIFY2(failure.isEmpty(), qPrintable(failure));
+  QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
   m_ownerA = m_backend.signUp(QStringLiteral("owner.a@shop.example"), QStringLiteral("secret-a-123"));
   m_secondDeviceA = m_backend.signIn(QStringLiteral("owner.a@shop.example"), QStringLiteral("secret-a-123"));
   m_ownerB = m_backend.signUp(QStringLiteral("owner.b@shop.example"), QStringLiteral("secret-b-123"));
   QVERIFY(!m_ownerA.accessToken.isEmpty() && !m_secondDeviceA.accessToken.isEmpty());
   QVERIFY(!m_ownerB.accessToken.isEmpty());
   for (const auto& session : {m_ownerA, m_ownerB}) {
-    const auto reply = m_backend.request("POST", QStringLiteral("/rest/v1/profiles"),
-                                         QJsonDocument(QJsonObject{{QStringLiteral("id"), session.userId}}).toJson(),
-                                         {}, session.accessToken);
+    const auto reply =
+        m_backend.request("POST", QStringLiteral("/rest/v1/profiles"),
+                          QJsonDocument(QJsonObject{{QStringLiteral("id"), session.id}}).toJson(), session.accessToken);
     QVERIFY2(reply.status == 201 || reply.status == 409, reply.body.constData());
   }
 
-  QVERIFY(m_deviceA1.open(m_backend.url({}), m_backend.anonKey()));
-  QVERIFY(m_deviceA2.open(m_backend.url({}), m_backend.anonKey()));
-  QVERIFY(m_deviceB.open(m_backend.url({}), m_backend.anonKey()));
-  const QString topicA = storeTopic(m_ownerA.userId);
-  joinStore(m_deviceA1, topicA, m_ownerA.accessToken, m_ownerA.userId, &m_joinRefA1);
-  joinStore(m_deviceA2, topicA, m_secondDeviceA.accessToken, m_ownerA.userId);
+  QVERIFY(m_deviceA1.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  QVERIFY(m_deviceA2.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  QVERIFY(m_deviceB.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topicA = storeTopic(m_ownerA.id);
+  joinStore(m_deviceA1, topicA, m_ownerA.accessToken, m_ownerA.id, &m_joinRefA1);
+  joinStore(m_deviceA2, topicA, m_secondDeviceA.accessToken, m_ownerA.id);
   // The other store's device asks for store A's channel and rows too; its token must still keep it out.
-  joinStore(m_deviceB, topicA, m_ownerB.accessToken, m_ownerA.userId);
-  joinStore(m_deviceB, storeTopic(m_ownerB.userId), m_ownerB.accessToken, m_ownerB.userId);
+  joinStore(m_deviceB, topicA, m_ownerB.accessToken, m_ownerA.id);
+  joinStore(m_deviceB, storeTopic(m_ownerB.id), m_ownerB.accessToken, m_ownerB.id);
 }
 
 void RealtimeChannelsTest::joinStore(PhoenixTestClient& client, const QString& topic, const QByteArray& token,
@@ -124,14 +125,14 @@ void RealtimeChannelsTest::setJoinFailure(const QString& mode, int count) {
   const auto reply = m_backend.request(
       "PUT", QStringLiteral("/realtime/v1/api/join-failure"),
       QJsonDocument(QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("count"), count}}).toJson(),
-      {{"apikey", m_backend.serviceKey()}}, m_backend.serviceKey());
+      m_backend.serviceRoleKey(), {{"apikey", m_backend.serviceRoleKey()}});
   QCOMPARE(reply.status, 200);
 }
 
 void RealtimeChannelsTest::joinAnswersWithFeedIds() {
   PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
-  const QJsonArray feeds = storeFeeds(m_ownerA.userId);
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QJsonArray feeds = storeFeeds(m_ownerA.id);
   const QJsonObject reply =
       payloadOf(client.waitForReply(client.join(QStringLiteral("realtime:ids"), m_ownerA.accessToken, feeds)));
   const QJsonArray answered =
@@ -152,23 +153,21 @@ void RealtimeChannelsTest::restWriteReachesOtherDeviceOfStoreOnly() {
                                         QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("p-rt-1")},
                                                                   {QStringLiteral("name"), QStringLiteral("شاي")}})
                                             .toJson(),
-                                        {}, m_ownerA.accessToken);
+                                        m_ownerA.accessToken);
   QCOMPARE(insert.status, 201);
 
-  const QString topicA = storeTopic(m_ownerA.userId);
+  const QString topicA = storeTopic(m_ownerA.id);
   const QJsonObject event =
       m_deviceA2.waitFor(changeOf(topicA, QStringLiteral("INSERT"), QStringLiteral("p-rt-1")), 1000);
   QVERIFY2(!event.isEmpty(), "no change event within a second");
   const QJsonObject data = changeData(event);
   QCOMPARE(data.value(QStringLiteral("table")).toString(), QStringLiteral("products"));
-  QCOMPARE(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("user_id")).toString(),
-           m_ownerA.userId);
+  QCOMPARE(data.value(QStringLiteral("record")).toObject().value(QStringLiteral("user_id")).toString(), m_ownerA.id);
   QCOMPARE(payloadOf(event).value(QStringLiteral("ids")).toArray().size(), 1);
 
   QTest::qWait(300);
   QVERIFY(!m_deviceB.received(PhoenixTestClient::event(topicA, QStringLiteral("postgres_changes"))));
-  QVERIFY(
-      !m_deviceB.received(PhoenixTestClient::event(storeTopic(m_ownerB.userId), QStringLiteral("postgres_changes"))));
+  QVERIFY(!m_deviceB.received(PhoenixTestClient::event(storeTopic(m_ownerB.id), QStringLiteral("postgres_changes"))));
 }
 
 void RealtimeChannelsTest::deletionCarriesOldRecordId() {
@@ -176,15 +175,15 @@ void RealtimeChannelsTest::deletionCarriesOldRecordId() {
                                         QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("c-rt-1")},
                                                                   {QStringLiteral("name"), QStringLiteral("سعيد")}})
                                             .toJson(),
-                                        {}, m_ownerA.accessToken);
+                                        m_ownerA.accessToken);
   QCOMPARE(insert.status, 201);
   m_deviceA2.clear();
   m_deviceB.clear();
   const auto removal =
-      m_backend.request("DELETE", QStringLiteral("/rest/v1/persons?id=eq.c-rt-1"), {}, {}, m_ownerA.accessToken);
+      m_backend.request("DELETE", QStringLiteral("/rest/v1/persons?id=eq.c-rt-1"), {}, m_ownerA.accessToken);
   QVERIFY(removal.status == 204 || removal.status == 200);
 
-  const QString topicA = storeTopic(m_ownerA.userId);
+  const QString topicA = storeTopic(m_ownerA.id);
   const QJsonObject event =
       m_deviceA2.waitFor(changeOf(topicA, QStringLiteral("DELETE"), QStringLiteral("c-rt-1")), 1000);
   QVERIFY2(!event.isEmpty(), "no deletion event within a second");
@@ -195,11 +194,11 @@ void RealtimeChannelsTest::deletionCarriesOldRecordId() {
 
 void RealtimeChannelsTest::filterPicksFeeds() {
   PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
   const QString topic = QStringLiteral("realtime:filters");
   QJsonArray feeds;
-  for (const QString& filter : {QStringLiteral("id=eq.p-f-1"), QStringLiteral("id=in.(p-f-2,\"p-f-3\")"),
-                                QStringLiteral("price=gt.10")}) {
+  for (const QString& filter :
+       {QStringLiteral("id=eq.p-f-1"), QStringLiteral("id=in.(p-f-2,\"p-f-3\")"), QStringLiteral("price=gt.10")}) {
     feeds << QJsonObject{{QStringLiteral("event"), QStringLiteral("INSERT")},
                          {QStringLiteral("schema"), QStringLiteral("public")},
                          {QStringLiteral("table"), QStringLiteral("products")},
@@ -210,11 +209,11 @@ void RealtimeChannelsTest::filterPicksFeeds() {
       reply.value(QStringLiteral("response")).toObject().value(QStringLiteral("postgres_changes")).toArray();
   QCOMPARE(ids.size(), 3);
 
-  const auto insert = m_backend.request("POST", QStringLiteral("/rest/v1/products"),
-                                        QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("p-f-3")},
-                                                                  {QStringLiteral("price"), 12.5}})
-                                            .toJson(),
-                                        {}, m_ownerA.accessToken);
+  const auto insert = m_backend.request(
+      "POST", QStringLiteral("/rest/v1/products"),
+      QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("p-f-3")}, {QStringLiteral("price"), 12.5}})
+          .toJson(),
+      m_ownerA.accessToken);
   QCOMPARE(insert.status, 201);
   const QJsonObject event = client.waitFor(changeOf(topic, QStringLiteral("INSERT"), QStringLiteral("p-f-3")), 1000);
   QCOMPARE(payloadOf(event).value(QStringLiteral("ids")).toArray(),
@@ -225,8 +224,8 @@ void RealtimeChannelsTest::broadcastReachesOtherDevicesOfStoreOnly() {
   m_deviceA1.clear();
   m_deviceA2.clear();
   m_deviceB.clear();
-  const QString topicA = storeTopic(m_ownerA.userId);
-  const QJsonObject message{{QStringLiteral("store_id"), m_ownerA.userId},
+  const QString topicA = storeTopic(m_ownerA.id);
+  const QJsonObject message{{QStringLiteral("store_id"), m_ownerA.id},
                             {QStringLiteral("table"), QStringLiteral("sales")},
                             {QStringLiteral("tables"), QJsonArray{QStringLiteral("sales")}}};
   m_deviceA1.broadcast(topicA, m_joinRefA1, QStringLiteral("sync_event"), message);
@@ -259,8 +258,8 @@ void RealtimeChannelsTest::heartbeatIsAnswered() {
 
 void RealtimeChannelsTest::leaveClosesChannel() {
   PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
-  const QString topic = storeTopic(m_ownerA.userId);
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.id);
   const QString joinRef = client.join(topic, m_ownerA.accessToken);
   QCOMPARE(payloadOf(client.waitForReply(joinRef)).value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
   const QString leaveRef = client.send(topic, QStringLiteral("phx_leave"), {}, joinRef);
@@ -283,8 +282,8 @@ void RealtimeChannelsTest::forcedJoinFailure() {
   QFETCH(QString, mode);
   setJoinFailure(mode, 1);
   PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
-  const QString topic = storeTopic(m_ownerA.userId);
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.id);
   const QJsonObject reply = client.waitForReply(client.join(topic, m_ownerA.accessToken), 1500);
   if (mode == QLatin1String("error")) {
     QCOMPARE(payloadOf(reply).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
@@ -304,8 +303,8 @@ void RealtimeChannelsTest::forcedJoinFailure() {
 
 void RealtimeChannelsTest::unknownTableIsReportedAndBroadcastStillWorks() {
   PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
-  const QString topic = storeTopic(m_ownerA.userId);
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.id);
   const QJsonArray feeds{QJsonObject{{QStringLiteral("event"), QStringLiteral("*")},
                                      {QStringLiteral("schema"), QStringLiteral("public")},
                                      {QStringLiteral("table"), QStringLiteral("no_such_table")}}};
@@ -320,19 +319,37 @@ void RealtimeChannelsTest::unknownTableIsReportedAndBroadcastStillWorks() {
   QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("broadcast")), 1000).isEmpty());
 }
 
-void RealtimeChannelsTest::refusedTokenEndsChannel() {
-  PhoenixTestClient client;
-  QVERIFY(client.open(m_backend.url({}), m_backend.anonKey()));
-  const QString topic = storeTopic(m_ownerA.userId);
-  const QByteArray forged = m_ownerA.accessToken.left(m_ownerA.accessToken.lastIndexOf('.') + 1) + "forged";
-  const QJsonObject refused = client.waitForReply(client.join(topic, forged));
-  QCOMPARE(payloadOf(refused).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
+void RealtimeChannelsTest::refusedToken_data() {
+  QTest::addColumn<QByteArray>("token");
+  QTest::addColumn<QString>("reason");
+  const QByteArray& valid = m_ownerA.accessToken;
+  QTest::newRow("forged") << valid.left(valid.lastIndexOf('.') + 1) + "forged" << QStringLiteral("Unauthorized");
+  QTest::newRow("expired") << m_backend.signToken(
+                                  QJsonObject{{QStringLiteral("sub"), m_ownerA.id},
+                                              {QStringLiteral("role"), QStringLiteral("authenticated")},
+                                              {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() - 300}})
+                           << QStringLiteral("InvalidJWTExpiration");
+}
 
-  // A refresh to a token the server cannot verify ends the joined channel: a system error, then phx_close.
+void RealtimeChannelsTest::refusedToken() {
+  QFETCH(QByteArray, token);
+  QFETCH(QString, reason);
+  PhoenixTestClient client;
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.id);
+  const QJsonObject refused = payloadOf(client.waitForReply(client.join(topic, token)));
+  QCOMPARE(refused.value(QStringLiteral("status")).toString(), QStringLiteral("error"));
+  QVERIFY(refused.value(QStringLiteral("response"))
+              .toObject()
+              .value(QStringLiteral("reason"))
+              .toString()
+              .startsWith(reason + QLatin1Char(':')));
+
+  // A refresh to such a token ends a joined channel: a system error, then phx_close.
   const QString joinRef = client.join(topic, m_ownerA.accessToken);
   QCOMPARE(payloadOf(client.waitForReply(joinRef)).value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
-  client.send(topic, QStringLiteral("access_token"), QJsonObject{{QStringLiteral("access_token"), QString::fromUtf8(forged)}},
-              joinRef);
+  client.send(topic, QStringLiteral("access_token"),
+              QJsonObject{{QStringLiteral("access_token"), QString::fromUtf8(token)}}, joinRef);
   const QJsonObject system = client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("system")));
   QCOMPARE(payloadOf(system).value(QStringLiteral("status")).toString(), QStringLiteral("error"));
   QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("phx_close"))).isEmpty());
@@ -341,7 +358,7 @@ void RealtimeChannelsTest::refusedTokenEndsChannel() {
 void RealtimeChannelsTest::socketWithWrongKeyIsClosed() {
   QWebSocket socket;
   QSignalSpy closed(&socket, &QWebSocket::disconnected);
-  QUrl url = m_backend.url(QStringLiteral("/realtime/v1/websocket?apikey=not-a-key&vsn=1.0.0"));
+  QUrl url(m_backend.url() + QStringLiteral("/realtime/v1/websocket?apikey=not-a-key&vsn=1.0.0"));
   url.setScheme(QStringLiteral("ws"));
   socket.open(url);
   QVERIFY(closed.wait(3000));
