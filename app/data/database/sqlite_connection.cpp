@@ -16,6 +16,8 @@ SqliteConnection::SqliteConnection(const QString& path) {
     throw DatabaseError(message);
   }
   sqlite3_extended_result_codes(m_db, 1);
+  // Without this, a double-quoted name that matches no column silently becomes a text literal.
+  sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_set_authorizer(m_db, &SqliteConnection::authorize, this);
 }
 
