@@ -53,3 +53,10 @@ CallerIdentity CallerIdentity::fromRequest(const HttpRequest& request, const Pro
   caller.claims.insert(QStringLiteral("role"), caller.role);
   return caller;
 }
+
+CallerIdentity CallerIdentity::serviceRole() {
+  CallerIdentity caller;
+  caller.role = QStringLiteral("service_role");
+  caller.claims = QJsonObject{{QStringLiteral("role"), caller.role}};
+  return caller;
+}

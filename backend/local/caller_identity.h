@@ -16,6 +16,8 @@ struct CallerIdentity {
 
   // Throws HttpError with the gateway's or PostgREST's 401 answer.
   static CallerIdentity fromRequest(const HttpRequest& request, const ProjectKeys& keys, qint64 nowSeconds);
+  // The server's own reads that no caller's rights may narrow (bucket settings, public objects, feed checks).
+  static CallerIdentity serviceRole();
 };
 
 QByteArray bearerToken(const HttpRequest& request);

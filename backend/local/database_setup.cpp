@@ -37,6 +37,13 @@ void applyMigrations(PgConnection& db) {
                      "(version text primary key, name text)"));
   applyOnce(db, QStringLiteral("0"), QStringLiteral("local platform shim"),
             readResource(QStringLiteral(":/shim/platform.sql")));
+  // The other shims (realtime, storage) build on the platform's roles and come before the migrations that use them.
+  const QDir shims(QStringLiteral(":/shim"));
+  for (const QString& file : shims.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+    if (file != QLatin1String("platform.sql"))
+      applyOnce(db, QStringLiteral("0-") + file.chopped(4), QStringLiteral("local %1 shim").arg(file.chopped(4)),
+                readResource(shims.filePath(file)));
+  }
   const QDir migrations(QStringLiteral(":/migrations"));
   for (const QString& file : migrations.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
     const QString base = file.chopped(4);

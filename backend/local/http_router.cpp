@@ -48,6 +48,17 @@ void HttpRouter::addService(const QString& prefix, Handler handler) {
   m_services.append({prefix, std::move(handler)});
 }
 
+void HttpRouter::addWebSocketService(const QString& path, std::function<void(std::unique_ptr<QWebSocket>)> handler) {
+  // Qt upgrades a connection only when a route takes its request, so the route answers nothing to an upgrade.
+  m_server.route(path, [](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+    if (request.value(QByteArrayLiteral("upgrade")).compare(QByteArrayLiteral("websocket"), Qt::CaseInsensitive) != 0)
+      responder.write(QHttpServerResponder::StatusCode(426));
+  });
+  connect(&m_server, &QAbstractHttpServer::newWebSocketConnection, this, [this, handler = std::move(handler)] {
+    while (m_server.hasPendingWebSocketConnections()) handler(m_server.nextPendingWebSocketConnection());
+  });
+}
+
 quint16 HttpRouter::listen(quint16 port) {
   return m_server.listen(QHostAddress::LocalHost, port);
 }

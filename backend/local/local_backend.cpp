@@ -1,5 +1,6 @@
 #include "local_backend.h"
 
+#include <QWebSocket>
 #include <stdexcept>
 
 #include "database_setup.h"
@@ -14,6 +15,14 @@ LocalBackend::LocalBackend(ServerConfig config) : m_config(std::move(config)) {
   m_auth = std::make_unique<AuthService>(*m_admin, m_keys, m_config);
   m_router.addService(QStringLiteral("/rest/v1"), [this](const HttpRequest& r) { return m_rest->handle(r); });
   m_router.addService(QStringLiteral("/auth/v1"), [this](const HttpRequest& r) { return m_auth->handle(r); });
+  m_storage = std::make_unique<StorageService>(*m_api, m_keys);
+  m_router.addService(QStringLiteral("/storage/v1"), [this](const HttpRequest& r) { return m_storage->handle(r); });
+  m_realtime = std::make_unique<RealtimeHub>(*m_api, m_keys, connectionInfo(m_config, QStringLiteral("authenticator")));
+  m_realtime->start();
+  m_router.addService(QStringLiteral("/realtime/v1"),
+                      [this](const HttpRequest& r) { return m_realtime->handleHttp(r); });
+  m_router.addWebSocketService(RealtimeHub::socketPath(),
+                               [this](std::unique_ptr<QWebSocket> socket) { m_realtime->accept(std::move(socket)); });
 }
 
 quint16 LocalBackend::start() {

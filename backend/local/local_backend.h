@@ -6,9 +6,11 @@
 #include "http_router.h"
 #include "key_store.h"
 #include "pg_connection.h"
+#include "realtime_hub.h"
 #include "rest_service.h"
 #include "schema_catalog.h"
 #include "server_config.h"
+#include "storage_service.h"
 
 // The whole local backend: the database brought up to date, and each service mounted on its path.
 class LocalBackend {
@@ -30,5 +32,7 @@ class LocalBackend {
   SchemaCatalog m_catalog;
   std::unique_ptr<RestService> m_rest;
   std::unique_ptr<AuthService> m_auth;
+  std::unique_ptr<StorageService> m_storage;
+  std::unique_ptr<RealtimeHub> m_realtime;
   HttpRouter m_router;
 };
