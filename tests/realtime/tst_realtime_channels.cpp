@@ -9,7 +9,13 @@
 
 namespace {
 
-const QStringList kStoreTables{QStringLiteral("products"), QStringLiteral("sales"), QStringLiteral("persons")};
+// The change feeds a device of the store follows, in the order it registers them.
+const QStringList kStoreTables{
+    QStringLiteral("products"),           QStringLiteral("sales"),          QStringLiteral("sale_items"),
+    QStringLiteral("purchases"),          QStringLiteral("purchase_items"), QStringLiteral("persons"),
+    QStringLiteral("vault_transactions"), QStringLiteral("expenses"),       QStringLiteral("categories"),
+    QStringLiteral("system_settings"),    QStringLiteral("warehouses"),     QStringLiteral("warehouse_stocks"),
+    QStringLiteral("user_devices")};
 
 QJsonArray storeFeeds(const QString& storeId) {
   QJsonArray feeds;
