@@ -9,7 +9,13 @@
 
 namespace {
 
-const QStringList kStoreTables{QStringLiteral("products"), QStringLiteral("sales"), QStringLiteral("persons")};
+// The change feeds a device of the store follows, in the order it registers them.
+const QStringList kStoreTables{
+    QStringLiteral("products"),           QStringLiteral("sales"),          QStringLiteral("sale_items"),
+    QStringLiteral("purchases"),          QStringLiteral("purchase_items"), QStringLiteral("persons"),
+    QStringLiteral("vault_transactions"), QStringLiteral("expenses"),       QStringLiteral("categories"),
+    QStringLiteral("system_settings"),    QStringLiteral("warehouses"),     QStringLiteral("warehouse_stocks"),
+    QStringLiteral("user_devices")};
 
 QJsonArray storeFeeds(const QString& storeId) {
   QJsonArray feeds;
@@ -379,10 +385,10 @@ void RealtimeChannelsTest::expiredTokenEndsChannel() {
   const QByteArray shortLived =
       m_backend.signToken(QJsonObject{{QStringLiteral("sub"), m_ownerA.id},
                                       {QStringLiteral("role"), QStringLiteral("authenticated")},
-                                      {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 1}});
+                                      {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3}});
   QCOMPARE(payloadOf(client.waitForReply(client.join(topic, shortLived))).value(QStringLiteral("status")).toString(),
            QStringLiteral("ok"));
-  QTest::qWait(2100);
+  QTest::qWait(4100);
 
   m_deviceA1.broadcast(topic, m_joinRefA1, QStringLiteral("sync_event"),
                        QJsonObject{{QStringLiteral("table"), QStringLiteral("all")}});
