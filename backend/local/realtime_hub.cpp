@@ -285,8 +285,10 @@ void RealtimeHub::deliver(const RowChange& change) {
       }
       QJsonObject record;
       QList<qint64> ids;
+      QJsonArray columns;
       try {
         ids = visibleBindings(channel, change, &record);
+        if (!ids.isEmpty()) columns = columnsOf(change.schema, change.table);
       } catch (const HttpError& error) {
         qCWarning(lcRealtime) << "change of" << change.table << "not delivered:" << errorMessage(error);
         continue;
@@ -301,7 +303,7 @@ void RealtimeHub::deliver(const RowChange& change) {
                              {QStringLiteral("table"), change.table},
                              {QStringLiteral("commit_timestamp"), change.commitTimestamp},
                              {QStringLiteral("type"), change.type},
-                             {QStringLiteral("columns"), columnsOf(change.schema, change.table)},
+                             {QStringLiteral("columns"), columns},
                              {QStringLiteral("record"), record},
                              {QStringLiteral("old_record"), change.oldKey},
                              {QStringLiteral("errors"), QJsonValue::Null}};
