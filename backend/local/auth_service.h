@@ -25,6 +25,10 @@ class AuthService {
 
   QJsonObject signedInClaims(const HttpRequest& request);
   QString allowedRedirect(const QString& requested) const;
+  // Records the code challenge of a code-exchange (PKCE) request; returns the prefix its mailed token carries.
+  QString startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
+                        const QString& method);
+  HttpResponse exchangeCode(const HttpRequest& request, const QJsonObject& body);
   QString mailLink(const QString& token, const QString& type, const QString& redirect) const;
 
   PgConnection& m_db;
