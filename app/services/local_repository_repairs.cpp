@@ -1,0 +1,117 @@
+#include <algorithm>
+#include <functional>
+
+#include "core/service_locator.h"
+#include "data/models/record_map.h"
+#include "services/database_service.h"
+#include "services/local_db_service.h"
+#include "services/local_repository.h"
+#include "services/local_repository_common.h"
+
+namespace {
+
+const QString kCashMethod = QStringLiteral("نقداً");
+const QString kMethodSeparator = QStringLiteral(" - ");
+
+bool lacksSerial(const SaleModel& sale) { return sale.serialNumber.value_or(0) == 0; }
+
+}  // namespace
+
+// A repair re-reads the document just before writing and changes only the key it mends, so an edit that another
+// task made since the list was read is kept. It writes the cache only and queues nothing.
+QCoro::Task<bool> LocalRepository::repairDocument(QString id, std::function<bool(QJsonObject&)> change) {
+  std::optional<QJsonObject> document =
+      co_await m_localDb->getCachedRecordById(RepoTable::kSales, id, /*includeDeleted=*/true);
+  if (!document || !change(*document)) co_return false;
+  co_await m_localDb->updateCacheRecord(RepoTable::kSales, id, *document);
+  co_return true;
+}
+
+// Older sales lost the payment method that their vault row still names in its notes ("<method> - <sale id>").
+QCoro::Task<QList<SaleModel>> LocalRepository::runPaymentMethodRepair(QList<SaleModel> sales) {
+  if (m_paymentMethodRepairDone) co_return sales;
+  m_paymentMethodRepairDone = true;
+
+  const bool due = std::any_of(sales.cbegin(), sales.cend(), [](const SaleModel& sale) {
+    return (sale.paymentMethod == kCashMethod || sale.paymentMethod.isEmpty()) && sale.amountPaid > 0;
+  });
+  if (!due) co_return sales;
+
+  QHash<QString, qsizetype> indexById;
+  for (qsizetype i = 0; i < sales.size(); ++i)
+    if (sales[i].id) indexById.insert(*sales[i].id, i);
+
+  for (const QJsonObject& row : co_await m_localDb->getCachedRecords(RepoTable::kVault)) {
+    const QString notes = RecordMap::text(row, "notes", QString());
+    if (!notes.contains(kMethodSeparator)) continue;
+    QStringList pieces = notes.split(kMethodSeparator);
+    const QString method = pieces.takeFirst().trimmed();
+    const QString saleId = pieces.join(kMethodSeparator).trimmed();
+    if (method.isEmpty() || saleId.isEmpty() || method == kCashMethod) continue;
+    const auto index = indexById.constFind(saleId);
+    if (index == indexById.constEnd() || sales[*index].paymentMethod == method) continue;
+
+    sales[*index].paymentMethod = method;
+    co_await repairDocument(saleId, [method](QJsonObject& document) {
+      document.insert(QStringLiteral("payment_method"), method);
+      return true;
+    });
+  }
+  co_return sales;
+}
+
+// Sales that reached the cache without a serial are numbered after the highest serial of the non-quotation sales,
+// in date order.
+QCoro::Task<QList<SaleModel>> LocalRepository::runSerialRepair(QList<SaleModel> sales) {
+  if (m_serialRepairDone) co_return sales;
+  m_serialRepairDone = true;
+
+  if (std::none_of(sales.cbegin(), sales.cend(), lacksSerial)) co_return sales;
+
+  QList<qsizetype> candidates;
+  for (qsizetype i = 0; i < sales.size(); ++i)
+    if (!sales[i].isQuotation) candidates.append(i);
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [&sales](qsizetype a, qsizetype b) { return sales[a].date < sales[b].date; });
+
+  int next = 0;
+  for (qsizetype i : candidates) next = std::max(next, sales[i].serialNumber.value_or(0));
+
+  for (qsizetype i : candidates) {
+    SaleModel& sale = sales[i];
+    if (!lacksSerial(sale)) continue;
+    sale.serialNumber = ++next;
+    if (!sale.id) continue;
+    co_await repairDocument(*sale.id, [serial = next](QJsonObject& document) {
+      if (RecordMap::count(document, "serial_number") != 0) return false;  // numbered meanwhile
+      document.insert(QStringLiteral("serial_number"), serial);
+      return true;
+    });
+  }
+  co_return sales;
+}
+
+QCoro::Task<QList<WarehouseModel>> LocalRepository::getWarehouses() {
+  try {
+    QList<WarehouseModel> warehouses;
+    for (const QJsonObject& document : co_await m_localDb->getCachedRecords(RepoTable::kWarehouses))
+      warehouses.append(WarehouseModel::fromMap(document));
+    if (!warehouses.isEmpty()) {
+      m_warehouseFallbackTried = true;
+      co_return warehouses;
+    }
+    // An empty cache is filled from the backend once per run; without the backend service a later call tries.
+    if (m_warehouseFallbackTried || !ServiceLocator::isRegistered<DatabaseService>()) co_return {};
+    m_warehouseFallbackTried = true;
+    const QList<WarehouseModel> fetched = co_await ServiceLocator::find<DatabaseService>()->getWarehouses();
+    if (!fetched.isEmpty()) {
+      QList<QJsonObject> documents;
+      for (const WarehouseModel& warehouse : fetched) documents.append(warehouse.toMap());
+      co_await m_localDb->cacheRecords(RepoTable::kWarehouses, documents);
+    }
+    co_return fetched;
+  } catch (const std::exception& error) {
+    qCWarning(lcLocalRepository).noquote() << "getWarehouses error:" << error.what();
+  }
+  co_return {};
+}
