@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+
+// A country choice of the phone-number fields.
+struct Country {
+  QString name;      // Arabic name
+  QString dialCode;  // "+" and digits
+  QString flag;      // the flag emoji
+
+  friend bool operator==(const Country& a, const Country& b) { return a.name == b.name && a.dialCode == b.dialCode; }
+};
+
+inline size_t qHash(const Country& country, size_t seed = 0) {
+  return qHashMulti(seed, country.name, country.dialCode);
+}
+
+// The 22 Arab countries in the order the phone fields offer them; the first, Egypt, is the default choice.
+const QList<Country>& arabCountries();

@@ -1,0 +1,90 @@
+#include "core/utils/formatters.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "core/service_locator.h"
+#include "core/utils/type_parser.h"
+#include "services/settings_service.h"
+
+namespace {
+const QLocale& usLocale() {
+  static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+  return locale;
+}
+
+bool isWhole(double value) {
+  return std::trunc(value) == value;
+}
+
+qint64 toInteger(double value) {
+  constexpr double kLimit = 9.2e18;  // inside the range of qint64
+  return qint64(std::clamp(value, -kLimit, kLimit));
+}
+
+// Fixed decimals without trailing zeros (and without a point when nothing is left after it).
+QString dropTrailingZeros(QString text) {
+  if (!text.contains(u'.')) return text;
+  while (text.endsWith(u'0')) text.chop(1);
+  if (text.endsWith(u'.')) text.chop(1);
+  return text;
+}
+
+QString withoutNegativeZero(QString text) {
+  return text == u"-0" ? QStringLiteral("0") : text;
+}
+
+QString formatNumber(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  if (isWhole(value)) return usLocale().toString(toInteger(value));
+  // Rounds half away from zero on the exact decimal value of the double.
+  return withoutNegativeZero(dropTrailingZeros(usLocale().toString(value, 'f', 2)));
+}
+
+std::optional<bool> is24HourPreference() {
+  if (!ServiceLocator::isRegistered<SettingsService>()) return std::nullopt;
+  return ServiceLocator::find<SettingsService>()->is24Hour();
+}
+
+QString formatAs(const DateTime& dateTime, const QString& pattern) {
+  return usLocale().toString(dateTime.toQDateTime(), pattern);
+}
+}  // namespace
+
+QString SmartFormatter::format(const QJsonValue& value) {
+  switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+      return QStringLiteral("0");
+    case QJsonValue::Double:
+      return formatNumber(value.toDouble());
+    case QJsonValue::String:
+      if (const auto number = tryParseNumber(value.toString())) return formatNumber(*number);
+      return value.toString();
+    default:
+      return textForm(value);
+  }
+}
+
+QString SmartFormatter::formatEdit(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0");
+  if (isWhole(value)) return QString::number(toInteger(value));
+  return withoutNegativeZero(dropTrailingZeros(QString::number(value, 'f', 6)));
+}
+
+QString SmartFormatter::formatDate(const DateTime& dateTime) {
+  return formatAs(dateTime, QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SmartFormatter::formatDateTime(const DateTime& dateTime) {
+  const bool twelveHour = !is24HourPreference().value_or(true);
+  return formatAs(dateTime, twelveHour ? QStringLiteral("yyyy-MM-dd hh:mm AP") : QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+QString SmartFormatter::formatTimeOnly(const DateTime& dateTime) {
+  const std::optional<bool> is24Hour = is24HourPreference();
+  if (!is24Hour) return formatAs(dateTime, QStringLiteral("HH:mm AP"));
+  return formatAs(dateTime, *is24Hour ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
+}

@@ -1,0 +1,159 @@
+#include "data/models/record_map.h"
+
+#include <QLatin1String>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/errors.h"
+#include "core/utils/type_parser.h"
+
+namespace RecordMap {
+namespace {
+QJsonValue valueOf(const QJsonObject& map, const char* key) {
+  return map.value(QLatin1String(key));
+}
+
+[[noreturn]] void fail(const char* key, const char* expected) {
+  throw DataFormatError(QStringLiteral("The field \"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)));
+}
+
+int truncateToInt(double value) {
+  const double truncated = std::trunc(value);
+  return int(std::clamp(truncated, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
+}
+
+DateTime parseDateText(const QJsonValue& value, const char* key) {
+  if (!value.isString()) fail(key, "a date text");
+  const std::optional<DateTime> date = DateTime::parse(value.toString());
+  if (!date) fail(key, "an ISO-8601 date");
+  return *date;
+}
+}  // namespace
+
+bool isAbsent(const QJsonValue& value) {
+  return value.isNull() || value.isUndefined();
+}
+
+std::optional<QString> text(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return textForm(value);
+}
+
+QString text(const QJsonObject& map, const char* key, const QString& fallback) {
+  return text(map, key).value_or(fallback);
+}
+
+std::optional<QString> strictText(const QJsonValue& value, const char* key) {
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isString()) fail(key, "a text");
+  return value.toString();
+}
+
+std::optional<QString> strictText(const QJsonObject& map, const char* key) {
+  return strictText(valueOf(map, key), key);
+}
+
+QString strictText(const QJsonObject& map, const char* key, const QString& fallback) {
+  return strictText(map, key).value_or(fallback);
+}
+
+double amount(const QJsonObject& map, const char* key) {
+  return parseNum(valueOf(map, key));
+}
+
+std::optional<double> optionalAmount(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return parseNum(value);
+}
+
+int count(const QJsonObject& map, const char* key) {
+  return truncateToInt(amount(map, key));
+}
+
+std::optional<int> optionalCount(const QJsonObject& map, const char* key) {
+  const std::optional<double> value = optionalAmount(map, key);
+  if (!value) return std::nullopt;
+  return truncateToInt(*value);
+}
+
+int factor(const QJsonObject& map, const char* key) {
+  const int value = count(map, key);
+  return value == 0 ? 1 : value;
+}
+
+bool trueOnlyFlag(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  return value.isBool() && value.toBool();
+}
+
+bool trueOrOneFlag(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  return (value.isBool() && value.toBool()) || (value.isDouble() && value.toDouble() == 1.0);
+}
+
+bool strictFlag(const QJsonObject& map, const char* key, bool fallback) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return fallback;
+  if (!value.isBool()) fail(key, "a boolean");
+  return value.toBool();
+}
+
+DateTime dateOrNow(const QJsonObject& map, const char* key) {
+  return strictDate(map, key).value_or(DateTime::now());
+}
+
+std::optional<DateTime> strictDate(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return parseDateText(value, key);
+}
+
+std::optional<DateTime> lenientDate(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isString()) fail(key, "a date text");
+  return DateTime::parse(value.toString());
+}
+
+std::optional<DateTime> lenientDateOfTextForm(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return DateTime::parse(textForm(value));
+}
+
+QJsonValue orNull(const std::optional<QString>& value) {
+  return value ? QJsonValue(*value) : QJsonValue();
+}
+
+QJsonValue orNull(const std::optional<double>& value) {
+  return value ? QJsonValue(*value) : QJsonValue();
+}
+
+QJsonValue orNull(const std::optional<int>& value) {
+  return value ? QJsonValue(*value) : QJsonValue();
+}
+
+QJsonValue orNull(const std::optional<DateTime>& value) {
+  return value ? QJsonValue(value->toIsoString()) : QJsonValue();
+}
+
+QString isoOrNow(const std::optional<DateTime>& value) {
+  return value.value_or(DateTime::now()).toIsoString();
+}
+
+void putWhenSet(QJsonObject& map, const char* key, const std::optional<QString>& value) {
+  if (value) map.insert(QLatin1String(key), *value);
+}
+
+void putWhenSet(QJsonObject& map, const char* key, const std::optional<double>& value) {
+  if (value) map.insert(QLatin1String(key), *value);
+}
+
+void putWhenSet(QJsonObject& map, const char* key, const std::optional<int>& value) {
+  if (value) map.insert(QLatin1String(key), *value);
+}
+
+}  // namespace RecordMap
