@@ -69,13 +69,13 @@ int main(int argc, char** argv) {
   out << "getSales, all " << kSales << " sales: " << all << " ms\n";
   int kept = 0;
   const double filtered = millisecondsOf(
-      [&] { kept = QCoro::waitFor(repository.getSales({.customerId = "c7", .isQuotation = false})).size(); });
+      [&] { kept = QCoro::waitFor(repository.getSales("c7", false)).size(); });
   out << "getSales, one customer's sales (" << kept << " of " << kSales << "): " << filtered << " ms\n";
   QCoro::waitFor(repository.getMultiSaleItems({"sale-1"}));  // loads the lines once
   int lineCount = 0;
   const double lines = millisecondsOf([&] {
     QStringList ids;
-    for (const SaleModel& sale : QCoro::waitFor(repository.getSales({.customerId = "c7"}))) ids << *sale.id;
+    for (const SaleModel& sale : QCoro::waitFor(repository.getSales("c7"))) ids << *sale.id;
     lineCount = QCoro::waitFor(repository.getMultiSaleItems(ids)).size();
   });
   out << "getSales + getMultiSaleItems for one customer (" << lineCount << " invoices among "

@@ -12,7 +12,8 @@ DatabaseService::DatabaseService(QObject* parent) : QObject(parent) {}
 QCoro::Task<QList<WarehouseModel>> DatabaseService::getWarehouses() {
   try {
     QList<WarehouseModel> warehouses;
-    for (const QJsonValue& row : co_await selectWarehouseRows()) warehouses.append(WarehouseModel::fromMap(row.toObject()));
+    const QJsonArray rows = co_await selectWarehouseRows();
+    for (const QJsonValue& row : rows) warehouses.append(WarehouseModel::fromMap(row.toObject()));
     co_return warehouses;
   } catch (const std::exception& error) {
     qCWarning(lcDatabaseService).noquote() << "getWarehouses error:" << error.what();

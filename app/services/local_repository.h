@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 #include "core/utils/date_time.h"
@@ -38,20 +37,6 @@ class LocalRepository : public QObject {
   Q_OBJECT
 
  public:
-  struct SaleFilter {
-    std::optional<QString> customerId;
-    bool includeDeleted = false;
-    std::optional<bool> isQuotation;  // none: sales and quotations alike
-  };
-  struct PurchaseFilter {
-    bool includeDeleted = false;
-    std::optional<QString> supplierId;
-  };
-  struct TransactionFilter {
-    bool includeDeleted = false;
-    std::optional<QString> personId;  // none: every row, with or without a person
-  };
-
   explicit LocalRepository(QObject* parent = nullptr);
 
   // Service-locator start-up hook: takes the registered LocalDbService.
@@ -63,9 +48,14 @@ class LocalRepository : public QObject {
   QCoro::Task<> clearLocalData(bool persons, bool products, bool transactions);
 
   // Readers. List readers return live records only, except the three that take includeDeleted.
-  QCoro::Task<QList<SaleModel>> getSales(SaleFilter filter = {});
-  QCoro::Task<QList<PurchaseModel>> getPurchases(PurchaseFilter filter = {});
-  QCoro::Task<QList<VaultTransactionModel>> getTransactions(TransactionFilter filter = {});
+  // A filter left unset is not applied: no isQuotation gives sales and quotations alike, no personId every vault
+  // row, with or without a person.
+  QCoro::Task<QList<SaleModel>> getSales(std::optional<QString> customerId = std::nullopt,
+                                         std::optional<bool> isQuotation = std::nullopt, bool includeDeleted = false);
+  QCoro::Task<QList<PurchaseModel>> getPurchases(std::optional<QString> supplierId = std::nullopt,
+                                                 bool includeDeleted = false);
+  QCoro::Task<QList<VaultTransactionModel>> getTransactions(std::optional<QString> personId = std::nullopt,
+                                                            bool includeDeleted = false);
   QCoro::Task<QList<PersonModel>> getPersons(std::optional<QString> type = std::nullopt);
   QCoro::Task<std::optional<PersonModel>> getPerson(QString id);
   QCoro::Task<QList<ProductModel>> getProducts(std::optional<QString> supplierId = std::nullopt);
@@ -134,7 +124,7 @@ class LocalRepository : public QObject {
   // The once-per-run repairs of the whole sales list read; they return the list with their changes.
   QCoro::Task<QList<SaleModel>> runPaymentMethodRepair(QList<SaleModel> sales);
   QCoro::Task<QList<SaleModel>> runSerialRepair(QList<SaleModel> sales);
-  QCoro::Task<bool> repairDocument(QString id, std::function<bool(QJsonObject&)> change);
+  QCoro::Task<> repairSaleKey(QString id, QString key, QJsonValue value);
 
   QCoro::Task<> cacheAndQueue(QString table, QString operation, QString id, QJsonObject document);
   QCoro::Task<> softDeleteAndQueue(QString table, QString id);

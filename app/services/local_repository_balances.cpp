@@ -16,7 +16,8 @@ QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
   if (!row.id) row.id = newId();
   stampCreator(row.createdBy, row.createdByName);
   if (row.personId && !row.balanceAfter) {
-    if (const std::optional<PersonModel> person = co_await getPerson(*row.personId)) {
+    const std::optional<PersonModel> person = co_await getPerson(*row.personId);
+    if (person) {
       if (!row.previousBalance) row.previousBalance = person->balance;
       row.balanceAfter =
           *row.previousBalance + VaultLedger::snapshotChange(row.type, row.amount, person->type == VaultLedger::kCustomer);
@@ -34,13 +35,16 @@ QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) 
 
   double balance = person->openingBalance;
   if (isCustomer) {
-    for (const SaleModel& sale : co_await getSales({.customerId = personId}))
+    const QList<SaleModel> sales = co_await getSales(personId);
+    for (const SaleModel& sale : sales)
       if (!sale.isQuotation && !sale.isReturn) balance += sale.total;
   } else {
-    for (const PurchaseModel& purchase : co_await getPurchases({.supplierId = personId}))
+    const QList<PurchaseModel> purchases = co_await getPurchases(personId);
+    for (const PurchaseModel& purchase : purchases)
       if (!purchase.isReturn) balance += purchase.total;
   }
-  for (const VaultTransactionModel& row : co_await getTransactions({.personId = personId}))
+  const QList<VaultTransactionModel> rows = co_await getTransactions(personId);
+  for (const VaultTransactionModel& row : rows)
     balance += VaultLedger::balanceChange(row.type, row.amount, isCustomer);
 
   if (std::abs(balance - person->balance) > kBalanceTolerance) {

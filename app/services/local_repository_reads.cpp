@@ -67,39 +67,42 @@ QCoro::Task<QList<QJsonObject>> LocalRepository::readDocuments(QString table, bo
   co_return co_await m_localDb->getCachedRecords(table);
 }
 
-QCoro::Task<QList<SaleModel>> LocalRepository::getSales(SaleFilter filter) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kSales, filter.includeDeleted);
-  const auto keep = [&filter](const SaleModel& sale) {
-    return (!filter.customerId || sale.customerId == filter.customerId) &&
-           (!filter.isQuotation || sale.isQuotation == *filter.isQuotation);
+QCoro::Task<QList<SaleModel>> LocalRepository::getSales(std::optional<QString> customerId,
+                                                        std::optional<bool> isQuotation, bool includeDeleted) {
+  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kSales, includeDeleted);
+  const auto keep = [&customerId, &isQuotation](const SaleModel& sale) {
+    return (!customerId || sale.customerId == customerId) && (!isQuotation || sale.isQuotation == *isQuotation);
   };
 
   QList<SaleModel> sales;
   if (!m_paymentMethodRepairDone || !m_serialRepairDone) {
     // The repairs look at the whole list read, before any filter.
-    QList<SaleModel> all = co_await runPaymentMethodRepair(toRecords<SaleModel>(documents));
+    QList<SaleModel> all = toRecords<SaleModel>(documents);
+    all = co_await runPaymentMethodRepair(std::move(all));
     all = co_await runSerialRepair(std::move(all));
     for (SaleModel& sale : all)
       if (keep(sale)) sales.append(std::move(sale));
   } else {
-    for (SaleModel& sale : toRecords<SaleModel>(whereText(documents, "customer_id", filter.customerId)))
+    QList<SaleModel> candidates = toRecords<SaleModel>(whereText(documents, "customer_id", customerId));
+    for (SaleModel& sale : candidates)
       if (keep(sale)) sales.append(std::move(sale));
   }
   sortNewestFirst(sales);
   co_return sales;
 }
 
-QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(PurchaseFilter filter) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kPurchases, filter.includeDeleted);
-  QList<PurchaseModel> purchases = toRecords<PurchaseModel>(whereText(documents, "supplier_id", filter.supplierId));
+QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(std::optional<QString> supplierId,
+                                                                bool includeDeleted) {
+  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kPurchases, includeDeleted);
+  QList<PurchaseModel> purchases = toRecords<PurchaseModel>(whereText(documents, "supplier_id", supplierId));
   sortNewestFirst(purchases);
   co_return purchases;
 }
 
-QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(TransactionFilter filter) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kVault, filter.includeDeleted);
-  QList<VaultTransactionModel> rows =
-      toRecords<VaultTransactionModel>(whereText(documents, "person_id", filter.personId));
+QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(std::optional<QString> personId,
+                                                                         bool includeDeleted) {
+  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kVault, includeDeleted);
+  QList<VaultTransactionModel> rows = toRecords<VaultTransactionModel>(whereText(documents, "person_id", personId));
   std::sort(rows.begin(), rows.end(), [](const VaultTransactionModel& a, const VaultTransactionModel& b) {
     if (a.date != b.date) return a.date > b.date;
     return a.id.value_or(QString()) > b.id.value_or(QString());
@@ -108,7 +111,8 @@ QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(Trans
 }
 
 QCoro::Task<QList<PersonModel>> LocalRepository::getPersons(std::optional<QString> type) {
-  QList<PersonModel> persons = toRecords<PersonModel>(co_await m_localDb->getCachedRecords(RepoTable::kPersons));
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kPersons);
+  QList<PersonModel> persons = toRecords<PersonModel>(documents);
   if (type) persons.removeIf([&type](const PersonModel& person) { return person.type != *type; });
   std::sort(persons.begin(), persons.end(),
             [](const PersonModel& a, const PersonModel& b) { return a.name < b.name; });
@@ -116,7 +120,8 @@ QCoro::Task<QList<PersonModel>> LocalRepository::getPersons(std::optional<QStrin
 }
 
 QCoro::Task<std::optional<PersonModel>> LocalRepository::getPerson(QString id) {
-  co_return toRecord<PersonModel>(co_await m_localDb->getCachedRecordById(RepoTable::kPersons, id));
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kPersons, id);
+  co_return toRecord<PersonModel>(document);
 }
 
 QCoro::Task<QList<ProductModel>> LocalRepository::getProducts(std::optional<QString> supplierId) {
@@ -128,36 +133,41 @@ QCoro::Task<QList<ProductModel>> LocalRepository::getProducts(std::optional<QStr
 }
 
 QCoro::Task<std::optional<ProductModel>> LocalRepository::getProduct(QString id) {
-  co_return toRecord<ProductModel>(co_await m_localDb->getCachedRecordById(RepoTable::kProducts, id));
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kProducts, id);
+  co_return toRecord<ProductModel>(document);
 }
 
 QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByName(QString name) {
   const QString wanted = name.trimmed().toLower();
-  for (const QJsonObject& document : co_await m_localDb->getCachedRecords(RepoTable::kProducts))
+  const QList<QJsonObject> products = co_await m_localDb->getCachedRecords(RepoTable::kProducts);
+  for (const QJsonObject& document : products)
     if (RecordMap::text(document, "name", QString()).trimmed().toLower() == wanted)
       co_return ProductModel::fromMap(document);
   co_return std::nullopt;
 }
 
 QCoro::Task<QList<CategoryModel>> LocalRepository::getCategories(QString type) {
-  QList<CategoryModel> categories =
-      toRecords<CategoryModel>(co_await m_localDb->getCachedRecords(RepoTable::kCategories));
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kCategories);
+  QList<CategoryModel> categories = toRecords<CategoryModel>(documents);
   categories.removeIf([&type](const CategoryModel& category) { return category.type != type; });
   co_return categories;
 }
 
 QCoro::Task<QList<ExpenseModel>> LocalRepository::getExpenses() {
-  QList<ExpenseModel> expenses = toRecords<ExpenseModel>(co_await m_localDb->getCachedRecords(RepoTable::kExpenses));
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kExpenses);
+  QList<ExpenseModel> expenses = toRecords<ExpenseModel>(documents);
   sortNewestFirst(expenses);
   co_return expenses;
 }
 
 QCoro::Task<std::optional<SaleModel>> LocalRepository::getSale(QString id) {
-  co_return toRecord<SaleModel>(co_await m_localDb->getCachedRecordById(RepoTable::kSales, id));
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kSales, id);
+  co_return toRecord<SaleModel>(document);
 }
 
 QCoro::Task<std::optional<PurchaseModel>> LocalRepository::getPurchase(QString id) {
-  co_return toRecord<PurchaseModel>(co_await m_localDb->getCachedRecordById(RepoTable::kPurchases, id));
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kPurchases, id);
+  co_return toRecord<PurchaseModel>(document);
 }
 
 QCoro::Task<QList<SaleItemModel>> LocalRepository::getSaleItems(QString saleId) {
@@ -192,15 +202,15 @@ QHash<QString, QList<Line>> groupLines(const QList<QJsonObject>& documents, cons
 
 QCoro::Task<QHash<QString, QList<SaleItemModel>>> LocalRepository::getMultiSaleItems(QStringList saleIds) {
   if (saleIds.isEmpty()) co_return {};
-  co_return groupLines<SaleItemModel>(co_await m_localDb->getCachedRecords(RepoTable::kSaleItems), "sale_id",
-                                      saleIds);
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kSaleItems);
+  co_return groupLines<SaleItemModel>(documents, "sale_id", saleIds);
 }
 
 QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> LocalRepository::getMultiPurchaseItems(
     QStringList purchaseIds) {
   if (purchaseIds.isEmpty()) co_return {};
-  co_return groupLines<PurchaseItemModel>(co_await m_localDb->getCachedRecords(RepoTable::kPurchaseItems),
-                                          "purchase_id", purchaseIds);
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kPurchaseItems);
+  co_return groupLines<PurchaseItemModel>(documents, "purchase_id", purchaseIds);
 }
 
 QCoro::Task<QList<ItemMovementModel>> LocalRepository::getProductMovements(QString productId) {

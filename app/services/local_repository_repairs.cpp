@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <functional>
 
 #include "core/service_locator.h"
 #include "data/models/record_map.h"
@@ -17,14 +16,14 @@ bool lacksSerial(const SaleModel& sale) { return sale.serialNumber.value_or(0) =
 
 }  // namespace
 
-// A repair re-reads the document just before writing and changes only the key it mends, so an edit that another
-// task made since the list was read is kept. It writes the cache only and queues nothing.
-QCoro::Task<bool> LocalRepository::repairDocument(QString id, std::function<bool(QJsonObject&)> change) {
+// A repair reads the document again just before writing it and changes only the key it mends, so an edit that
+// another task made since the list was read is kept. It writes the cache only and queues nothing.
+QCoro::Task<> LocalRepository::repairSaleKey(QString id, QString key, QJsonValue value) {
   std::optional<QJsonObject> document =
       co_await m_localDb->getCachedRecordById(RepoTable::kSales, id, /*includeDeleted=*/true);
-  if (!document || !change(*document)) co_return false;
+  if (!document) co_return;
+  document->insert(key, value);
   co_await m_localDb->updateCacheRecord(RepoTable::kSales, id, *document);
-  co_return true;
 }
 
 // Older sales lost the payment method that their vault row still names in its notes ("<method> - <sale id>").
@@ -41,7 +40,8 @@ QCoro::Task<QList<SaleModel>> LocalRepository::runPaymentMethodRepair(QList<Sale
   for (qsizetype i = 0; i < sales.size(); ++i)
     if (sales[i].id) indexById.insert(*sales[i].id, i);
 
-  for (const QJsonObject& row : co_await m_localDb->getCachedRecords(RepoTable::kVault)) {
+  const QList<QJsonObject> vaultRows = co_await m_localDb->getCachedRecords(RepoTable::kVault);
+  for (const QJsonObject& row : vaultRows) {
     const QString notes = RecordMap::text(row, "notes", QString());
     if (!notes.contains(kMethodSeparator)) continue;
     QStringList pieces = notes.split(kMethodSeparator);
@@ -52,10 +52,7 @@ QCoro::Task<QList<SaleModel>> LocalRepository::runPaymentMethodRepair(QList<Sale
     if (index == indexById.constEnd() || sales[*index].paymentMethod == method) continue;
 
     sales[*index].paymentMethod = method;
-    co_await repairDocument(saleId, [method](QJsonObject& document) {
-      document.insert(QStringLiteral("payment_method"), method);
-      return true;
-    });
+    co_await repairSaleKey(saleId, QStringLiteral("payment_method"), method);
   }
   co_return sales;
 }
@@ -82,11 +79,7 @@ QCoro::Task<QList<SaleModel>> LocalRepository::runSerialRepair(QList<SaleModel> 
     if (!lacksSerial(sale)) continue;
     sale.serialNumber = ++next;
     if (!sale.id) continue;
-    co_await repairDocument(*sale.id, [serial = next](QJsonObject& document) {
-      if (RecordMap::count(document, "serial_number") != 0) return false;  // numbered meanwhile
-      document.insert(QStringLiteral("serial_number"), serial);
-      return true;
-    });
+    co_await repairSaleKey(*sale.id, QStringLiteral("serial_number"), next);
   }
   co_return sales;
 }
@@ -94,7 +87,8 @@ QCoro::Task<QList<SaleModel>> LocalRepository::runSerialRepair(QList<SaleModel> 
 QCoro::Task<QList<WarehouseModel>> LocalRepository::getWarehouses() {
   try {
     QList<WarehouseModel> warehouses;
-    for (const QJsonObject& document : co_await m_localDb->getCachedRecords(RepoTable::kWarehouses))
+    const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kWarehouses);
+    for (const QJsonObject& document : documents)
       warehouses.append(WarehouseModel::fromMap(document));
     if (!warehouses.isEmpty()) {
       m_warehouseFallbackTried = true;

@@ -32,6 +32,30 @@ bool notesReferTo(const QString& notes, const QString& reference) {
   return false;
 }
 
+// Payloads are built outside the coroutines: GCC 12 cannot keep a braced list alive across a suspension.
+QJsonObject productDelta(const QString& productId, double delta, const QString& reason) {
+  return {{QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
+}
+
+QJsonObject warehouseDelta(const QString& warehouseId, const QString& productId, double delta) {
+  return {{QStringLiteral("warehouse_id"), warehouseId},
+          {QStringLiteral("product_id"), productId},
+          {QStringLiteral("delta"), delta}};
+}
+
+QJsonObject newStockRow(const QString& id, const QString& warehouseId, const QString& productId, double stock,
+                        const QString& updatedAt) {
+  return {{QStringLiteral("id"), id},
+          {QStringLiteral("warehouse_id"), warehouseId},
+          {QStringLiteral("product_id"), productId},
+          {QStringLiteral("stock"), stock},
+          {QStringLiteral("updated_at"), updatedAt}};
+}
+
+QJsonObject deletedMovement(const QString& id) {
+  return {{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}};
+}
+
 ItemMovementModel movement(QString productId, QString type, double quantity, double price, QString notes,
                            std::optional<QString> warehouseId) {
   ItemMovementModel result;
@@ -97,11 +121,8 @@ QCoro::Task<> LocalRepository::adjustProductStockAtomic(QString productId, QStri
 
 // Each delta carries its own operation id, by which the backend applies it once.
 QCoro::Task<> LocalRepository::queueProductStockDelta(QString productId, double delta, QString reason) {
-  co_await m_localDb->enqueueOperation(
-      RepoTable::kProducts, RepoOperation::kStockDelta, newId(),
-      QJsonObject{{QStringLiteral("product_id"), productId},
-                  {QStringLiteral("delta"), delta},
-                  {QStringLiteral("reason"), reason}});
+  co_await m_localDb->enqueueOperation(RepoTable::kProducts, RepoOperation::kStockDelta, newId(),
+                                       productDelta(productId, delta, reason));
 }
 
 // The warehouse row follows the product's stock change locally, kept within 0..999999, while the queued delta is
@@ -115,7 +136,8 @@ QCoro::Task<> LocalRepository::syncWarehouseStockLocal(QString productId, std::o
 
     std::optional<QJsonObject> found;
     bool productHasRow = false;
-    for (const QJsonObject& row : co_await m_localDb->getCachedRecords(RepoTable::kWarehouseStocks)) {
+    const QList<QJsonObject> rows = co_await m_localDb->getCachedRecords(RepoTable::kWarehouseStocks);
+    for (const QJsonObject& row : rows) {
       if (RecordMap::text(row, "product_id") != productId) continue;
       productHasRow = true;
       if (RecordMap::text(row, "warehouse_id") == warehouseId) {
@@ -133,17 +155,12 @@ QCoro::Task<> LocalRepository::syncWarehouseStockLocal(QString productId, std::o
       if (RecordMap::text(row, "id", QString()).isEmpty()) row.insert(QStringLiteral("id"), newId());
     } else {
       // The first row of a product takes its whole stock; a row in a further warehouse only this change.
-      row = QJsonObject{{QStringLiteral("id"), newId()},
-                        {QStringLiteral("warehouse_id"), *warehouseId},
-                        {QStringLiteral("product_id"), productId},
-                        {QStringLiteral("stock"), clampWarehouseStock(productHasRow ? delta : productStockAfter)},
-                        {QStringLiteral("updated_at"), now}};
+      row = newStockRow(newId(), *warehouseId, productId,
+                        clampWarehouseStock(productHasRow ? delta : productStockAfter), now);
     }
     co_await m_localDb->updateCacheRecord(RepoTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
     co_await m_localDb->enqueueOperation(RepoTable::kWarehouseStocks, RepoOperation::kStockDelta, newId(),
-                                         QJsonObject{{QStringLiteral("warehouse_id"), *warehouseId},
-                                                     {QStringLiteral("product_id"), productId},
-                                                     {QStringLiteral("delta"), delta}});
+                                         warehouseDelta(*warehouseId, productId, delta));
   } catch (const std::exception& error) {
     qCWarning(lcLocalRepository).noquote() << "خطأ في مزامنة رصيد المستودع محلياً:" << error.what();
   }
@@ -165,14 +182,14 @@ QCoro::Task<> LocalRepository::logItemMovement(ItemMovementModel movement) {
 
 QCoro::Task<> LocalRepository::deleteItemMovement(QString id) {
   co_await m_localDb->softDeleteCacheRecord(RepoTable::kMovements, id);
-  co_await m_localDb->enqueueOperation(RepoTable::kMovements, RepoOperation::kDelete, id,
-                                       QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}});
+  co_await m_localDb->enqueueOperation(RepoTable::kMovements, RepoOperation::kDelete, id, deletedMovement(id));
 }
 
 QCoro::Task<> LocalRepository::deleteMovementsForReference(QString reference) {
   if (reference.isEmpty()) co_return;
   try {
-    for (const QJsonObject& document : co_await m_localDb->getCachedRecords(RepoTable::kMovements)) {
+    const QList<QJsonObject> movements = co_await m_localDb->getCachedRecords(RepoTable::kMovements);
+    for (const QJsonObject& document : movements) {
       const QString id = RecordMap::text(document, "id", QString());
       if (id.isEmpty() || !notesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
       co_await deleteItemMovement(id);

@@ -4,6 +4,12 @@
 #include "services/local_repository_common.h"
 #include "services/vault_ledger.h"
 
+namespace {
+
+QJsonObject idPayload(const QString& id) { return QJsonObject{{QStringLiteral("id"), id}}; }
+
+}  // namespace
+
 // Every write caches the document first and then queues exactly one operation for it, as its last step.
 QCoro::Task<> LocalRepository::cacheAndQueue(QString table, QString operation, QString id, QJsonObject document) {
   co_await m_localDb->updateCacheRecord(table, id, document);
@@ -13,7 +19,7 @@ QCoro::Task<> LocalRepository::cacheAndQueue(QString table, QString operation, Q
 // A delete is queued even when the record is not cached, so the backend drops its copy either way.
 QCoro::Task<> LocalRepository::softDeleteAndQueue(QString table, QString id) {
   co_await m_localDb->softDeleteCacheRecord(table, id);
-  co_await m_localDb->enqueueOperation(table, RepoOperation::kDelete, id, QJsonObject{{QStringLiteral("id"), id}});
+  co_await m_localDb->enqueueOperation(table, RepoOperation::kDelete, id, idPayload(id));
 }
 
 QCoro::Task<> LocalRepository::changeCachedDocument(QString table, QString id, QString key, QJsonValue value,
@@ -39,7 +45,8 @@ QCoro::Task<> LocalRepository::upsertCategory(CategoryModel category) {
   if (!category.id) {
     // A category of the same type and name (blanks around it aside) keeps its id rather than being doubled.
     const QString name = category.name.trimmed();
-    for (const CategoryModel& existing : co_await getCategories(category.type)) {
+    const QList<CategoryModel> categories = co_await getCategories(category.type);
+    for (const CategoryModel& existing : categories) {
       if (existing.id && existing.name.trimmed() == name) {
         category.id = existing.id;
         break;
@@ -56,7 +63,8 @@ QCoro::Task<> LocalRepository::updateCategoryLinks(QString newName, QString oldN
   const bool products = type == QLatin1String("product");
   const QString table = products ? RepoTable::kProducts : RepoTable::kExpenses;
   const QString categoryKey = QStringLiteral("category");
-  for (QJsonObject document : co_await m_localDb->getCachedRecords(table)) {
+  const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(table);
+  for (QJsonObject document : documents) {
     const std::optional<QString> id = RecordMap::text(document, "id");
     if (!id || id->isEmpty() || document.value(categoryKey) != QJsonValue(oldName)) continue;
     document.insert(categoryKey, newName);

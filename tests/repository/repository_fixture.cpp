@@ -8,6 +8,20 @@ QCoro::Task<QJsonArray> FakeBackendDatabaseService::selectWarehouseRows() {
   co_return warehouseRows;
 }
 
+void RepositoryFixture::wait(QCoro::Task<>&& task) {
+  std::exception_ptr error;
+  QCoro::waitFor(settle(std::move(task), &error));
+  if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<> RepositoryFixture::settle(QCoro::Task<> task, std::exception_ptr* error) {
+  try {
+    co_await std::move(task);
+  } catch (...) {
+    *error = std::current_exception();
+  }
+}
+
 void RepositoryFixture::setUpRepository() {
   QVERIFY(m_dir.isValid());
   db = ServiceLocator::put(new LocalDbService(m_dir.filePath(QStringLiteral("zelmora.db.sqlite"))))->init();

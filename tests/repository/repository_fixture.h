@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <exception>
+#include <optional>
+
 #include <QCoroTask>
 
 #include "data/database/live_tables.h"
@@ -46,11 +49,16 @@ class RepositoryFixture {
   void setUpRepository();
   void resetRepository();
 
+  // Runs the task to its end. Unlike QCoro::waitFor, a failure comes back to the test as the exception it was.
   template <typename T>
   static T wait(QCoro::Task<T>&& task) {
-    return QCoro::waitFor(std::move(task));
+    std::optional<T> result;
+    std::exception_ptr error;
+    QCoro::waitFor(settle(std::move(task), &result, &error));
+    if (error) std::rethrow_exception(error);
+    return std::move(*result);
   }
-  static void wait(QCoro::Task<>&& task) { QCoro::waitFor(std::move(task)); }
+  static void wait(QCoro::Task<>&& task);
 
   // Puts documents straight into the cache, as a pull would (nothing is queued).
   void seed(const QString& table, const QList<QJsonObject>& documents);
@@ -65,5 +73,15 @@ class RepositoryFixture {
   std::unique_ptr<LocalRepository> repo;
 
  private:
+  template <typename T>
+  static QCoro::Task<> settle(QCoro::Task<T> task, std::optional<T>* result, std::exception_ptr* error) {
+    try {
+      *result = co_await std::move(task);
+    } catch (...) {
+      *error = std::current_exception();
+    }
+  }
+  static QCoro::Task<> settle(QCoro::Task<> task, std::exception_ptr* error);
+
   QTemporaryDir m_dir;
 };

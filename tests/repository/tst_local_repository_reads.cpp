@@ -1,3 +1,4 @@
+#include "core/errors.h"
 #include "repository_fixture.h"
 
 namespace {
@@ -54,13 +55,11 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
                       {{"id", "d4"}, {"customer_id", "c1"}, {"date", day(6)}, {"serial_number", 4}, {"is_deleted", true}},
                       {{"id", "s5"}, {"date", day(1)}, {"serial_number", 5}},
                   });
-    LocalRepository::SaleFilter filter;
-    if (!customerId.isEmpty()) filter.customerId = customerId;
-    filter.includeDeleted = includeDeleted;
-    if (isQuotation.isValid()) filter.isQuotation = isQuotation.toBool();
+    const std::optional<QString> customer = customerId.isEmpty() ? std::nullopt : std::optional(customerId);
+    const std::optional<bool> quotation = isQuotation.isValid() ? std::optional(isQuotation.toBool()) : std::nullopt;
     // The first call of a run takes the repair path, later calls the plain one: both must filter alike.
-    QCOMPARE(idsOf(wait(repo->getSales(filter))), expected);
-    QCOMPARE(idsOf(wait(repo->getSales(filter))), expected);
+    QCOMPARE(idsOf(wait(repo->getSales(customer, quotation, includeDeleted))), expected);
+    QCOMPARE(idsOf(wait(repo->getSales(customer, quotation, includeDeleted))), expected);
   }
 
   void purchasesBySupplierAndDeletedRule() {
@@ -70,9 +69,9 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
                           {{"id", "p3"}, {"supplier_id", "v1"}, {"date", day(3)}, {"is_deleted", true}},
                       });
     QCOMPARE(idsOf(wait(repo->getPurchases())), (QStringList{"p2", "p1"}));
-    QCOMPARE(idsOf(wait(repo->getPurchases({.supplierId = "v1"}))), QStringList{"p1"});
-    QCOMPARE(idsOf(wait(repo->getPurchases({.includeDeleted = true, .supplierId = "v1"}))), (QStringList{"p3", "p1"}));
-    QCOMPARE(idsOf(wait(repo->getPurchases({.supplierId = "7"}))), QStringList{"p2"});  // ids compare as text
+    QCOMPARE(idsOf(wait(repo->getPurchases("v1"))), QStringList{"p1"});
+    QCOMPARE(idsOf(wait(repo->getPurchases("v1", true))), (QStringList{"p3", "p1"}));
+    QCOMPARE(idsOf(wait(repo->getPurchases("7"))), QStringList{"p2"});  // ids compare as text
   }
 
   void transactionsOrderAndPersonFilter() {
@@ -84,10 +83,10 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
                                });
     // Equal dates fall back to the id, descending.
     QCOMPARE(idsOf(wait(repo->getTransactions())), (QStringList{"b", "c", "a"}));
-    QCOMPARE(idsOf(wait(repo->getTransactions({.personId = "c1"}))), (QStringList{"c", "a"}));
-    QCOMPARE(idsOf(wait(repo->getTransactions({.includeDeleted = true, .personId = "c1"}))),
+    QCOMPARE(idsOf(wait(repo->getTransactions("c1"))), (QStringList{"c", "a"}));
+    QCOMPARE(idsOf(wait(repo->getTransactions("c1", true))),
              (QStringList{"d", "c", "a"}));
-    QVERIFY(wait(repo->getTransactions({.includeDeleted = true})).first().isDeleted);
+    QVERIFY(wait(repo->getTransactions(std::nullopt, true)).first().isDeleted);
   }
 
   void personsAndProductsByNameInCodeUnitOrder() {
@@ -241,8 +240,8 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
                                });
     const QHash<QString, DateTime> dates = wait(repo->getLastTransactionDates());
     QCOMPARE(dates.size(), 2);
-    QCOMPARE(dates.value("c1").toIsoString(), day(7));
-    QCOMPARE(dates.value("c2").toIsoString(), day(2));
+    QCOMPARE(dates.constFind("c1")->toIsoString(), day(7));
+    QCOMPARE(dates.constFind("c2")->toIsoString(), day(2));
   }
 
   void badDocumentReachesTheCaller() {

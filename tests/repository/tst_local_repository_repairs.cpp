@@ -94,14 +94,14 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
     seed("sales", {{{"id", "five"}, {"serial_number", 5}, {"date", day(1)}},
                    {{"id", "gone"}, {"date", day(2)}, {"is_deleted", true}},
                    {{"id", "live"}, {"date", day(3)}}});
-    wait(repo->getSales({.includeDeleted = includeDeleted}));
+    wait(repo->getSales(std::nullopt, std::nullopt, includeDeleted));
     QCOMPARE(cached("sales", "live")->value("serial_number").toInt(), liveSerial);
     QCOMPARE(cached("sales", "gone")->value("serial_number").toInt(), includeDeleted ? 6 : 0);
   }
 
   void repairsRunOncePerRun() {
     seed("sales", {{{"id", "s1"}, {"serial_number", 1}, {"payment_method", kCash}, {"amount_paid", 5}}});
-    wait(repo->getSales({.customerId = "nobody"}));  // whatever its filters, the first call runs the repairs
+    wait(repo->getSales("nobody"));  // whatever its filters, the first call runs the repairs
 
     seed("sales", {{{"id", "s2"}, {"payment_method", kCash}, {"amount_paid", 5}, {"date", day(5)}}});
     seed("vault_transactions", {{{"id", "v1"}, {"notes", "بطاقة - s2"}}});
