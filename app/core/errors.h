@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <stdexcept>
 
 // Failures travel as exceptions of this small hierarchy until the operation the user waits for turns them into
@@ -19,6 +18,16 @@ class AppError : public std::runtime_error {
 class DatabaseError : public AppError {
  public:
   using AppError::AppError;
+};
+
+// A write to the local database was refused before reaching the file: `field` is missing or holds no acceptable value.
+class InvalidRowError : public DatabaseError {
+ public:
+  InvalidRowError(const QString& message, const QString& field) : DatabaseError(message), m_field(field) {}
+  const QString& field() const { return m_field; }
+
+ private:
+  QString m_field;
 };
 
 // A stored or received record does not have the shape its reader requires.

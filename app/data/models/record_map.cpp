@@ -102,7 +102,8 @@ bool strictFlag(const QJsonObject& map, const char* key, bool fallback) {
 }
 
 DateTime dateOrNow(const QJsonObject& map, const char* key) {
-  return strictDate(map, key).value_or(DateTime::now());
+  const std::optional<DateTime> date = strictDate(map, key);
+  return date ? *date : DateTime::now();
 }
 
 std::optional<DateTime> strictDate(const QJsonObject& map, const char* key) {
@@ -141,7 +142,7 @@ QJsonValue orNull(const std::optional<DateTime>& value) {
 }
 
 QString isoOrNow(const std::optional<DateTime>& value) {
-  return value.value_or(DateTime::now()).toIsoString();
+  return value ? value->toIsoString() : DateTime::now().toIsoString();
 }
 
 void putWhenSet(QJsonObject& map, const char* key, const std::optional<QString>& value) {

@@ -1,0 +1,87 @@
+#include "data/database/app_database.h"
+
+#include <sqlite3.h>
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <QStandardPaths>
+#include <mutex>
+
+#include "core/errors.h"
+#include "data/database/app_schema.h"
+#include "data/database/schema_migration.h"
+
+namespace {
+
+void log(const QString& line) {
+  qDebug().noquote() << line;
+}
+
+// SQLite reads this process-wide setting without a lock, so it is set once, before the first connection opens.
+void useApplicationTemporaryFolder() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    if (folder.isEmpty()) return;
+    sqlite3_temp_directory = sqlite3_mprintf("%s", QDir::toNativeSeparators(folder).toUtf8().constData());
+  });
+}
+
+}  // namespace
+
+QString AppDatabase::defaultFilePath() {
+  QString folder = qEnvironmentVariable(kFolderVariable);
+  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+AppDatabase::AppDatabase(const QString& filePath, QObject* parent)
+    : DatabaseWorker([filePath] { return open(filePath); }, parent), m_filePath(filePath) {}
+
+std::unique_ptr<SqliteConnection> AppDatabase::open(const QString& path) {
+  useApplicationTemporaryFolder();
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  auto connection = std::make_unique<SqliteConnection>(path);
+
+  const int storedVersion = connection->scalar(QStringLiteral("PRAGMA user_version;")).toInt();
+  if (storedVersion == 0) {
+    SchemaMigration::createAll(*connection);
+  } else if (storedVersion != kSchemaVersion) {
+    SchemaMigration::upgrade(*connection, storedVersion);
+  }
+  prepare(*connection);
+  if (storedVersion != kSchemaVersion) {
+    connection->exec(QStringLiteral("PRAGMA user_version = %1;").arg(kSchemaVersion));
+  }
+  return connection;
+}
+
+void AppDatabase::prepare(SqliteConnection& connection) {
+  connection.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
+  try {
+    connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    connection.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
+  } catch (const DatabaseError& error) {
+    log(QStringLiteral("SQLite performance pragmas skipped: ") + error.message());
+  }
+
+  QSet<QString> existing;
+  for (const QVariantMap& row :
+       connection.select(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table';"))) {
+    existing.insert(row.value(QStringLiteral("name")).toString());
+  }
+  for (const TableDefinition& table : appSchemaTables()) {
+    if (!existing.contains(table.name)) SchemaMigration::safeCreateTable(connection, table);
+  }
+
+  try {
+    connection.exec(QStringLiteral(
+        "CREATE INDEX IF NOT EXISTS idx_sync_queue_pending ON sync_queue (is_synced, retry_count, id);"));
+    connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_data_cache_table ON data_cache (target_table);"));
+  } catch (const DatabaseError& error) {
+    log(QStringLiteral("Warning creating performance indexes: ") + error.message());
+  }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "data/database/database_worker.h"
+
+// The application's local SQLite file: "zelmora.db.sqlite", its schema (app_schema.h), its version and what happens
+// each time it is opened. The file opens lazily on the worker at the first job (DatabaseWorker), and there:
+//   - SQLite's temporary directory is set to the application's temporary folder, once per process;
+//   - a new file (user_version 0) gets every table; an older or newer one runs the upgrade steps above its version;
+//   - the preparation runs: foreign keys on, then the journal pragmas (WAL, synchronous NORMAL, temp_store MEMORY;
+//     failures only logged), missing tables re-created, and the two performance indexes (failures only logged);
+//   - user_version becomes 26 when it was anything else.
+// An error in any other statement of the opening fails it: the version stays, and every job fails with that error.
+class AppDatabase : public DatabaseWorker {
+  Q_OBJECT
+
+ public:
+  static constexpr int kSchemaVersion = 26;
+  static constexpr auto kFileName = "zelmora.db.sqlite";
+  // Names a folder that replaces the documents folder (tests, several profiles on one machine).
+  static constexpr auto kFolderVariable = "ZELMORA_DATA_DIR";
+
+  // The file in $ZELMORA_DATA_DIR when set, else in the user's documents folder.
+  static QString defaultFilePath();
+
+  explicit AppDatabase(const QString& filePath = defaultFilePath(), QObject* parent = nullptr);
+
+  const QString& filePath() const { return m_filePath; }
+
+  // The whole opening of the file at `path`, as run on the worker; public for the upgrade tests.
+  static std::unique_ptr<SqliteConnection> open(const QString& path);
+
+ private:
+  static void prepare(SqliteConnection& connection);
+
+  QString m_filePath;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <type_traits>
+
+#include "data/database/sqlite_statement.h"
+
+struct sqlite3;
+
+// An open SQLite 3 connection (RAII). Not thread-safe: it lives on the database worker's thread (DatabaseWorker),
+// and jobs receive it by reference. Every failure throws DatabaseError with SQLite's own message.
+class SqliteConnection {
+ public:
+  // Opens the file read-write, creating it when absent.
+  explicit SqliteConnection(const QString& path);
+  ~SqliteConnection();
+  SqliteConnection(const SqliteConnection&) = delete;
+  SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+  SqliteStatement prepare(const QString& sql);
+  // Runs one or more statements without parameters, discarding any rows.
+  void exec(const QString& sql);
+  // One statement with bound parameters; returns the number of rows it changed.
+  qint64 execute(const QString& sql, const QVariantList& params = {});
+  QList<QVariantMap> select(const QString& sql, const QVariantList& params = {});
+  // The first column of the first row, or an invalid QVariant when there is no row.
+  QVariant scalar(const QString& sql, const QVariantList& params = {});
+  qint64 lastInsertRowId() const;
+  bool inTransaction() const;
+
+  // Runs fn in a transaction (a savepoint when one is already open): committed when fn returns, rolled back
+  // when it throws, and the exception passes on.
+  template <typename F>
+  std::invoke_result_t<F&> transaction(F&& fn);
+
+  // Names of the tables that statements have written to since the last call (rolled-back writes included).
+  QSet<QString> takeChangedTables();
+
+  sqlite3* handle() const { return m_db; }
+
+ private:
+  friend class SqliteStatement;
+  class TransactionScope {
+   public:
+    explicit TransactionScope(SqliteConnection& connection);
+    ~TransactionScope();
+    void commit();
+
+   private:
+    SqliteConnection& m_connection;
+    QString m_savepoint;
+    bool m_done = false;
+  };
+
+  [[noreturn]] void fail(int code) const;
+  void noteStepped(const QSet<QString>& writtenTables) { m_changedTables.unite(writtenTables); }
+  static int authorize(void* self, int action, const char* first, const char* second, const char*, const char*);
+
+  sqlite3* m_db = nullptr;
+  int m_savepointDepth = 0;
+  QSet<QString> m_preparingWrites;
+  QSet<QString> m_changedTables;
+};
+
+template <typename F>
+std::invoke_result_t<F&> SqliteConnection::transaction(F&& fn) {
+  TransactionScope scope(*this);
+  if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+    fn();
+    scope.commit();
+  } else {
+    auto result = fn();
+    scope.commit();
+    return result;
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+struct sqlite3_stmt;
+class SqliteConnection;
+
+// One prepared statement of a SqliteConnection. Parameters are 1-based as in SQL; columns 0-based. Every failure
+// throws DatabaseError with SQLite's message. Used only on the connection's own thread, never after it.
+class SqliteStatement {
+ public:
+  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* statement, QSet<QString> writtenTables);
+  ~SqliteStatement();
+  SqliteStatement(SqliteStatement&& other) noexcept;
+  SqliteStatement& operator=(SqliteStatement&&) = delete;
+  SqliteStatement(const SqliteStatement&) = delete;
+  SqliteStatement& operator=(const SqliteStatement&) = delete;
+
+  // Null/invalid -> NULL, bool -> 0/1, whole numbers -> INTEGER, floating -> REAL, QString -> TEXT,
+  // QByteArray -> BLOB, QDateTime -> whole seconds since the Unix epoch (the stored date-time form).
+  SqliteStatement& bind(int index, const QVariant& value);
+  SqliteStatement& bindAll(const QVariantList& values);
+
+  // Advances to the next row: true while a row is ready, false once the statement has finished.
+  bool step();
+  // Runs the statement to its end and returns the number of rows it changed.
+  qint64 execute();
+  // Makes the statement ready to run again; bindings are cleared.
+  void reset();
+
+  int columnCount() const;
+  QString columnName(int column) const;
+  bool isNull(int column) const;
+  qint64 int64(int column) const;
+  double real(int column) const;
+  QString text(int column) const;
+  // INTEGER -> qint64, REAL -> double, TEXT -> QString, BLOB -> QByteArray, NULL -> invalid QVariant.
+  QVariant value(int column) const;
+  QVariantMap row() const;
+
+ private:
+  SqliteConnection* m_connection;
+  sqlite3_stmt* m_statement;
+  QSet<QString> m_writtenTables;
+};

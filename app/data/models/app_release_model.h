@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// A release of the application published by the backend (table "app_releases").
+struct AppReleaseModel {
+  QString version;
+  QString title = QStringLiteral("تحديث جديد متوفر للتطبيق");
+  QString releaseNotes;
+  QString downloadUrl;
+  bool isMandatory = false;
+  std::optional<QString> minSupportedVersion;
+  bool isActive = true;  // only an explicit false withdraws a release
+
+  static AppReleaseModel fromMap(const QJsonObject& map);
+};

@@ -1,0 +1,54 @@
+#include "services/table_copy.h"
+
+#include "services/record_json.h"
+
+void TableCopy::put(const QString& id, const QJsonObject& record) {
+  const bool deleted = isDeletedRecord(record);
+  const auto found = m_index.constFind(id);
+  if (found != m_index.constEnd()) {
+    Entry& entry = m_entries[*found];
+    entry.record = record;
+    entry.deleted = deleted;
+    return;
+  }
+  m_index.insert(id, m_entries.size());
+  m_entries.append(Entry{id, record, deleted, false});
+}
+
+void TableCopy::remove(const QString& id) {
+  const auto found = m_index.constFind(id);
+  if (found == m_index.constEnd()) return;
+  Entry& entry = m_entries[*found];
+  entry.removed = true;
+  entry.record = {};
+  m_index.erase(found);
+  compactWhenSparse();
+}
+
+const TableCopy::Entry* TableCopy::find(const QString& id) const {
+  const auto found = m_index.constFind(id);
+  return found == m_index.constEnd() ? nullptr : &m_entries[*found];
+}
+
+QList<QJsonObject> TableCopy::records(bool includeDeleted) const {
+  QList<QJsonObject> result;
+  result.reserve(m_index.size());
+  for (const Entry& entry : m_entries) {
+    if (!entry.removed && (includeDeleted || !entry.deleted)) result.append(entry.record);
+  }
+  return result;
+}
+
+// Removal only marks the entry, which keeps it cheap and the order intact; the list is rebuilt once removed
+// entries outnumber the live ones.
+void TableCopy::compactWhenSparse() {
+  if (m_entries.size() < 64 || m_index.size() * 2 > m_entries.size()) return;
+  QList<Entry> live;
+  live.reserve(m_index.size());
+  for (Entry& entry : m_entries) {
+    if (entry.removed) continue;
+    m_index[entry.id] = live.size();
+    live.append(std::move(entry));
+  }
+  m_entries = std::move(live);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+// HS256 JSON web tokens: the access tokens of the auth service and the project keys.
+namespace jwt {
+
+QByteArray sign(const QJsonObject& claims, const QByteArray& secret);
+
+struct Verification {
+  bool valid = false;
+  bool expired = false;
+  QString error;  // the message a hosted project gives for this failure
+  QJsonObject claims;
+};
+
+// exp is checked with the leeway hosted services allow for clock drift.
+Verification verify(const QByteArray& token, const QByteArray& secret, qint64 nowSeconds, int leewaySeconds = 30);
+
+}  // namespace jwt

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+struct HttpReply {
+  int status = 0;
+  QByteArray body;
+  QHash<QByteArray, QByteArray> headers;  // names in lower case
+
+  QJsonObject object() const { return QJsonDocument::fromJson(body).object(); }
+  QJsonArray array() const { return QJsonDocument::fromJson(body).array(); }
+  QByteArray header(const char* name) const { return headers.value(QByteArray(name)); }
+};
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// A throwaway local backend for one test program: its own PostgreSQL cluster and server in a temporary folder on
+// a free loopback port, started through scripts/backend exactly as a developer starts it.
+class LocalBackendFixture {
+ public:
+  ~LocalBackendFixture();
+
+  // Starts the cluster and the server; `env` adds ZELMORA_BACKEND_* settings. False with `error()` on failure.
+  bool start(const QStringList& env = {});
+  // Restarts only the server with other settings; the database and its data stay.
+  bool restartServer(const QStringList& env);
+  void stop();
+  QString error() const { return m_error; }
+
+  QString url() const { return m_url; }
+  QByteArray anonKey() const { return m_anonKey; }
+  QByteArray serviceRoleKey() const { return m_serviceRoleKey; }
+  QString dataDir() const { return m_dir ? m_dir->path() : QString(); }
+
+  // One request with the anon key as apikey; `bearer` replaces the key in Authorization.
+  HttpReply request(const QByteArray& method, const QString& path, const QByteArray& body = {},
+                    const QByteArray& bearer = {}, const HeaderList& headers = {}) const;
+  HttpReply rest(const QByteArray& method, const QString& path, const QJsonDocument& body, const QByteArray& bearer,
+                 const HeaderList& headers = {}) const;
+
+  struct Account {
+    QString id;
+    QString email;
+    QByteArray accessToken;
+    QString refreshToken;
+  };
+  // Signs up (confirmed at once) and signs in.
+  Account signUp(const QString& email, const QString& password = QStringLiteral("secret-pass"));
+  Account signIn(const QString& email, const QString& password = QStringLiteral("secret-pass")) const;
+
+  // The mails the server wrote, oldest first.
+  QList<QJsonObject> outbox() const;
+  // One SQL query as the database owner (for checks no API caller may make); the rows, one per line.
+  QString sql(const QString& query) const;
+  bool makeAdmin(const QString& email);
+  // A token signed with this backend's secret, e.g. one that has expired.
+  QByteArray signToken(const QJsonObject& claims) const;
+
+ private:
+  bool runScript(const QStringList& arguments, const QStringList& env, QByteArray* output = nullptr);
+  std::unique_ptr<QTemporaryDir> m_dir;
+  quint16 m_port = 0;
+  QString m_url;
+  QByteArray m_anonKey;
+  QByteArray m_serviceRoleKey;
+  QByteArray m_secret;
+  QString m_error;
+  bool m_running = false;
+};
