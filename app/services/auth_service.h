@@ -3,7 +3,6 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-
 #include <optional>
 
 // The signed-in user of the backend's authentication, as far as the application reads it.

@@ -11,7 +11,9 @@ Q_LOGGING_CATEGORY(lcLocalRepository, "LocalRepository")
 
 LocalRepository::LocalRepository(QObject* parent) : QObject(parent) {}
 
-void LocalRepository::onInit() { m_localDb = ServiceLocator::find<LocalDbService>(); }
+void LocalRepository::onInit() {
+  m_localDb = ServiceLocator::find<LocalDbService>();
+}
 
 void LocalRepository::resetMaintenanceFlags() {
   m_paymentMethodRepairDone = false;
@@ -25,14 +27,15 @@ QCoro::Task<> LocalRepository::clearLocalData(bool persons, bool products, bool 
     tables << RepoTable::kSales << RepoTable::kSaleItems << RepoTable::kPurchases << RepoTable::kPurchaseItems
            << RepoTable::kExpenses << RepoTable::kVault << RepoTable::kMovements;
   if (products)
-    tables << RepoTable::kProducts << RepoTable::kCategories << RepoTable::kWarehouses
-           << RepoTable::kWarehouseStocks;
+    tables << RepoTable::kProducts << RepoTable::kCategories << RepoTable::kWarehouses << RepoTable::kWarehouseStocks;
   if (persons) tables << RepoTable::kPersons;
   for (const QString& table : tables) co_await m_localDb->clearTableCache(table);
   resetMaintenanceFlags();
 }
 
-QString LocalRepository::newId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+QString LocalRepository::newId() {
+  return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 void LocalRepository::stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName) {
   if (createdBy || !ServiceLocator::isRegistered<AuthService>()) return;

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 #include "core/utils/date_time.h"
@@ -129,8 +128,8 @@ class LocalRepository : public QObject {
   QCoro::Task<> cacheAndQueue(QString table, QString operation, QString id, QJsonObject document);
   QCoro::Task<> softDeleteAndQueue(QString table, QString id);
   QCoro::Task<> queueProductStockDelta(QString productId, double delta, QString reason);
-  QCoro::Task<> syncWarehouseStockLocal(QString productId, std::optional<QString> warehouseId,
-                                        double productStockAfter, double delta);
+  QCoro::Task<> syncWarehouseStockLocal(QString productId, std::optional<QString> warehouseId, double productStockAfter,
+                                        double delta);
   QCoro::Task<std::optional<QString>> resolveDefaultWarehouseId();
   // The creator of a new expense, vault row, sale or purchase that names none: the signed-in user.
   static void stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName);

@@ -19,8 +19,8 @@ QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
     const std::optional<PersonModel> person = co_await getPerson(*row.personId);
     if (person) {
       if (!row.previousBalance) row.previousBalance = person->balance;
-      row.balanceAfter =
-          *row.previousBalance + VaultLedger::snapshotChange(row.type, row.amount, person->type == VaultLedger::kCustomer);
+      row.balanceAfter = *row.previousBalance +
+                         VaultLedger::snapshotChange(row.type, row.amount, person->type == VaultLedger::kCustomer);
     }
   }
   co_await cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
@@ -44,8 +44,7 @@ QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) 
       if (!purchase.isReturn) balance += purchase.total;
   }
   const QList<VaultTransactionModel> rows = co_await getTransactions(personId);
-  for (const VaultTransactionModel& row : rows)
-    balance += VaultLedger::balanceChange(row.type, row.amount, isCustomer);
+  for (const VaultTransactionModel& row : rows) balance += VaultLedger::balanceChange(row.type, row.amount, isCustomer);
 
   if (std::abs(balance - person->balance) > kBalanceTolerance) {
     person->balance = balance;

@@ -1,5 +1,4 @@
 #include <QSet>
-
 #include <algorithm>
 
 #include "data/models/record_map.h"
@@ -100,7 +99,7 @@ QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(std::optional<QS
 }
 
 QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(std::optional<QString> personId,
-                                                                         bool includeDeleted) {
+                                                                           bool includeDeleted) {
   const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kVault, includeDeleted);
   QList<VaultTransactionModel> rows = toRecords<VaultTransactionModel>(whereText(documents, "person_id", personId));
   std::sort(rows.begin(), rows.end(), [](const VaultTransactionModel& a, const VaultTransactionModel& b) {
@@ -114,8 +113,7 @@ QCoro::Task<QList<PersonModel>> LocalRepository::getPersons(std::optional<QStrin
   const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kPersons);
   QList<PersonModel> persons = toRecords<PersonModel>(documents);
   if (type) persons.removeIf([&type](const PersonModel& person) { return person.type != *type; });
-  std::sort(persons.begin(), persons.end(),
-            [](const PersonModel& a, const PersonModel& b) { return a.name < b.name; });
+  std::sort(persons.begin(), persons.end(), [](const PersonModel& a, const PersonModel& b) { return a.name < b.name; });
   co_return persons;
 }
 
@@ -206,8 +204,7 @@ QCoro::Task<QHash<QString, QList<SaleItemModel>>> LocalRepository::getMultiSaleI
   co_return groupLines<SaleItemModel>(documents, "sale_id", saleIds);
 }
 
-QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> LocalRepository::getMultiPurchaseItems(
-    QStringList purchaseIds) {
+QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> LocalRepository::getMultiPurchaseItems(QStringList purchaseIds) {
   if (purchaseIds.isEmpty()) co_return {};
   const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kPurchaseItems);
   co_return groupLines<PurchaseItemModel>(documents, "purchase_id", purchaseIds);
@@ -229,9 +226,8 @@ QCoro::Task<QList<WarehouseStockModel>> LocalRepository::getWarehouseStocks(QStr
 QCoro::Task<QList<WarehouseStockModel>> LocalRepository::getAllWarehouseStocks() {
   try {
     const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kWarehouseStocks);
-    co_return onePerKey(documents, [](const WarehouseStockModel& row) {
-      return row.warehouseId + QLatin1Char('_') + row.productId;
-    });
+    co_return onePerKey(
+        documents, [](const WarehouseStockModel& row) { return row.warehouseId + QLatin1Char('_') + row.productId; });
   } catch (const std::exception& error) {
     qCWarning(lcLocalRepository).noquote() << "getAllWarehouseStocks error:" << error.what();
   }

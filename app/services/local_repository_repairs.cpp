@@ -12,7 +12,9 @@ namespace {
 const QString kCashMethod = QStringLiteral("نقداً");
 const QString kMethodSeparator = QStringLiteral(" - ");
 
-bool lacksSerial(const SaleModel& sale) { return sale.serialNumber.value_or(0) == 0; }
+bool lacksSerial(const SaleModel& sale) {
+  return sale.serialNumber.value_or(0) == 0;
+}
 
 }  // namespace
 
@@ -88,8 +90,7 @@ QCoro::Task<QList<WarehouseModel>> LocalRepository::getWarehouses() {
   try {
     QList<WarehouseModel> warehouses;
     const QList<QJsonObject> documents = co_await m_localDb->getCachedRecords(RepoTable::kWarehouses);
-    for (const QJsonObject& document : documents)
-      warehouses.append(WarehouseModel::fromMap(document));
+    for (const QJsonObject& document : documents) warehouses.append(WarehouseModel::fromMap(document));
     if (!warehouses.isEmpty()) {
       m_warehouseFallbackTried = true;
       co_return warehouses;

@@ -11,7 +11,9 @@ constexpr double kMaxWarehouseStock = 999999.0;
 
 const QString kManualAdjustment = QStringLiteral("manual_adjustment");
 
-double clampWarehouseStock(double stock) { return std::clamp(stock, 0.0, kMaxWarehouseStock); }
+double clampWarehouseStock(double stock) {
+  return std::clamp(stock, 0.0, kMaxWarehouseStock);
+}
 
 bool continuesReference(QChar c) {
   return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_');
@@ -34,7 +36,8 @@ bool notesReferTo(const QString& notes, const QString& reference) {
 
 // Payloads are built outside the coroutines: GCC 12 cannot keep a braced list alive across a suspension.
 QJsonObject productDelta(const QString& productId, double delta, const QString& reason) {
-  return {{QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
+  return {
+      {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
 }
 
 QJsonObject warehouseDelta(const QString& warehouseId, const QString& productId, double delta) {
@@ -94,10 +97,9 @@ QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product) {
 
   if (difference != 0) {
     co_await syncWarehouseStockLocal(id, std::nullopt, product.stock, difference);
-    co_await logItemMovement(movement(id, existing ? QStringLiteral("adjustment") : QStringLiteral("opening_balance"),
-                                      difference, product.costPrice,
-                                      existing ? QStringLiteral("تسوية يدوية") : QStringLiteral("رصيد افتتاحي"),
-                                      std::nullopt));
+    co_await logItemMovement(movement(
+        id, existing ? QStringLiteral("adjustment") : QStringLiteral("opening_balance"), difference, product.costPrice,
+        existing ? QStringLiteral("تسوية يدوية") : QStringLiteral("رصيد افتتاحي"), std::nullopt));
   }
   co_return product;
 }
@@ -105,8 +107,7 @@ QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product) {
 QCoro::Task<> LocalRepository::adjustProductStockAtomic(QString productId, QString reason, QString movementType,
                                                         std::optional<QString> warehouseId, double delta,
                                                         double price) {
-  const std::optional<QJsonObject> document =
-      co_await m_localDb->getCachedRecordById(RepoTable::kProducts, productId);
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kProducts, productId);
   if (!document) co_return;
   ProductModel product = ProductModel::fromMap(*document);
   product.stock += delta;  // a product's own stock is not bounded; it may go below zero

@@ -6,7 +6,9 @@
 
 namespace {
 
-QJsonObject idPayload(const QString& id) { return QJsonObject{{QStringLiteral("id"), id}}; }
+QJsonObject idPayload(const QString& id) {
+  return QJsonObject{{QStringLiteral("id"), id}};
+}
 
 }  // namespace
 
@@ -35,11 +37,17 @@ QCoro::Task<> LocalRepository::upsertPerson(PersonModel person) {
   co_await cacheAndQueue(RepoTable::kPersons, RepoOperation::kUpsert, *person.id, person.toMap());
 }
 
-QCoro::Task<> LocalRepository::updatePerson(PersonModel person) { co_await upsertPerson(std::move(person)); }
+QCoro::Task<> LocalRepository::updatePerson(PersonModel person) {
+  co_await upsertPerson(std::move(person));
+}
 
-QCoro::Task<> LocalRepository::deletePerson(QString id) { co_await softDeleteAndQueue(RepoTable::kPersons, id); }
+QCoro::Task<> LocalRepository::deletePerson(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kPersons, id);
+}
 
-QCoro::Task<> LocalRepository::deleteProduct(QString id) { co_await softDeleteAndQueue(RepoTable::kProducts, id); }
+QCoro::Task<> LocalRepository::deleteProduct(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kProducts, id);
+}
 
 QCoro::Task<> LocalRepository::upsertCategory(CategoryModel category) {
   if (!category.id) {
@@ -57,7 +65,9 @@ QCoro::Task<> LocalRepository::upsertCategory(CategoryModel category) {
   co_await cacheAndQueue(RepoTable::kCategories, RepoOperation::kUpsert, *category.id, category.toMap());
 }
 
-QCoro::Task<> LocalRepository::deleteCategory(QString id) { co_await softDeleteAndQueue(RepoTable::kCategories, id); }
+QCoro::Task<> LocalRepository::deleteCategory(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kCategories, id);
+}
 
 QCoro::Task<> LocalRepository::updateCategoryLinks(QString newName, QString oldName, QString type) {
   const bool products = type == QLatin1String("product");
@@ -103,7 +113,9 @@ QCoro::Task<> LocalRepository::updateExpense(ExpenseModel expense) {
   co_await cacheAndQueue(RepoTable::kExpenses, RepoOperation::kUpsert, *expense.id, expense.toMap());
 }
 
-QCoro::Task<> LocalRepository::deleteExpense(QString id) { co_await softDeleteAndQueue(RepoTable::kExpenses, id); }
+QCoro::Task<> LocalRepository::deleteExpense(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kExpenses, id);
+}
 
 QCoro::Task<> LocalRepository::updateTransaction(VaultTransactionModel row) {
   if (!row.id) co_return;
@@ -111,7 +123,9 @@ QCoro::Task<> LocalRepository::updateTransaction(VaultTransactionModel row) {
   co_await cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
 }
 
-QCoro::Task<> LocalRepository::deleteTransaction(QString id) { co_await softDeleteAndQueue(RepoTable::kVault, id); }
+QCoro::Task<> LocalRepository::deleteTransaction(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kVault, id);
+}
 
 QCoro::Task<> LocalRepository::markSaleAsReturn(QString saleId) {
   co_await changeCachedDocument(RepoTable::kSales, saleId, QStringLiteral("is_return"), true, RepoOperation::kUpsert);
@@ -142,9 +156,13 @@ QCoro::Task<> LocalRepository::updatePurchase(PurchaseModel purchase) {
   co_await cacheAndQueue(RepoTable::kPurchases, RepoOperation::kUpsert, *purchase.id, purchase.toMap());
 }
 
-QCoro::Task<> LocalRepository::deleteSale(QString id) { co_await softDeleteAndQueue(RepoTable::kSales, id); }
+QCoro::Task<> LocalRepository::deleteSale(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kSales, id);
+}
 
-QCoro::Task<> LocalRepository::deletePurchase(QString id) { co_await softDeleteAndQueue(RepoTable::kPurchases, id); }
+QCoro::Task<> LocalRepository::deletePurchase(QString id) {
+  co_await softDeleteAndQueue(RepoTable::kPurchases, id);
+}
 
 QCoro::Task<> LocalRepository::addSaleItem(SaleItemModel line) {
   if (!line.id) line.id = newId();

@@ -24,10 +24,14 @@ QCoro::Task<> RepositoryFixture::settle(QCoro::Task<> task, std::exception_ptr* 
 
 void RepositoryFixture::setUpRepository() {
   QVERIFY(m_dir.isValid());
-  db = ServiceLocator::put(new LocalDbService(m_dir.filePath(QStringLiteral("zelmora.db.sqlite"))))->init();
+  // Permanent services live as long as the application object, which deletes them at the end.
+  db = ServiceLocator::put(
+           new LocalDbService(m_dir.filePath(QStringLiteral("zelmora.db.sqlite")), QCoreApplication::instance()))
+           ->init();
   backend = new FakeBackendDatabaseService;
+  backend->setParent(QCoreApplication::instance());
   ServiceLocator::put<DatabaseService>(backend);
-  ServiceLocator::put(new AuthService);
+  ServiceLocator::put(new AuthService(QCoreApplication::instance()));
 }
 
 void RepositoryFixture::resetRepository() {
@@ -47,8 +51,8 @@ void RepositoryFixture::seed(const QString& table, const QList<QJsonObject>& doc
 QList<QueuedOperation> RepositoryFixture::queued() {
   QList<QueuedOperation> operations;
   for (const SyncQueueData& row : wait(db->getPendingOperations()))
-    operations.append({row.targetTable, row.operation, row.recordId,
-                       QJsonDocument::fromJson(row.payload.toUtf8()).object()});
+    operations.append(
+        {row.targetTable, row.operation, row.recordId, QJsonDocument::fromJson(row.payload.toUtf8()).object()});
   return operations;
 }
 

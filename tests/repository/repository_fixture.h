@@ -1,16 +1,14 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
 #include <QTemporaryDir>
 #include <QtTest>
-
 #include <exception>
 #include <optional>
-
-#include <QCoroTask>
 
 #include "data/database/live_tables.h"
 #include "services/database_service.h"

@@ -3,8 +3,9 @@
 namespace {
 
 QJsonObject person(const QString& id, const QString& type, double opening, double balance) {
-  return {{"id", id}, {"name", id}, {"type", type}, {"opening_balance", opening}, {"balance", balance},
-          {"updated_at", "2024-01-01T08:00:00.000"}};
+  return {{"id", id},           {"name", id},
+          {"type", type},       {"opening_balance", opening},
+          {"balance", balance}, {"updated_at", "2024-01-01T08:00:00.000"}};
 }
 
 QJsonObject vaultRow(const QString& id, const QString& personId, const QString& type, double amount) {
@@ -28,10 +29,11 @@ class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
                    {{"id", "r"}, {"customer_id", "c1"}, {"total", 80}, {"is_return", true}, {"serial_number", 3}},
                    {{"id", "d"}, {"customer_id", "c1"}, {"total", 999}, {"is_deleted", true}, {"serial_number", 4}},
                    {{"id", "o"}, {"customer_id", "c2"}, {"total", 999}, {"serial_number", 5}}});
-    seed("vault_transactions", {vaultRow("v1", "c1", "sale", 200), vaultRow("v2", "c1", "debt_increase", 20),
-                                vaultRow("v3", "c1", "discount", 10),
-                                {{"id", "v4"}, {"person_id", "c1"}, {"type", "payment"}, {"amount", 500},
-                                 {"is_deleted", true}}});
+    seed("vault_transactions",
+         {vaultRow("v1", "c1", "sale", 200),
+          vaultRow("v2", "c1", "debt_increase", 20),
+          vaultRow("v3", "c1", "discount", 10),
+          {{"id", "v4"}, {"person_id", "c1"}, {"type", "payment"}, {"amount", 500}, {"is_deleted", true}}});
 
     QCOMPARE(wait(repo->recalculatePersonBalance("c1")), 210.0);
     QJsonObject stored = cached("persons", "c1").value();
@@ -84,14 +86,22 @@ class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
     QTest::addColumn<QString>("rowType");
     QTest::addColumn<double>("amount");
     QTest::addColumn<double>("balanceAfter");
-    QTest::newRow("customer discount") << "customer" << "discount" << 10.0 << 40.0;
-    QTest::newRow("supplier discount") << "supplier" << "discount" << -10.0 << 40.0;
-    QTest::newRow("customer payment") << "customer" << "payment" << 30.0 << 20.0;
-    QTest::newRow("supplier payment") << "supplier" << "payment" << -30.0 << 20.0;
-    QTest::newRow("debt increase") << "customer" << "debt_increase" << -20.0 << 70.0;
-    QTest::newRow("debt decrease") << "supplier" << "debt_decrease" << 5.0 << 45.0;
-    QTest::newRow("customer refund") << "customer" << "sale_return" << -15.0 << 65.0;
-    QTest::newRow("supplier refund") << "supplier" << "purchase_return" << 15.0 << 65.0;
+    QTest::newRow("customer discount") << "customer"
+                                       << "discount" << 10.0 << 40.0;
+    QTest::newRow("supplier discount") << "supplier"
+                                       << "discount" << -10.0 << 40.0;
+    QTest::newRow("customer payment") << "customer"
+                                      << "payment" << 30.0 << 20.0;
+    QTest::newRow("supplier payment") << "supplier"
+                                      << "payment" << -30.0 << 20.0;
+    QTest::newRow("debt increase") << "customer"
+                                   << "debt_increase" << -20.0 << 70.0;
+    QTest::newRow("debt decrease") << "supplier"
+                                   << "debt_decrease" << 5.0 << 45.0;
+    QTest::newRow("customer refund") << "customer"
+                                     << "sale_return" << -15.0 << 65.0;
+    QTest::newRow("supplier refund") << "supplier"
+                                     << "purchase_return" << 15.0 << 65.0;
   }
   void snapshotOfANewLedgerRow() {
     QFETCH(QString, personType);

@@ -3,7 +3,9 @@
 
 namespace {
 
-QString day(int d) { return QStringLiteral("2024-01-%1T10:00:00.000").arg(d, 2, 10, QLatin1Char('0')); }
+QString day(int d) {
+  return QStringLiteral("2024-01-%1T10:00:00.000").arg(d, 2, 10, QLatin1Char('0'));
+}
 
 template <typename Record>
 QStringList idsOf(const QList<Record>& records) {
@@ -48,13 +50,14 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
     QFETCH(bool, includeDeleted);
     QFETCH(QVariant, isQuotation);
     QFETCH(QStringList, expected);
-    seed("sales", {
-                      {{"id", "s1"}, {"customer_id", "c1"}, {"date", day(3)}, {"serial_number", 1}},
-                      {{"id", "q2"}, {"customer_id", "c1"}, {"date", day(5)}, {"serial_number", 2}, {"is_quotation", true}},
-                      {{"id", "s3"}, {"customer_id", "c2"}, {"date", day(4)}, {"serial_number", 3}},
-                      {{"id", "d4"}, {"customer_id", "c1"}, {"date", day(6)}, {"serial_number", 4}, {"is_deleted", true}},
-                      {{"id", "s5"}, {"date", day(1)}, {"serial_number", 5}},
-                  });
+    seed("sales",
+         {
+             {{"id", "s1"}, {"customer_id", "c1"}, {"date", day(3)}, {"serial_number", 1}},
+             {{"id", "q2"}, {"customer_id", "c1"}, {"date", day(5)}, {"serial_number", 2}, {"is_quotation", true}},
+             {{"id", "s3"}, {"customer_id", "c2"}, {"date", day(4)}, {"serial_number", 3}},
+             {{"id", "d4"}, {"customer_id", "c1"}, {"date", day(6)}, {"serial_number", 4}, {"is_deleted", true}},
+             {{"id", "s5"}, {"date", day(1)}, {"serial_number", 5}},
+         });
     const std::optional<QString> customer = customerId.isEmpty() ? std::nullopt : std::optional(customerId);
     const std::optional<bool> quotation = isQuotation.isValid() ? std::optional(isQuotation.toBool()) : std::nullopt;
     // The first call of a run takes the repair path, later calls the plain one: both must filter alike.
@@ -84,8 +87,7 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
     // Equal dates fall back to the id, descending.
     QCOMPARE(idsOf(wait(repo->getTransactions())), (QStringList{"b", "c", "a"}));
     QCOMPARE(idsOf(wait(repo->getTransactions("c1"))), (QStringList{"c", "a"}));
-    QCOMPARE(idsOf(wait(repo->getTransactions("c1", true))),
-             (QStringList{"d", "c", "a"}));
+    QCOMPARE(idsOf(wait(repo->getTransactions("c1", true))), (QStringList{"d", "c", "a"}));
     QVERIFY(wait(repo->getTransactions(std::nullopt, true)).first().isDeleted);
   }
 

@@ -2,7 +2,9 @@
 
 namespace {
 
-QString day(int d) { return QStringLiteral("2024-02-%1T09:00:00.000").arg(d, 2, 10, QLatin1Char('0')); }
+QString day(int d) {
+  return QStringLiteral("2024-02-%1T09:00:00.000").arg(d, 2, 10, QLatin1Char('0'));
+}
 
 const QString kCash = QStringLiteral("نقداً");
 
@@ -25,12 +27,13 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
   void cleanup() { QVERIFY(queued().isEmpty()); }
 
   void paymentMethodFromVaultNotes() {
-    seed("sales", {
-                      {{"id", "a"}, {"payment_method", kCash}, {"amount_paid", 50}, {"serial_number", 1}, {"user_id", "u"}},
-                      {{"id", "b"}, {"payment_method", kCash}, {"serial_number", 2}},
-                      {{"id", "x - y"}, {"payment_method", ""}, {"serial_number", 3}},
-                      {{"id", "d"}, {"payment_method", kCash}, {"serial_number", 4}},
-                  });
+    seed("sales",
+         {
+             {{"id", "a"}, {"payment_method", kCash}, {"amount_paid", 50}, {"serial_number", 1}, {"user_id", "u"}},
+             {{"id", "b"}, {"payment_method", kCash}, {"serial_number", 2}},
+             {{"id", "x - y"}, {"payment_method", ""}, {"serial_number", 3}},
+             {{"id", "d"}, {"payment_method", kCash}, {"serial_number", 4}},
+         });
     seed("vault_transactions", {
                                    {{"id", "v1"}, {"notes", "بطاقة - a"}},
                                    {{"id", "v2"}, {"notes", kCash + " - b"}},
@@ -45,7 +48,7 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
     QCOMPARE(sales["a"].paymentMethod, QStringLiteral("بطاقة"));
     QCOMPARE(sales["b"].paymentMethod, kCash);
     QCOMPARE(sales["x - y"].paymentMethod, QStringLiteral("محفظة"));  // a sale id with " - " is rebuilt whole
-    QCOMPARE(sales["d"].paymentMethod, QStringLiteral("تحويل"));     // the last differing row wins
+    QCOMPARE(sales["d"].paymentMethod, QStringLiteral("تحويل"));      // the last differing row wins
 
     // Written to the cache, changing only the payment method.
     const QJsonObject stored = cached("sales", "a").value();
@@ -117,8 +120,8 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
 
   // The repair reads the document again just before writing it, so an edit that lands while it runs is kept.
   void repairKeepsAnEditMadeMeanwhile() {
-    const QJsonObject document{{"id", "s1"}, {"serial_number", 1}, {"payment_method", kCash}, {"amount_paid", 5},
-                               {"total", 5}};
+    const QJsonObject document{
+        {"id", "s1"}, {"serial_number", 1}, {"payment_method", kCash}, {"amount_paid", 5}, {"total", 5}};
     seed("sales", {document});
     seed("vault_transactions", {{{"id", "v1"}, {"notes", "بطاقة - s1"}}});
     SaleModel edited = SaleModel::fromMap(document);
@@ -138,8 +141,7 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
 
   void warehousesFetchedOnceIntoAnEmptyCache() {
     backend->warehouseRows = {QJsonObject{{"id", "a"}, {"name", "A"}, {"is_default", true}},
-                              QJsonObject{{"id", "c"}, {"name", "C"}},
-                              QJsonObject{{"id", "b"}, {"name", "B"}}};
+                              QJsonObject{{"id", "c"}, {"name", "C"}}, QJsonObject{{"id", "b"}, {"name", "B"}}};
     const QList<WarehouseModel> fetched = wait(repo->getWarehouses());
     QCOMPARE(fetched.size(), 3);
     QCOMPARE(fetched[1].id, QStringLiteral("c"));  // the backend's order

@@ -206,18 +206,30 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QString>("notes");
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("display number") << "1" << "بيع فاتورة #1" << true;
-    QTest::newRow("number then more text") << "1" << "#1 - مرتجع" << true;
-    QTest::newRow("inside 21") << "1" << "بيع فاتورة #21" << false;
-    QTest::newRow("inside 12") << "1" << "بيع فاتورة #12" << false;
-    QTest::newRow("inside A-1") << "1" << "بيع فاتورة #A-1" << false;
-    QTest::newRow("prefixed number") << "A-1" << "مرتجع #A-1" << true;
-    QTest::newRow("prefixed inside A-12") << "A-1" << "مرتجع #A-12" << false;
-    QTest::newRow("older sale note") << "3f2a-77" << "Sale 3f2a-77" << true;
-    QTest::newRow("older purchase note") << "3f2a-77" << "Purchase 3f2a-77" << true;
-    QTest::newRow("older id after hash") << "3f2a-77" << "شراء #3f2a-77" << true;
-    QTest::newRow("sale id inside a longer one") << "3f2a-77" << "Sale 3f2a-778" << false;
-    QTest::newRow("bare number without marker") << "17" << "تسوية 17" << false;
+    QTest::newRow("display number") << "1"
+                                    << "بيع فاتورة #1" << true;
+    QTest::newRow("number then more text") << "1"
+                                           << "#1 - مرتجع" << true;
+    QTest::newRow("inside 21") << "1"
+                               << "بيع فاتورة #21" << false;
+    QTest::newRow("inside 12") << "1"
+                               << "بيع فاتورة #12" << false;
+    QTest::newRow("inside A-1") << "1"
+                                << "بيع فاتورة #A-1" << false;
+    QTest::newRow("prefixed number") << "A-1"
+                                     << "مرتجع #A-1" << true;
+    QTest::newRow("prefixed inside A-12") << "A-1"
+                                          << "مرتجع #A-12" << false;
+    QTest::newRow("older sale note") << "3f2a-77"
+                                     << "Sale 3f2a-77" << true;
+    QTest::newRow("older purchase note") << "3f2a-77"
+                                         << "Purchase 3f2a-77" << true;
+    QTest::newRow("older id after hash") << "3f2a-77"
+                                         << "شراء #3f2a-77" << true;
+    QTest::newRow("sale id inside a longer one") << "3f2a-77"
+                                                 << "Sale 3f2a-778" << false;
+    QTest::newRow("bare number without marker") << "17"
+                                                << "تسوية 17" << false;
   }
   void movementsOfAReferenceMatchExactly() {
     QFETCH(QString, reference);

@@ -47,17 +47,19 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
 
   void deletesAreSoftAndQueuedEvenWhenNotCached_data() {
     QTest::addColumn<QString>("table");
-    for (const char* table : {"persons", "products", "categories", "expenses", "vault_transactions", "sales",
-                              "purchases"})
+    for (const char* table :
+         {"persons", "products", "categories", "expenses", "vault_transactions", "sales", "purchases"})
       QTest::newRow(table) << table;
   }
   void deletesAreSoftAndQueuedEvenWhenNotCached() {
     QFETCH(QString, table);
-    static const QHash<QString, DeleteWriter> writers{
-        {"persons", &LocalRepository::deletePerson},         {"products", &LocalRepository::deleteProduct},
-        {"categories", &LocalRepository::deleteCategory},    {"expenses", &LocalRepository::deleteExpense},
-        {"vault_transactions", &LocalRepository::deleteTransaction}, {"sales", &LocalRepository::deleteSale},
-        {"purchases", &LocalRepository::deletePurchase}};
+    static const QHash<QString, DeleteWriter> writers{{"persons", &LocalRepository::deletePerson},
+                                                      {"products", &LocalRepository::deleteProduct},
+                                                      {"categories", &LocalRepository::deleteCategory},
+                                                      {"expenses", &LocalRepository::deleteExpense},
+                                                      {"vault_transactions", &LocalRepository::deleteTransaction},
+                                                      {"sales", &LocalRepository::deleteSale},
+                                                      {"purchases", &LocalRepository::deletePurchase}};
     const DeleteWriter remove = writers.value(table);
     const QJsonObject document{{"id", "r1"}, {"name", "x"}, {"updated_at", kEarlier}, {"user_id", "u"}};
     seed(table, {document});
@@ -87,9 +89,12 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
     QTest::addColumn<bool>("reused");
-    QTest::newRow("blanks around the name") << "  drinks " << "product" << true;
-    QTest::newRow("other case is another category") << "Drinks" << "product" << false;
-    QTest::newRow("other type") << "drinks" << "expense" << false;
+    QTest::newRow("blanks around the name") << "  drinks "
+                                            << "product" << true;
+    QTest::newRow("other case is another category") << "Drinks"
+                                                    << "product" << false;
+    QTest::newRow("other type") << "drinks"
+                                << "expense" << false;
   }
   void categoryWithoutIdReusesTheSameName() {
     QFETCH(QString, name);
@@ -185,10 +190,9 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
     row.id = QStringLiteral("v1");
     row.updatedAt = DateTime::parse(kEarlier);
     wait(repo->updateTransaction(row));
-    QCOMPARE(queuedTexts(), (QStringList{queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text(),
-                                         queuedOp("vault_transactions", "upsert", "v1",
-                                                  *cached("vault_transactions", "v1"))
-                                             .text()}));
+    QCOMPARE(queuedTexts(),
+             (QStringList{queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text(),
+                          queuedOp("vault_transactions", "upsert", "v1", *cached("vault_transactions", "v1")).text()}));
     QCOMPARE(cached("expenses", "e1")->value("updated_at").toString(), kNow);
     QCOMPARE(cached("vault_transactions", "v1")->value("updated_at").toString(), kNow);
   }
@@ -198,11 +202,14 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QJsonValue>("value");
     QTest::addColumn<QString>("operation");
-    QTest::newRow("sale returned") << "sales" << "is_return" << QJsonValue(true) << "upsert";
-    QTest::newRow("purchase returned") << "purchases" << "is_return" << QJsonValue(true) << "upsert";
-    QTest::newRow("sale line quantity") << "sale_items" << "returned_quantity" << QJsonValue(2.5) << "update";
-    QTest::newRow("purchase line quantity") << "purchase_items" << "returned_quantity" << QJsonValue(2.5)
-                                            << "upsert";
+    QTest::newRow("sale returned") << "sales"
+                                   << "is_return" << QJsonValue(true) << "upsert";
+    QTest::newRow("purchase returned") << "purchases"
+                                       << "is_return" << QJsonValue(true) << "upsert";
+    QTest::newRow("sale line quantity") << "sale_items"
+                                        << "returned_quantity" << QJsonValue(2.5) << "update";
+    QTest::newRow("purchase line quantity") << "purchase_items"
+                                            << "returned_quantity" << QJsonValue(2.5) << "upsert";
   }
   void returnFlagsChangeOnlyLiveCachedDocuments() {
     QFETCH(QString, table);
