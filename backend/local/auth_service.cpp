@@ -160,9 +160,10 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
                    token.isEmpty() ? QByteArray("") : AuthSessions::digest(token).toUtf8(),
                    QJsonDocument(data).toJson(QJsonDocument::Compact)});
     userId = created.text(0, 0);
-    m_db.exec(QStringLiteral("insert into auth.identities (provider_id, user_id, identity_data, provider) "
-                             "values ($1::text, $2::uuid, jsonb_build_object('sub', $1::text, 'email', $3::text), 'email')"),
-              {userId.toUtf8(), userId.toUtf8(), email.toUtf8()});
+    m_db.exec(
+        QStringLiteral("insert into auth.identities (provider_id, user_id, identity_data, provider) "
+                       "values ($1::text, $2::uuid, jsonb_build_object('sub', $1::text, 'email', $3::text), 'email')"),
+        {userId.toUtf8(), userId.toUtf8(), email.toUtf8()});
   });
   if (m_config.confirmSignups) {
     m_outbox.send(QStringLiteral("signup"), email, mailLink(token, QStringLiteral("signup"), redirect));

@@ -61,22 +61,25 @@ void RealtimeHub::start() {
 }
 
 void RealtimeHub::accept(std::unique_ptr<QWebSocket> socket) {
-  QByteArray apiKey =
-      QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("apikey"), QUrl::FullyDecoded).toUtf8();
-  if (apiKey.isEmpty()) apiKey = socket->request().rawHeader("apikey");
-  QString refusal;
-  if (apiKey.isEmpty())
-    refusal = QStringLiteral("No API key found in request");
-  else if (apiKey != m_keys.anonKey && apiKey != m_keys.serviceRoleKey)
-    refusal = QStringLiteral("Invalid API key");
-  if (!refusal.isEmpty()) {
+  // The gateway's check of the project key, as for HTTP: the SDKs put the key in the address.
+  HttpRequest handshake;
+  handshake.method = QStringLiteral("GET");
+  handshake.path = socket->requestUrl().path();
+  for (const auto& [name, value] : QUrlQuery(socket->requestUrl()).queryItems(QUrl::FullyDecoded))
+    handshake.query.append({name, value});
+  for (const QByteArray& name : socket->request().rawHeaderList())
+    handshake.headers.insert(name.toLower(), socket->request().rawHeader(name));
+  CallerIdentity keyHolder;
+  try {
+    keyHolder = CallerIdentity::fromRequest(handshake, m_keys, nowSeconds());
+  } catch (const HttpError& error) {
     QWebSocket* refused = socket.release();
     connect(refused, &QWebSocket::disconnected, refused, &QObject::deleteLater);
-    refused->close(QWebSocketProtocol::CloseCodePolicyViolated, refusal);
+    refused->close(QWebSocketProtocol::CloseCodePolicyViolated, errorMessage(error));
     return;
   }
 
-  auto* client = new RealtimeSocket(std::move(socket), apiKey, *this);
+  auto* client = new RealtimeSocket(std::move(socket), keyHolder.token, *this);
   client->setParent(this);
   m_sockets << client;
   connect(client, &RealtimeSocket::closed, this, [this, client] {
@@ -282,8 +285,10 @@ void RealtimeHub::deliver(const RowChange& change) {
       }
       QJsonObject record;
       QList<qint64> ids;
+      QJsonArray columns;
       try {
         ids = visibleBindings(channel, change, &record);
+        if (!ids.isEmpty()) columns = columnsOf(change.schema, change.table);
       } catch (const HttpError& error) {
         qCWarning(lcRealtime) << "change of" << change.table << "not delivered:" << errorMessage(error);
         continue;
@@ -298,7 +303,7 @@ void RealtimeHub::deliver(const RowChange& change) {
                              {QStringLiteral("table"), change.table},
                              {QStringLiteral("commit_timestamp"), change.commitTimestamp},
                              {QStringLiteral("type"), change.type},
-                             {QStringLiteral("columns"), columnsOf(change.schema, change.table)},
+                             {QStringLiteral("columns"), columns},
                              {QStringLiteral("record"), record},
                              {QStringLiteral("old_record"), change.oldKey},
                              {QStringLiteral("errors"), QJsonValue::Null}};

@@ -25,8 +25,8 @@ qint64 nowSeconds() {
 
 }  // namespace
 
-RealtimeSocket::RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray apiKey, RealtimeHub& hub)
-    : m_socket(std::move(socket)), m_apiKey(std::move(apiKey)), m_hub(hub) {
+RealtimeSocket::RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray defaultToken, RealtimeHub& hub)
+    : m_socket(std::move(socket)), m_defaultToken(std::move(defaultToken)), m_hub(hub) {
   connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeSocket::handleFrame);
   connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeSocket::closed);
 }
@@ -132,7 +132,7 @@ void RealtimeSocket::handleJoin(const QString& topic, const QJsonObject& payload
   }
   const QString accessToken = payload.value(QStringLiteral("access_token")).toString();
   const RealtimeHub::Authorization authorization =
-      m_hub.authorize(accessToken.isEmpty() ? m_apiKey : accessToken.toUtf8());
+      m_hub.authorize(accessToken.isEmpty() ? m_defaultToken : accessToken.toUtf8());
   if (!authorization.access) {
     reply(topic, ref, ref, QStringLiteral("error"), QJsonObject{{QStringLiteral("reason"), authorization.reason}});
     return;

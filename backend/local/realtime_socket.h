@@ -18,7 +18,8 @@ class RealtimeSocket : public QObject {
   Q_OBJECT
 
  public:
-  RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray apiKey, RealtimeHub& hub);
+  // defaultToken authorises joins that carry no access_token: the project key, or a bearer token of the handshake.
+  RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray defaultToken, RealtimeHub& hub);
 
   const QHash<QString, RealtimeChannel>& channels() const { return m_channels; }
   void push(const QString& topic, const QString& event, const QJsonObject& payload,
@@ -39,7 +40,7 @@ class RealtimeSocket : public QObject {
   void closeChannel(const QString& topic);
 
   std::unique_ptr<QWebSocket> m_socket;
-  QByteArray m_apiKey;
+  QByteArray m_defaultToken;
   RealtimeHub& m_hub;
   QHash<QString, RealtimeChannel> m_channels;
 };

@@ -42,7 +42,8 @@ QString ServerConfig::keysPath() const {
 ServerConfig ServerConfig::fromArguments(const QStringList& arguments) {
   const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("Local backend: REST, procedures and auth on PostgreSQL"));
+  parser.setApplicationDescription(
+      QStringLiteral("Local backend: REST, procedures, auth, realtime and storage on PostgreSQL"));
   parser.addHelpOption();
   const QCommandLineOption dataDir(QStringLiteral("data-dir"), QStringLiteral("Data folder (ZELMORA_BACKEND_DIR)."),
                                    QStringLiteral("dir"), env.value(QStringLiteral("ZELMORA_BACKEND_DIR")));

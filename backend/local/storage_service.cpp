@@ -151,7 +151,7 @@ HttpResponse StorageService::upload(const HttpRequest& request, const QString& b
     // The gateway's own refusals (no or wrong key) pass as they are; a bad token is storage's to report.
     const QJsonObject body = QJsonDocument::fromJson(error.response.body).object();
     if (!body.contains(QStringLiteral("code"))) throw;
-    throw storageError(QStringLiteral("403"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"),
+    throw storageError(QStringLiteral("400"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"),
                        body.value(QStringLiteral("message")).toString());
   }
 

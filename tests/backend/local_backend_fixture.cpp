@@ -83,7 +83,8 @@ void LocalBackendFixture::stop() {
 HttpReply LocalBackendFixture::request(const QByteArray& method, const QString& path, const QByteArray& body,
                                        const QByteArray& bearer, const HeaderList& headers) const {
   QNetworkAccessManager manager;
-  QNetworkRequest request(QUrl(m_url + path));
+  QNetworkRequest request(QUrl::fromEncoded((m_url + path).toUtf8(), QUrl::StrictMode));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setRawHeader("apikey", m_anonKey);
   request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_anonKey : bearer));
   if (!body.isEmpty()) request.setRawHeader("Content-Type", "application/json");

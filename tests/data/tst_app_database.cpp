@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -163,6 +165,12 @@ class AppDatabaseTest : public QObject {
     QCOMPARE(value("SELECT payment_type FROM sales;").toString(), QStringLiteral("cash"));
     QCOMPARE(value("SELECT retry_count || is_synced FROM sync_queue;").toString(), QStringLiteral("00"));
     connection.exec(QStringLiteral("ROLLBACK;"));
+  }
+
+  void sqliteTemporaryFilesGoToTheApplicationTemporaryFolder() {
+    QVERIFY(sqlite3_temp_directory != nullptr);
+    QCOMPARE(QString::fromUtf8(sqlite3_temp_directory),
+             QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::TempLocation)));
   }
 
   void folderSettingReplacesTheDocumentsFolder() {

@@ -9,7 +9,13 @@
 
 namespace {
 
-const QStringList kStoreTables{QStringLiteral("products"), QStringLiteral("sales"), QStringLiteral("persons")};
+// The change feeds a device of the store follows, in the order it registers them.
+const QStringList kStoreTables{
+    QStringLiteral("products"),           QStringLiteral("sales"),          QStringLiteral("sale_items"),
+    QStringLiteral("purchases"),          QStringLiteral("purchase_items"), QStringLiteral("persons"),
+    QStringLiteral("vault_transactions"), QStringLiteral("expenses"),       QStringLiteral("categories"),
+    QStringLiteral("system_settings"),    QStringLiteral("warehouses"),     QStringLiteral("warehouse_stocks"),
+    QStringLiteral("user_devices")};
 
 QJsonArray storeFeeds(const QString& storeId) {
   QJsonArray feeds;
@@ -67,6 +73,8 @@ class RealtimeChannelsTest : public QObject {
   void forcedJoinFailure_data();
   void forcedJoinFailure();
   void unknownTableIsReportedAndBroadcastStillWorks();
+  void operatorTablesReachWhoMayReadThem();
+  void expiredTokenEndsChannel();
   void refusedToken_data();
   void refusedToken();
   void socketWithWrongKeyIsClosed();
@@ -317,6 +325,77 @@ void RealtimeChannelsTest::unknownTableIsReportedAndBroadcastStillWorks() {
   m_deviceA1.broadcast(topic, m_joinRefA1, QStringLiteral("sync_event"),
                        QJsonObject{{QStringLiteral("table"), QStringLiteral("all")}});
   QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("broadcast")), 1000).isEmpty());
+}
+
+void RealtimeChannelsTest::operatorTablesReachWhoMayReadThem() {
+  // Releases and notifications have no store: every token that may read a row gets its events, on the public
+  // channels the update check and the inbox open.
+  const QJsonObject allChanges{{QStringLiteral("event"), QStringLiteral("*")},
+                               {QStringLiteral("schema"), QStringLiteral("public")}};
+  QJsonObject releases = allChanges;
+  releases.insert(QStringLiteral("table"), QStringLiteral("app_releases"));
+  QJsonObject notifications = allChanges;
+  notifications.insert(QStringLiteral("table"), QStringLiteral("app_notifications"));
+  const QString releasesTopic = QStringLiteral("realtime:public:app_releases");
+  const QString inboxTopic = QStringLiteral("realtime:public:app_notifications");
+
+  PhoenixTestClient signedOut;
+  QVERIFY(signedOut.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  QCOMPARE(payloadOf(signedOut.waitForReply(signedOut.join(releasesTopic, {}, {releases})))
+               .value(QStringLiteral("status"))
+               .toString(),
+           QStringLiteral("ok"));
+  for (PhoenixTestClient* client : {&m_deviceA2, &m_deviceB}) {
+    const QByteArray& token = client == &m_deviceB ? m_ownerB.accessToken : m_secondDeviceA.accessToken;
+    QCOMPARE(payloadOf(client->waitForReply(client->join(inboxTopic, token, {notifications})))
+                 .value(QStringLiteral("status"))
+                 .toString(),
+             QStringLiteral("ok"));
+  }
+
+  m_backend.signUp(QStringLiteral("operator@platform.example"), QStringLiteral("secret-op-123"));
+  QVERIFY2(m_backend.makeAdmin(QStringLiteral("operator@platform.example")), qPrintable(m_backend.error()));
+  const auto admin = m_backend.signIn(QStringLiteral("operator@platform.example"), QStringLiteral("secret-op-123"));
+  const auto post = [&](const QString& table, const QJsonObject& row) {
+    return m_backend.rest("POST", table, QJsonDocument(row), admin.accessToken).status;
+  };
+  QCOMPARE(post(QStringLiteral("app_releases"),
+                {{QStringLiteral("id"), QStringLiteral("r-1")}, {QStringLiteral("version"), QStringLiteral("1.0.12")}}),
+           201);
+  QVERIFY(!signedOut.waitFor(changeOf(releasesTopic, QStringLiteral("INSERT"), QStringLiteral("r-1")), 1000).isEmpty());
+
+  QCOMPARE(post(QStringLiteral("app_notifications"), {{QStringLiteral("id"), QStringLiteral("n-b")},
+                                                      {QStringLiteral("title"), QStringLiteral("إلى المتجر ب")},
+                                                      {QStringLiteral("target_user_id"), m_ownerB.id}}),
+           201);
+  QVERIFY(!m_deviceB.waitFor(changeOf(inboxTopic, QStringLiteral("INSERT"), QStringLiteral("n-b")), 1000).isEmpty());
+  QCOMPARE(
+      m_backend.request("DELETE", QStringLiteral("/rest/v1/app_notifications?id=eq.n-b"), {}, admin.accessToken).status,
+      204);
+  QVERIFY(!m_deviceB.waitFor(changeOf(inboxTopic, QStringLiteral("DELETE"), QStringLiteral("n-b")), 1000).isEmpty());
+  // The deletion names only the id, which store A may hear; the notification itself it never saw.
+  QVERIFY(!m_deviceA2.waitFor(changeOf(inboxTopic, QStringLiteral("DELETE"), QStringLiteral("n-b")), 1000).isEmpty());
+  QVERIFY(!m_deviceA2.received(changeOf(inboxTopic, QStringLiteral("INSERT"), QStringLiteral("n-b"))));
+}
+
+void RealtimeChannelsTest::expiredTokenEndsChannel() {
+  PhoenixTestClient client;
+  QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QString topic = storeTopic(m_ownerA.id);
+  const QByteArray shortLived =
+      m_backend.signToken(QJsonObject{{QStringLiteral("sub"), m_ownerA.id},
+                                      {QStringLiteral("role"), QStringLiteral("authenticated")},
+                                      {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3}});
+  QCOMPARE(payloadOf(client.waitForReply(client.join(topic, shortLived))).value(QStringLiteral("status")).toString(),
+           QStringLiteral("ok"));
+  QTest::qWait(4100);
+
+  m_deviceA1.broadcast(topic, m_joinRefA1, QStringLiteral("sync_event"),
+                       QJsonObject{{QStringLiteral("table"), QStringLiteral("all")}});
+  const QJsonObject system = client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("system")));
+  QCOMPARE(payloadOf(system).value(QStringLiteral("message")).toString(), QStringLiteral("Token has expired"));
+  QVERIFY(!client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("phx_close"))).isEmpty());
+  QVERIFY(!client.received(PhoenixTestClient::event(topic, QStringLiteral("broadcast"))));
 }
 
 void RealtimeChannelsTest::refusedToken_data() {
