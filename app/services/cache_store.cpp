@@ -39,17 +39,25 @@ TableCopy& CacheStore::ensureTableLoaded(const QString& table) {
   auto found = m_memory.find(table);
   if (found != m_memory.end()) return *found;
 
-  TableCopy copy;
   SqliteStatement statement =
-      m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ?;"));
+      m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
   statement.bind(1, table);
-  QString error;
+  std::vector<QString> ids;
+  std::vector<QByteArray> documents;
   while (statement.step()) {
-    const QString recordId = statement.text(0);
-    if (std::optional<QJsonObject> record = decodeRecord(statement.text(1).toUtf8(), &error)) {
-      copy.put(recordId, *record);
+    ids.push_back(statement.text(0));
+    documents.push_back(statement.utf8(1));
+  }
+
+  std::vector<QString> errors;
+  const std::vector<std::optional<QJsonObject>> records = decodeRecords(documents, &errors);
+  TableCopy copy;
+  copy.reserve(qsizetype(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i]) {
+      copy.put(ids[i], *records[i]);
     } else {
-      logUnreadable(recordId, error);
+      logUnreadable(ids[i], errors[i]);
     }
   }
   return *m_memory.insert(table, std::move(copy));

@@ -12,7 +12,11 @@ const QString kSyncQueue = QStringLiteral("sync_queue");
 }
 
 LocalDbService::LocalDbService(QString databasePath, QObject* parent)
-    : QObject(parent), m_databasePath(std::move(databasePath)) {}
+    : QObject(parent), m_databasePath(std::move(databasePath)) {
+  m_queueCountsTimer.setSingleShot(true);
+  m_queueCountsTimer.setInterval(kQueueCountsDelay);
+  connect(&m_queueCountsTimer, &QTimer::timeout, this, &LocalDbService::followQueueChange);
+}
 
 LocalDbService::~LocalDbService() = default;
 
@@ -169,10 +173,11 @@ void LocalDbService::publishQueueCounts(const SyncQueueStore::Counts& counts) {
   emit failedCountChanged(m_failedCount);
 }
 
-// Delivered on this object's thread after every job that wrote to sync_queue. The re-read is queued behind that
-// job, so it sees its result.
+// Delivered on this object's thread after every job that wrote to sync_queue. The re-read is sent when the timer
+// fires, so it runs after that job and sees its result; changes that come while the timer runs share that re-read,
+// which keeps a burst of queue writes from paying for a count after each one.
 void LocalDbService::onTablesChanged(const QStringList& tables) {
-  if (tables.contains(kSyncQueue)) followQueueChange();
+  if (tables.contains(kSyncQueue) && !m_queueCountsTimer.isActive()) m_queueCountsTimer.start();
 }
 
 QCoro::Task<void> LocalDbService::followQueueChange() {

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,14 +27,17 @@
 // has an unsynced operation (failed ones included).
 //
 // pendingCount and failedCount follow the queue: unsynced operations below the retry limit, and at or above it.
-// Both are re-read and notified after every job that changed sync_queue, whether or not the value changed, so a
-// listener also learns of each change (the sync engine restarts its delayed push on every one).
+// Both are re-read and notified kQueueCountsDelay after a job changed sync_queue, whether or not the value changed,
+// so a listener also learns of the change (the sync engine restarts its delayed push on each notification). Changes
+// within that delay share one notification, which always comes after the last of them.
 class LocalDbService : public QObject {
   Q_OBJECT
   Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
   Q_PROPERTY(int failedCount READ failedCount NOTIFY failedCountChanged)
 
  public:
+  static constexpr std::chrono::milliseconds kQueueCountsDelay{50};
+
   explicit LocalDbService(QString databasePath = AppDatabase::defaultFilePath(), QObject* parent = nullptr);
   ~LocalDbService() override;
 
@@ -94,6 +99,7 @@ class LocalDbService : public QObject {
   std::unique_ptr<AppDatabase> m_database;
   // Shared with the jobs, which alone touch it (on the worker thread).
   std::shared_ptr<MemoryCopies> m_memory = std::make_shared<MemoryCopies>();
+  QTimer m_queueCountsTimer;
   int m_pendingCount = 0;
   int m_failedCount = 0;
 };

@@ -5,6 +5,7 @@
 #include <QJsonValue>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // How a business record travels between its map and its cached JSON document.
 
@@ -29,3 +30,8 @@ QString encodeRecord(const QJsonObject& record);
 
 // The document as a map; none when it is not JSON or not an object, with the reason in *error.
 std::optional<QJsonObject> decodeRecord(const QByteArray& json, QString* error);
+
+// decodeRecord for every document, in order; errors[i] holds the reason when result[i] is none. A long list is
+// decoded on several threads: decoding, not reading the rows, is what a whole-table load spends its time on.
+std::vector<std::optional<QJsonObject>> decodeRecords(const std::vector<QByteArray>& documents,
+                                                      std::vector<QString>* errors);

@@ -2,6 +2,11 @@
 
 #include "services/record_json.h"
 
+void TableCopy::reserve(qsizetype size) {
+  m_entries.reserve(size);
+  m_index.reserve(size);
+}
+
 void TableCopy::put(const QString& id, const QJsonObject& record) {
   const bool deleted = isDeletedRecord(record);
   const auto found = m_index.constFind(id);

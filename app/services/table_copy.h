@@ -6,7 +6,8 @@
 #include <QString>
 
 // The in-memory copy of one cached business table: record id -> record map, in insertion order (a replaced record
-// keeps its place). Each entry remembers whether the record is deleted, so list reads need no key look-up.
+// keeps its place). A load inserts the rows in the order they were written, so "the first cached record" is stable.
+// Each entry remembers whether the record is deleted, so list reads need no key look-up.
 class TableCopy {
  public:
   struct Entry {
@@ -16,6 +17,7 @@ class TableCopy {
     bool removed = false;
   };
 
+  void reserve(qsizetype size);
   void put(const QString& id, const QJsonObject& record);
   void remove(const QString& id);
   const Entry* find(const QString& id) const;

@@ -12,6 +12,7 @@ class LocalDbCacheTest : public QObject {
   void readsServeLiveAndDeletedRecords();
   void writesReachFileAndLoadedCopy();
   void returnedAndGivenMapsAreCopies();
+  void unreadableDocumentsAreSkipped_data();
   void unreadableDocumentsAreSkipped();
   void unencodableRecordWritesNothing();
   void concurrentFirstReadsShareOneLoad();
@@ -89,18 +90,29 @@ void LocalDbCacheTest::returnedAndGivenMapsAreCopies() {
   QCOMPARE(again.value("tags").toArray().size(), 1);
 }
 
+void LocalDbCacheTest::unreadableDocumentsAreSkipped_data() {
+  QTest::addColumn<int>("good");
+  QTest::newRow("small table") << 1;
+  QTest::newRow("table decoded on several threads") << 6000;
+}
+
 void LocalDbCacheTest::unreadableDocumentsAreSkipped() {
+  QFETCH(int, good);
   LocalDbFixture db;
   LocalDbService& s = *db.service;
-  db.wait(s.cacheRecords("persons", {record("good")}));
+  QList<QJsonObject> people;
+  for (int i = 0; i < good; ++i) people.append(record(QStringLiteral("c%1").arg(i), {{"balance", i}}));
+  db.wait(s.cacheRecords("persons", people.mid(0, good / 2)));
   QCoro::waitFor(s.database().run([](SqliteConnection& connection) {
     connection.execute(
         "INSERT INTO data_cache (target_table, record_id, json_data, cached_at) VALUES "
         "('persons', 'broken', '{not json', 0), ('persons', 'list', '[1,2]', 0)");
   }));
-  QCOMPARE(db.wait(s.getCachedRecords("persons")).size(), 1);
+  db.wait(s.cacheRecords("persons", people.mid(good / 2)));
+
+  QCOMPARE(db.wait(s.getCachedRecords("persons")), people);
   QVERIFY(!db.wait(s.getCachedRecordById("persons", "broken")));
-  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache"), 3);  // the rows stay
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache"), good + 2);  // the rows stay
 }
 
 void LocalDbCacheTest::unencodableRecordWritesNothing() {

@@ -115,6 +115,11 @@ double SqliteStatement::real(int column) const {
   return sqlite3_column_double(m_statement, column);
 }
 
+QByteArray SqliteStatement::utf8(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+  return QByteArray(data, sqlite3_column_bytes(m_statement, column));
+}
+
 QString SqliteStatement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
   return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));

@@ -38,6 +38,8 @@ class SqliteStatement {
   qint64 int64(int column) const;
   double real(int column) const;
   QString text(int column) const;
+  // The column's text as the UTF-8 bytes SQLite holds, without a conversion to QString.
+  QByteArray utf8(int column) const;
   // INTEGER -> qint64, REAL -> double, TEXT -> QString, BLOB -> QByteArray, NULL -> invalid QVariant.
   QVariant value(int column) const;
   QVariantMap row() const;
