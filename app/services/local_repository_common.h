@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+
+// Shared by the files that make up LocalRepository.
+
+Q_DECLARE_LOGGING_CATEGORY(lcLocalRepository)
+
+namespace RepoTable {
+inline const QString kSales = QStringLiteral("sales");
+inline const QString kSaleItems = QStringLiteral("sale_items");
+inline const QString kPurchases = QStringLiteral("purchases");
+inline const QString kPurchaseItems = QStringLiteral("purchase_items");
+inline const QString kExpenses = QStringLiteral("expenses");
+inline const QString kVault = QStringLiteral("vault_transactions");
+inline const QString kMovements = QStringLiteral("item_movements");
+inline const QString kProducts = QStringLiteral("products");
+inline const QString kCategories = QStringLiteral("categories");
+inline const QString kWarehouses = QStringLiteral("warehouses");
+inline const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+inline const QString kPersons = QStringLiteral("persons");
+}  // namespace RepoTable
+
+namespace RepoOperation {
+inline const QString kUpsert = QStringLiteral("upsert");
+inline const QString kUpdate = QStringLiteral("update");
+inline const QString kInsert = QStringLiteral("insert");
+inline const QString kDelete = QStringLiteral("delete");
+inline const QString kStockDelta = QStringLiteral("stock_delta");
+}  // namespace RepoOperation

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The vault-row types the repository writes or reads specially, and how a row moves its person's balance.
+// One table of signed amounts is both the cash box and every person's ledger: money into the box is positive.
+// A customer's balance is what the customer owes the store, a supplier's what the store owes the supplier, so a
+// row moves a customer's balance by minus its amount and a supplier's by plus its amount (the ledger sign),
+// except the two debt types, which move it by their magnitude.
+namespace VaultLedger {
+
+inline const QString kExpense = QStringLiteral("expense");
+inline const QString kDiscount = QStringLiteral("discount");
+inline const QString kDebtIncrease = QStringLiteral("debt_increase");
+inline const QString kDebtDecrease = QStringLiteral("debt_decrease");
+
+inline const QString kCustomer = QStringLiteral("customer");
+
+// The change of the person's balance by one row, as the balance recalculation adds it up.
+double balanceChange(const QString& type, double amount, bool isCustomer);
+
+// The change written into a new row's balance snapshot: as balanceChange, except that a discount always lowers the
+// balance by its magnitude. With the signs the writers use, both agree.
+double snapshotChange(const QString& type, double amount, bool isCustomer);
+
+}  // namespace VaultLedger
