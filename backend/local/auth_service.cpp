@@ -213,7 +213,11 @@ HttpResponse AuthService::token(const HttpRequest& request) {
   }
   if (grant == QLatin1String("refresh_token")) {
     QJsonObject session;
-    switch (m_sessions.refresh(body.value(QStringLiteral("refresh_token")).toString(), session)) {
+    // Rotation is one step: the old token is spent only together with the new one being issued.
+    auto outcome = AuthSessions::RefreshOutcome::NotFound;
+    m_db.inTransaction(
+        [&] { outcome = m_sessions.refresh(body.value(QStringLiteral("refresh_token")).toString(), session); });
+    switch (outcome) {
       case AuthSessions::RefreshOutcome::Issued:
         return ok(session);
       case AuthSessions::RefreshOutcome::AlreadyUsed:
@@ -268,6 +272,13 @@ HttpResponse AuthService::recover(const HttpRequest& request) {
 }
 
 HttpResponse AuthService::verify(const HttpRequest& request) {
+  // The link is spent only together with the session or code it gives.
+  HttpResponse response;
+  m_db.inTransaction([&] { response = verifyLink(request); });
+  return response;
+}
+
+HttpResponse AuthService::verifyLink(const HttpRequest& request) {
   const QString type = request.queryValue(QStringLiteral("type"));
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
   const QString token = request.queryValue(QStringLiteral("token"));

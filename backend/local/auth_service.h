@@ -19,6 +19,7 @@ class AuthService {
   HttpResponse token(const HttpRequest& request);
   HttpResponse recover(const HttpRequest& request);
   HttpResponse verify(const HttpRequest& request);
+  HttpResponse verifyLink(const HttpRequest& request);
   HttpResponse getUser(const HttpRequest& request);
   HttpResponse updateUser(const HttpRequest& request);
   HttpResponse logout(const HttpRequest& request);
