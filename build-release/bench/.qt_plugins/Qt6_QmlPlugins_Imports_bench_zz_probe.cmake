@@ -1,0 +1,2 @@
+set(qml_import_scanner_imports_count 0)
+
