@@ -105,7 +105,7 @@ void CacheStore::updateCacheRecord(const QString& table, const QString& recordId
   row.targetTable = table;
   row.recordId = recordId;
   row.jsonData = encodeRecord(record);
-  row.cachedAt = Clock::now();
+  row.cachedAt = Clock::nowUtc();
   insertDataCache(m_db, row, OnConflict::Replace);
   const auto loaded = m_memory.find(table);
   if (loaded != m_memory.end()) loaded->put(recordId, record);
@@ -128,7 +128,7 @@ void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, 
 
 void CacheStore::cacheRecords(const QString& table, const QList<QJsonObject>& records) {
   if (records.isEmpty()) return;
-  const QDateTime stamp = Clock::now();
+  const QDateTime stamp = Clock::nowUtc();
   QList<std::pair<QString, QJsonObject>> identified;
   identified.reserve(records.size());
   for (const QJsonObject& record : records) {
@@ -177,7 +177,7 @@ void CacheStore::deleteInSlices(const QString& sql, const QVariantList& leading,
 
 void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
   const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
-  const QDateTime stamp = Clock::now();
+  const QDateTime stamp = Clock::nowUtc();
   try {
     m_db.transaction([&] {
       for (const TableRecords& entry : tables) {
@@ -215,7 +215,7 @@ void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
 void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonObject>& records) {
   if (records.isEmpty()) return;
   const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
-  const QDateTime stamp = Clock::now();
+  const QDateTime stamp = Clock::nowUtc();
   try {
     // A (warehouse, product) pair keeps one cached stock row: the pulled row replaces the others of its pair.
     QHash<QString, QStringList> idsByPair;

@@ -18,7 +18,8 @@ LocalDbService::LocalDbService(QString databasePath, QObject* parent)
   connect(&m_queueCountsTimer, &QTimer::timeout, this, &LocalDbService::followQueueChange);
 }
 
-LocalDbService::~LocalDbService() = default;
+// The worker is closed before the members its jobs and notifications reach are destroyed.
+LocalDbService::~LocalDbService() { onClose(); }
 
 LocalDbService* LocalDbService::init() {
   if (m_database) throw DatabaseError(QStringLiteral("LocalDbService is already initialised"));

@@ -11,7 +11,7 @@ void SyncQueueStore::enqueueOperation(const QString& targetTable, const QString&
   row.operation = operation;
   row.recordId = recordId;
   row.payload = encodeRecord(payload);
-  row.createdAt = Clock::now();
+  row.createdAt = Clock::nowUtc();
   insertSyncQueue(m_db, row);
 }
 

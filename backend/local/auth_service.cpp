@@ -1,5 +1,6 @@
 #include "auth_service.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -113,6 +114,20 @@ QString AuthService::mailLink(const QString& token, const QString& type, const Q
   return url.toString(QUrl::FullyEncoded);
 }
 
+QString AuthService::startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
+                                   const QString& method) {
+  const QString challenge = body.value(QStringLiteral("code_challenge")).toString();
+  if (challenge.isEmpty()) return {};
+  const QString challengeMethod = body.value(QStringLiteral("code_challenge_method")).toString().toLower();
+  if (challengeMethod != QLatin1String("s256") && challengeMethod != QLatin1String("plain"))
+    throw authError(request, 400, QStringLiteral("validation_failed"),
+                    QStringLiteral("code challenge method not supported"));
+  m_db.exec(QStringLiteral("insert into auth.flow_state (user_id, code_challenge_method, code_challenge, "
+                           "authentication_method) values ($1::uuid, $2, $3, $4)"),
+            {userId.toUtf8(), challengeMethod.toUtf8(), challenge.toUtf8(), method.toUtf8()});
+  return QStringLiteral("pkce_");
+}
+
 HttpResponse AuthService::signUp(const HttpRequest& request) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
@@ -135,7 +150,8 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
       fake.insert(QStringLiteral("identities"), QJsonArray());
       return ok(fake);
     }
-    const QString token = AuthSessions::randomToken();
+    const QString token =
+        startCodeFlow(request, body, existing.text(0, 0), QStringLiteral("signup")) + AuthSessions::randomToken();
     m_db.exec(QStringLiteral(
                   "update auth.users set confirmation_token = $2, confirmation_sent_at = now() where id = $1::uuid"),
               {existing.text(0, 0).toUtf8(), AuthSessions::digest(token).toUtf8()});
@@ -143,7 +159,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
     return ok(m_sessions.user(existing.text(0, 0)));
   }
 
-  const QString token = m_config.confirmSignups ? AuthSessions::randomToken() : QString();
+  QString token;
   QString userId;
   m_db.inTransaction([&] {
     const PgResult created =
@@ -152,18 +168,22 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
                                 confirmation_token, confirmation_sent_at, raw_app_meta_data, raw_user_meta_data)
         values ('00000000-0000-0000-0000-000000000000', gen_random_uuid(), 'authenticated', 'authenticated', $1,
                 extensions.crypt($2, extensions.gen_salt('bf', 10)),
-                case when $3 then null else now() end, $4, case when $3 then now() end,
-                '{"provider":"email","providers":["email"]}', $5::jsonb)
+                case when $3 then null else now() end, '', case when $3 then now() end,
+                '{"provider":"email","providers":["email"]}', $4::jsonb)
         returning id::text)"),
                   {email.toUtf8(), password.toUtf8(),
                    m_config.confirmSignups ? QByteArrayLiteral("true") : QByteArrayLiteral("false"),
-                   token.isEmpty() ? QByteArray("") : AuthSessions::digest(token).toUtf8(),
                    QJsonDocument(data).toJson(QJsonDocument::Compact)});
     userId = created.text(0, 0);
     m_db.exec(
         QStringLiteral("insert into auth.identities (provider_id, user_id, identity_data, provider) "
                        "values ($1::text, $2::uuid, jsonb_build_object('sub', $1::text, 'email', $3::text), 'email')"),
         {userId.toUtf8(), userId.toUtf8(), email.toUtf8()});
+    if (m_config.confirmSignups) {
+      token = startCodeFlow(request, body, userId, QStringLiteral("signup")) + AuthSessions::randomToken();
+      m_db.exec(QStringLiteral("update auth.users set confirmation_token = $2 where id = $1::uuid"),
+                {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
+    }
   });
   if (m_config.confirmSignups) {
     m_outbox.send(QStringLiteral("signup"), email, mailLink(token, QStringLiteral("signup"), redirect));
@@ -193,7 +213,11 @@ HttpResponse AuthService::token(const HttpRequest& request) {
   }
   if (grant == QLatin1String("refresh_token")) {
     QJsonObject session;
-    switch (m_sessions.refresh(body.value(QStringLiteral("refresh_token")).toString(), session)) {
+    // Rotation is one step: the old token is spent only together with the new one being issued.
+    auto outcome = AuthSessions::RefreshOutcome::NotFound;
+    m_db.inTransaction(
+        [&] { outcome = m_sessions.refresh(body.value(QStringLiteral("refresh_token")).toString(), session); });
+    switch (outcome) {
       case AuthSessions::RefreshOutcome::Issued:
         return ok(session);
       case AuthSessions::RefreshOutcome::AlreadyUsed:
@@ -205,27 +229,61 @@ HttpResponse AuthService::token(const HttpRequest& request) {
     throw authError(request, 400, QStringLiteral("refresh_token_not_found"),
                     QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
   }
+  if (grant == QLatin1String("pkce")) return exchangeCode(request, body);
   throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type"));
+}
+
+HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonObject& body) {
+  const PgResult r = m_db.exec(
+      QStringLiteral("delete from auth.flow_state where auth_code = $1 returning user_id::text, code_challenge_method, "
+                     "code_challenge, auth_code_issued_at > now() - interval '5 minutes'"),
+      {body.value(QStringLiteral("auth_code")).toString().toUtf8()});
+  if (r.rows() == 0 || body.value(QStringLiteral("auth_code")).toString().isEmpty())
+    throw authError(request, 404, QStringLiteral("flow_state_not_found"),
+                    QStringLiteral("invalid flow state, no valid flow state found"));
+  if (r.text(0, 3) != QLatin1String("t"))
+    throw authError(request, 400, QStringLiteral("flow_state_expired"),
+                    QStringLiteral("invalid flow state, flow state has expired"));
+  const QByteArray verifier = body.value(QStringLiteral("code_verifier")).toString().toUtf8();
+  const QByteArray expected = r.text(0, 1) == QLatin1String("s256")
+                                  ? QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                                        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+                                  : verifier;
+  if (verifier.isEmpty() || expected != r.bytes(0, 2))
+    throw authError(request, 403, QStringLiteral("bad_code_verifier"),
+                    QStringLiteral("code challenge does not match previously saved code verifier"));
+  return ok(m_sessions.issue(r.text(0, 0), {}, QStringLiteral("otp")));
 }
 
 HttpResponse AuthService::recover(const HttpRequest& request) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
-  const QString token = AuthSessions::randomToken();
-  const PgResult r = m_db.exec(QStringLiteral("update auth.users set recovery_token = $2, recovery_sent_at = now() "
-                                              "where email = $1 and deleted_at is null returning id"),
-                               {email.toUtf8(), AuthSessions::digest(token).toUtf8()});
+  const PgResult r = m_db.exec(
+      QStringLiteral("select id::text from auth.users where email = $1 and deleted_at is null"), {email.toUtf8()});
   // Unknown addresses get the same empty answer, so the endpoint does not tell who has an account.
-  if (r.rows() > 0)
-    m_outbox.send(QStringLiteral("recovery"), email, mailLink(token, QStringLiteral("recovery"), redirect));
+  if (r.rows() == 0) return ok({});
+  const QString userId = r.text(0, 0);
+  const QString token = startCodeFlow(request, body, userId, QStringLiteral("recovery")) + AuthSessions::randomToken();
+  m_db.exec(QStringLiteral("update auth.users set recovery_token = $2, recovery_sent_at = now() where id = $1::uuid"),
+            {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
+  m_outbox.send(QStringLiteral("recovery"), email, mailLink(token, QStringLiteral("recovery"), redirect));
   return ok({});
 }
 
 HttpResponse AuthService::verify(const HttpRequest& request) {
+  // The link is spent only together with the session or code it gives.
+  HttpResponse response;
+  m_db.inTransaction([&] { response = verifyLink(request); });
+  return response;
+}
+
+HttpResponse AuthService::verifyLink(const HttpRequest& request) {
   const QString type = request.queryValue(QStringLiteral("type"));
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
-  const QByteArray hashed = AuthSessions::digest(request.queryValue(QStringLiteral("token"))).toUtf8();
+  const QString token = request.queryValue(QStringLiteral("token"));
+  const bool codeFlow = token.startsWith(QLatin1String("pkce_"));
+  const QByteArray hashed = AuthSessions::digest(token).toUtf8();
   QString userId;
   if (type == QLatin1String("recovery")) {
     const PgResult r = m_db.exec(
@@ -245,11 +303,29 @@ HttpResponse AuthService::verify(const HttpRequest& request) {
         {hashed});
     if (r.rows() > 0) userId = r.text(0, 0);
   }
-  HttpResponse response = HttpResponse::empty(303);
-  QString fragment;
+  QString code;
+  if (!userId.isEmpty() && codeFlow) {
+    // The client that asked for the mail exchanges this one-time code, with its verifier, for the session.
+    code = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const PgResult flow = m_db.exec(
+        QStringLiteral(
+            "update auth.flow_state set auth_code = $3, auth_code_issued_at = now(), updated_at = now() "
+            "where id = (select id from auth.flow_state where user_id = $1::uuid and authentication_method = $2 "
+            "and auth_code is null order by created_at desc limit 1) returning id"),
+        {userId.toUtf8(),
+         type == QLatin1String("recovery") ? QByteArrayLiteral("recovery") : QByteArrayLiteral("signup"),
+         code.toUtf8()});
+    if (flow.rows() == 0) userId.clear();
+  }
+  QString location = redirect;
   if (userId.isEmpty()) {
-    fragment = QStringLiteral(
+    const QString error = QStringLiteral(
         "error=access_denied&error_code=otp_expired&error_description=Email+link+is+invalid+or+has+expired");
+    if (codeFlow) location += (redirect.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + error;
+    location += QLatin1Char('#') + error;
+  } else if (codeFlow) {
+    location +=
+        (redirect.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("code=") + code;
   } else {
     const QJsonObject session = m_sessions.issue(userId, {}, QStringLiteral("otp"));
     QUrlQuery q;
@@ -258,9 +334,10 @@ HttpResponse AuthService::verify(const HttpRequest& request) {
       q.addQueryItem(QLatin1String(key), v.isString() ? v.toString() : QString::number(qint64(v.toDouble())));
     }
     q.addQueryItem(QStringLiteral("type"), type);
-    fragment = q.toString(QUrl::FullyEncoded);
+    location += QLatin1Char('#') + q.toString(QUrl::FullyEncoded);
   }
-  response.headers.append({QByteArrayLiteral("Location"), (redirect + QLatin1Char('#') + fragment).toUtf8()});
+  HttpResponse response = HttpResponse::empty(303);
+  response.headers.append({QByteArrayLiteral("Location"), location.toUtf8()});
   return response;
 }
 

@@ -19,12 +19,17 @@ class AuthService {
   HttpResponse token(const HttpRequest& request);
   HttpResponse recover(const HttpRequest& request);
   HttpResponse verify(const HttpRequest& request);
+  HttpResponse verifyLink(const HttpRequest& request);
   HttpResponse getUser(const HttpRequest& request);
   HttpResponse updateUser(const HttpRequest& request);
   HttpResponse logout(const HttpRequest& request);
 
   QJsonObject signedInClaims(const HttpRequest& request);
   QString allowedRedirect(const QString& requested) const;
+  // Records the code challenge of a code-exchange (PKCE) request; returns the prefix its mailed token carries.
+  QString startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
+                        const QString& method);
+  HttpResponse exchangeCode(const HttpRequest& request, const QJsonObject& body);
   QString mailLink(const QString& token, const QString& type, const QString& redirect) const;
 
   PgConnection& m_db;

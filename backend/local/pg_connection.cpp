@@ -44,10 +44,6 @@ QByteArray PgResult::bytes(int row, int column) const {
   return QByteArray(PQgetvalue(m_result, row, column), PQgetlength(m_result, row, column));
 }
 
-int PgResult::affectedRows() const {
-  return QByteArray(PQcmdTuples(m_result)).toInt();
-}
-
 PgConnection::PgConnection(const QString& connectionInfo) {
   m_conn = PQconnectdb(connectionInfo.toUtf8().constData());
   if (PQstatus(m_conn) != CONNECTION_OK) {
@@ -90,10 +86,6 @@ void PgConnection::inTransaction(const std::function<void()>& work) {
 
 void PgConnection::rollbackQuietly() {
   if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "rollback"));
-}
-
-bool PgConnection::isHealthy() const {
-  return m_conn && PQstatus(m_conn) == CONNECTION_OK;
 }
 
 PgResult PgConnection::check(pg_result* result) {

@@ -33,7 +33,6 @@ class PgResult {
   bool isNull(int row, int column) const;
   QString text(int row, int column) const;
   QByteArray bytes(int row, int column) const;
-  int affectedRows() const;
 
  private:
   pg_result* m_result;
@@ -56,7 +55,6 @@ class PgConnection {
   void inTransaction(const std::function<void()>& work);
   // Leaves a failed transaction so the connection can serve the next request.
   void rollbackQuietly();
-  bool isHealthy() const;
 
  private:
   PgResult check(pg_result* result);

@@ -25,7 +25,6 @@ const QStringList kStockProcedures = {QStringLiteral("apply_product_stock_delta"
 struct Rows {
   QByteArray json = QByteArrayLiteral("[]");
   qint64 count = 0;
-  qint64 affected = 0;
 };
 
 Rows readRows(const PgResult& r) {
@@ -34,7 +33,6 @@ Rows readRows(const PgResult& r) {
     rows.json = r.bytes(0, 0);
     rows.count = r.text(0, 1).toLongLong();
   }
-  rows.affected = r.affectedRows();
   return rows;
 }
 

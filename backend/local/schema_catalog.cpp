@@ -75,9 +75,8 @@ void SchemaCatalog::load(PgConnection& db) {
                                    from generate_series(1, p.pronargs) i), '[]'),
                  'defaults', p.pronargdefaults,
                  'returns', format_type(p.prorettype, null),
-                 'set', p.proretset,
-                 'composite', t.typtype = 'c')), '[]')
-        from pg_proc p join pg_namespace n on n.oid = p.pronamespace join pg_type t on t.oid = p.prorettype
+                 'set', p.proretset)), '[]')
+        from pg_proc p join pg_namespace n on n.oid = p.pronamespace
         where n.nspname = 'public' and p.prokind = 'f' and p.proargmodes is null
           and p.prorettype <> 'trigger'::regtype)");
   for (const QJsonValue& v : functions) {
@@ -89,7 +88,6 @@ void SchemaCatalog::load(PgConnection& db) {
     f.defaults = o.value(QStringLiteral("defaults")).toInt();
     f.returnType = o.value(QStringLiteral("returns")).toString();
     f.returnsSet = o.value(QStringLiteral("set")).toBool();
-    f.returnsComposite = o.value(QStringLiteral("composite")).toBool();
     m_functions.insert(f.name, f);
   }
 }

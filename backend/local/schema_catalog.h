@@ -33,7 +33,6 @@ struct FunctionInfo {
   int defaults = 0;  // the last `defaults` arguments may be left out
   QString returnType;
   bool returnsSet = false;
-  bool returnsComposite = false;
 };
 
 // The names of the exposed schema (public) as the database has them: every table, column and function name of a

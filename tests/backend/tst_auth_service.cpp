@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QTest>
 #include <QUrlQuery>
@@ -204,6 +205,39 @@ class TestAuthService : public QObject {
     QCOMPARE(password(QStringLiteral("new@shop.example"), QStringLiteral("recovered-pass")).status, 200);
     const QUrl again = openMailLink(QStringLiteral("recovery"));
     QCOMPARE(QUrlQuery(again.fragment()).queryItemValue(QStringLiteral("error_code")), QStringLiteral("otp_expired"));
+  }
+
+  void codeExchangeForMailLinks() {
+    const QByteArray verifier = "a-verifier-of-the-client-that-asked-for-the-mail-0123456789";
+    const QString challenge =
+        QString::fromLatin1(QCryptographicHash::hash(verifier, QCryptographicHash::Sha256)
+                                .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    const QJsonObject ask{{QStringLiteral("email"), QStringLiteral("new@shop.example")},
+                          {QStringLiteral("code_challenge"), challenge},
+                          {QStringLiteral("code_challenge_method"), QStringLiteral("s256")}};
+    const auto codeFromMail = [&] {
+      if (auth("POST", QStringLiteral("recover"), ask).status != 200) return QString();
+      return QUrlQuery(openMailLink(QStringLiteral("recovery")).query()).queryItemValue(QStringLiteral("code"));
+    };
+    const auto exchange = [&](const QString& code, const QByteArray& secret) {
+      return auth("POST", QStringLiteral("token?grant_type=pkce"),
+                  QJsonObject{{QStringLiteral("auth_code"), code},
+                              {QStringLiteral("code_verifier"), QString::fromLatin1(secret)}});
+    };
+    const QString stolen = codeFromMail();
+    QVERIFY(!stolen.isEmpty());
+    QVERIFY(m_backend.outbox().last()[QStringLiteral("link")].toString().contains(QLatin1String("token=pkce_")));
+    const HttpReply wrong = exchange(stolen, "someone-elses-verifier");
+    QCOMPARE(wrong.status, 403);
+    QCOMPARE(errorCode(wrong), QStringLiteral("bad_code_verifier"));
+    QCOMPARE(errorCode(exchange(stolen, verifier)), QStringLiteral("flow_state_not_found"));  // one attempt only
+
+    const QString code = codeFromMail();
+    const HttpReply session = exchange(code, verifier);
+    QCOMPARE(session.status, 200);
+    QCOMPARE(session.object()[QStringLiteral("user")].toObject()[QStringLiteral("email")].toString(),
+             QStringLiteral("new@shop.example"));
+    QCOMPARE(exchange(code, verifier).status, 404);
   }
 
   void administratorsAreMarkedInAppMetadata() {

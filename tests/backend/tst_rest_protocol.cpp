@@ -43,12 +43,13 @@ class TestRestProtocol : public QObject {
                   {{"Prefer", "resolution=merge-duplicates"}})
                  .status,
              201);
-    const HttpReply seeded =
-        post(QStringLiteral("products"),
-             doc(QJsonArray{product(QStringLiteral("f1"), QStringLiteral("Green tea"), 10, QStringLiteral("111")),
-                            product(QStringLiteral("f2"), QStringLiteral("Black tea"), 20, QJsonValue::Null),
-                            product(QStringLiteral("f3"), QStringLiteral("Coffee, ground"), 30, QStringLiteral("333")),
-                            product(QStringLiteral("f4"), QStringLiteral("Sugar"), 40, QJsonValue::Null)}));
+    const HttpReply seeded = post(
+        QStringLiteral("products"),
+        doc(QJsonArray{product(QStringLiteral("f1"), QStringLiteral("Green tea"), 10, QStringLiteral("111")),
+                       product(QStringLiteral("f2"), QStringLiteral("Black tea"), 20, QJsonValue::Null),
+                       product(QStringLiteral("f3"), QStringLiteral("Coffee, ground"), 30, QStringLiteral("333")),
+                       product(QStringLiteral("f4"), QStringLiteral("Sugar"), 40, QJsonValue::Null),
+                       product(QStringLiteral("f5"), QStringLiteral("Mint, \"fresh\" (1)"), 50, QJsonValue::Null)}));
     QCOMPARE(seeded.status, 201);
     QVERIFY(seeded.body.isEmpty());
   }
@@ -82,6 +83,17 @@ class TestRestProtocol : public QObject {
         << QStringLiteral("products?select=id&id=in.(f1,f2,f3,f4)&order=barcode.asc.nullsfirst,id.desc")
         << QStringList{"f4", "f2", "f1", "f3"};
     QTest::newRow("offset and limit") << base + "offset=1&limit=2" << QStringList{"f2", "f3"};
+    QTest::newRow("limit 0") << base + "limit=0" << QStringList{};
+    // Inside lists and trees, double quotes protect , ( ) and \" is a quote.
+    QTest::newRow("in with quotes, comma and parentheses")
+        << QStringLiteral("products?select=id&name=in.(%22Mint%2C%20%5C%22fresh%5C%22%20(1)%22,Sugar)&order=id.asc")
+        << QStringList{"f4", "f5"};
+    QTest::newRow("or with a quoted value")
+        << QStringLiteral(
+               "products?select=id&or=(name.eq.%22Mint%2C%20%5C%22fresh%5C%22%20(1)%22,price.eq.20)&order=id.asc")
+        << QStringList{"f2", "f5"};
+    QTest::newRow("top-level value runs to the end")
+        << QStringLiteral("products?select=id&name=eq.Mint%2C%20%22fresh%22%20(1)") << QStringList{"f5"};
   }
 
   void filters() {
