@@ -169,6 +169,21 @@ int main(int argc, char** argv) {
   const double serviceWrite = medianMs(
                                   kWriteRounds, [&] { QCoro::waitFor(writes()); }, emptyQueue) /
                               kWrites;
+  auto transactions = [&]() -> QCoro::Task<void> {
+    for (int i = 0; i < kWrites; ++i) {
+      QJsonObject changed = products.at(i);
+      changed.insert(stockKey, i);
+      const QString id = recordIdOf(changed);
+      const QString operationId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+      co_await service.runInTransaction([&](LocalStore& store) {
+        store.cache.updateCacheRecord(table, id, changed);
+        store.queue.enqueueOperation(table, operation, operationId, deltaPayload(id));
+      });
+    }
+  };
+  const double serviceTransaction = medianMs(
+                                        kWriteRounds, [&] { QCoro::waitFor(transactions()); }, emptyQueue) /
+                                    kWrites;
   auto roundTrips = [&]() -> QCoro::Task<void> {
     for (int i = 0; i < kWrites; ++i) co_await service.hasCachedData(table);
   };
@@ -215,6 +230,8 @@ int main(int argc, char** argv) {
   out << "updateCacheRecord + enqueueOperation: " << serviceWrite * 1000 << " us\n"
       << "  direct statements (prepared once): " << directWrite * 1000 << " us (ratio " << serviceWrite / directWrite
       << ")\n"
-      << "  of which the worker thread's hops: one empty round trip costs " << roundTrip * 1000 << " us\n";
+      << "  of which the worker thread's hops: one empty round trip costs " << roundTrip * 1000 << " us\n"
+      << "  both in one runInTransaction job: " << serviceTransaction * 1000 << " us (ratio "
+      << serviceTransaction / directWrite << ")\n";
   return 0;
 }

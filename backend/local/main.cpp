@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  qSetMessagePattern(QStringLiteral("%{if-category}[%{category}] %{endif}%{message}"));
   QCoreApplication::setApplicationName(QStringLiteral("zelmora-backend"));
   QStringList arguments = QCoreApplication::arguments();
   const bool printEnv = arguments.removeAll(QStringLiteral("--print-env")) > 0;

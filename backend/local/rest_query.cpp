@@ -153,9 +153,10 @@ qint64 nonNegative(const QString& text, const char* what) {
   return n;
 }
 
+// `columns` and `on_conflict`; client libraries may quote each name.
 QStringList columnList(const QString& text) {
   QStringList out;
-  for (const QString& c : text.split(QLatin1Char(','))) out << c.trimmed();
+  for (const QString& c : text.split(QLatin1Char(','))) out << unquote(c.trimmed());
   return out;
 }
 

@@ -53,8 +53,8 @@ void applied(HttpResponse& response, const RestQuery& query) {
         {QByteArrayLiteral("Preference-Applied"), query.prefer.applied.join(QLatin1Char(',')).toUtf8()});
 }
 
-// The body of a write: one object or an array of objects with the same keys.
-QJsonArray bodyRows(const HttpRequest& request, QStringList& keys) {
+// The body of a write: one object or an array of objects with the same keys (any keys when `columns` names them).
+QJsonArray bodyRows(const HttpRequest& request, QStringList& keys, bool uniformKeys = true) {
   QJsonParseError error{};
   const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
   if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray()))
@@ -66,7 +66,7 @@ QJsonArray bodyRows(const HttpRequest& request, QStringList& keys) {
     std::sort(rowKeys.begin(), rowKeys.end());
     if (i == 0)
       keys = rowKeys;
-    else if (rowKeys != keys)
+    else if (uniformKeys && rowKeys != keys)
       throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
   }
   return rows;
@@ -155,7 +155,7 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
   int status = 204;
   if (method == QLatin1String("POST")) {
     QStringList keys;
-    const QJsonArray rows = bodyRows(request, keys);
+    const QJsonArray rows = bodyRows(request, keys, !query.columns.has_value());
     const QStringList columns = query.columns.value_or(keys);
     if (rows.isEmpty() || columns.isEmpty()) {
       HttpResponse r = representation ? withBody(201, query, Rows{}) : HttpResponse::empty(201);

@@ -159,6 +159,27 @@ class TestRestProtocol : public QObject {
     QCOMPARE(written.object()[QStringLiteral("type")].toString(), QStringLiteral("customer"));
   }
 
+  void bulkInsertWithNamedColumns() {
+    // With `columns` the rows may differ: keys outside the list are ignored, missing ones are null.
+    const HttpReply r = m_backend.request(
+        "POST", QStringLiteral("/rest/v1/persons?columns=%22id%22,%22user_id%22,%22address%22"),
+        QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                                             {QStringLiteral("name"), QStringLiteral("Huda")},
+                                             {QStringLiteral("user_id"), m_owner.id},
+                                             {QStringLiteral("balance"), 99}},
+                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("c2")},
+                                             {QStringLiteral("user_id"), m_owner.id},
+                                             {QStringLiteral("address"), QStringLiteral("Giza")}}})
+            .toJson(QJsonDocument::Compact),
+        m_owner.accessToken, {{"Prefer", "return=representation"}});
+    QCOMPARE(r.status, 201);
+    QCOMPARE(r.array().size(), 2);
+    QCOMPARE(r.array()[0][QStringLiteral("balance")].toDouble(), 0.0);
+    QCOMPARE(r.array()[0][QStringLiteral("name")].toString(), QString());
+    QCOMPARE(r.array()[0][QStringLiteral("address")], QJsonValue(QJsonValue::Null));
+    QCOMPARE(r.array()[1][QStringLiteral("address")].toString(), QStringLiteral("Giza"));
+  }
+
   void upsertMergesOnlyTheSentColumns() {
     const HeaderList merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
     const HttpReply r = post(QStringLiteral("products"),
