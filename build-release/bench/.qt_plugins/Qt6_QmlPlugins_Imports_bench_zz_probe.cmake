@@ -1,2 +1,0 @@
-set(qml_import_scanner_imports_count 0)
-
