@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "data/models/record_map.h"
 #include "services/local_db_service.h"
 #include "services/local_repository.h"
 #include "services/local_repository_common.h"
@@ -27,24 +28,29 @@ QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
 }
 
 // Opening balance, plus every live invoice of the person (a customer's quotations and returned sales, a supplier's
-// returned purchases left out; what was paid counts through its vault row), plus the person's ledger rows.
+// returned purchases left out; what was paid counts through its vault row), plus the person's live ledger rows.
+// Only amounts, flags and types are needed, so the documents are summed as they are instead of being turned into
+// whole records: a customer's account opens without reading every sale's dates.
 QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) {
   std::optional<PersonModel> person = co_await getPerson(personId);
   if (!person) co_return 0.0;
   const bool isCustomer = person->type == VaultLedger::kCustomer;
 
   double balance = person->openingBalance;
-  if (isCustomer) {
-    const QList<SaleModel> sales = co_await getSales(personId);
-    for (const SaleModel& sale : sales)
-      if (!sale.isQuotation && !sale.isReturn) balance += sale.total;
-  } else {
-    const QList<PurchaseModel> purchases = co_await getPurchases(personId);
-    for (const PurchaseModel& purchase : purchases)
-      if (!purchase.isReturn) balance += purchase.total;
+  const QList<QJsonObject> invoices =
+      co_await m_localDb->getCachedRecords(isCustomer ? RepoTable::kSales : RepoTable::kPurchases);
+  const char* personKey = isCustomer ? "customer_id" : "supplier_id";
+  for (const QJsonObject& invoice : invoices) {
+    if (RecordMap::text(invoice, personKey) != personId || RecordMap::trueOnlyFlag(invoice, "is_return")) continue;
+    if (isCustomer && RecordMap::trueOnlyFlag(invoice, "is_quotation")) continue;
+    balance += RecordMap::amount(invoice, "total");
   }
-  const QList<VaultTransactionModel> rows = co_await getTransactions(personId);
-  for (const VaultTransactionModel& row : rows) balance += VaultLedger::balanceChange(row.type, row.amount, isCustomer);
+  const QList<QJsonObject> rows = co_await m_localDb->getCachedRecords(RepoTable::kVault);
+  for (const QJsonObject& row : rows) {
+    if (RecordMap::text(row, "person_id") != personId) continue;
+    balance += VaultLedger::balanceChange(RecordMap::strictText(row, "type", QStringLiteral("deposit")),
+                                          RecordMap::amount(row, "amount"), isCustomer);
+  }
 
   if (std::abs(balance - person->balance) > kBalanceTolerance) {
     person->balance = balance;

@@ -45,7 +45,9 @@ class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
   void supplierBalance() {
     seed("persons", {person("v1", "supplier", 0, 0)});
     seed("purchases", {{{"id", "p1"}, {"supplier_id", "v1"}, {"total", 500}, {"amount_paid", 300}},
-                       {{"id", "p2"}, {"supplier_id", "v1"}, {"total", 70}, {"is_return", true}}});
+                       {{"id", "p2"}, {"supplier_id", "v1"}, {"total", 70}, {"is_return", true}},
+                       {{"id", "p3"}, {"supplier_id", "v1"}, {"total", 999}, {"is_deleted", true}},
+                       {{"id", "p4"}, {"supplier_id", "v2"}, {"total", 999}}});
     seed("vault_transactions", {vaultRow("t1", "v1", "purchase", -300), vaultRow("t2", "v1", "payment", -100)});
     QCOMPARE(wait(repo->recalculatePersonBalance("v1")), 100.0);
     QCOMPARE(cached("persons", "v1")->value("balance").toDouble(), 100.0);
