@@ -144,13 +144,7 @@ void InvoiceTransaction::deleteMovementsForReference(const QString& reference) {
 
 void InvoiceTransaction::addTransaction(VaultTransactionModel row) {
   if (!row.id) row.id = newId();
-  if (row.personId && !row.balanceAfter) {
-    if (const std::optional<PersonModel> owner = person(*row.personId)) {
-      if (!row.previousBalance) row.previousBalance = owner->balance;
-      row.balanceAfter = *row.previousBalance +
-                         VaultLedger::snapshotChange(row.type, row.amount, owner->type == VaultLedger::kCustomer);
-    }
-  }
+  if (row.personId && !row.balanceAfter) VaultLedger::fillSnapshot(row, person(*row.personId));
   cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
 }
 

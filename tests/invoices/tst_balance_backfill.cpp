@@ -75,6 +75,22 @@ class TestBalanceBackfill : public QObject, public RepositoryFixture {
     QCOMPARE(snapshot("vault_transactions", "v2"), std::pair(120.0, 100.0));
   }
 
+  // Readers start the backfill when they meet a record without its snapshot, until it has completed in this run.
+  void readersFillSnapshotsFirst() {
+    seedCustomerHistory(*this);
+    const std::optional<SaleModel> sale = wait(repo->getSale("s1"));
+    QCOMPARE(sale->previousBalance, 50.0);
+    QCOMPARE(sale->balanceAfter, 120.0);
+
+    seed("vault_transactions", {row("v9", "c1", 5, "payment", 10)});
+    QVERIFY(!wait(repo->getTransactions())[0].previousBalance);
+    repo->resetMaintenanceFlags();
+    const QList<VaultTransactionModel> rows = wait(repo->getTransactions());
+    QCOMPARE(rows[0].id, QStringLiteral("v9"));
+    QCOMPARE(rows[0].previousBalance, 110.0);
+    QCOMPARE(rows[0].balanceAfter, 100.0);
+  }
+
   void walkInInvoices() {
     seed("sales", {invoice("cash", "customer_id", QJsonValue(), 1, 80, 80),
                    invoice("back", "customer_id", QJsonValue(), 2, 40, 0, true)});
