@@ -16,6 +16,7 @@ Q_LOGGING_CATEGORY(lcCacheStore, "LocalDbService")
 namespace {
 
 const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+const QString kSales = QStringLiteral("sales");
 
 void logUnreadable(const QString& recordId, const QString& error) {
   qCDebug(lcCacheStore).noquote() << QStringLiteral("خطأ في تفسير JSON للسجل ") + recordId + QStringLiteral(": ") +
@@ -87,6 +88,10 @@ QList<QJsonObject> CacheStore::getProductStockRows(const QString& productId) {
     if (!entry->deleted) rows.append(entry->record);
   }
   return rows;
+}
+
+int CacheStore::nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix) {
+  return ensureTableLoaded(kSales).serialTally().next(isQuotation, prefix);
 }
 
 std::optional<QJsonObject> CacheStore::getCachedRecordById(const QString& table, const QString& recordId,

@@ -38,6 +38,8 @@ class CacheStore {
   QList<QJsonObject> getAllCachedRecords(const QString& table);
   // The live warehouse_stocks rows whose product_id is this one, in cache order, from the copy's index.
   QList<QJsonObject> getProductStockRows(const QString& productId);
+  // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
+  int nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix);
   // From memory when the table is loaded, else one single-row query; never loads the table.
   std::optional<QJsonObject> getCachedRecordById(const QString& table, const QString& recordId,
                                                  bool includeDeleted = false);

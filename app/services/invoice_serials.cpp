@@ -8,6 +8,15 @@
 
 namespace InvoiceSerials {
 
+namespace {
+
+QString pairKey(bool isQuotation, const std::optional<QString>& countedPrefix) {
+  const QString flag = isQuotation ? QStringLiteral("q") : QStringLiteral("s");
+  return countedPrefix ? flag + u':' + *countedPrefix : flag;
+}
+
+}  // namespace
+
 std::optional<QString> countedPrefix(const std::optional<QString>& prefix) {
   if (!prefix) return std::nullopt;
   const QString counted = prefix->trimmed().toUpper();
@@ -15,22 +24,29 @@ std::optional<QString> countedPrefix(const std::optional<QString>& prefix) {
   return counted;
 }
 
-int nextSerialNumber(const QList<QJsonObject>& saleDocuments, bool isQuotation, const std::optional<QString>& prefix) {
-  const std::optional<QString> wanted = countedPrefix(prefix);
-  const QLatin1String serialKey("serial_number");
-  double highest = 0;
-  // Newest last in cache order: walking backwards finds the highest serials first, and a document whose serial
-  // cannot raise the result needs no look at its prefix.
-  for (auto document = saleDocuments.crbegin(); document != saleDocuments.crend(); ++document) {
-    const QJsonValue serial = document->value(serialKey);
-    if (RecordMap::isAbsent(serial) || (serial.isDouble() && std::trunc(serial.toDouble()) <= highest)) continue;
-    if (RecordMap::trueOnlyFlag(*document, "is_quotation") != isQuotation) continue;
-    if (countedPrefix(RecordMap::text(*document, "device_prefix")) != wanted) continue;
-    if (!serial.isDouble())
-      throw DataFormatError(QStringLiteral("رقم الفاتورة المخزن ليس رقماً: ") + RecordMap::text(*document, "id", {}));
-    highest = std::trunc(serial.toDouble());
+void SerialTally::add(const QJsonObject& saleDocument) {
+  const QJsonValue serial = saleDocument.value(QLatin1String("serial_number"));
+  if (RecordMap::isAbsent(serial)) return;
+  Pair& pair = m_pairs[pairKey(RecordMap::trueOnlyFlag(saleDocument, "is_quotation"),
+                               countedPrefix(RecordMap::text(saleDocument, "device_prefix")))];
+  if (serial.isDouble()) {
+    pair.highest = std::max(pair.highest, std::trunc(serial.toDouble()));
+  } else {
+    pair.unreadableId = RecordMap::text(saleDocument, "id", {});
   }
-  return int(highest) + 1;
+}
+
+int SerialTally::next(bool isQuotation, const std::optional<QString>& prefix) const {
+  const auto pair = m_pairs.constFind(pairKey(isQuotation, countedPrefix(prefix)));
+  if (pair == m_pairs.constEnd()) return 1;
+  if (pair->unreadableId) throw DataFormatError(QStringLiteral("رقم الفاتورة المخزن ليس رقماً: ") + *pair->unreadableId);
+  return int(pair->highest) + 1;
+}
+
+int nextSerialNumber(const QList<QJsonObject>& saleDocuments, bool isQuotation, const std::optional<QString>& prefix) {
+  SerialTally tally;
+  for (const QJsonObject& document : saleDocuments) tally.add(document);
+  return tally.next(isQuotation, prefix);
 }
 
 }  // namespace InvoiceSerials

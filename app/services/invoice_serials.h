@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -11,9 +12,26 @@ namespace InvoiceSerials {
 // The prefix as serials are counted under it: trimmed and upper-cased, so "a " counts as "A"; none when blank.
 std::optional<QString> countedPrefix(const std::optional<QString>& prefix);
 
-// The highest serial of the pair among the sale documents, plus 1. Pass every cached sale, deleted ones
-// included, so that deleting the newest sale never frees its number. A "serial_number" that is present but not a
-// number throws DataFormatError.
+// The highest serial of each pair among the sale documents added to it. Every cached sale is added, deleted ones
+// included, so that deleting the newest sale never frees its number.
+class SerialTally {
+ public:
+  void add(const QJsonObject& saleDocument);
+  // The pair's highest serial plus 1. A "serial_number" of the pair that is present but not a number throws
+  // DataFormatError.
+  int next(bool isQuotation, const std::optional<QString>& prefix) const;
+
+ private:
+  struct Pair {
+    double highest = 0;
+    // The last document of the pair whose serial is not a number.
+    std::optional<QString> unreadableId;
+  };
+
+  QHash<QString, Pair> m_pairs;
+};
+
+// The tally of these sale documents, asked for the pair once.
 int nextSerialNumber(const QList<QJsonObject>& saleDocuments, bool isQuotation, const std::optional<QString>& prefix);
 
 }  // namespace InvoiceSerials

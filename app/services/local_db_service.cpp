@@ -57,6 +57,10 @@ QCoro::Task<QList<QJsonObject>> LocalDbService::getAllCachedRecords(QString tabl
   return inStore([table](LocalStore& store) { return store.cache.getAllCachedRecords(table); });
 }
 
+QCoro::Task<int> LocalDbService::getNextSaleSerial(bool isQuotation, std::optional<QString> prefix) {
+  return inStore([isQuotation, prefix](LocalStore& store) { return store.cache.nextSaleSerial(isQuotation, prefix); });
+}
+
 QCoro::Task<std::optional<QJsonObject>> LocalDbService::getCachedRecordById(QString table, QString recordId,
                                                                             bool includeDeleted) {
   return inStore([table, recordId, includeDeleted](LocalStore& store) {

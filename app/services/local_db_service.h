@@ -51,6 +51,8 @@ class LocalDbService : public QObject {
   QCoro::Task<std::optional<QJsonObject>> getCachedRecordById(QString table, QString recordId,
                                                               bool includeDeleted = false);
   QCoro::Task<bool> hasCachedData(QString table);
+  // The next serial of a new sale or quotation under this prefix (CacheStore::nextSaleSerial).
+  QCoro::Task<int> getNextSaleSerial(bool isQuotation, std::optional<QString> prefix);
   QCoro::Task<void> updateCacheRecord(QString table, QString recordId, QJsonObject record);
   QCoro::Task<void> cacheRecords(QString table, QList<QJsonObject> records);
   QCoro::Task<void> softDeleteCacheRecord(QString table, QString recordId);

@@ -4,7 +4,6 @@
 #include "core/service_locator.h"
 #include "services/auth_service.h"
 #include "services/device_service.h"
-#include "services/invoice_serials.h"
 #include "services/invoice_transaction.h"
 #include "services/invoice_units.h"
 #include "services/local_db_service.h"
@@ -138,8 +137,7 @@ void writeNewPurchase(LocalStore& store, const PurchaseModel& purchase, const QL
 }  // namespace
 
 QCoro::Task<int> LocalRepository::getNextSerialNumber(bool isQuotation, std::optional<QString> prefix) {
-  co_return InvoiceSerials::nextSerialNumber(co_await m_localDb->getAllCachedRecords(RepoTable::kSales), isQuotation,
-                                             prefix);
+  co_return co_await m_localDb->getNextSaleSerial(isQuotation, std::move(prefix));
 }
 
 // Id, creator, prefix and serial of a new sale or quotation; called with the write lock held, so that no other new

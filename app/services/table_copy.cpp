@@ -17,6 +17,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record) {
     Entry& entry = m_entries[*found];
     entry.record = record;
     entry.deleted = deleted;
+    m_serialTally.reset();
     if (m_groupKey && entry.group != group) {
       leaveGroup(entry);
       entry.group = group;
@@ -26,6 +27,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record) {
   }
   m_index.insert(id, m_entries.size());
   m_entries.append(Entry{id, record, deleted, false, group});
+  if (m_serialTally) m_serialTally->add(record);
   if (m_groupKey) m_groups[group].append(id);
 }
 
@@ -34,6 +36,7 @@ void TableCopy::remove(const QString& id) {
   if (found == m_index.constEnd()) return;
   Entry& entry = m_entries[*found];
   if (m_groupKey) leaveGroup(entry);
+  m_serialTally.reset();
   entry.removed = true;
   entry.record = {};
   m_index.erase(found);
@@ -52,6 +55,16 @@ QList<const TableCopy::Entry*> TableCopy::groupEntries(const QString& group) con
   // A record that moved into the group was appended to it out of insertion order.
   std::sort(result.begin(), result.end());
   return result;
+}
+
+const InvoiceSerials::SerialTally& TableCopy::serialTally() {
+  if (!m_serialTally) {
+    m_serialTally.emplace();
+    for (const Entry& entry : m_entries) {
+      if (!entry.removed) m_serialTally->add(entry.record);
+    }
+  }
+  return *m_serialTally;
 }
 
 void TableCopy::leaveGroup(const Entry& entry) {

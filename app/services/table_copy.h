@@ -4,6 +4,9 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <optional>
+
+#include "services/invoice_serials.h"
 
 // The in-memory copy of one cached business table: record id -> record map, in insertion order (a replaced record
 // keeps its place). A load inserts the rows in the order they were written, so "the first cached record" is stable.
@@ -42,6 +45,10 @@ class TableCopy {
   // group key.
   QList<const Entry*> groupEntries(const QString& group) const;
 
+  // The highest invoice serials among the records (for the sales copy): built at the first call, then kept up by
+  // the records appended; any other write drops it, to be built again at the next call.
+  const InvoiceSerials::SerialTally& serialTally();
+
  private:
   void compactWhenSparse();
   void leaveGroup(const Entry& entry);
@@ -50,4 +57,5 @@ class TableCopy {
   QHash<QString, qsizetype> m_index;
   GroupKey m_groupKey;
   QHash<QString, QList<QString>> m_groups;
+  std::optional<InvoiceSerials::SerialTally> m_serialTally;
 };

@@ -67,6 +67,25 @@ class TestInvoiceSerials : public QObject, public RepositoryFixture {
     QCOMPARE(InvoiceSerials::nextSerialNumber(sales, quotation, wanted), expected);
   }
 
+  // The highest serials are kept with the sales' memory copy: a pulled sale adds to them, a rewritten one has them
+  // counted again, and clearing the table forgets them.
+  void numbersFollowEveryWriteOfTheSalesCopy() {
+    seed("sales", {numbered("a1", "A", 1), numbered("a5", "A", 5)});
+    SaleModel sale;
+    sale.devicePrefix = QStringLiteral("A");
+    QCOMPARE(wait(repo->addSale(sale)).serialNumber, 6);
+    wait(db->cacheRecords("sales", {numbered("p9", "A", 9)}));
+    QCOMPARE(wait(repo->addSale(sale)).serialNumber, 10);
+    wait(db->mergeDataCacheRecords("sales", {numbered("p9", "A", 3)}));
+    QCOMPARE(wait(repo->addSale(sale)).serialNumber, 11);
+    const SaleModel eleventh = wait(repo->addSale(sale));
+    QCOMPARE(eleventh.serialNumber, 12);
+    wait(db->updateCacheRecord("sales", *eleventh.id, numbered(*eleventh.id, "A", 4)));
+    QCOMPARE(wait(repo->addSale(sale)).serialNumber, 12);
+    wait(db->clearTableCache("sales"));
+    QCOMPARE(wait(repo->addSale(sale)).serialNumber, 1);
+  }
+
   void storedSerialThatIsNoNumberFailsTheSale() {
     seed("sales", {numbered("a1", "A", "7")});
     SaleModel sale;
