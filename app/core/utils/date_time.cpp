@@ -89,7 +89,8 @@ class Reader {
   // Every digit that follows, the first six as microseconds.
   qint64 fractionMicros() {
     qint64 micros = 0;
-    for (qint64 scale = kMicrosPerSecond / 10; nextIsDigit(); ++m_position, scale /= 10) micros += scale * (peek() - u'0');
+    for (qint64 scale = kMicrosPerSecond / 10; nextIsDigit(); ++m_position, scale /= 10)
+      micros += scale * (peek() - u'0');
     return micros;
   }
 

@@ -10,10 +10,9 @@
 namespace LocalOffsetCache {
 namespace {
 constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
-// Qt applies no summer time to local times before 1970 and maps local times after 2037 onto an earlier year; days
-// near either end are left to it.
-constexpr qint64 kFirstDay = 2;      // 1970-01-03
-constexpr qint64 kLastDay = 24834;   // 2037-12-29
+// The days kept; times outside them convert through QDateTime.
+constexpr qint64 kFirstDay = 0;     // 1970-01-01
+constexpr qint64 kLastDay = 24836;  // 2037-12-31
 constexpr int kUnknown = std::numeric_limits<int>::min();
 constexpr int kChanges = kUnknown + 1;  // the offset changes during the day
 
