@@ -1,5 +1,6 @@
 #include "services/auth_service.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 namespace {
@@ -39,4 +40,14 @@ QString AuthService::currentUserName() const {
   for (const QString& name : candidates)
     if (!name.isEmpty()) return name;
   return QStringLiteral("المدير");
+}
+
+std::optional<QString> AuthService::currentInvoicePrefix() const {
+  const QString key = QStringLiteral("invoice_prefix");
+  QJsonValue value = m_profile.value(key);
+  if (value.isUndefined() || value.isNull())
+    value = m_profile.value(QStringLiteral("permissions")).toObject().value(key);
+  const QString prefix = trimmedText(value).toUpper();
+  if (prefix.isEmpty()) return std::nullopt;
+  return prefix;
 }

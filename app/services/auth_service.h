@@ -30,6 +30,9 @@ class AuthService : public QObject {
   std::optional<QString> currentUserId() const;
   // The name stamped on the records this user creates; never empty.
   QString currentUserName() const;
+  // The invoice prefix of this user's sales: the profile's "invoice_prefix", else (only when the profile has no such
+  // value) the one in its "permissions"; trimmed and upper-cased; none when blank.
+  std::optional<QString> currentInvoicePrefix() const;
 
  signals:
   void currentUserChanged();

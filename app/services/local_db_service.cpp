@@ -1,5 +1,7 @@
 #include "services/local_db_service.h"
 
+#include "core/utils/unit_formatter.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -83,12 +85,19 @@ QCoro::Task<void> LocalDbService::clearTableCache(QString table) {
   return inStore([table](LocalStore& store) { store.cache.clearTableCache(table); });
 }
 
+namespace {
+void clearStore(LocalStore& store) {
+  store.cache.clearAllRecords();
+  store.queue.clear();
+  qCDebug(lcLocalDb).noquote() << QStringLiteral("تم تفريغ الكاش وطابور المزامنة بالكامل لضمان عزل الحسابات.");
+}
+}  // namespace
+
 QCoro::Task<void> LocalDbService::clearAllData() {
-  return inStore([](LocalStore& store) {
-    store.cache.clearAllRecords();
-    store.queue.clear();
-    qCDebug(lcLocalDb).noquote() << QStringLiteral("تم تفريغ الكاش وطابور المزامنة بالكامل لضمان عزل الحسابات.");
-  });
+  auto cleared = inStore(&clearStore);
+  co_await std::move(cleared);
+  // The products of the store whose data was cleared must never format another store's invoices.
+  UnitFormatter::clearProductCache();
 }
 
 QCoro::Task<void> LocalDbService::replaceDataCacheSafely(QList<TableRecords> tables) {

@@ -16,6 +16,7 @@ void LocalRepository::onInit() {
 }
 
 void LocalRepository::resetMaintenanceFlags() {
+  m_backfillDone = false;
   m_paymentMethodRepairDone = false;
   m_serialRepairDone = false;
   m_warehouseFallbackTried = false;

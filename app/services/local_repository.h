@@ -5,10 +5,13 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
+#include "core/async_mutex.h"
 #include "core/utils/date_time.h"
 #include "data/models/category_model.h"
 #include "data/models/expense_model.h"
@@ -118,8 +121,43 @@ class LocalRepository : public QObject {
   // The person's balance from the opening balance, invoices and ledger rows; stored only when it moved.
   QCoro::Task<double> recalculatePersonBalance(QString personId);
 
+  // Invoices: local_repository_invoices.cpp (new sales, quotations and purchases, serials),
+  // local_repository_invoice_edits.cpp, local_repository_balance_backfill.cpp.
+  // An invoice as written: its records completed with their ids, serial, warehouse, creator and payment title.
+  struct SaleInvoice {
+    SaleModel sale;
+    QList<SaleItemModel> items;
+    std::optional<VaultTransactionModel> payment;
+  };
+  struct PurchaseInvoice {
+    PurchaseModel purchase;
+    QList<PurchaseItemModel> items;
+    std::optional<VaultTransactionModel> payment;
+  };
+  // A new sale or quotation with its lines, stock, warehouse rows, movements and payment, as one transaction under
+  // the write lock. Once it has committed it succeeds: a failed balance recalculation is retried later.
+  QCoro::Task<SaleInvoice> performAtomicSaleInsertion(std::optional<QString> warehouseId, QList<SaleItemModel> items,
+                                                      SaleModel sale, std::optional<VaultTransactionModel> payment);
+  QCoro::Task<PurchaseInvoice> performAtomicPurchaseInsertion(std::optional<QString> warehouseId,
+                                                              QList<PurchaseItemModel> items, PurchaseModel purchase,
+                                                              std::optional<VaultTransactionModel> payment);
+  // The header of a quotation (or sale) alone, numbered under the write lock and queued as "insert".
+  QCoro::Task<SaleModel> addSale(SaleModel sale);
+  QCoro::Task<int> getNextSerialNumber(bool isQuotation, std::optional<QString> prefix);
+  // Replace a stored invoice by its edited form (lines, stock, movements, payment) as one transaction under the
+  // write lock; a failure leaves the stored invoice as it was.
+  QCoro::Task<SaleInvoice> performAtomicSaleUpdate(QList<SaleItemModel> items, SaleModel sale, SaleModel stored);
+  QCoro::Task<PurchaseInvoice> performAtomicPurchaseUpdate(QList<PurchaseItemModel> items, PurchaseModel purchase,
+                                                           PurchaseModel stored);
+  // Fills in the missing balance snapshots of invoices and ledger rows from each person's history; never fails.
+  QCoro::Task<> backfillHistoricalInvoiceSnapshots();
+
  private:
   QCoro::Task<QList<QJsonObject>> readDocuments(QString table, bool includeDeleted);
+  QCoro::Task<QList<QJsonObject>> readDocumentsWithSnapshots(QString table, bool includeDeleted,
+                                                             std::function<bool(const QJsonObject&)> needsSnapshot);
+  template <typename Record>
+  QCoro::Task<std::optional<Record>> readRecordWithSnapshot(QString table, QString id, bool quotationsHaveNone);
   // The once-per-run repairs of the whole sales list read; they return the list with their changes.
   QCoro::Task<QList<SaleModel>> runPaymentMethodRepair(QList<SaleModel> sales);
   QCoro::Task<QList<SaleModel>> runSerialRepair(QList<SaleModel> sales);
@@ -137,7 +175,19 @@ class LocalRepository : public QObject {
   // Sets a flag on a cached, live document and queues it; a missing or deleted one is left alone.
   QCoro::Task<> changeCachedDocument(QString table, QString id, QString key, QJsonValue value, QString operation);
 
+  QCoro::Task<SaleModel> completeNewSale(SaleModel sale);
+  QCoro::Task<std::optional<QString>> chooseInvoiceWarehouse(std::optional<QString> given, std::optional<QString> own);
+  QCoro::Task<> recalculateBalancesAfterCommit(QStringList personIds);
+
   LocalDbService* m_localDb = nullptr;
+  // Held by the writing of new sales, quotations and purchases and by the invoice edits.
+  AsyncMutex m_saleWriteLock;
+  // People whose balance recalculation after an invoice failed; retried after kBalanceRetryDelay.
+  static constexpr int kBalanceRetryDelay = 30'000;
+  QSet<QString> m_balancesToRetry;
+  bool m_balanceRetryPending = false;
+  bool m_backfillRunning = false;
+  bool m_backfillDone = false;
 
   bool m_paymentMethodRepairDone = false;
   bool m_serialRepairDone = false;

@@ -18,11 +18,7 @@ QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
   stampCreator(row.createdBy, row.createdByName);
   if (row.personId && !row.balanceAfter) {
     const std::optional<PersonModel> person = co_await getPerson(*row.personId);
-    if (person) {
-      if (!row.previousBalance) row.previousBalance = person->balance;
-      row.balanceAfter = *row.previousBalance +
-                         VaultLedger::snapshotChange(row.type, row.amount, person->type == VaultLedger::kCustomer);
-    }
+    VaultLedger::fillSnapshot(row, person);
   }
   co_await cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QString>
 
@@ -29,3 +30,10 @@ inline const QString kInsert = QStringLiteral("insert");
 inline const QString kDelete = QStringLiteral("delete");
 inline const QString kStockDelta = QStringLiteral("stock_delta");
 }  // namespace RepoOperation
+
+// Invoices and person-linked ledger rows carry the person's balance before and after them; pulled or old records
+// may lack it until the backfill fills it in.
+inline bool lacksBalanceSnapshot(const QJsonObject& document) {
+  const QJsonValue previous = document.value(QLatin1String("previous_balance"));
+  return previous.isUndefined() || previous.isNull();
+}

@@ -66,9 +66,34 @@ QCoro::Task<QList<QJsonObject>> LocalRepository::readDocuments(QString table, bo
   co_return co_await m_localDb->getCachedRecords(table);
 }
 
+// Until the snapshot backfill has completed in this run, a record read without its balance snapshot starts it, and
+// the table is read again afterwards.
+QCoro::Task<QList<QJsonObject>> LocalRepository::readDocumentsWithSnapshots(
+    QString table, bool includeDeleted, std::function<bool(const QJsonObject&)> needsSnapshot) {
+  QList<QJsonObject> documents = co_await readDocuments(table, includeDeleted);
+  if (m_backfillDone || std::none_of(documents.cbegin(), documents.cend(), needsSnapshot)) co_return documents;
+  co_await backfillHistoricalInvoiceSnapshots();
+  co_return co_await readDocuments(table, includeDeleted);
+}
+
+template <typename Record>
+QCoro::Task<std::optional<Record>> LocalRepository::readRecordWithSnapshot(QString table, QString id,
+                                                                           bool quotationsHaveNone) {
+  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(table, id);
+  if (!document || m_backfillDone || !lacksBalanceSnapshot(*document) ||
+      (quotationsHaveNone && RecordMap::trueOnlyFlag(*document, "is_quotation")))
+    co_return toRecord<Record>(document);
+  co_await backfillHistoricalInvoiceSnapshots();
+  const std::optional<QJsonObject> again = co_await m_localDb->getCachedRecordById(table, id);
+  co_return toRecord<Record>(again ? again : document);
+}
+
 QCoro::Task<QList<SaleModel>> LocalRepository::getSales(std::optional<QString> customerId,
                                                         std::optional<bool> isQuotation, bool includeDeleted) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kSales, includeDeleted);
+  const QList<QJsonObject> documents =
+      co_await readDocumentsWithSnapshots(RepoTable::kSales, includeDeleted, [](const QJsonObject& document) {
+        return lacksBalanceSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
+      });
   const auto keep = [&customerId, &isQuotation](const SaleModel& sale) {
     return (!customerId || sale.customerId == customerId) && (!isQuotation || sale.isQuotation == *isQuotation);
   };
@@ -92,7 +117,8 @@ QCoro::Task<QList<SaleModel>> LocalRepository::getSales(std::optional<QString> c
 
 QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(std::optional<QString> supplierId,
                                                                 bool includeDeleted) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kPurchases, includeDeleted);
+  const QList<QJsonObject> documents =
+      co_await readDocumentsWithSnapshots(RepoTable::kPurchases, includeDeleted, lacksBalanceSnapshot);
   QList<PurchaseModel> purchases = toRecords<PurchaseModel>(whereText(documents, "supplier_id", supplierId));
   sortNewestFirst(purchases);
   co_return purchases;
@@ -100,7 +126,10 @@ QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(std::optional<QS
 
 QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(std::optional<QString> personId,
                                                                            bool includeDeleted) {
-  const QList<QJsonObject> documents = co_await readDocuments(RepoTable::kVault, includeDeleted);
+  const QList<QJsonObject> documents =
+      co_await readDocumentsWithSnapshots(RepoTable::kVault, includeDeleted, [](const QJsonObject& document) {
+        return lacksBalanceSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
+      });
   QList<VaultTransactionModel> rows = toRecords<VaultTransactionModel>(whereText(documents, "person_id", personId));
   std::sort(rows.begin(), rows.end(), [](const VaultTransactionModel& a, const VaultTransactionModel& b) {
     if (a.date != b.date) return a.date > b.date;
@@ -159,13 +188,11 @@ QCoro::Task<QList<ExpenseModel>> LocalRepository::getExpenses() {
 }
 
 QCoro::Task<std::optional<SaleModel>> LocalRepository::getSale(QString id) {
-  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kSales, id);
-  co_return toRecord<SaleModel>(document);
+  co_return co_await readRecordWithSnapshot<SaleModel>(RepoTable::kSales, std::move(id), true);
 }
 
 QCoro::Task<std::optional<PurchaseModel>> LocalRepository::getPurchase(QString id) {
-  const std::optional<QJsonObject> document = co_await m_localDb->getCachedRecordById(RepoTable::kPurchases, id);
-  co_return toRecord<PurchaseModel>(document);
+  co_return co_await readRecordWithSnapshot<PurchaseModel>(RepoTable::kPurchases, std::move(id), false);
 }
 
 QCoro::Task<QList<SaleItemModel>> LocalRepository::getSaleItems(QString saleId) {

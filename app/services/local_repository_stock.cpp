@@ -4,55 +4,17 @@
 #include "services/local_db_service.h"
 #include "services/local_repository.h"
 #include "services/local_repository_common.h"
+#include "services/movement_reference.h"
+#include "services/warehouse_stock_rule.h"
 
 namespace {
 
-constexpr double kMaxWarehouseStock = 999999.0;
-
 const QString kManualAdjustment = QStringLiteral("manual_adjustment");
-
-double clampWarehouseStock(double stock) {
-  return std::clamp(stock, 0.0, kMaxWarehouseStock);
-}
-
-bool continuesReference(QChar c) {
-  return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('_');
-}
-
-// Whether movement notes name the invoice `reference`: its display number or id right after "#", "Sale " or
-// "Purchase ", and not followed by more of a number or id (so 1 is not found in #21, #12 or #A-1).
-bool notesReferTo(const QString& notes, const QString& reference) {
-  static const QStringList kMarkers{QStringLiteral("#"), QStringLiteral("Sale "), QStringLiteral("Purchase ")};
-  for (qsizetype at = notes.indexOf(reference); at >= 0; at = notes.indexOf(reference, at + 1)) {
-    const qsizetype end = at + reference.size();
-    if (end < notes.size() && continuesReference(notes.at(end))) continue;
-    const QStringView before = QStringView(notes).left(at);
-    if (std::any_of(kMarkers.cbegin(), kMarkers.cend(),
-                    [&before](const QString& marker) { return before.endsWith(marker); }))
-      return true;
-  }
-  return false;
-}
 
 // Payloads are built outside the coroutines: GCC 12 cannot keep a braced list alive across a suspension.
 QJsonObject productDelta(const QString& productId, double delta, const QString& reason) {
   return {
       {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
-}
-
-QJsonObject warehouseDelta(const QString& warehouseId, const QString& productId, double delta) {
-  return {{QStringLiteral("warehouse_id"), warehouseId},
-          {QStringLiteral("product_id"), productId},
-          {QStringLiteral("delta"), delta}};
-}
-
-QJsonObject newStockRow(const QString& id, const QString& warehouseId, const QString& productId, double stock,
-                        const QString& updatedAt) {
-  return {{QStringLiteral("id"), id},
-          {QStringLiteral("warehouse_id"), warehouseId},
-          {QStringLiteral("product_id"), productId},
-          {QStringLiteral("stock"), stock},
-          {QStringLiteral("updated_at"), updatedAt}};
 }
 
 QJsonObject deletedMovement(const QString& id) {
@@ -147,21 +109,12 @@ QCoro::Task<> LocalRepository::syncWarehouseStockLocal(QString productId, std::o
       }
     }
 
-    const QString now = DateTime::now().toIsoString();
-    QJsonObject row;
-    if (found) {
-      row = *found;
-      row.insert(QStringLiteral("stock"), clampWarehouseStock(RecordMap::amount(row, "stock") + delta));
-      row.insert(QStringLiteral("updated_at"), now);
-      if (RecordMap::text(row, "id", QString()).isEmpty()) row.insert(QStringLiteral("id"), newId());
-    } else {
-      // The first row of a product takes its whole stock; a row in a further warehouse only this change.
-      row = newStockRow(newId(), *warehouseId, productId,
-                        clampWarehouseStock(productHasRow ? delta : productStockAfter), now);
-    }
+    const QJsonObject row =
+        WarehouseStockRule::rowAfterChange(found, productHasRow, *warehouseId, productId, productStockAfter, delta,
+                                           DateTime::now().toIsoString(), newId());
     co_await m_localDb->updateCacheRecord(RepoTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
     co_await m_localDb->enqueueOperation(RepoTable::kWarehouseStocks, RepoOperation::kStockDelta, newId(),
-                                         warehouseDelta(*warehouseId, productId, delta));
+                                         WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
   } catch (const std::exception& error) {
     qCWarning(lcLocalRepository).noquote() << "خطأ في مزامنة رصيد المستودع محلياً:" << error.what();
   }
@@ -192,7 +145,7 @@ QCoro::Task<> LocalRepository::deleteMovementsForReference(QString reference) {
     const QList<QJsonObject> movements = co_await m_localDb->getCachedRecords(RepoTable::kMovements);
     for (const QJsonObject& document : movements) {
       const QString id = RecordMap::text(document, "id", QString());
-      if (id.isEmpty() || !notesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
+      if (id.isEmpty() || !movementNotesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
       co_await deleteItemMovement(id);
     }
   } catch (const std::exception& error) {

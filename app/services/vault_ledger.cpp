@@ -15,4 +15,10 @@ double snapshotChange(const QString& type, double amount, bool isCustomer) {
   return balanceChange(type, amount, isCustomer);
 }
 
+void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person) {
+  if (!person) return;
+  if (!row.previousBalance) row.previousBalance = person->balance;
+  row.balanceAfter = *row.previousBalance + snapshotChange(row.type, row.amount, person->type == kCustomer);
+}
+
 }  // namespace VaultLedger

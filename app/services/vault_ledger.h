@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <optional>
+
+#include "data/models/person_model.h"
+#include "data/models/vault_transaction_model.h"
 
 // The vault-row types the repository writes or reads specially, and how a row moves its person's balance.
 // One table of signed amounts is both the cash box and every person's ledger: money into the box is positive.
@@ -22,5 +26,9 @@ double balanceChange(const QString& type, double amount, bool isCustomer);
 // The change written into a new row's balance snapshot: as balanceChange, except that a discount always lowers the
 // balance by its magnitude. With the signs the writers use, both agree.
 double snapshotChange(const QString& type, double amount, bool isCustomer);
+
+// Gives a new person-linked row that has no snapshot yet its person's balance before and after it, starting from
+// the person's stored balance unless the row names its own starting point. Without the person, nothing is set.
+void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person);
 
 }  // namespace VaultLedger

@@ -161,17 +161,17 @@ class TestRestProtocol : public QObject {
 
   void bulkInsertWithNamedColumns() {
     // With `columns` the rows may differ: keys outside the list are ignored, missing ones are null.
-    const HttpReply r = m_backend.request(
-        "POST", QStringLiteral("/rest/v1/persons?columns=%22id%22,%22user_id%22,%22address%22"),
-        QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
-                                             {QStringLiteral("name"), QStringLiteral("Huda")},
-                                             {QStringLiteral("user_id"), m_owner.id},
-                                             {QStringLiteral("balance"), 99}},
-                                 QJsonObject{{QStringLiteral("id"), QStringLiteral("c2")},
-                                             {QStringLiteral("user_id"), m_owner.id},
-                                             {QStringLiteral("address"), QStringLiteral("Giza")}}})
-            .toJson(QJsonDocument::Compact),
-        m_owner.accessToken, {{"Prefer", "return=representation"}});
+    const HttpReply r =
+        m_backend.request("POST", QStringLiteral("/rest/v1/persons?columns=%22id%22,%22user_id%22,%22address%22"),
+                          QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                                                               {QStringLiteral("name"), QStringLiteral("Huda")},
+                                                               {QStringLiteral("user_id"), m_owner.id},
+                                                               {QStringLiteral("balance"), 99}},
+                                                   QJsonObject{{QStringLiteral("id"), QStringLiteral("c2")},
+                                                               {QStringLiteral("user_id"), m_owner.id},
+                                                               {QStringLiteral("address"), QStringLiteral("Giza")}}})
+                              .toJson(QJsonDocument::Compact),
+                          m_owner.accessToken, {{"Prefer", "return=representation"}});
     QCOMPARE(r.status, 201);
     QCOMPARE(r.array().size(), 2);
     QCOMPARE(r.array()[0][QStringLiteral("balance")].toDouble(), 0.0);
@@ -333,6 +333,22 @@ class TestRestProtocol : public QObject {
     const HttpReply unrelated = get(QStringLiteral("sales?select=*,persons(name)"));
     QCOMPARE(unrelated.status, 400);
     QCOMPARE(unrelated.object()[QStringLiteral("code")].toString(), QStringLiteral("PGRST200"));
+  }
+
+  void nullCreationTimesAreKept() {
+    // A warehouse written back from its record carries "created_at": null.
+    const HeaderList merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
+    const QJsonObject warehouse{{QStringLiteral("id"), QStringLiteral("w9")},
+                                {QStringLiteral("name"), QStringLiteral("Shop")},
+                                {QStringLiteral("user_id"), m_owner.id},
+                                {QStringLiteral("created_at"), QJsonValue::Null},
+                                {QStringLiteral("updated_at"), QJsonValue::Null}};
+    const HttpReply first = post(QStringLiteral("warehouses"), doc(warehouse), merge);
+    QCOMPARE(first.status, 201);
+    const QString created = first.array().first()[QStringLiteral("created_at")].toString();
+    QVERIFY(!created.isEmpty());
+    const HttpReply again = post(QStringLiteral("warehouses"), doc(warehouse), merge);
+    QCOMPARE(again.array().first()[QStringLiteral("created_at")].toString(), created);
   }
 
   void updatedAtIsTheServersTime() {

@@ -2,6 +2,8 @@
 #include <cmath>
 
 #include "core/errors.h"
+#include "core/utils/unit_formatter.h"
+#include "data/models/product_model.h"
 #include "local_db_fixture.h"
 
 // The record cache: reads and writes of cached documents, the memory copies and transactions.
@@ -69,9 +71,11 @@ void LocalDbCacheTest::writesReachFileAndLoadedCopy() {
   QVERIFY(db.wait(s.getCachedRecords("products")).isEmpty());
   db.wait(s.cacheRecords("sales", {record("s1")}));
   db.wait(s.enqueueOperation("sales", "upsert", "s1", record("s1")));
+  UnitFormatter::registerProduct(ProductModel::fromMap(record("p1", {{"name", "شاي"}})));
   db.wait(s.clearAllData());
   QVERIFY(!db.wait(s.hasCachedData("sales")));
   QCOMPARE(db.wait(s.getPendingCount()), 0);
+  QVERIFY(!UnitFormatter::findProduct(QString("p1"), "شاي"));
 }
 
 void LocalDbCacheTest::returnedAndGivenMapsAreCopies() {

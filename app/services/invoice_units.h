@@ -1,0 +1,24 @@
+#pragma once
+
+// How invoice lines turn into stock: quantities in the product's base unit and the cost of one base unit.
+// A carton line (is_sub_unit) counts cartons and carries the carton price.
+namespace InvoiceUnits {
+
+// A sale line in base units: cartons times the product's conversion factor.
+double saleBaseQuantity(double quantity, bool isSubUnit, int productFactor);
+
+struct PurchaseLineUnits {
+  double baseQuantity = 0;
+  double unitCost = 0;  // the cost of one base unit
+};
+
+// A purchase line counts cartons when it says so and a factor above 1 is known: the line's own factor first (the
+// one the line was bought with), else the product's.
+PurchaseLineUnits purchaseLineUnits(double quantity, double costPrice, bool isSubUnit, int lineFactor,
+                                    int productFactor);
+
+// The product's cost after adding `quantity` units at `unitCost` to `stock` units at `cost`: the weighted average
+// while there was stock, else the new cost.
+double weightedAverageCost(double stock, double cost, double quantity, double unitCost);
+
+}  // namespace InvoiceUnits

@@ -1,0 +1,174 @@
+#include <QPointer>
+#include <algorithm>
+
+#include "data/models/record_map.h"
+#include "services/invoice_payment_rows.h"
+#include "services/local_db_service.h"
+#include "services/local_repository.h"
+#include "services/local_repository_common.h"
+#include "services/vault_ledger.h"
+
+namespace {
+
+bool hasText(const std::optional<QString>& text) {
+  return text && !text->isEmpty();
+}
+
+template <typename Invoice>
+struct Ledger;
+
+template <>
+struct Ledger<SaleModel> {
+  static constexpr bool kCustomer = true;
+  static const QString& table() { return RepoTable::kSales; }
+  static const std::optional<QString>& person(const SaleModel& sale) { return sale.customerId; }
+  static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales) { return InvoicePaymentRows::ofSales(sales); }
+};
+
+template <>
+struct Ledger<PurchaseModel> {
+  static constexpr bool kCustomer = false;
+  static const QString& table() { return RepoTable::kPurchases; }
+  static const std::optional<QString>& person(const PurchaseModel& purchase) { return purchase.supplierId; }
+  static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases) {
+    return InvoicePaymentRows::ofPurchases(purchases);
+  }
+};
+
+// One entry of a person's timeline: an invoice (with the payment rows that belong to it) or a ledger row.
+struct TimelineEvent {
+  DateTime date;
+  double effect = 0;
+  qsizetype invoice = -1;
+  qsizetype row = -1;
+};
+
+// Only the two snapshot keys of the document as it is now are written, so that a change another task made to the
+// record since the walk read it is kept; a record that has meanwhile got its snapshot is left alone.
+QCoro::Task<> writeSnapshot(LocalDbService* db, QString table, std::optional<QString> id, double previous,
+                            double after) {
+  std::optional<QJsonObject> document = co_await db->getCachedRecordById(table, *id);
+  if (!document || !lacksBalanceSnapshot(*document)) co_return;
+  document->insert(QStringLiteral("previous_balance"), previous);
+  document->insert(QStringLiteral("balance_after"), after);
+  co_await db->updateCacheRecord(table, *id, *document);
+}
+
+// Replays each person's history from the opening balance, oldest first, and writes the snapshots that are
+// missing. The effects are those of the balance recalculation, so the last snapshot of a person is the balance
+// the recalculation stores: an invoice moves the balance by its total (a returned one by nothing) together with
+// its own payment rows, and every other row by its ledger effect.
+template <typename Invoice>
+QCoro::Task<> backfillPersons(LocalDbService* db, QList<Invoice> invoices, QList<PersonModel> persons,
+                              QList<VaultTransactionModel> rows) {
+  using L = Ledger<Invoice>;
+  // An invoice without a person has no ledger: its snapshot is what it left unpaid.
+  for (const Invoice& invoice : invoices) {
+    if (hasText(L::person(invoice)) || invoice.previousBalance || !invoice.id) continue;
+    const double unpaid = invoice.total - invoice.amountPaid;
+    co_await writeSnapshot(db, L::table(), invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid);
+  }
+
+  QHash<QString, QList<Invoice>> invoicesOf;
+  for (const Invoice& invoice : invoices)
+    if (hasText(L::person(invoice))) invoicesOf[*L::person(invoice)] << invoice;
+  QHash<QString, QList<VaultTransactionModel>> rowsOf;
+  for (const VaultTransactionModel& row : rows)
+    if (hasText(row.personId)) rowsOf[*row.personId] << row;
+
+  for (const PersonModel& person : persons) {
+    if (!person.id) continue;
+    const QList<Invoice> mine = invoicesOf.value(*person.id);
+    const QList<VaultTransactionModel> personRows = rowsOf.value(*person.id);
+    if (mine.isEmpty() && personRows.isEmpty()) continue;
+
+    const InvoicePaymentRows payments = L::paymentRows(mine);
+    QHash<QString, qsizetype> invoiceById;
+    for (qsizetype i = 0; i < mine.size(); ++i)
+      if (mine.at(i).id && !invoiceById.contains(*mine.at(i).id)) invoiceById.insert(*mine.at(i).id, i);
+
+    QList<double> invoiceEffects;
+    for (const Invoice& invoice : mine) invoiceEffects << (invoice.isReturn ? 0.0 : invoice.total);
+    QList<TimelineEvent> timeline;
+    QList<TimelineEvent> rowEvents;
+    for (qsizetype r = 0; r < personRows.size(); ++r) {
+      const VaultTransactionModel& row = personRows.at(r);
+      const double effect = VaultLedger::balanceChange(row.type, row.amount, L::kCustomer);
+      qsizetype invoice = payments.invoiceOf(row);
+      if (invoice < 0 && row.notes) invoice = invoiceById.value(*row.notes, -1);
+      if (invoice >= 0)
+        invoiceEffects[invoice] += effect;
+      else
+        rowEvents << TimelineEvent{row.date, effect, -1, r};
+    }
+    for (qsizetype i = 0; i < mine.size(); ++i) timeline << TimelineEvent{mine.at(i).date, invoiceEffects.at(i), i, -1};
+    timeline << rowEvents;
+    // Events of the same time keep their order: invoices first, then rows as the ledger lists them.
+    std::stable_sort(timeline.begin(), timeline.end(),
+                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.date < b.date; });
+
+    double balance = person.openingBalance;
+    for (const TimelineEvent& event : timeline) {
+      const double after = balance + event.effect;
+      if (event.invoice >= 0) {
+        const Invoice& invoice = mine.at(event.invoice);
+        if (!invoice.previousBalance && invoice.id) co_await writeSnapshot(db, L::table(), invoice.id, balance, after);
+      } else {
+        const VaultTransactionModel& row = personRows.at(event.row);
+        if (!row.previousBalance && row.id) co_await writeSnapshot(db, RepoTable::kVault, row.id, balance, after);
+      }
+      balance = after;
+    }
+  }
+}
+
+template <typename Invoice>
+QList<Invoice> liveInvoices(const QList<QJsonObject>& documents) {
+  QList<Invoice> invoices;
+  for (const QJsonObject& document : documents) {
+    Invoice invoice = Invoice::fromMap(document);
+    if (!invoice.isDeleted) invoices << std::move(invoice);
+  }
+  return invoices;
+}
+
+}  // namespace
+
+QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
+  if (m_backfillRunning) co_return;
+  m_backfillRunning = true;
+  QPointer<LocalRepository> self(this);
+  try {
+    const QList<QJsonObject> sales = co_await m_localDb->getAllCachedRecords(RepoTable::kSales);
+    const QList<QJsonObject> purchases = co_await m_localDb->getAllCachedRecords(RepoTable::kPurchases);
+    const QList<QJsonObject> vault = co_await m_localDb->getAllCachedRecords(RepoTable::kVault);
+    const bool salesMissing = std::any_of(sales.cbegin(), sales.cend(), [](const QJsonObject& document) {
+      return lacksBalanceSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
+    });
+    const bool purchasesMissing = std::any_of(purchases.cbegin(), purchases.cend(), lacksBalanceSnapshot);
+    const bool vaultMissing = std::any_of(vault.cbegin(), vault.cend(), [](const QJsonObject& document) {
+      return lacksBalanceSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
+    });
+
+    if (salesMissing || purchasesMissing || vaultMissing) {
+      qCInfo(lcLocalRepository).noquote() << "بدء التثبيت بأثر رجعي لأرصدة الفواتير والسندات التاريخية...";
+      if (salesMissing || vaultMissing) {
+        QList<SaleModel> live = liveInvoices<SaleModel>(sales);
+        live.removeIf([](const SaleModel& sale) { return sale.isQuotation; });
+        const QList<PersonModel> customers = co_await getPersons(VaultLedger::kCustomer);
+        const QList<VaultTransactionModel> rows = co_await getTransactions();
+        co_await backfillPersons(m_localDb, std::move(live), customers, rows);
+      }
+      if (purchasesMissing || vaultMissing) {
+        const QList<PersonModel> suppliers = co_await getPersons(QStringLiteral("supplier"));
+        const QList<VaultTransactionModel> rows = co_await getTransactions();
+        co_await backfillPersons(m_localDb, liveInvoices<PurchaseModel>(purchases), suppliers, rows);
+      }
+      qCInfo(lcLocalRepository).noquote() << "اكتمل التثبيت بأثر رجعي لجميع الفواتير والسندات السابقة بنجاح.";
+    }
+    if (self) m_backfillDone = true;
+  } catch (const std::exception& error) {
+    qCWarning(lcLocalRepository).noquote() << "خطأ أثناء التثبيت بأثر رجعي:" << error.what();
+  }
+  if (self) m_backfillRunning = false;
+}
