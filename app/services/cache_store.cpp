@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "data/database/live_tables.h"
 #include "data/database/sqlite_connection.h"
+#include "data/models/record_map.h"
 #include "services/record_json.h"
 #include "services/sync_queue_store.h"
 
@@ -33,6 +34,15 @@ QString stockPairKey(const QJsonObject& record) {
   return valueText(warehouse) + u'_' + valueText(product);
 }
 
+QString stockProductKey(const QJsonObject& record) {
+  return RecordMap::text(record, "product_id", QString());
+}
+
+// The copies that keep an index, by table.
+TableCopy newTableCopy(const QString& table) {
+  return TableCopy(table == kWarehouseStocks ? &stockProductKey : nullptr);
+}
+
 }  // namespace
 
 TableCopy& CacheStore::ensureTableLoaded(const QString& table) {
@@ -51,7 +61,7 @@ TableCopy& CacheStore::ensureTableLoaded(const QString& table) {
 
   std::vector<QString> errors;
   const std::vector<std::optional<QJsonObject>> records = decodeRecords(documents, &errors);
-  TableCopy copy;
+  TableCopy copy = newTableCopy(table);
   copy.reserve(qsizetype(records.size()));
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i]) {
@@ -69,6 +79,14 @@ QList<QJsonObject> CacheStore::getCachedRecords(const QString& table) {
 
 QList<QJsonObject> CacheStore::getAllCachedRecords(const QString& table) {
   return ensureTableLoaded(table).records(true);
+}
+
+QList<QJsonObject> CacheStore::getProductStockRows(const QString& productId) {
+  QList<QJsonObject> rows;
+  for (const TableCopy::Entry* entry : ensureTableLoaded(kWarehouseStocks).groupEntries(productId)) {
+    if (!entry->deleted) rows.append(entry->record);
+  }
+  return rows;
 }
 
 std::optional<QJsonObject> CacheStore::getCachedRecordById(const QString& table, const QString& recordId,

@@ -36,6 +36,8 @@ class CacheStore {
   QList<QJsonObject> getCachedRecords(const QString& table);
   // Every record of the table, deleted ones included.
   QList<QJsonObject> getAllCachedRecords(const QString& table);
+  // The live warehouse_stocks rows whose product_id is this one, in cache order, from the copy's index.
+  QList<QJsonObject> getProductStockRows(const QString& productId);
   // From memory when the table is loaded, else one single-row query; never loads the table.
   std::optional<QJsonObject> getCachedRecordById(const QString& table, const QString& recordId,
                                                  bool includeDeleted = false);

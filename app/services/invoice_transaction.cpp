@@ -93,23 +93,10 @@ void InvoiceTransaction::queueProductStockDelta(const QString& productId, double
   m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kStockDelta, newId(), payload);
 }
 
-void InvoiceTransaction::loadWarehouseRows(const QSet<QString>& productIds) {
-  QSet<QString> wanted;
-  for (const QString& id : productIds)
-    if (!m_warehouseRows.contains(id)) wanted.insert(id);
-  if (wanted.isEmpty()) return;
-  for (const QString& id : std::as_const(wanted)) m_warehouseRows.insert(id, {});
-  for (const QJsonObject& row : m_store.cache.getCachedRecords(RepoTable::kWarehouseStocks)) {
-    const QString productId = RecordMap::text(row, "product_id", QString());
-    if (wanted.contains(productId)) m_warehouseRows[productId].append(row);
-  }
-}
-
 void InvoiceTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
                                               double productStockAfter, double delta) {
   if (delta == 0 || !warehouseId) return;
-  loadWarehouseRows({productId});
-  QList<QJsonObject>& rows = m_warehouseRows[productId];
+  const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
     return RecordMap::text(row, "warehouse_id", QString()) == *warehouseId;
   });
@@ -117,10 +104,6 @@ void InvoiceTransaction::changeWarehouseStock(const QString& productId, const st
       found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, !rows.isEmpty(), *warehouseId, productId,
       productStockAfter, delta, DateTime::now().toIsoString(), newId());
   m_store.cache.updateCacheRecord(RepoTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
-  if (found != rows.end())
-    *found = row;
-  else
-    rows.append(row);
   m_store.queue.enqueueOperation(RepoTable::kWarehouseStocks, RepoOperation::kStockDelta, newId(),
                                  WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
 }

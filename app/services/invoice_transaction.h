@@ -39,19 +39,6 @@ class InvoiceTransaction {
   // Each delta has its own operation id, by which the backend applies it once. `extra` adds payload keys.
   void queueProductStockDelta(const QString& productId, double delta, const QString& reason,
                               const QJsonObject& extra = {});
-  // Reads the warehouse rows of these products in one pass over the table, for the changes below; a product not
-  // named here costs a pass of its own.
-  void loadWarehouseRows(const QSet<QString>& productIds);
-  // The same for the products of these invoice lines.
-  template <typename Line>
-  void loadWarehouseRowsOf(const QList<Line>& lines) {
-    QSet<QString> productIds;
-    for (const Line& line : lines)
-      if (const std::optional<ProductModel> product = findProduct(line.productId, line.productName);
-          product && product->id)
-        productIds.insert(*product->id);
-    loadWarehouseRows(productIds);
-  }
   // Moves the product's row in the warehouse by `delta` and queues the warehouse delta. No warehouse or a zero
   // delta: nothing.
   void changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
@@ -69,5 +56,4 @@ class InvoiceTransaction {
   LocalStore& m_store;
   // Built at the first need and kept up to date by this job's own writes (no one else writes during the job).
   std::optional<QHash<QString, QString>> m_productIdsByName;
-  QHash<QString, QList<QJsonObject>> m_warehouseRows;  // by product id, in cache order
 };

@@ -70,7 +70,6 @@ void writeSaleEdit(LocalStore& store, const SaleModel& sale, const SaleModel& st
   const QList<SaleItemModel> storedLines =
       stored.id ? liveLinesOf<SaleItemModel>(transaction, RepoTable::kSaleItems, "sale_id", *stored.id)
                 : QList<SaleItemModel>();
-  transaction.loadWarehouseRowsOf(storedLines + items);
   if (stored.id) {
     transaction.deleteMovementsForReference(*stored.id);
     transaction.deleteMovementsForReference(stored.displayInvoiceNumber());
@@ -123,7 +122,6 @@ void writePurchaseEdit(LocalStore& store, const PurchaseModel& purchase, const P
   const QList<PurchaseItemModel> storedLines =
       stored.id ? liveLinesOf<PurchaseItemModel>(transaction, RepoTable::kPurchaseItems, "purchase_id", *stored.id)
                 : QList<PurchaseItemModel>();
-  transaction.loadWarehouseRowsOf(storedLines + items);
   if (stored.id) {
     transaction.deleteMovementsForReference(*stored.id);
     transaction.deleteMovementsForReference(stored.displayInvoiceNumber());

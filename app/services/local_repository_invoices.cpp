@@ -81,7 +81,6 @@ void writeNewSale(LocalStore& store, const SaleModel& sale, const QList<SaleItem
   InvoiceTransaction transaction(store);
   transaction.cacheAndQueue(RepoTable::kSales, RepoOperation::kUpsert, *sale.id, sale.toMap());
   const QString movementNotes = QStringLiteral("فاتورة مبيعات #") + number;
-  if (!sale.isQuotation && sale.warehouseId) transaction.loadWarehouseRowsOf(items);
   for (const SaleItemModel& line : items) {
     transaction.cacheAndQueue(RepoTable::kSaleItems, RepoOperation::kUpsert, *line.id, line.toMap());
     if (sale.isQuotation) continue;
@@ -109,7 +108,6 @@ void writeNewPurchase(LocalStore& store, const PurchaseModel& purchase, const QL
   InvoiceTransaction transaction(store);
   transaction.cacheAndQueue(RepoTable::kPurchases, RepoOperation::kUpsert, *purchase.id, purchase.toMap());
   const QString notes = QStringLiteral("فاتورة مشتريات #") + purchase.displayInvoiceNumber();
-  if (purchase.warehouseId) transaction.loadWarehouseRowsOf(items);
   for (qsizetype i = 0; i < items.size(); ++i) {
     const PurchaseItemModel& line = items.at(i);
     transaction.cacheAndQueue(RepoTable::kPurchaseItems, RepoOperation::kUpsert, *line.id, line.toMap());

@@ -1,5 +1,7 @@
 #include "services/table_copy.h"
 
+#include <algorithm>
+
 #include "services/record_json.h"
 
 void TableCopy::reserve(qsizetype size) {
@@ -9,21 +11,29 @@ void TableCopy::reserve(qsizetype size) {
 
 void TableCopy::put(const QString& id, const QJsonObject& record) {
   const bool deleted = isDeletedRecord(record);
+  const QString group = m_groupKey ? m_groupKey(record) : QString();
   const auto found = m_index.constFind(id);
   if (found != m_index.constEnd()) {
     Entry& entry = m_entries[*found];
     entry.record = record;
     entry.deleted = deleted;
+    if (m_groupKey && entry.group != group) {
+      leaveGroup(entry);
+      entry.group = group;
+      m_groups[group].append(id);
+    }
     return;
   }
   m_index.insert(id, m_entries.size());
-  m_entries.append(Entry{id, record, deleted, false});
+  m_entries.append(Entry{id, record, deleted, false, group});
+  if (m_groupKey) m_groups[group].append(id);
 }
 
 void TableCopy::remove(const QString& id) {
   const auto found = m_index.constFind(id);
   if (found == m_index.constEnd()) return;
   Entry& entry = m_entries[*found];
+  if (m_groupKey) leaveGroup(entry);
   entry.removed = true;
   entry.record = {};
   m_index.erase(found);
@@ -33,6 +43,22 @@ void TableCopy::remove(const QString& id) {
 const TableCopy::Entry* TableCopy::find(const QString& id) const {
   const auto found = m_index.constFind(id);
   return found == m_index.constEnd() ? nullptr : &m_entries[*found];
+}
+
+QList<const TableCopy::Entry*> TableCopy::groupEntries(const QString& group) const {
+  Q_ASSERT(m_groupKey);
+  QList<const Entry*> result;
+  for (const QString& id : m_groups.value(group)) result.append(&m_entries[m_index.value(id)]);
+  // A record that moved into the group was appended to it out of insertion order.
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+void TableCopy::leaveGroup(const Entry& entry) {
+  const auto group = m_groups.find(entry.group);
+  if (group == m_groups.end()) return;
+  group->removeOne(entry.id);
+  if (group->isEmpty()) m_groups.erase(group);
 }
 
 QList<QJsonObject> TableCopy::records(bool includeDeleted) const {

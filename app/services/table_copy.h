@@ -8,14 +8,22 @@
 // The in-memory copy of one cached business table: record id -> record map, in insertion order (a replaced record
 // keeps its place). A load inserts the rows in the order they were written, so "the first cached record" is stable.
 // Each entry remembers whether the record is deleted, so list reads need no key look-up.
+//
+// A copy made with a group key also keeps its record ids by that key, so that the records of one group are found
+// without a pass over the whole table; every write of the copy keeps the groups up to date.
 class TableCopy {
  public:
+  using GroupKey = QString (*)(const QJsonObject& record);
+
   struct Entry {
     QString id;
     QJsonObject record;
     bool deleted = false;
     bool removed = false;
+    QString group;
   };
+
+  explicit TableCopy(GroupKey groupKey = nullptr) : m_groupKey(groupKey) {}
 
   void reserve(qsizetype size);
   void put(const QString& id, const QJsonObject& record);
@@ -30,9 +38,16 @@ class TableCopy {
   // Entries in insertion order; removed entries are skipped by the caller (`removed`).
   const QList<Entry>& entries() const { return m_entries; }
 
+  // The entries whose group key is `group`, deleted ones included, in insertion order. Only for a copy made with a
+  // group key.
+  QList<const Entry*> groupEntries(const QString& group) const;
+
  private:
   void compactWhenSparse();
+  void leaveGroup(const Entry& entry);
 
   QList<Entry> m_entries;
   QHash<QString, qsizetype> m_index;
+  GroupKey m_groupKey;
+  QHash<QString, QList<QString>> m_groups;
 };

@@ -165,6 +165,38 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     QCOMPARE(next.sale.serialNumber, 1);
   }
 
+  // The sale finds a product's warehouse rows through an index kept with the table's memory copy, which has to
+  // follow every write of the copy: a pulled row replacing another of its pair, a row moved to another product, and
+  // a sale rolled back after writing rows.
+  void warehouseRowsFollowEveryWriteOfTheirCopy() {
+    seed("products", {product("tea", "Tea", 30), product("rice", "Rice", 20)});
+    seed("warehouse_stocks", {{{"id", "old"}, {"warehouse_id", "w1"}, {"product_id", "tea"}, {"stock", 5}},
+                              {{"id", "moved"}, {"warehouse_id", "w2"}, {"product_id", "rice"}, {"stock", 4}}});
+    wait(db->getCachedRecords("warehouse_stocks"));
+    wait(db->mergeDataCacheRecords("warehouse_stocks",
+                                   {{{"id", "new"}, {"warehouse_id", "w1"}, {"product_id", "tea"}, {"stock", 9}}}));
+    wait(db->updateCacheRecord("warehouse_stocks", "moved",
+                               {{"id", "moved"}, {"warehouse_id", "w2"}, {"product_id", "coffee"}, {"stock", 4}}));
+    SaleItemModel broken = line("tea", 1);
+    broken.price = std::numeric_limits<double>::quiet_NaN();
+    QVERIFY(failureOf(
+        repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2), line("rice", 3), broken}, sale(), {})));
+
+    wait(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2), line("rice", 3)}, sale(), {}));
+    QHash<QString, QJsonObject> rows;
+    for (const QJsonObject& row : cachedTable("warehouse_stocks")) rows.insert(row.value("id").toString(), row);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.value("new").value("stock").toDouble(), 7.0);
+    QCOMPARE(rows.value("moved").value("stock").toDouble(), 4.0);
+    rows.remove("new");
+    rows.remove("moved");
+    // Rice has no row left anywhere, so its first row takes the product's whole stock after the sale.
+    const QJsonObject rice = rows.begin().value();
+    QCOMPARE(rice.value("product_id").toString(), QStringLiteral("rice"));
+    QCOMPARE(rice.value("warehouse_id").toString(), QStringLiteral("w1"));
+    QCOMPARE(rice.value("stock").toDouble(), 17.0);
+  }
+
   // Once the sale has committed it is reported as saved even when the balance cannot be worked out; the
   // recalculation is retried with the next invoice.
   void failedRecalculationStillSavesTheSale() {

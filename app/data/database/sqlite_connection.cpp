@@ -22,6 +22,7 @@ SqliteConnection::SqliteConnection(const QString& path) {
 }
 
 SqliteConnection::~SqliteConnection() {
+  for (const CachedStatement& cached : m_cachedStatements) sqlite3_finalize(cached.statement);
   sqlite3_close_v2(m_db);
 }
 
@@ -39,13 +40,36 @@ void SqliteConnection::fail(int code) const {
 }
 
 SqliteStatement SqliteConnection::prepare(const QString& sql) {
+  const auto cached = m_cachedBySql.constFind(sql);
+  if (cached != m_cachedBySql.constEnd()) {
+    CachedStatement entry = std::move(**cached);
+    m_cachedStatements.erase(*cached);
+    m_cachedBySql.erase(cached);
+    return SqliteStatement(*this, entry.statement, std::move(entry.writtenTables), std::move(entry.sql));
+  }
   const QByteArray utf8 = sql.toUtf8();
   sqlite3_stmt* statement = nullptr;
   m_preparingWrites.clear();
   const int code = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &statement, nullptr);
   if (code != SQLITE_OK) fail(code);
   if (!statement) throw DatabaseError(QStringLiteral("empty statement"));
-  return SqliteStatement(*this, statement, std::exchange(m_preparingWrites, {}));
+  return SqliteStatement(*this, statement, std::exchange(m_preparingWrites, {}), sql);
+}
+
+void SqliteConnection::recycle(QString sql, sqlite3_stmt* statement, QSet<QString> writtenTables) {
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (m_cachedBySql.contains(sql)) {
+    sqlite3_finalize(statement);
+    return;
+  }
+  m_cachedStatements.push_front(CachedStatement{sql, statement, std::move(writtenTables)});
+  m_cachedBySql.insert(sql, m_cachedStatements.begin());
+  if (m_cachedStatements.size() > kCachedStatements) {
+    m_cachedBySql.remove(m_cachedStatements.back().sql);
+    sqlite3_finalize(m_cachedStatements.back().statement);
+    m_cachedStatements.pop_back();
+  }
 }
 
 void SqliteConnection::exec(const QString& sql) {
@@ -100,19 +124,19 @@ SqliteConnection::TransactionScope::TransactionScope(SqliteConnection& connectio
   if (connection.inTransaction()) {
     m_savepoint = QStringLiteral("nested_%1").arg(++connection.m_savepointDepth);
     try {
-      connection.exec(QStringLiteral("SAVEPOINT %1;").arg(m_savepoint));
+      connection.execute(QStringLiteral("SAVEPOINT %1;").arg(m_savepoint));
     } catch (...) {
       --connection.m_savepointDepth;
       throw;
     }
   } else {
-    connection.exec(QStringLiteral("BEGIN IMMEDIATE;"));
+    connection.execute(QStringLiteral("BEGIN IMMEDIATE;"));
   }
 }
 
 void SqliteConnection::TransactionScope::commit() {
-  m_connection.exec(m_savepoint.isEmpty() ? QStringLiteral("COMMIT;")
-                                          : QStringLiteral("RELEASE SAVEPOINT %1;").arg(m_savepoint));
+  m_connection.execute(m_savepoint.isEmpty() ? QStringLiteral("COMMIT;")
+                                             : QStringLiteral("RELEASE SAVEPOINT %1;").arg(m_savepoint));
   m_done = true;
   if (!m_savepoint.isEmpty()) --m_connection.m_savepointDepth;
 }
@@ -124,7 +148,7 @@ SqliteConnection::TransactionScope::~TransactionScope() {
   if (!m_connection.inTransaction()) return;
   try {
     if (m_savepoint.isEmpty()) {
-      m_connection.exec(QStringLiteral("ROLLBACK;"));
+      m_connection.execute(QStringLiteral("ROLLBACK;"));
     } else {
       m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1;").arg(m_savepoint));
     }

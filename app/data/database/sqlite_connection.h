@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -7,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
+#include <list>
 #include <type_traits>
 
 #include "data/database/sqlite_statement.h"
@@ -15,8 +17,14 @@ struct sqlite3;
 
 // An open SQLite 3 connection (RAII). Not thread-safe: it lives on the database worker's thread (DatabaseWorker),
 // and jobs receive it by reference. Every failure throws DatabaseError with SQLite's own message.
+//
+// Prepared statements are kept by their SQL text once their SqliteStatement is gone (reset, bindings cleared), so
+// a statement that runs again, in the same job or a later one, is not compiled again. The least recently used
+// ones are finalised beyond kCachedStatements, and all of them when the connection closes.
 class SqliteConnection {
  public:
+  static constexpr std::size_t kCachedStatements = 64;
+
   // Opens the file read-write, creating it when absent.
   explicit SqliteConnection(const QString& path);
   ~SqliteConnection();
@@ -58,7 +66,15 @@ class SqliteConnection {
     bool m_done = false;
   };
 
+  struct CachedStatement {
+    QString sql;
+    sqlite3_stmt* statement;
+    QSet<QString> writtenTables;
+  };
+
   [[noreturn]] void fail(int code) const;
+  // Takes back a statement that is done with: kept for its SQL text, or finalised when the cache has one already.
+  void recycle(QString sql, sqlite3_stmt* statement, QSet<QString> writtenTables);
   void noteStepped(const QSet<QString>& writtenTables) { m_changedTables.unite(writtenTables); }
   static int authorize(void* self, int action, const char* first, const char* second, const char*, const char*);
 
@@ -66,6 +82,9 @@ class SqliteConnection {
   int m_savepointDepth = 0;
   QSet<QString> m_preparingWrites;
   QSet<QString> m_changedTables;
+  // Most recently used first; a statement in use is not here, so two users of one text never share it.
+  std::list<CachedStatement> m_cachedStatements;
+  QHash<QString, std::list<CachedStatement>::iterator> m_cachedBySql;
 };
 
 template <typename F>

@@ -7,16 +7,26 @@
 #include "core/errors.h"
 #include "data/database/sqlite_connection.h"
 
-SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* statement, QSet<QString> writtenTables)
-    : m_connection(&connection), m_statement(statement), m_writtenTables(std::move(writtenTables)) {}
+SqliteStatement::SqliteStatement(SqliteConnection& connection, sqlite3_stmt* statement, QSet<QString> writtenTables,
+                                 QString cacheKey)
+    : m_connection(&connection),
+      m_statement(statement),
+      m_writtenTables(std::move(writtenTables)),
+      m_cacheKey(std::move(cacheKey)) {}
 
 SqliteStatement::SqliteStatement(SqliteStatement&& other) noexcept
     : m_connection(other.m_connection),
       m_statement(std::exchange(other.m_statement, nullptr)),
-      m_writtenTables(std::move(other.m_writtenTables)) {}
+      m_writtenTables(std::move(other.m_writtenTables)),
+      m_cacheKey(std::move(other.m_cacheKey)) {}
 
 SqliteStatement::~SqliteStatement() {
-  sqlite3_finalize(m_statement);
+  if (!m_statement) return;
+  if (m_cacheKey.isEmpty()) {
+    sqlite3_finalize(m_statement);
+  } else {
+    m_connection->recycle(std::move(m_cacheKey), m_statement, std::move(m_writtenTables));
+  }
 }
 
 SqliteStatement& SqliteStatement::bind(int index, const QVariant& value) {

@@ -13,7 +13,10 @@ class SqliteConnection;
 // throws DatabaseError with SQLite's message. Used only on the connection's own thread, never after it.
 class SqliteStatement {
  public:
-  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* statement, QSet<QString> writtenTables);
+  // With an SQL text, the statement goes back to the connection's cache when this object is destroyed;
+  // without one it is finalised.
+  SqliteStatement(SqliteConnection& connection, sqlite3_stmt* statement, QSet<QString> writtenTables,
+                  QString cacheKey = {});
   ~SqliteStatement();
   SqliteStatement(SqliteStatement&& other) noexcept;
   SqliteStatement& operator=(SqliteStatement&&) = delete;
@@ -48,4 +51,5 @@ class SqliteStatement {
   SqliteConnection* m_connection;
   sqlite3_stmt* m_statement;
   QSet<QString> m_writtenTables;
+  QString m_cacheKey;
 };
