@@ -92,6 +92,34 @@ class DateTimeTest : public QObject {
     QCOMPARE(skipped->toIsoString(), cairo ? u"2024-04-26T01:30:00.000" : u"2024-04-26T00:30:00.000");
   }
 
+  // Local times are converted through a per-day offset cache where no clock change is near and through QDateTime
+  // elsewhere: every time around the edges of that cache reads and writes as QDateTime does.
+  void localTimesAgreeWithQDateTime_data() {
+    QTest::addColumn<QDateTime>("from");
+    QTest::addColumn<int>("hours");
+    QTest::newRow("spring change") << QDateTime(QDate(2024, 4, 24), QTime(0, 0), Qt::UTC) << 96;
+    QTest::newRow("autumn change, repeated hour") << QDateTime(QDate(2024, 10, 29), QTime(0, 0), Qt::UTC) << 96;
+    QTest::newRow("leap day") << QDateTime(QDate(2024, 2, 28), QTime(0, 0), Qt::UTC) << 72;
+    QTest::newRow("first days of 1970") << QDateTime(QDate(1969, 12, 30), QTime(0, 0), Qt::UTC) << 120;
+    QTest::newRow("last days of 2037") << QDateTime(QDate(2037, 12, 27), QTime(0, 0), Qt::UTC) << 144;
+  }
+
+  void localTimesAgreeWithQDateTime() {
+    QFETCH(QDateTime, from);
+    QFETCH(int, hours);
+    const QString format = QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz");
+    const qint64 end = from.toMSecsSinceEpoch() + qint64(hours) * 3600 * 1000;
+    for (qint64 millis = from.toMSecsSinceEpoch(); millis < end; millis += 7 * 60 * 1000 + 1) {
+      const QDateTime reference = QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
+      const QString wallClock = reference.toString(format);
+      QCOMPARE(DateTime::fromMicroseconds(millis * 1000 + 5, false).toIsoString(), wallClock + QStringLiteral("005"));
+      const std::optional<DateTime> read = DateTime::parse(wallClock);
+      QVERIFY(read);
+      QCOMPARE(read->millisecondsSinceEpoch(),
+               QDateTime(reference.date(), reference.time(), Qt::LocalTime).toMSecsSinceEpoch());
+    }
+  }
+
   void nowFollowsTheClockAndIsLocal() {
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120), Qt::UTC));
     const DateTime now = DateTime::now();
