@@ -43,15 +43,27 @@ struct TimelineEvent {
   qsizetype row = -1;
 };
 
-// Only the two snapshot keys of the document as it is now are written, so that a change another task made to the
-// record since the walk read it is kept; a record that has meanwhile got its snapshot is left alone.
-QCoro::Task<> writeSnapshot(LocalDbService* db, QString table, std::optional<QString> id, double previous,
-                            double after) {
-  std::optional<QJsonObject> document = co_await db->getCachedRecordById(table, *id);
-  if (!document || !lacksBalanceSnapshot(*document)) co_return;
-  document->insert(QStringLiteral("previous_balance"), previous);
-  document->insert(QStringLiteral("balance_after"), after);
-  co_await db->updateCacheRecord(table, *id, *document);
+// A snapshot the walk found missing.
+struct SnapshotWrite {
+  QString table;
+  QString id;
+  double previous = 0;
+  double after = 0;
+};
+
+// All snapshots are written in one job. Only the two snapshot keys of the document as it is now are written, so
+// that a change another task made to the record since the walk read it is kept; a record that has meanwhile got
+// its snapshot is left alone.
+QCoro::Task<> writeSnapshots(LocalDbService* db, QList<SnapshotWrite> writes) {
+  return db->runInTransaction([writes = std::move(writes)](LocalStore& store) {
+    for (const SnapshotWrite& write : writes) {
+      std::optional<QJsonObject> document = store.cache.getCachedRecordById(write.table, write.id);
+      if (!document || !lacksBalanceSnapshot(*document)) continue;
+      document->insert(QStringLiteral("previous_balance"), write.previous);
+      document->insert(QStringLiteral("balance_after"), write.after);
+      store.cache.updateCacheRecord(write.table, write.id, *document);
+    }
+  });
 }
 
 // Replays each person's history from the opening balance, oldest first, and writes the snapshots that are
@@ -59,14 +71,15 @@ QCoro::Task<> writeSnapshot(LocalDbService* db, QString table, std::optional<QSt
 // the recalculation stores: an invoice moves the balance by its total (a returned one by nothing) together with
 // its own payment rows, and every other row by its ledger effect.
 template <typename Invoice>
-QCoro::Task<> backfillPersons(LocalDbService* db, QList<Invoice> invoices, QList<PersonModel> persons,
-                              QList<VaultTransactionModel> rows) {
+QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QList<PersonModel>& persons,
+                                      const QList<VaultTransactionModel>& rows) {
   using L = Ledger<Invoice>;
+  QList<SnapshotWrite> writes;
   // An invoice without a person has no ledger: its snapshot is what it left unpaid.
   for (const Invoice& invoice : invoices) {
     if (hasText(L::person(invoice)) || invoice.previousBalance || !invoice.id) continue;
     const double unpaid = invoice.total - invoice.amountPaid;
-    co_await writeSnapshot(db, L::table(), invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid);
+    writes << SnapshotWrite{L::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
   }
 
   QHash<QString, QList<Invoice>> invoicesOf;
@@ -112,14 +125,15 @@ QCoro::Task<> backfillPersons(LocalDbService* db, QList<Invoice> invoices, QList
       const double after = balance + event.effect;
       if (event.invoice >= 0) {
         const Invoice& invoice = mine.at(event.invoice);
-        if (!invoice.previousBalance && invoice.id) co_await writeSnapshot(db, L::table(), invoice.id, balance, after);
+        if (!invoice.previousBalance && invoice.id) writes << SnapshotWrite{L::table(), *invoice.id, balance, after};
       } else {
         const VaultTransactionModel& row = personRows.at(event.row);
-        if (!row.previousBalance && row.id) co_await writeSnapshot(db, RepoTable::kVault, row.id, balance, after);
+        if (!row.previousBalance && row.id) writes << SnapshotWrite{RepoTable::kVault, *row.id, balance, after};
       }
       balance = after;
     }
   }
+  return writes;
 }
 
 template <typename Invoice>
@@ -157,12 +171,12 @@ QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
         live.removeIf([](const SaleModel& sale) { return sale.isQuotation; });
         const QList<PersonModel> customers = co_await getPersons(VaultLedger::kCustomer);
         const QList<VaultTransactionModel> rows = co_await getTransactions();
-        co_await backfillPersons(m_localDb, std::move(live), customers, rows);
+        co_await writeSnapshots(m_localDb, missingSnapshots(live, customers, rows));
       }
       if (purchasesMissing || vaultMissing) {
         const QList<PersonModel> suppliers = co_await getPersons(QStringLiteral("supplier"));
         const QList<VaultTransactionModel> rows = co_await getTransactions();
-        co_await backfillPersons(m_localDb, liveInvoices<PurchaseModel>(purchases), suppliers, rows);
+        co_await writeSnapshots(m_localDb, missingSnapshots(liveInvoices<PurchaseModel>(purchases), suppliers, rows));
       }
       qCInfo(lcLocalRepository).noquote() << "اكتمل التثبيت بأثر رجعي لجميع الفواتير والسندات السابقة بنجاح.";
     }
