@@ -29,19 +29,6 @@ InvoiceUnits::PurchaseLineUnits purchaseNetUnits(const PurchaseItemModel& line, 
                                          line.conversionFactor, product.conversionFactor);
 }
 
-ItemMovementModel editMovement(const QString& productId, const QString& type, double quantity, double price,
-                               const DateTime& date, const QString& notes, const std::optional<QString>& warehouseId) {
-  ItemMovementModel movement;
-  movement.productId = productId;
-  movement.type = type;
-  movement.quantity = quantity;
-  movement.price = price;
-  movement.date = date;
-  movement.notes = notes;
-  movement.warehouseId = warehouseId;
-  return movement;
-}
-
 template <typename Line>
 QList<Line> liveLinesOf(InvoiceTransaction& transaction, const QString& table, const char* invoiceKey,
                         const QString& invoiceId) {
@@ -104,8 +91,13 @@ void writeSaleEdit(LocalStore& store, const SaleModel& sale, const SaleModel& st
     transaction.queueProductStockDelta(productId, change, QStringLiteral("Sale ") + *sale.id);
     if (change == 0) continue;
     transaction.changeWarehouseStock(productId, sale.warehouseId, product->stock, change);
-    transaction.logItemMovement(editMovement(productId, sale.isReturn ? kSaleReturnType : kSaleType, change, line.price,
-                                             sale.date, movementNotes, sale.warehouseId));
+    transaction.logItemMovement({.productId = productId,
+                                 .type = sale.isReturn ? kSaleReturnType : kSaleType,
+                                 .quantity = change,
+                                 .price = line.price,
+                                 .date = sale.date,
+                                 .notes = movementNotes,
+                                 .warehouseId = sale.warehouseId});
   }
 
   if (stored.id) deletePaymentRows(transaction, InvoicePaymentRows::ofSales({stored}));
@@ -158,8 +150,13 @@ void writePurchaseEdit(LocalStore& store, const PurchaseModel& purchase, const P
     transaction.queueProductStockDelta(productId, change, QStringLiteral("Purchase ") + *purchase.id);
     if (change == 0) continue;
     transaction.changeWarehouseStock(productId, purchase.warehouseId, product->stock, change);
-    transaction.logItemMovement(editMovement(productId, purchase.isReturn ? kPurchaseReturnType : kPurchaseType, change,
-                                             units.unitCost, purchase.date, movementNotes, purchase.warehouseId));
+    transaction.logItemMovement({.productId = productId,
+                                 .type = purchase.isReturn ? kPurchaseReturnType : kPurchaseType,
+                                 .quantity = change,
+                                 .price = units.unitCost,
+                                 .date = purchase.date,
+                                 .notes = movementNotes,
+                                 .warehouseId = purchase.warehouseId});
   }
 
   if (stored.id) deletePaymentRows(transaction, InvoicePaymentRows::ofPurchases({stored}));

@@ -26,20 +26,6 @@ std::optional<QString> nonEmpty(const std::optional<QString>& text) {
   return text;
 }
 
-ItemMovementModel invoiceMovement(const QString& productId, const QString& type, double quantity, double price,
-                                  const DateTime& date, const QString& notes,
-                                  const std::optional<QString>& warehouseId) {
-  ItemMovementModel movement;
-  movement.productId = productId;
-  movement.type = type;
-  movement.quantity = quantity;
-  movement.price = price;
-  movement.date = date;
-  movement.notes = notes;
-  movement.warehouseId = warehouseId;
-  return movement;
-}
-
 // The product a purchase line brings in when no cached product has its name.
 ProductModel productFromPurchaseLine(const PurchaseItemModel& line, const InvoiceUnits::PurchaseLineUnits& units,
                                      const std::optional<QString>& supplierId, const QString& id) {
@@ -94,8 +80,13 @@ void writeNewSale(LocalStore& store, const SaleModel& sale, const QList<SaleItem
                                         {QStringLiteral("cost_price"), product->costPrice}});
     if (quantity == 0) continue;
     transaction.changeWarehouseStock(productId, sale.warehouseId, product->stock, -quantity);
-    transaction.logItemMovement(
-        invoiceMovement(productId, kSaleReason, -quantity, line.price, sale.date, movementNotes, sale.warehouseId));
+    transaction.logItemMovement({.productId = productId,
+                                 .type = kSaleReason,
+                                 .quantity = -quantity,
+                                 .price = line.price,
+                                 .date = sale.date,
+                                 .notes = movementNotes,
+                                 .warehouseId = sale.warehouseId});
   }
   if (payment) transaction.cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *payment->id, payment->toMap());
 }
@@ -128,8 +119,13 @@ void writeNewPurchase(LocalStore& store, const PurchaseModel& purchase, const QL
         {{QStringLiteral("notes"), notes}, {QStringLiteral("cost_price"), units.unitCost}});
     if (units.baseQuantity == 0) continue;
     transaction.changeWarehouseStock(productId, purchase.warehouseId, product.stock, units.baseQuantity);
-    transaction.logItemMovement(invoiceMovement(productId, kPurchaseReason, units.baseQuantity, units.unitCost,
-                                                purchase.date, notes, purchase.warehouseId));
+    transaction.logItemMovement({.productId = productId,
+                                 .type = kPurchaseReason,
+                                 .quantity = units.baseQuantity,
+                                 .price = units.unitCost,
+                                 .date = purchase.date,
+                                 .notes = notes,
+                                 .warehouseId = purchase.warehouseId});
   }
   if (payment) transaction.cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *payment->id, payment->toMap());
 }
