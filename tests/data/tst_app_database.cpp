@@ -10,7 +10,7 @@
 #include "data/database/app_database.h"
 #include "expected_schema.h"
 #include "log_capture.h"
-#include "schema_inspection.h"
+#include "schema_readout.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "expected_schema.h"
 #include "log_capture.h"
 #include "older_files.h"
-#include "schema_inspection.h"
+#include "schema_readout.h"
 
 namespace {
 
