@@ -1,3 +1,5 @@
 #include "main.h"
 
-int main(int argc, char* argv[]) { return zelmoraMain(argc, argv); }
+int main(int argc, char* argv[]) {
+  return zelmoraMain(argc, argv);
+}

@@ -9,14 +9,22 @@ std::optional<QDateTime>& fixedInstant() {
 }
 }  // namespace
 
-QDateTime Clock::now() { return fixedInstant() ? fixedInstant()->toLocalTime() : QDateTime::currentDateTime(); }
+QDateTime Clock::now() {
+  return fixedInstant() ? fixedInstant()->toLocalTime() : QDateTime::currentDateTime();
+}
 
-QDateTime Clock::nowUtc() { return fixedInstant() ? fixedInstant()->toUTC() : QDateTime::currentDateTimeUtc(); }
+QDateTime Clock::nowUtc() {
+  return fixedInstant() ? fixedInstant()->toUTC() : QDateTime::currentDateTimeUtc();
+}
 
-void Clock::setFixed(const QDateTime& instant) { fixedInstant() = instant; }
+void Clock::setFixed(const QDateTime& instant) {
+  fixedInstant() = instant;
+}
 
 void Clock::advance(qint64 milliseconds) {
   if (fixedInstant()) fixedInstant() = fixedInstant()->addMSecs(milliseconds);
 }
 
-void Clock::reset() { fixedInstant().reset(); }
+void Clock::reset() {
+  fixedInstant().reset();
+}

@@ -1,11 +1,10 @@
 #include "services/local_db_service.h"
 
-#include "core/utils/unit_formatter.h"
-
 #include <QLoggingCategory>
 #include <QPointer>
 
 #include "core/errors.h"
+#include "core/utils/unit_formatter.h"
 
 Q_LOGGING_CATEGORY(lcLocalDb, "LocalDbService")
 
@@ -21,7 +20,9 @@ LocalDbService::LocalDbService(QString databasePath, QObject* parent)
 }
 
 // The worker is closed before the members its jobs and notifications reach are destroyed.
-LocalDbService::~LocalDbService() { onClose(); }
+LocalDbService::~LocalDbService() {
+  onClose();
+}
 
 LocalDbService* LocalDbService::init() {
   if (m_database) throw DatabaseError(QStringLiteral("LocalDbService is already initialised"));
