@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QString>
+#include <optional>
 
 // Shared by the files that make up LocalRepository.
 
@@ -30,6 +31,19 @@ inline const QString kInsert = QStringLiteral("insert");
 inline const QString kDelete = QStringLiteral("delete");
 inline const QString kStockDelta = QStringLiteral("stock_delta");
 }  // namespace RepoOperation
+
+// The types an invoice writes under: its movements, stock-delta reasons and payment rows.
+namespace RepoInvoiceType {
+inline const QString kSale = QStringLiteral("sale");
+inline const QString kSaleReturn = QStringLiteral("sale_return");
+inline const QString kPurchase = QStringLiteral("purchase");
+inline const QString kPurchaseReturn = QStringLiteral("purchase_return");
+}  // namespace RepoInvoiceType
+
+// An unset text or one of blanks only.
+inline bool isBlankText(const std::optional<QString>& text) {
+  return !text || text->trimmed().isEmpty();
+}
 
 // Invoices and person-linked ledger rows carry the person's balance before and after them; pulled or old records
 // may lack it until the backfill fills it in.

@@ -8,15 +8,6 @@
 
 namespace {
 
-const QString kSaleType = QStringLiteral("sale");
-const QString kSaleReturnType = QStringLiteral("sale_return");
-const QString kPurchaseType = QStringLiteral("purchase");
-const QString kPurchaseReturnType = QStringLiteral("purchase_return");
-
-bool hasText(const std::optional<QString>& text) {
-  return text && !text->trimmed().isEmpty();
-}
-
 // A sale line's quantity still out of stock (what was returned already came back), in base units.
 double saleNetQuantity(const SaleItemModel& line, const ProductModel& product) {
   return InvoiceUnits::saleBaseQuantity(line.quantity - line.returnedQuantity, line.isSubUnit,
@@ -92,7 +83,7 @@ void writeSaleEdit(LocalStore& store, const SaleModel& sale, const SaleModel& st
     if (change == 0) continue;
     transaction.changeWarehouseStock(productId, sale.warehouseId, product->stock, change);
     transaction.logItemMovement({.productId = productId,
-                                 .type = sale.isReturn ? kSaleReturnType : kSaleType,
+                                 .type = sale.isReturn ? RepoInvoiceType::kSaleReturn : RepoInvoiceType::kSale,
                                  .quantity = change,
                                  .price = line.price,
                                  .date = sale.date,
@@ -144,19 +135,20 @@ void writePurchaseEdit(LocalStore& store, const PurchaseModel& purchase, const P
     const double change = purchase.isReturn ? -units.baseQuantity : units.baseQuantity;
     product->stock += change;
     if (line.costPrice > 0) product->costPrice = units.unitCost;
-    if (hasText(purchase.supplierId)) product->supplierId = purchase.supplierId;
+    if (!isBlankText(purchase.supplierId)) product->supplierId = purchase.supplierId;
     transaction.cacheProduct(*product);
     transaction.queueProduct(*product, false);
     transaction.queueProductStockDelta(productId, change, QStringLiteral("Purchase ") + *purchase.id);
     if (change == 0) continue;
     transaction.changeWarehouseStock(productId, purchase.warehouseId, product->stock, change);
-    transaction.logItemMovement({.productId = productId,
-                                 .type = purchase.isReturn ? kPurchaseReturnType : kPurchaseType,
-                                 .quantity = change,
-                                 .price = units.unitCost,
-                                 .date = purchase.date,
-                                 .notes = movementNotes,
-                                 .warehouseId = purchase.warehouseId});
+    transaction.logItemMovement(
+        {.productId = productId,
+         .type = purchase.isReturn ? RepoInvoiceType::kPurchaseReturn : RepoInvoiceType::kPurchase,
+         .quantity = change,
+         .price = units.unitCost,
+         .date = purchase.date,
+         .notes = movementNotes,
+         .warehouseId = purchase.warehouseId});
   }
 
   if (stored.id) deletePaymentRows(transaction, InvoicePaymentRows::ofPurchases({stored}));
@@ -184,7 +176,7 @@ QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleUpda
     payment->id = newId();
     payment->title = QStringLiteral("فاتورة مبيعات ") + number;
     payment->amount = sale.amountPaid;
-    payment->type = kSaleType;
+    payment->type = RepoInvoiceType::kSale;
     payment->notes = saleId;
     payment->personId = sale.customerId;
     payment->date = sale.date;
@@ -198,8 +190,8 @@ QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleUpda
   co_await m_localDb->runInTransaction(job);
 
   QStringList balances;
-  if (hasText(stored.customerId) && stored.customerId != sale.customerId) balances << *stored.customerId;
-  if (hasText(sale.customerId) && !sale.isQuotation) balances << *sale.customerId;
+  if (!isBlankText(stored.customerId) && stored.customerId != sale.customerId) balances << *stored.customerId;
+  if (!isBlankText(sale.customerId) && !sale.isQuotation) balances << *sale.customerId;
   co_await recalculateBalancesAfterCommit(balances);
   SaleInvoice written{std::move(sale), std::move(items), std::move(payment)};
   co_return written;
@@ -225,7 +217,7 @@ QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurc
     payment->id = newId();
     payment->title = QStringLiteral("فاتورة شراء #") + number;
     payment->amount = -purchase.amountPaid;
-    payment->type = kPurchaseType;
+    payment->type = RepoInvoiceType::kPurchase;
     payment->notes = purchaseId;
     payment->personId = purchase.supplierId;
     payment->date = purchase.date;
@@ -240,8 +232,8 @@ QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurc
   co_await m_localDb->runInTransaction(job);
 
   QStringList balances;
-  if (hasText(stored.supplierId) && stored.supplierId != purchase.supplierId) balances << *stored.supplierId;
-  if (hasText(purchase.supplierId)) balances << *purchase.supplierId;
+  if (!isBlankText(stored.supplierId) && stored.supplierId != purchase.supplierId) balances << *stored.supplierId;
+  if (!isBlankText(purchase.supplierId)) balances << *purchase.supplierId;
   co_await recalculateBalancesAfterCommit(balances);
   PurchaseInvoice written{std::move(purchase), std::move(items), std::move(payment)};
   co_return written;

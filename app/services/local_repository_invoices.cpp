@@ -12,14 +12,8 @@
 
 namespace {
 
-const QString kSaleReason = QStringLiteral("sale");
-const QString kPurchaseReason = QStringLiteral("purchase");
 const QString kDefaultCategory = QStringLiteral("عام");
 const QString kDefaultUnit = QStringLiteral("قطعة");
-
-bool isBlank(const std::optional<QString>& text) {
-  return !text || text->trimmed().isEmpty();
-}
 
 std::optional<QString> nonEmpty(const std::optional<QString>& text) {
   if (!text || text->isEmpty()) return std::nullopt;
@@ -75,13 +69,13 @@ void writeNewSale(LocalStore& store, const SaleModel& sale, const QList<SaleItem
     const double quantity = InvoiceUnits::saleBaseQuantity(line.quantity, line.isSubUnit, product->conversionFactor);
     product->stock -= quantity;  // a product's stock is not bounded; it may go below zero
     transaction.cacheProduct(*product);
-    transaction.queueProductStockDelta(productId, -quantity, kSaleReason,
+    transaction.queueProductStockDelta(productId, -quantity, RepoInvoiceType::kSale,
                                        {{QStringLiteral("notes"), QStringLiteral("مبيعات ") + *sale.id},
                                         {QStringLiteral("cost_price"), product->costPrice}});
     if (quantity == 0) continue;
     transaction.changeWarehouseStock(productId, sale.warehouseId, product->stock, -quantity);
     transaction.logItemMovement({.productId = productId,
-                                 .type = kSaleReason,
+                                 .type = RepoInvoiceType::kSale,
                                  .quantity = -quantity,
                                  .price = line.price,
                                  .date = sale.date,
@@ -115,12 +109,12 @@ void writeNewPurchase(LocalStore& store, const PurchaseModel& purchase, const QL
     transaction.queueProduct(product, !existing);
     const QString productId = *product.id;
     transaction.queueProductStockDelta(
-        productId, units.baseQuantity, kPurchaseReason,
+        productId, units.baseQuantity, RepoInvoiceType::kPurchase,
         {{QStringLiteral("notes"), notes}, {QStringLiteral("cost_price"), units.unitCost}});
     if (units.baseQuantity == 0) continue;
     transaction.changeWarehouseStock(productId, purchase.warehouseId, product.stock, units.baseQuantity);
     transaction.logItemMovement({.productId = productId,
-                                 .type = kPurchaseReason,
+                                 .type = RepoInvoiceType::kPurchase,
                                  .quantity = units.baseQuantity,
                                  .price = units.unitCost,
                                  .date = purchase.date,
@@ -141,10 +135,10 @@ QCoro::Task<int> LocalRepository::getNextSerialNumber(bool isQuotation, std::opt
 QCoro::Task<SaleModel> LocalRepository::completeNewSale(SaleModel sale) {
   if (!sale.id) sale.id = newId();
   stampCreator(sale.createdBy, sale.createdByName);
-  if (isBlank(sale.devicePrefix)) {
+  if (isBlankText(sale.devicePrefix)) {
     if (ServiceLocator::isRegistered<AuthService>())
       sale.devicePrefix = nonEmpty(ServiceLocator::find<AuthService>()->currentInvoicePrefix());
-    if (isBlank(sale.devicePrefix) && ServiceLocator::isRegistered<DeviceService>())
+    if (isBlankText(sale.devicePrefix) && ServiceLocator::isRegistered<DeviceService>())
       sale.devicePrefix = nonEmpty(ServiceLocator::find<DeviceService>()->devicePrefix);
   }
   if (!sale.serialNumber || *sale.serialNumber == 0)
