@@ -3,7 +3,7 @@
 #include <QWebSocket>
 #include <stdexcept>
 
-#include "database_setup.h"
+#include "core/database_setup.h"
 
 LocalBackend::LocalBackend(ServerConfig config) : m_config(std::move(config)) {
   m_keys = ProjectKeys::loadOrCreate(m_config.keysPath());

@@ -2,15 +2,15 @@
 
 #include <memory>
 
-#include "auth_service.h"
-#include "http_router.h"
-#include "key_store.h"
-#include "pg_connection.h"
-#include "realtime_hub.h"
-#include "rest_service.h"
-#include "schema_catalog.h"
-#include "server_config.h"
-#include "storage_service.h"
+#include "auth/auth_service.h"
+#include "core/http_router.h"
+#include "core/key_store.h"
+#include "core/pg_connection.h"
+#include "core/server_config.h"
+#include "realtime/realtime_hub.h"
+#include "rest/rest_service.h"
+#include "rest/schema_catalog.h"
+#include "storage/storage_service.h"
 
 // The whole local backend: the database brought up to date, and each service mounted on its path.
 class LocalBackend {

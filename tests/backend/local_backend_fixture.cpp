@@ -10,7 +10,7 @@
 #include <QTcpServer>
 #include <QTimer>
 
-#include "jwt.h"
+#include "core/jwt.h"
 
 namespace {
 

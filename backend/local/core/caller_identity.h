@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include "core/http_types.h"
+
+struct ProjectKeys;
+
+// Who a request speaks for: the gateway's apikey check, then the bearer token (or the key itself) decides the
+// database role and the claims that row-level security reads.
+struct CallerIdentity {
+  QString role;
+  QJsonObject claims;
+  QByteArray token;
+
+  // Throws HttpError with the gateway's or PostgREST's 401 answer.
+  static CallerIdentity fromRequest(const HttpRequest& request, const ProjectKeys& keys, qint64 nowSeconds);
+  // The server's own reads that no caller's rights may narrow (bucket settings, public objects, feed checks).
+  static CallerIdentity serviceRole();
+};
+
+QByteArray bearerToken(const HttpRequest& request);

@@ -1,0 +1,30 @@
+#include "core/request_transaction.h"
+
+#include <QJsonDocument>
+
+#include "core/rest_errors.h"
+
+void runAsCaller(PgConnection& db, const CallerIdentity& caller, const HttpRequest& request, bool readOnly,
+                 const std::function<void(PgConnection&)>& work) {
+  const QByteArray timeout = caller.role == QLatin1String("anon")            ? QByteArrayLiteral("3s")
+                             : caller.role == QLatin1String("authenticated") ? QByteArrayLiteral("8s")
+                                                                             : QByteArrayLiteral("0");
+  try {
+    db.execScript(readOnly ? QStringLiteral("begin isolation level read committed read only")
+                           : QStringLiteral("begin isolation level read committed read write"));
+    db.exec(QStringLiteral("select set_config('search_path', 'public, extensions', true), "
+                           "set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+                           "set_config('request.method', $3, true), set_config('request.path', $4, true), "
+                           "set_config('statement_timeout', $5, true)"),
+            {caller.role.toUtf8(), QJsonDocument(caller.claims).toJson(QJsonDocument::Compact), request.method.toUtf8(),
+             request.path.toUtf8(), timeout});
+    work(db);
+    db.execScript(QStringLiteral("commit"));
+  } catch (const PgError& error) {
+    db.rollbackQuietly();
+    throw restError(error, caller.role == QLatin1String("anon"));
+  } catch (...) {
+    db.rollbackQuietly();
+    throw;
+  }
+}

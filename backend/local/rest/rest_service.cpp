@@ -1,0 +1,259 @@
+#include "rest/rest_service.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+
+#include "core/caller_identity.h"
+#include "core/pg_connection.h"
+#include "core/request_transaction.h"
+#include "core/rest_errors.h"
+#include "core/server_config.h"
+#include "rest/rest_sql_builder.h"
+#include "rest/schema_catalog.h"
+
+namespace {
+
+// Hosted projects cut every read at this many rows.
+constexpr qint64 kMaxRows = 1000;
+
+const QStringList kStockProcedures = {QStringLiteral("apply_product_stock_delta"),
+                                      QStringLiteral("apply_warehouse_stock_delta")};
+
+struct Rows {
+  QByteArray json = QByteArrayLiteral("[]");
+  qint64 count = 0;
+};
+
+Rows readRows(const PgResult& r) {
+  Rows rows;
+  if (r.columns() >= 2 && r.rows() == 1) {
+    rows.json = r.bytes(0, 0);
+    rows.count = r.text(0, 1).toLongLong();
+  }
+  return rows;
+}
+
+HttpResponse withBody(int status, const RestQuery& query, const Rows& rows) {
+  if (!query.singleObject) return HttpResponse::rawJson(status, rows.json);
+  if (rows.count != 1)
+    throw restError(406, QStringLiteral("PGRST116"), QStringLiteral("Cannot coerce the result to a single JSON object"),
+                    QStringLiteral("The result contains %1 rows").arg(rows.count));
+  HttpResponse r =
+      HttpResponse::json(status, QJsonDocument(QJsonDocument::fromJson(rows.json).array().first().toObject()));
+  r.headers[0].second = QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8");
+  return r;
+}
+
+void applied(HttpResponse& response, const RestQuery& query) {
+  if (!query.prefer.applied.isEmpty())
+    response.headers.append(
+        {QByteArrayLiteral("Preference-Applied"), query.prefer.applied.join(QLatin1Char(',')).toUtf8()});
+}
+
+// The body of a write: one object or an array of objects with the same keys (any keys when `columns` names them).
+QJsonArray bodyRows(const HttpRequest& request, QStringList& keys, bool uniformKeys = true) {
+  QJsonParseError error{};
+  const QJsonDocument doc = QJsonDocument::fromJson(request.body, &error);
+  if (error.error != QJsonParseError::NoError || (!doc.isObject() && !doc.isArray()))
+    throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+  const QJsonArray rows = doc.isObject() ? QJsonArray{doc.object()} : doc.array();
+  for (qsizetype i = 0; i < rows.size(); ++i) {
+    if (!rows[i].isObject()) throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    QStringList rowKeys = rows[i].toObject().keys();
+    std::sort(rowKeys.begin(), rowKeys.end());
+    if (i == 0)
+      keys = rowKeys;
+    else if (uniformKeys && rowKeys != keys)
+      throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
+  }
+  return rows;
+}
+
+PgParam argumentText(const QJsonValue& v) {
+  switch (v.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+      return std::nullopt;
+    case QJsonValue::Bool:
+      return v.toBool() ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+    case QJsonValue::Double: {
+      const double d = v.toDouble();
+      if (std::floor(d) == d && std::fabs(d) < 1e15) return QByteArray::number(qint64(d));
+      return QByteArray::number(d, 'g', 17);
+    }
+    case QJsonValue::String:
+      return v.toString().toUtf8();
+    case QJsonValue::Array:
+      return QJsonDocument(v.toArray()).toJson(QJsonDocument::Compact);
+    case QJsonValue::Object:
+      return QJsonDocument(v.toObject()).toJson(QJsonDocument::Compact);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+RestService::RestService(PgConnection& db, SchemaCatalog& catalog, const ProjectKeys& keys, const ServerConfig& config)
+    : m_db(db), m_catalog(catalog), m_keys(keys), m_config(config) {}
+
+HttpResponse RestService::handle(const HttpRequest& request) {
+  const CallerIdentity caller = CallerIdentity::fromRequest(request, m_keys, QDateTime::currentSecsSinceEpoch());
+  const QString rest = request.path.mid(QStringLiteral("/rest/v1/").size());
+  if (rest.startsWith(QLatin1String("rpc/"))) return handleProcedure(request, caller, rest.mid(4));
+  if (rest.isEmpty() || rest.contains(QLatin1Char('/')))
+    return HttpResponse::json(404,
+                              QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("not found")}}));
+  return handleTable(request, caller, rest);
+}
+
+const TableInfo& RestService::findTable(const QString& name) {
+  if (!m_catalog.table(name)) m_catalog.load(m_db);  // a table made after start-up
+  const TableInfo* table = m_catalog.table(name);
+  if (!table)
+    throw restError(404, QStringLiteral("PGRST205"),
+                    QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
+  return *table;
+}
+
+HttpResponse RestService::handleTable(const HttpRequest& request, const CallerIdentity& caller, const QString& name) {
+  const TableInfo& table = findTable(name);
+  const RestQuery query = RestQuery::parse(request);
+  const bool representation = query.prefer.returnMode == QLatin1String("representation");
+  const QString& method = request.method;
+  RestSqlBuilder sql(m_catalog, table);
+
+  if (method == QLatin1String("GET") || method == QLatin1String("HEAD")) {
+    const QString statement = sql.select(query, kMaxRows);
+    const QList<PgParam> params = sql.params();
+    RestSqlBuilder counter(m_catalog, table);
+    const QString countStatement = query.prefer.count.isEmpty() ? QString() : counter.count(query);
+    Rows rows;
+    qint64 total = -1;
+    runAsCaller(m_db, caller, request, true, [&](PgConnection& db) {
+      rows = readRows(db.exec(statement, params));
+      if (!countStatement.isEmpty()) total = db.exec(countStatement, counter.params()).text(0, 0).toLongLong();
+    });
+    int status = 200;
+    if (total >= 0 && query.offset > 0 && query.offset >= total)
+      throw restError(416, QStringLiteral("PGRST103"), QStringLiteral("Requested range not satisfiable"));
+    if (total >= 0 && rows.count < total) status = 206;
+    HttpResponse response = withBody(status, query, rows);
+    const QByteArray totalText = total >= 0 ? QByteArray::number(total) : QByteArrayLiteral("*");
+    response.headers.append({QByteArrayLiteral("Content-Range"),
+                             rows.count > 0 ? QByteArray::number(query.offset) + '-' +
+                                                  QByteArray::number(query.offset + rows.count - 1) + '/' + totalText
+                                            : QByteArrayLiteral("*/") + totalText});
+    if (method == QLatin1String("HEAD")) response.body.clear();
+    applied(response, query);
+    return response;
+  }
+
+  QString statement;
+  int status = 204;
+  if (method == QLatin1String("POST")) {
+    QStringList keys;
+    const QJsonArray rows = bodyRows(request, keys, !query.columns.has_value());
+    const QStringList columns = query.columns.value_or(keys);
+    if (rows.isEmpty() || columns.isEmpty()) {
+      HttpResponse r = representation ? withBody(201, query, Rows{}) : HttpResponse::empty(201);
+      applied(r, query);
+      return r;
+    }
+    statement = sql.insert(query, QJsonDocument(rows).toJson(QJsonDocument::Compact), columns, representation);
+    status = 201;
+  } else if (method == QLatin1String("PATCH")) {
+    QStringList keys;
+    const QJsonArray rows = bodyRows(request, keys);
+    if (rows.size() != 1) throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    if (keys.isEmpty()) return representation ? withBody(200, query, Rows{}) : HttpResponse::empty(204);
+    statement =
+        sql.update(query, QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact), keys, representation);
+    status = representation ? 200 : 204;
+  } else if (method == QLatin1String("DELETE")) {
+    statement = sql.remove(query, representation);
+    status = representation ? 200 : 204;
+  } else {
+    return HttpResponse::json(
+        405, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("method not allowed")}}));
+  }
+  Rows rows;
+  runAsCaller(m_db, caller, request, false,
+              [&](PgConnection& db) { rows = readRows(db.exec(statement, sql.params())); });
+  HttpResponse response = representation ? withBody(status, query, rows) : HttpResponse::empty(status);
+  applied(response, query);
+  return response;
+}
+
+HttpResponse RestService::handleProcedure(const HttpRequest& request, const CallerIdentity& caller,
+                                          const QString& name) {
+  QJsonObject arguments;
+  if (request.method == QLatin1String("POST")) {
+    const QJsonDocument doc = QJsonDocument::fromJson(request.body);
+    if (!request.body.trimmed().isEmpty() && !doc.isObject())
+      throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
+    arguments = doc.object();
+  } else if (request.method == QLatin1String("GET")) {
+    for (const auto& [key, value] : request.query) arguments.insert(key, value);
+  } else {
+    return HttpResponse::json(
+        405, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("method not allowed")}}));
+  }
+  QStringList given = arguments.keys();
+  std::sort(given.begin(), given.end());
+
+  auto matching = [&]() -> std::optional<FunctionInfo> {
+    if (m_config.hideStockProcedures && kStockProcedures.contains(name)) return std::nullopt;
+    for (const FunctionInfo& f : m_catalog.functions(name)) {
+      QStringList names;
+      for (const FunctionArg& a : f.args) names << a.name;
+      const bool allKnown =
+          std::all_of(given.begin(), given.end(), [&](const QString& k) { return names.contains(k); });
+      bool requiredGiven = true;
+      for (qsizetype i = 0; i < f.args.size() - f.defaults; ++i)
+        requiredGiven = requiredGiven && given.contains(f.args[i].name);
+      if (allKnown && requiredGiven) return f;
+    }
+    return std::nullopt;
+  };
+  std::optional<FunctionInfo> function = matching();
+  if (!function) {
+    m_catalog.load(m_db);
+    function = matching();
+  }
+  if (!function)
+    throw restError(404, QStringLiteral("PGRST202"),
+                    QStringLiteral("Could not find the function public.%1(%2) in the schema cache")
+                        .arg(name, given.join(QStringLiteral(", "))),
+                    QStringLiteral("Searched for the function public.%1 with parameters %2 or with a single unnamed "
+                                   "json/jsonb parameter, but no matches were found in the schema cache.")
+                        .arg(name, given.join(QStringLiteral(", "))));
+
+  QStringList call;
+  QList<PgParam> params;
+  for (const FunctionArg& a : function->args) {
+    if (!arguments.contains(a.name)) continue;
+    params.append(argumentText(arguments.value(a.name)));
+    call << QStringLiteral("%1 => $%2::%3").arg(quoteIdentifier(a.name)).arg(params.size()).arg(a.type);
+  }
+  const QString invocation =
+      QStringLiteral("public.%1(%2)").arg(quoteIdentifier(function->name), call.join(QStringLiteral(", ")));
+  const bool isVoid = function->returnType == QLatin1String("void");
+  QString statement;
+  if (isVoid)
+    statement = QStringLiteral("select ") + invocation;
+  else if (function->returnsSet)
+    statement = QStringLiteral("select coalesce(json_agg(_r), '[]'::json)::text from %1 _r").arg(invocation);
+  else
+    statement = QStringLiteral("select coalesce(to_json(%1), 'null'::json)::text").arg(invocation);
+
+  QByteArray body;
+  runAsCaller(m_db, caller, request, request.method == QLatin1String("GET"), [&](PgConnection& db) {
+    const PgResult r = db.exec(statement, params);
+    if (!isVoid) body = r.bytes(0, 0);
+  });
+  if (isVoid) return HttpResponse::empty(204);
+  return HttpResponse::rawJson(200, body);
+}
