@@ -387,23 +387,64 @@ class TestRestProtocol : public QObject {
     QCOMPARE(get(QStringLiteral("products?select=stock&id=eq.f3")).array().first()[QStringLiteral("stock")].toDouble(),
              -2.5);
 
-    // No warehouse holds the product yet and stock leaves: the new row starts from the product's stock.
-    QCOMPARE(m_backend
-                 .rest("PATCH", QStringLiteral("products?id=eq.f4"), doc(QJsonObject{{QStringLiteral("stock"), 20}}),
-                       m_owner.accessToken)
-                 .status,
-             204);
     const QJsonObject warehouseDelta{{QStringLiteral("p_operation_id"), QStringLiteral("op-2")},
                                      {QStringLiteral("p_warehouse_id"), QStringLiteral("w1")},
                                      {QStringLiteral("p_product_id"), QStringLiteral("f4")},
                                      {QStringLiteral("p_delta"), -5}};
     QCOMPARE(post(QStringLiteral("rpc/apply_warehouse_stock_delta"), doc(warehouseDelta)).body, QByteArray("true"));
     QCOMPARE(post(QStringLiteral("rpc/apply_warehouse_stock_delta"), doc(warehouseDelta)).body, QByteArray("false"));
-    QJsonObject more = warehouseDelta;
-    more[QStringLiteral("p_operation_id")] = QStringLiteral("op-3");
-    QCOMPARE(post(QStringLiteral("rpc/apply_warehouse_stock_delta"), doc(more)).body, QByteArray("true"));
-    QCOMPARE(get(QStringLiteral("warehouse_stocks?select=stock&warehouse_id=eq.w1&product_id=eq.f4")).array(),
-             (QJsonArray{QJsonObject{{QStringLiteral("stock"), 15}}}));
+  }
+
+  // The product's stock is already the stock after the change: its delta travels before the warehouse's.
+  void warehouseRowsFollowTheDeviceRule_data() {
+    QTest::addColumn<double>("productStock");
+    QTest::addColumn<QVariant>("otherWarehouse");  // stock of the product's row in another warehouse, if any
+    QTest::addColumn<QVariant>("thisWarehouse");   // stock of its row in this warehouse, if any
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<double>("expected");
+    const QVariant none;
+    QTest::newRow("first row anywhere, stock leaves") << 20.0 << none << none << -5.0 << 20.0;
+    QTest::newRow("first row anywhere, stock arrives") << 20.0 << none << none << 5.0 << 20.0;
+    QTest::newRow("first row anywhere, product below zero") << -3.0 << none << none << -1.0 << 0.0;
+    QTest::newRow("first row anywhere, past the ceiling") << 2e6 << none << none << 1.0 << 999999.0;
+    QTest::newRow("held elsewhere, stock arrives") << 20.0 << QVariant(7.0) << none << 5.0 << 5.0;
+    QTest::newRow("held elsewhere, stock leaves") << 20.0 << QVariant(7.0) << none << -5.0 << 0.0;
+    QTest::newRow("own row moves by the delta") << 20.0 << none << QVariant(4.0) << 3.0 << 7.0;
+    QTest::newRow("own row stops at zero") << 20.0 << none << QVariant(2.0) << -5.0 << 0.0;
+    QTest::newRow("own row stops at the ceiling") << 20.0 << none << QVariant(999990.0) << 20.0 << 999999.0;
+  }
+
+  void warehouseRowsFollowTheDeviceRule() {
+    QFETCH(double, productStock);
+    QFETCH(QVariant, otherWarehouse);
+    QFETCH(QVariant, thisWarehouse);
+    QFETCH(double, delta);
+    QFETCH(double, expected);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove(',');
+    const QString productId = QStringLiteral("rule-") + tag;
+    QJsonObject seeded = product(productId, tag, 1, QJsonValue::Null);
+    seeded.insert(QStringLiteral("stock"), productStock);
+    QCOMPARE(post(QStringLiteral("products"), doc(seeded)).status, 201);
+    const auto row = [&](const QString& warehouse, const QVariant& stock) {
+      if (stock.isValid())
+        QCOMPARE(post(QStringLiteral("warehouse_stocks"), doc(QJsonObject{{QStringLiteral("user_id"), m_owner.id},
+                                                                          {QStringLiteral("warehouse_id"), warehouse},
+                                                                          {QStringLiteral("product_id"), productId},
+                                                                          {QStringLiteral("stock"), stock.toDouble()}}))
+                     .status,
+                 201);
+    };
+    row(QStringLiteral("w-other"), otherWarehouse);
+    row(QStringLiteral("w-this"), thisWarehouse);
+    const HttpReply applied = post(QStringLiteral("rpc/apply_warehouse_stock_delta"),
+                                   doc(QJsonObject{{QStringLiteral("p_operation_id"), QStringLiteral("op-") + tag},
+                                                   {QStringLiteral("p_warehouse_id"), QStringLiteral("w-this")},
+                                                   {QStringLiteral("p_product_id"), productId},
+                                                   {QStringLiteral("p_delta"), delta}}));
+    QCOMPARE(applied.body, QByteArray("true"));
+    QCOMPARE(
+        get(QStringLiteral("warehouse_stocks?select=stock&warehouse_id=eq.w-this&product_id=eq.") + productId).array(),
+        (QJsonArray{QJsonObject{{QStringLiteral("stock"), expected}}}));
   }
 
   void errors_data() {

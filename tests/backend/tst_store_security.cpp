@@ -35,6 +35,24 @@ class TestStoreSecurity : public QObject {
              201);
   }
   static QString code(const HttpReply& r) { return r.object()[QStringLiteral("code")].toString(); }
+  // Rows every other row may name: "<prefix>-w" (and -w2) warehouses, -p product, -c person, -s sale, -b purchase,
+  // -t transfer.
+  void seedReferencedRows(const LocalBackendFixture::Account& who, const QString& prefix) {
+    const QJsonValue user = who.id;
+    const QList<std::pair<QString, QJsonObject>> rows{
+        {QStringLiteral("warehouses"), {{"id", prefix + "-w"}, {"user_id", user}}},
+        {QStringLiteral("warehouses"), {{"id", prefix + "-w2"}, {"user_id", user}}},
+        {QStringLiteral("products"), {{"id", prefix + "-p"}, {"user_id", user}, {"stock", 10}}},
+        {QStringLiteral("persons"), {{"id", prefix + "-c"}, {"user_id", user}}},
+        {QStringLiteral("sales"), {{"id", prefix + "-s"}, {"user_id", user}}},
+        {QStringLiteral("purchases"), {{"id", prefix + "-b"}, {"user_id", user}}},
+        {QStringLiteral("stock_transfers"),
+         {{"id", prefix + "-t"},
+          {"user_id", user},
+          {"from_warehouse_id", prefix + "-w"},
+          {"to_warehouse_id", prefix + "-w2"}}}};
+    for (const auto& [table, row] : rows) QCOMPARE(insert(who, table, row).status, 201);
+  }
 
  private slots:
   void initTestCase() {
@@ -55,6 +73,8 @@ class TestStoreSecurity : public QObject {
     m_staffA = m_backend.signIn(QStringLiteral("clerk@store.example"), QStringLiteral("clerk-pass"));
     QVERIFY(!m_staffA.accessToken.isEmpty());
     QCOMPARE(m_staffA.id, QJsonDocument::fromJson("[" + created.body + "]").array().first().toString());
+    seedReferencedRows(m_ownerA, QStringLiteral("ra"));
+    seedReferencedRows(m_ownerB, QStringLiteral("rb"));
   }
 
   void storesNeverSeeEachOthersRows() {
@@ -69,8 +89,9 @@ class TestStoreSecurity : public QObject {
                  .status,
              201);
     // An unfiltered read returns only the caller's store.
-    QCOMPARE(select(m_ownerA, QStringLiteral("products?select=id")),
-             (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("pa")}}}));
+    QCOMPARE(select(m_ownerA, QStringLiteral("products?select=id&order=id.asc")),
+             (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("pa")}},
+                         QJsonObject{{QStringLiteral("id"), QStringLiteral("ra-p")}}}));
     QCOMPARE(select(m_ownerB, QStringLiteral("products?select=id&id=eq.pa")), QJsonArray());
     // Updates and deletes of another store's row find nothing.
     QCOMPARE(m_backend
@@ -118,9 +139,95 @@ class TestStoreSecurity : public QObject {
     }
   }
 
+  void rowsNameOnlyTheirOwnStoresRows_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QByteArray>("row");  // B's row; "ra-" ids are A's, each has a "rb-" twin of B's
+    QTest::newRow("stock row on A's warehouse")
+        << "warehouse_stocks" << QByteArray(R"({"warehouse_id":"ra-w","product_id":"rb-p"})");
+    QTest::newRow("stock row of A's product")
+        << "warehouse_stocks" << QByteArray(R"({"warehouse_id":"rb-w2","product_id":"ra-p"})");
+    QTest::newRow("sale line of A's sale") << "sale_items" << QByteArray(R"({"sale_id":"ra-s","product_id":"rb-p"})");
+    QTest::newRow("sale line of A's product")
+        << "sale_items" << QByteArray(R"({"sale_id":"rb-s","product_id":"ra-p"})");
+    QTest::newRow("sale to A's customer") << "sales" << QByteArray(R"({"customer_id":"ra-c"})");
+    QTest::newRow("sale from A's warehouse") << "sales" << QByteArray(R"({"warehouse_id":"ra-w"})");
+    QTest::newRow("purchase line of A's purchase")
+        << "purchase_items" << QByteArray(R"({"purchase_id":"ra-b","product_id":"rb-p"})");
+    QTest::newRow("movement in A's warehouse")
+        << "item_movements" << QByteArray(R"({"product_id":"rb-p","warehouse_id":"ra-w"})");
+    QTest::newRow("transfer into A's warehouse")
+        << "stock_transfers" << QByteArray(R"({"from_warehouse_id":"rb-w","to_warehouse_id":"ra-w"})");
+    QTest::newRow("transfer line of A's transfer")
+        << "stock_transfer_items" << QByteArray(R"({"transfer_id":"ra-t","product_id":"rb-p"})");
+    QTest::newRow("vault row of A's person") << "vault_transactions" << QByteArray(R"({"person_id":"ra-c"})");
+    QTest::newRow("product of A's supplier") << "products" << QByteArray(R"({"supplier_id":"ra-c"})");
+    QTest::newRow("expense made by A") << "expenses" << QByteArray(R"({"created_by":"A"})");
+  }
+
+  void rowsNameOnlyTheirOwnStoresRows() {
+    QFETCH(QString, table);
+    QFETCH(QByteArray, row);
+    const QByteArray naming = QByteArray(row).replace("\"A\"", "\"" + m_ownerA.id.toUtf8() + '"');
+    const QString id =
+        QStringLiteral("x-") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-').remove('\'');
+    QJsonObject body = QJsonDocument::fromJson(naming).object();
+    body[QStringLiteral("id")] = id;
+    body[QStringLiteral("user_id")] = m_ownerB.id;
+    const HttpReply refused = insert(m_ownerB, table, body);
+    QCOMPARE(refused.status, 403);
+    QCOMPARE(code(refused), QStringLiteral("42501"));
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from public.%1 where id = '%2'").arg(table, id)),
+             QStringLiteral("0"));
+
+    // The same row naming B's own rows is B's to write, and no change may then point it at A's.
+    QJsonObject own = QJsonDocument::fromJson(
+                          QByteArray(naming).replace("ra-", "rb-").replace(m_ownerA.id.toUtf8(), m_ownerB.id.toUtf8()))
+                          .object();
+    own[QStringLiteral("id")] = id;
+    own[QStringLiteral("user_id")] = m_ownerB.id;
+    QCOMPARE(insert(m_ownerB, table, own).status, 201);
+    const HttpReply moved =
+        m_backend.request("PATCH", QStringLiteral("/rest/v1/%1?id=eq.%2").arg(table, id), naming, m_ownerB.accessToken);
+    QCOMPARE(code(moved), QStringLiteral("42501"));
+  }
+
+  void anotherStoreCannotTakeAWarehousePair() {
+    const auto delta = [this](const LocalBackendFixture::Account& who, const QString& operation,
+                              const QString& warehouse, const QString& product, double change) {
+      return call(who, QStringLiteral("apply_warehouse_stock_delta"),
+                  QJsonObject{{QStringLiteral("p_operation_id"), operation},
+                              {QStringLiteral("p_warehouse_id"), warehouse},
+                              {QStringLiteral("p_product_id"), product},
+                              {QStringLiteral("p_delta"), change}});
+    };
+    QCOMPARE(code(delta(m_ownerB, QStringLiteral("b-1"), QStringLiteral("ra-w"), QStringLiteral("ra-p"), 5)),
+             QStringLiteral("42501"));
+    QCOMPARE(code(delta(m_ownerB, QStringLiteral("b-2"), QStringLiteral("rb-w"), QStringLiteral("ra-p"), 5)),
+             QStringLiteral("42501"));
+    const HttpReply upsert =
+        m_backend.rest("POST", QStringLiteral("warehouse_stocks?on_conflict=warehouse_id,product_id"),
+                       doc(QJsonObject{{QStringLiteral("user_id"), m_ownerB.id},
+                                       {QStringLiteral("warehouse_id"), QStringLiteral("ra-w")},
+                                       {QStringLiteral("product_id"), QStringLiteral("ra-p")},
+                                       {QStringLiteral("stock"), 1}}),
+                       m_ownerB.accessToken, {{"Prefer", "resolution=merge-duplicates"}});
+    QCOMPARE(code(upsert), QStringLiteral("42501"));
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from public.warehouse_stocks where product_id = 'ra-p'")),
+             QStringLiteral("0"));
+
+    // A's own deltas on the pair work as if B had never tried.
+    QCOMPARE(delta(m_ownerA, QStringLiteral("a-1"), QStringLiteral("ra-w"), QStringLiteral("ra-p"), -4).body,
+             QByteArray("true"));
+    QCOMPARE(delta(m_ownerA, QStringLiteral("a-2"), QStringLiteral("ra-w"), QStringLiteral("ra-p"), 3).body,
+             QByteArray("true"));
+    QCOMPARE(select(m_ownerA, QStringLiteral("warehouse_stocks?select=stock,user_id&product_id=eq.ra-p")),
+             (QJsonArray{QJsonObject{{QStringLiteral("stock"), 13}, {QStringLiteral("user_id"), m_ownerA.id}}}));
+  }
+
   void staffWorkInTheirOwnersStore() {
-    QCOMPARE(select(m_staffA, QStringLiteral("products?select=id")),
-             (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("pa")}}}));
+    QCOMPARE(select(m_staffA, QStringLiteral("products?select=id&order=id.asc")),
+             (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("pa")}},
+                         QJsonObject{{QStringLiteral("id"), QStringLiteral("ra-p")}}}));
     QCOMPARE(insert(m_staffA, QStringLiteral("sales"),
                     QJsonObject{{QStringLiteral("id"), QStringLiteral("sale-staff")},
                                 {QStringLiteral("user_id"), m_ownerA.id},
@@ -128,7 +235,8 @@ class TestStoreSecurity : public QObject {
                  .status,
              201);
     const QJsonArray sales =
-        select(m_ownerA, QStringLiteral("sales?select=id,creator:profiles!sales_created_by_fkey(full_name,email)"));
+        select(m_ownerA, QStringLiteral("sales?select=id,creator:profiles!sales_created_by_fkey(full_name,email)"
+                                        "&id=eq.sale-staff"));
     QCOMPARE(sales.first()[QStringLiteral("creator")].toObject(),
              (QJsonObject{{QStringLiteral("full_name"), QStringLiteral("Clerk")},
                           {QStringLiteral("email"), QStringLiteral("clerk@store.example")}}));
@@ -214,6 +322,16 @@ class TestStoreSecurity : public QObject {
                                                  {QStringLiteral("staff_full_name"), QStringLiteral("B")}});
     QCOMPARE(duplicate.status, 409);
     QVERIFY(duplicate.object()[QStringLiteral("message")].toString().contains(QStringLiteral("Email exists")));
+    // A password hash reads 72 bytes; a longer password is refused instead of cut.
+    const HttpReply tooLong = call(m_ownerA, QStringLiteral("create_staff_user"),
+                                   QJsonObject{{QStringLiteral("staff_email"), QStringLiteral("long@store.example")},
+                                               {QStringLiteral("staff_password"), QString(73, QLatin1Char('p'))},
+                                               {QStringLiteral("staff_permissions"), QJsonObject()},
+                                               {QStringLiteral("staff_owner_id"), m_ownerA.id},
+                                               {QStringLiteral("staff_full_name"), QStringLiteral("Long")}});
+    QCOMPARE(tooLong.status, 400);
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from auth.users where email = 'long@store.example'")),
+             QStringLiteral("0"));
 
     // The owner changes the password: the old one and the staff member's sessions stop working.
     QJsonObject ownUpdate = update;
@@ -256,13 +374,20 @@ class TestStoreSecurity : public QObject {
     QCOMPARE(emailFor(QStringLiteral("+20 101 234 5678")), QByteArray("\"a@store.example\""));
     QCOMPARE(emailFor(QStringLiteral("1012345678")), QByteArray("null"));  // not the stored number exactly
     QCOMPARE(emailFor(QStringLiteral("2010")), QByteArray("null"));
-    QCOMPARE(
-        m_backend
-            .rest("PATCH", QStringLiteral("profiles?id=eq.") + m_ownerB.id,
-                  doc(QJsonObject{{QStringLiteral("phone"), QStringLiteral("201012345678")}}), m_ownerB.accessToken)
-            .status,
-        204);
-    QCOMPARE(emailFor(QStringLiteral("201012345678")), QByteArray("null"));  // two accounts: no answer
+    // Another account cannot take the number, so it cannot switch A's phone sign-in off.
+    const HttpReply taken = m_backend.rest(
+        "PATCH", QStringLiteral("profiles?id=eq.") + m_ownerB.id,
+        doc(QJsonObject{{QStringLiteral("phone"), QStringLiteral("+20 10 1234 5678")}}), m_ownerB.accessToken);
+    QCOMPARE(taken.status, 409);
+    QCOMPARE(code(taken), QStringLiteral("23505"));
+    QCOMPARE(emailFor(QStringLiteral("201012345678")), QByteArray("\"a@store.example\""));
+    QCOMPARE(m_backend
+                 .rest("PATCH", QStringLiteral("profiles?id=eq.") + m_ownerA.id,
+                       doc(QJsonObject{{QStringLiteral("phone"), QStringLiteral("201012345678")},
+                                       {QStringLiteral("shop_name"), QStringLiteral("A")}}),
+                       m_ownerA.accessToken)
+                 .status,
+             204);
 
     const auto exists = [this](const QString& email) {
       return m_backend
