@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <windows.h>
 
+#include "application_call.h"
 #include "application_library.h"
 #include "debugger_console.h"
 #include "text_conversion.h"
@@ -54,9 +55,5 @@ void WindowsPlatform::quitWhenClosed() {
 }
 
 int WindowsPlatform::runApplication(const std::vector<std::string>& arguments) {
-  std::vector<const char*> argv;
-  argv.reserve(arguments.size() + 1);
-  for (const std::string& argument : arguments) argv.push_back(argument.c_str());
-  argv.push_back(nullptr);
-  return m_entry(static_cast<int>(arguments.size()), argv.data(), m_window.host());
+  return callApplication(m_entry, arguments, m_window.host());
 }

@@ -1,0 +1,41 @@
+#include "host_entry.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "platform/host_connection.h"
+#include "presentation/root_window.h"
+
+namespace {
+
+// The engine and its root window end here, before the connection that may hold the host's window around them.
+int runRootWindow(HostConnection& connection) {
+  QQmlApplicationEngine engine;
+  // In the host's window the root window is shown once it is placed there, not before as a window of its own.
+  if (connection.hostsWindow()) engine.setInitialProperties({{QStringLiteral("visible"), false}});
+  if (!loadRootWindow(engine)) return 1;
+  connection.attachWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+  return QGuiApplication::exec();
+}
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT int zelmoraHostMain(int argc, const char* const* argv, ZelmoraHost* host) {
+  // Qt is given the program name alone, so options such as "-platform" or "-style" on the command line reach the
+  // application as arguments instead of changing the toolkit. Qt keeps these for the application's lifetime.
+  static char programName[] = "Zelmora Pro";
+  static char* toolkitArguments[] = {programName, nullptr};
+  static int toolkitArgumentCount = 1;
+  QGuiApplication application(toolkitArgumentCount, toolkitArguments);
+  installLogFormat();
+  prepareAppearance();
+
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+  HostConnection connection(arguments, host);
+  ServiceLocator::put(&connection);
+  return runRootWindow(connection);
+}

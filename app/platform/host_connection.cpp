@@ -1,0 +1,81 @@
+#include "platform/host_connection.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLoggingCategory>
+#include <QQuickWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+// Off unless switched on ("HostConnection.debug=true"): the arguments can carry links a user would not want logged.
+Q_LOGGING_CATEGORY(lcHost, "HostConnection", QtInfoMsg)
+
+namespace {
+// Windows sends these to top-level windows only; the root window, a child of the host's, gets them forwarded.
+constexpr uint32_t kSettingChangeMessage = 0x001A;  // WM_SETTINGCHANGE: theme, locale and metrics
+constexpr uint32_t kFontChangeMessage = 0x001D;     // WM_FONTCHANGE
+}  // namespace
+
+HostConnection::HostConnection(QStringList arguments, ZelmoraHost* host)
+    : m_arguments(std::move(arguments)), m_host(host) {
+  const QByteArray listed = QJsonDocument(QJsonArray::fromStringList(m_arguments)).toJson(QJsonDocument::Compact);
+  qCDebug(lcHost).noquote() << "started on" << QGuiApplication::platformName() << "with arguments"
+                            << QString::fromUtf8(listed);
+}
+
+HostConnection::~HostConnection() {
+  if (m_host && m_host->appContext == this) {
+    m_host->windowMessage = nullptr;
+    m_host->fontsChanged = nullptr;
+    m_host->appContext = nullptr;
+  }
+  // The root window may still be its child; it goes back to being a window of its own before the container goes.
+  if (m_window && m_window->parent() == m_container) m_window->setParent(nullptr);
+  delete m_container;
+}
+
+bool HostConnection::hostsWindow() const {
+  return m_host && m_host->window;
+}
+
+void HostConnection::attachWindow(QQuickWindow* window) {
+  if (!hostsWindow()) return;
+  m_window = window;
+  m_container = QWindow::fromWinId(static_cast<WId>(m_host->window));
+  window->setParent(m_container);
+  m_host->appContext = this;
+  m_host->windowMessage = &HostConnection::offerWindowMessage;
+  m_host->fontsChanged = &HostConnection::fontsChanged;
+  // The render loop may swap on its own thread; the host's window is shown from the thread that owns it.
+  connect(
+      window, &QQuickWindow::frameSwapped, this,
+      [this] {
+        if (m_host->firstFrame) m_host->firstFrame(m_host->hostContext);
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  window->show();
+  if (m_host->windowCreated) m_host->windowCreated(m_host->hostContext, static_cast<uintptr_t>(window->winId()));
+}
+
+int HostConnection::offerWindowMessage(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t*) {
+  if (message == kSettingChangeMessage) static_cast<HostConnection*>(context)->forwardToWindow(message, wParam, lParam);
+  return 0;  // the host goes on with its own handling
+}
+
+void HostConnection::fontsChanged(void* context) {
+  static_cast<HostConnection*>(context)->forwardToWindow(kFontChangeMessage, 0, 0);
+}
+
+void HostConnection::forwardToWindow(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!m_window) return;
+#ifdef Q_OS_WIN
+  SendMessageW(reinterpret_cast<HWND>(m_window->winId()), message, wParam, lParam);
+#else
+  Q_UNUSED(message)
+  Q_UNUSED(wParam)
+  Q_UNUSED(lParam)
+#endif
+}
