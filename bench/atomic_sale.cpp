@@ -8,8 +8,8 @@
 
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
-#include "services/local_db_service.h"
-#include "services/local_repository.h"
+#include "services/localdb/local_db_service.h"
+#include "services/repository/local_repository.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <functional>
 
-#include "services/local_db_service.h"
-#include "services/record_json.h"
+#include "services/localdb/local_db_service.h"
+#include "services/localdb/record_json.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Reading and filtering the sales list, and recalculating a customer's balance, on a large cache.
-#include "services/local_repository.h"
+#include "services/repository/local_repository.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -7,7 +7,7 @@
 #include <QTextStream>
 
 #include "core/service_locator.h"
-#include "services/local_db_service.h"
+#include "services/localdb/local_db_service.h"
 
 namespace {
 

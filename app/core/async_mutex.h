@@ -6,10 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include "app_export.h"
+
 // A lock for coroutines on one thread: an operation that must not interleave with another of its kind awaits
 // lock() across its own awaits, and the lock passes to the waiters one at a time, in the order they asked.
 // Not re-entrant: an operation holding it must not ask for it again.
-class AsyncMutex {
+class APP_EXPORT AsyncMutex {
  public:
   // Holds the lock until destroyed (or moved from), so every way out of an operation gives it back.
   class Guard {

@@ -2,8 +2,10 @@
 
 #include <QDateTime>
 
+#include "app_export.h"
+
 // The one source of the current time. Tests fix it or move it forward so that timed rules run without sleeping.
-class Clock {
+class APP_EXPORT Clock {
  public:
   static QDateTime now();     // local time
   static QDateTime nowUtc();  // the same instant in UTC

@@ -6,6 +6,7 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "app_export.h"
 #include "core/errors.h"
 
 // The process-wide registry of services and screen controllers, looked up by type.
@@ -14,7 +15,7 @@
 //   factory after its instance was removed, so the next lookup builds a fresh one.
 // - Registering a type that is already registered is ignored: the first registration stays.
 // - A registered instance's `onInit()` start-up hook runs at once; its `onClose()` runs before it is deleted.
-class ServiceLocator {
+class APP_EXPORT ServiceLocator {
  public:
   template <typename T>
   static T* put(T* instance) {

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "app_export.h"
 #include "host_entry.h"
 
 class QQuickWindow;
@@ -12,7 +13,7 @@ class QWindow;
 // The desktop program that started the application: the command-line arguments it handed over, and on Windows the
 // main window it owns, which the application's root window fills as a child. Without a host window (Linux) the
 // root window is a window of its own. Registered with the ServiceLocator for as long as the application runs.
-class HostConnection : public QObject {
+class APP_EXPORT HostConnection : public QObject {
   Q_OBJECT
 
  public:

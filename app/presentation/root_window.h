@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app_export.h"
+
 class QQmlApplicationEngine;
 
 // Application-wide look: the Material style, right-to-left layout and the bundled fonts (Tajawal for screens,
 // Cairo for documents; Noto Sans Arabic when they are absent). Call once, after the application object exists.
-void prepareAppearance();
+APP_EXPORT void prepareAppearance();
 
 // Loads the root window into the engine; false when it could not be created.
-bool loadRootWindow(QQmlApplicationEngine& engine);
+APP_EXPORT bool loadRootWindow(QQmlApplicationEngine& engine);

@@ -11,7 +11,7 @@ struct Counters {
 
 class PermanentService : public QObject {
  public:
-  explicit PermanentService(int tag = 0) : tag(tag) {}
+  PermanentService(int tag, QObject* parent) : QObject(parent), tag(tag) {}
   void onInit() { ++Counters::inits; }
   int tag;
 };
@@ -30,9 +30,10 @@ class ServiceLocatorTest : public QObject {
 
  private slots:
   void firstRegistrationWins() {
-    auto* first = ServiceLocator::put(new PermanentService(1));
+    // A permanent service belongs to an owner that outlives the registry's use of it, as the application does.
+    auto* first = ServiceLocator::put(new PermanentService(1, this));
     QCOMPARE(Counters::inits, 1);
-    QCOMPARE(ServiceLocator::put(new PermanentService(2)), first);
+    QCOMPARE(ServiceLocator::put(new PermanentService(2, this)), first);
     QCOMPARE(ServiceLocator::find<PermanentService>()->tag, 1);
     QCOMPARE(Counters::inits, 1);
     QVERIFY(!ServiceLocator::remove<PermanentService>());
@@ -53,6 +54,7 @@ class ServiceLocatorTest : public QObject {
     QVERIFY(ServiceLocator::isRegistered<ScreenController>());
     ServiceLocator::find<ScreenController>();
     QCOMPARE(Counters::built, 2);
+    QVERIFY(ServiceLocator::remove<ScreenController>());
   }
 
   void removedOneShotRegistrationIsGone() {

@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include "app_export.h"
+
 // A country choice of the phone-number fields.
-struct Country {
+struct APP_EXPORT Country {
   QString name;      // Arabic name
   QString dialCode;  // "+" and digits
   QString flag;      // the flag emoji
@@ -18,4 +20,4 @@ inline size_t qHash(const Country& country, size_t seed = 0) {
 }
 
 // The 22 Arab countries in the order the phone fields offer them; the first, Egypt, is the default choice.
-const QList<Country>& arabCountries();
+APP_EXPORT const QList<Country>& arabCountries();

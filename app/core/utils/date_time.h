@@ -6,10 +6,12 @@
 #include <compare>
 #include <optional>
 
+#include "app_export.h"
+
 // A point in time as the records keep it: the instant, to the microsecond, and whether it is a UTC time or a
 // local time. Times made on this device are local; times read from text with a zone designator are UTC. Two
 // values compare by their instants, whichever form they are in.
-class DateTime {
+class APP_EXPORT DateTime {
  public:
   static DateTime now();     // the local time now
   static DateTime nowUtc();  // the UTC time now

@@ -7,7 +7,7 @@
 
 #include "core/service_locator.h"
 #include "core/utils/type_parser.h"
-#include "services/settings_service.h"
+#include "services/settings/settings_service.h"
 
 namespace {
 const QLocale& usLocale() {

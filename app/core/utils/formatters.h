@@ -3,12 +3,13 @@
 #include <QJsonValue>
 #include <QString>
 
+#include "app_export.h"
 #include "core/utils/date_time.h"
 
 // The one formatter of amounts, edit-field numbers and dates for screens and documents. It always uses the
 // English (United States) conventions: digits 0 to 9, "," between thousands, "." before decimals, AM and PM,
 // whatever the interface language.
-class SmartFormatter {
+class APP_EXPORT SmartFormatter {
  public:
   // Absent gives "0"; a number or numeric text is grouped by thousands with at most two decimals (whole numbers
   // without any); any other value comes back as its own text.

@@ -3,12 +3,13 @@
 #include <QList>
 #include <QObject>
 
-#include "data/models/product_model.h"
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
 
 // What the quantity formatter needs of the inventory: its list of all live products. The inventory controller
 // implements it and registers itself under this type as well, with a lazy factory that finds the controller,
 // so a lookup here creates the controller when it is not created yet.
-class InventoryProducts : public QObject {
+class APP_EXPORT InventoryProducts : public QObject {
   Q_OBJECT
 
  public:

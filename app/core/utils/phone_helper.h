@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include "app_export.h"
+
 // Phone numbers reduced to international digits (no "+", no blanks), validated, shown and turned into WhatsApp
 // links. Egyptian and Saudi local forms are completed with their country codes.
-class PhoneHelper {
+class APP_EXPORT PhoneHelper {
  public:
   static QString convertArabicToEnglishDigits(const QString& text);
   static QString normalize(const QString& phone);

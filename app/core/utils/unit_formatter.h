@@ -3,11 +3,12 @@
 #include <QString>
 #include <optional>
 
-#include "data/models/product_model.h"
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
 
 // The texts of one invoice line: quantity, unit, unit price, line total and returned quantity (empty when
 // nothing was returned).
-struct FormattedItemQty {
+struct APP_EXPORT FormattedItemQty {
   QString qty;
   QString unit;
   QString price;
@@ -18,7 +19,7 @@ struct FormattedItemQty {
 // Shows an invoice line in whole cartons, or in pieces (base units) when the quantity is not a whole number of
 // cartons. Products are looked up in a cache filled as documents are laid out, then in the inventory's list. The
 // cache belongs to the signed-in store: logout and the clearing of local data empty it.
-class UnitFormatter {
+class APP_EXPORT UnitFormatter {
  public:
   // Stores the product under its id and under its trimmed, lower-cased name.
   static void registerProduct(const ProductModel& product);

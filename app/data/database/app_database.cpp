@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -10,13 +9,14 @@
 #include <mutex>
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "data/database/app_schema.h"
 #include "data/database/schema_migration.h"
 
 namespace {
 
 void log(const QString& line) {
-  qDebug().noquote() << line;
+  qCDebug(lcDb).noquote() << "[AppDatabase]" << line;
 }
 
 // SQLite reads this process-wide setting without a lock, so it is set once, before the first connection opens.

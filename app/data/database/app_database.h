@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 
+#include "app_export.h"
 #include "data/database/database_worker.h"
 
 // The application's local SQLite file: "zelmora.db.sqlite", its schema (app_schema.h), its version and what happens
@@ -13,7 +14,7 @@
 //     failures only logged), missing tables re-created, and the two performance indexes (failures only logged);
 //   - user_version becomes 26 when it was anything else.
 // An error in any other statement of the opening fails it: the version stays, and every job fails with that error.
-class AppDatabase : public DatabaseWorker {
+class APP_EXPORT AppDatabase : public DatabaseWorker {
   Q_OBJECT
 
  public:

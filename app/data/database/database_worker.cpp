@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/errors.h"
+#include "core/logging.h"
 
 DatabaseWorker::DatabaseWorker(Opener opener, QObject* parent) : QObject(parent), m_opener(std::move(opener)) {
   m_thread = QThread::create([this] { processJobs(); });
@@ -75,11 +76,13 @@ void DatabaseWorker::runOne(Job& job) {
     error = std::current_exception();
   }
   if (m_connection->inTransaction()) {
-    qWarning().noquote() << "A database job ended inside a transaction; rolling it back";
+    qCWarning(lcDb).noquote() << "[DatabaseWorker]"
+                              << "A database job ended inside a transaction; rolling it back";
     try {
       m_connection->exec(QStringLiteral("ROLLBACK;"));
     } catch (const DatabaseError& rollbackError) {
-      qWarning().noquote() << "Rolling back failed:" << rollbackError.message();
+      qCWarning(lcDb).noquote() << "[DatabaseWorker]"
+                                << "Rolling back failed:" << rollbackError.message();
     }
   }
   const QSet<QString> changed = m_connection->takeChangedTables();

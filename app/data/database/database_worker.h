@@ -17,6 +17,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "app_export.h"
 #include "data/database/sqlite_connection.h"
 
 class QThread;
@@ -34,7 +35,7 @@ class QThread;
 //
 // Results come back as a QFuture (submit) or a QCoro task (run and the helpers); a job's exception comes back
 // unchanged through either. Safe to call from any thread.
-class DatabaseWorker : public QObject {
+class APP_EXPORT DatabaseWorker : public QObject {
   Q_OBJECT
 
  public:

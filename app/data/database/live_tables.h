@@ -6,6 +6,8 @@
 #include <QVariantList>
 #include <optional>
 
+#include "app_export.h"
+
 class SqliteConnection;
 class SqliteStatement;
 
@@ -13,7 +15,7 @@ class SqliteStatement;
 // sync_queue (operations waiting to be sent). Date-times are stored as whole seconds since the Unix epoch and read
 // back as local date-times, so fractions of a second are lost.
 
-struct DataCacheData {
+struct APP_EXPORT DataCacheData {
   qint64 id = 0;
   QString targetTable;
   QString recordId;
@@ -26,9 +28,9 @@ struct DataCacheData {
   QString toString() const;
   friend bool operator==(const DataCacheData&, const DataCacheData&) = default;
 };
-size_t qHash(const DataCacheData& row, size_t seed = 0);
+APP_EXPORT size_t qHash(const DataCacheData& row, size_t seed = 0);
 
-struct SyncQueueData {
+struct APP_EXPORT SyncQueueData {
   qint64 id = 0;
   QString targetTable;
   QString operation;
@@ -43,11 +45,11 @@ struct SyncQueueData {
   QString toString() const;
   friend bool operator==(const SyncQueueData&, const SyncQueueData&) = default;
 };
-size_t qHash(const SyncQueueData& row, size_t seed = 0);
+APP_EXPORT size_t qHash(const SyncQueueData& row, size_t seed = 0);
 
 // Partial rows for inserts and updates: an absent column takes its default on insert and keeps its value on update.
 // The row id is never given; SQLite numbers the rows.
-struct DataCacheCompanion {
+struct APP_EXPORT DataCacheCompanion {
   std::optional<QString> targetTable;
   std::optional<QString> recordId;
   std::optional<QString> jsonData;
@@ -56,7 +58,7 @@ struct DataCacheCompanion {
   QString toString() const;
 };
 
-struct SyncQueueCompanion {
+struct APP_EXPORT SyncQueueCompanion {
   std::optional<QString> targetTable;
   std::optional<QString> operation;
   std::optional<QString> recordId;
@@ -77,14 +79,14 @@ enum class OnConflict { Abort, Replace };
 
 // Inserts one row; returns its new id. With OnConflict::Replace an existing (target_table, record_id) row is
 // replaced by a new row with a new id.
-qint64 insertDataCache(SqliteConnection& connection, const DataCacheCompanion& row,
-                       OnConflict onConflict = OnConflict::Abort);
+APP_EXPORT qint64 insertDataCache(SqliteConnection& connection, const DataCacheCompanion& row,
+                                  OnConflict onConflict = OnConflict::Abort);
 // Inserts all rows with one prepared statement, inside one transaction (a savepoint within an open one). All rows
 // are checked before the first is written.
-void insertDataCacheRows(SqliteConnection& connection, const QList<DataCacheCompanion>& rows,
-                         OnConflict onConflict = OnConflict::Abort);
-qint64 insertSyncQueue(SqliteConnection& connection, const SyncQueueCompanion& row);
+APP_EXPORT void insertDataCacheRows(SqliteConnection& connection, const QList<DataCacheCompanion>& rows,
+                                    OnConflict onConflict = OnConflict::Abort);
+APP_EXPORT qint64 insertSyncQueue(SqliteConnection& connection, const SyncQueueCompanion& row);
 // Sets the present columns on the rows matching `where` (SQL with ? placeholders bound from whereParams); returns
 // the number of rows changed. A companion without any present column changes nothing.
-qint64 updateSyncQueue(SqliteConnection& connection, const SyncQueueCompanion& values, const QString& where,
-                       const QVariantList& whereParams = {});
+APP_EXPORT qint64 updateSyncQueue(SqliteConnection& connection, const SyncQueueCompanion& values, const QString& where,
+                                  const QVariantList& whereParams = {});

@@ -1,17 +1,16 @@
 #include "data/database/schema_migration.h"
 
-#include <QDebug>
 #include <QStringList>
 
 #include "core/errors.h"
+#include "core/logging.h"
 #include "data/database/app_schema.h"
 #include "data/database/sqlite_connection.h"
 
 namespace {
 
-// Opening and upgrade lines are plain English without a component prefix.
 void log(const QString& line) {
-  qDebug().noquote() << line;
+  qCDebug(lcDb).noquote() << "[SchemaMigration]" << line;
 }
 
 const TableDefinition& table(const QString& name) {

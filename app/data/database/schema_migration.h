@@ -2,13 +2,15 @@
 
 #include <QString>
 
+#include "app_export.h"
+
 class SqliteConnection;
 struct TableDefinition;
 
 // Creating the schema in a new file and bringing an older file up to the current version, one step per version
 // bound. Steps are not one transaction: each statement takes effect on its own, so a failed upgrade keeps the steps
 // already run and the next opening repeats them (additions and creations then find their work done).
-class SchemaMigration {
+class APP_EXPORT SchemaMigration {
  public:
   SchemaMigration() = delete;
 

@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include "core/errors.h"
+#include "core/logging.h"
 
 SqliteConnection::SqliteConnection(const QString& path) {
   const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
@@ -153,6 +154,7 @@ SqliteConnection::TransactionScope::~TransactionScope() {
       m_connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1; RELEASE SAVEPOINT %1;").arg(m_savepoint));
     }
   } catch (const DatabaseError& error) {
-    qWarning().noquote() << "Rolling back a transaction failed:" << error.message();
+    qCWarning(lcDb).noquote() << "[SqliteConnection]"
+                              << "Rolling back a transaction failed:" << error.message();
   }
 }

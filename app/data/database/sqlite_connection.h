@@ -11,6 +11,7 @@
 #include <list>
 #include <type_traits>
 
+#include "app_export.h"
 #include "data/database/sqlite_statement.h"
 
 struct sqlite3;
@@ -21,7 +22,7 @@ struct sqlite3;
 // Prepared statements are kept by their SQL text once their SqliteStatement is gone (reset, bindings cleared), so
 // a statement that runs again, in the same job or a later one, is not compiled again. The least recently used
 // ones are finalised beyond kCachedStatements, and all of them when the connection closes.
-class SqliteConnection {
+class APP_EXPORT SqliteConnection {
  public:
   static constexpr std::size_t kCachedStatements = 64;
 

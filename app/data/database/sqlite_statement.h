@@ -6,12 +6,14 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include "app_export.h"
+
 struct sqlite3_stmt;
 class SqliteConnection;
 
 // One prepared statement of a SqliteConnection. Parameters are 1-based as in SQL; columns 0-based. Every failure
 // throws DatabaseError with SQLite's message. Used only on the connection's own thread, never after it.
-class SqliteStatement {
+class APP_EXPORT SqliteStatement {
  public:
   // With an SQL text, the statement goes back to the connection's cache when this object is destroyed;
   // without one it is finalised.

@@ -4,9 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "app_export.h"
+
 // One column of a table definition: the column's name, SQL type, nullability, default (an SQL literal, empty for
 // none) and its column constraint (empty for none).
-struct ColumnDefinition {
+struct APP_EXPORT ColumnDefinition {
   QString name;
   QString type;
   bool nullable = false;
@@ -21,7 +23,7 @@ struct ColumnDefinition {
 };
 
 // One table of the schema, from which every statement about it is written.
-struct TableDefinition {
+struct APP_EXPORT TableDefinition {
   QString name;
   QList<ColumnDefinition> columns;
   QStringList primaryKey;         // table-level key; empty when a column carries PRIMARY KEY itself
@@ -33,4 +35,4 @@ struct TableDefinition {
   QStringList columnNames() const;
 };
 
-QString quotedIdentifier(const QString& name);
+APP_EXPORT QString quotedIdentifier(const QString& name);

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+
+// The fields that ExpenseModel::copyWith replaces; a field left unset keeps the expense's value.
+struct APP_EXPORT ExpenseChanges {
+  std::optional<QString> title;
+  std::optional<double> amount;
+  std::optional<QString> category;
+  std::optional<DateTime> date;
+  std::optional<DateTime> updatedAt;
+};
+
+// An expense (document "expenses"). The amount is positive; its cash-box row carries it negative.
+struct APP_EXPORT ExpenseModel {
+  std::optional<QString> id;
+  QString title;
+  double amount = 0;
+  DateTime date = DateTime::now();
+  QString category = QStringLiteral("عام");
+  std::optional<DateTime> updatedAt;
+  bool isDeleted = false;
+  std::optional<QString> createdBy;
+  std::optional<QString> createdByName;
+
+  static ExpenseModel fromMap(const QJsonObject& map);
+  QJsonObject toMap() const;
+  ExpenseModel copyWith(const ExpenseChanges& changes) const;
+};

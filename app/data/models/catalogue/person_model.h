@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+
+// A customer or a supplier (document "persons"). For a customer the balance is what the customer owes the store;
+// for a supplier, what the store owes the supplier.
+struct APP_EXPORT PersonModel {
+  std::optional<QString> id;
+  QString name;
+  QString phone;
+  QString type = QStringLiteral("customer");  // "customer" or "supplier"
+  std::optional<QString> address;
+  double openingBalance = 0;
+  double balance = 0;
+  std::optional<DateTime> updatedAt;
+  bool isDeleted = false;
+
+  static PersonModel fromMap(const QJsonObject& map);
+  QJsonObject toMap() const;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+
+// A purchase invoice or purchase return (document "purchases"). `total` is already net of `discount`.
+struct APP_EXPORT PurchaseModel {
+  std::optional<QString> id;
+  std::optional<QString> referenceNumber;  // the supplier's invoice number
+  DateTime date = DateTime::now();
+  double total = 0;
+  double discount = 0;
+  double amountPaid = 0;
+  int itemsCount = 0;
+  std::optional<QString> supplierId;
+  bool isReturn = false;
+  QString paymentType = QStringLiteral("cash");  // "cash", "credit" or "partial"
+  std::optional<DateTime> updatedAt;
+  bool isDeleted = false;
+  std::optional<QString> createdBy;
+  std::optional<QString> createdByName;
+  std::optional<QString> warehouseId;
+  std::optional<double> previousBalance;  // the supplier's balance before and after this invoice
+  std::optional<double> balanceAfter;
+
+  static PurchaseModel fromMap(const QJsonObject& map);
+  QJsonObject toMap() const;
+
+  // The reference number when there is one, else the start of the id.
+  QString displayInvoiceNumber() const;
+  // "cash", "credit" or "partial" as the amounts show it, whatever was stored.
+  QString effectivePaymentType() const;
+};

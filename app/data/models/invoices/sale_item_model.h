@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+
+// One line of a sale or quotation (document "sale_items"). Prices and quantities are per the line's own unit:
+// a carton line (isSubUnit) carries the carton price and counts cartons.
+struct APP_EXPORT SaleItemModel {
+  std::optional<QString> id;
+  QString saleId;
+  std::optional<QString> productId;
+  QString productName;
+  double price = 0;
+  double costPrice = 0;
+  double quantity = 0;
+  std::optional<QString> category;
+  std::optional<QString> unit;
+  std::optional<QString> barcode;
+  std::optional<DateTime> updatedAt;
+  double returnedQuantity = 0;
+  bool isDeleted = false;
+  QString priceType = QStringLiteral("retail");  // "retail", "half_wholesale" or "wholesale"
+  bool isSubUnit = false;
+  std::optional<QString> unitName;
+  std::optional<QString> warehouseId;
+
+  static SaleItemModel fromMap(const QJsonObject& map);
+  QJsonObject toMap() const;
+};

@@ -1,0 +1,38 @@
+#include "data/models/stock/warehouse_model.h"
+
+#include "data/models/record_map.h"
+
+using namespace RecordMap;
+
+WarehouseModel WarehouseModel::fromMap(const QJsonObject& map) {
+  // Older rows spell the active flag "isActive"; it wins when it holds a value.
+  const char* activeKey = isAbsent(map.value(QLatin1String("isActive"))) ? "is_active" : "isActive";
+  return WarehouseModel{
+      .id = text(map, "id"),
+      .name = strictText(map, "name", QString()),
+      .code = text(map, "code"),
+      .address = text(map, "address"),
+      .isDefault = strictFlag(map, "is_default", false),
+      .isActive = strictFlag(map, activeKey, true),
+      .isDeleted = strictFlag(map, "is_deleted", false),
+      .createdAt = lenientDate(map, "created_at"),
+      .updatedAt = lenientDate(map, "updated_at"),
+      .syncId = text(map, "sync_id"),
+  };
+}
+
+QJsonObject WarehouseModel::toMap() const {
+  QJsonObject map{
+      {"name", name},
+      {"code", orNull(code)},
+      {"address", orNull(address)},
+      {"is_default", isDefault},
+      {"is_active", isActive},
+      {"is_deleted", isDeleted},
+      {"created_at", orNull(createdAt)},
+      {"updated_at", orNull(updatedAt)},
+  };
+  putWhenSet(map, "id", id);
+  putWhenSet(map, "sync_id", syncId);
+  return map;
+}

@@ -1,0 +1,142 @@
+#include "services/invoices/invoice_transaction.h"
+
+#include <QUuid>
+#include <algorithm>
+
+#include "core/utils/date_time.h"
+#include "data/models/record_map.h"
+#include "services/invoices/movement_reference.h"
+#include "services/invoices/vault_ledger.h"
+#include "services/invoices/warehouse_stock_rule.h"
+#include "services/localdb/local_store.h"
+#include "services/repository/local_repository_common.h"
+
+namespace {
+
+QString newId() {
+  return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+QString nameKey(const QString& name) {
+  return name.trimmed().toLower();
+}
+
+}  // namespace
+
+void InvoiceTransaction::cacheAndQueue(const QString& table, const QString& operation, const QString& id,
+                                       const QJsonObject& document) {
+  m_store.cache.updateCacheRecord(table, id, document);
+  m_store.queue.enqueueOperation(table, operation, id, document);
+}
+
+void InvoiceTransaction::softDeleteAndQueue(const QString& table, const QString& id) {
+  m_store.cache.softDeleteCacheRecord(table, id);
+  m_store.queue.enqueueOperation(table, RepoOperation::kDelete, id, QJsonObject{{QStringLiteral("id"), id}});
+}
+
+std::optional<ProductModel> InvoiceTransaction::findProduct(const std::optional<QString>& id, const QString& name) {
+  if (std::optional<ProductModel> product = findProductById(id)) return product;
+  return findProductByName(name);
+}
+
+std::optional<ProductModel> InvoiceTransaction::findProductById(const std::optional<QString>& id) {
+  if (!id || id->isEmpty()) return std::nullopt;
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kProducts, *id);
+  if (!document) return std::nullopt;
+  return ProductModel::fromMap(*document);
+}
+
+std::optional<ProductModel> InvoiceTransaction::findProductByName(const QString& name) {
+  if (!m_productIdsByName) {
+    // One pass over the catalogue per invoice instead of one per line.
+    m_productIdsByName.emplace();
+    for (const QJsonObject& document : m_store.cache.getCachedRecords(RepoTable::kProducts)) {
+      const QString id = RecordMap::text(document, "id", QString());
+      const QString key = nameKey(RecordMap::text(document, "name", QString()));
+      if (!id.isEmpty() && !m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
+    }
+  }
+  const auto found = m_productIdsByName->constFind(nameKey(name));
+  if (found == m_productIdsByName->cend()) return std::nullopt;
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kProducts, *found);
+  if (!document) return std::nullopt;
+  return ProductModel::fromMap(*document);
+}
+
+void InvoiceTransaction::cacheProduct(const ProductModel& product) {
+  const QString id = product.id.value_or(QString());
+  m_store.cache.updateCacheRecord(RepoTable::kProducts, id, product.toMap());
+  if (m_productIdsByName && !product.isDeleted) {
+    const QString key = nameKey(product.name);
+    if (!m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
+  }
+}
+
+void InvoiceTransaction::queueProduct(const ProductModel& product, bool isNew) {
+  const QString id = product.id.value_or(QString());
+  if (isNew) {
+    ProductModel opening = product;
+    opening.stock = 0;
+    m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kUpsert, id, opening.toMap());
+    return;
+  }
+  QJsonObject map = product.toMap();
+  map.remove(QStringLiteral("stock"));
+  m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kUpdate, id, map);
+}
+
+void InvoiceTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& reason,
+                                                const QJsonObject& extra) {
+  QJsonObject payload{
+      {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
+  for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
+  m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kStockDelta, newId(), payload);
+}
+
+void InvoiceTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
+                                              double productStockAfter, double delta) {
+  if (delta == 0 || !warehouseId) return;
+  const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
+  const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
+    return RecordMap::text(row, "warehouse_id", QString()) == *warehouseId;
+  });
+  const QJsonObject row = WarehouseStockRule::rowAfterChange(
+      found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, !rows.isEmpty(), *warehouseId, productId,
+      productStockAfter, delta, DateTime::now().toIsoString(), newId());
+  m_store.cache.updateCacheRecord(RepoTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
+  m_store.queue.enqueueOperation(RepoTable::kWarehouseStocks, RepoOperation::kStockDelta, newId(),
+                                 WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
+}
+
+void InvoiceTransaction::logItemMovement(ItemMovementModel movement) {
+  if (!movement.id) movement.id = newId();
+  if (!movement.createdAt) movement.createdAt = DateTime::now();
+  cacheAndQueue(RepoTable::kMovements, RepoOperation::kUpsert, *movement.id, movement.toMap());
+}
+
+void InvoiceTransaction::deleteMovementsForReference(const QString& reference) {
+  if (reference.isEmpty()) return;
+  for (const QJsonObject& document : m_store.cache.getCachedRecords(RepoTable::kMovements)) {
+    const QString id = RecordMap::text(document, "id", QString());
+    if (id.isEmpty() || !movementNotesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
+    m_store.cache.softDeleteCacheRecord(RepoTable::kMovements, id);
+    m_store.queue.enqueueOperation(RepoTable::kMovements, RepoOperation::kDelete, id,
+                                   QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}});
+  }
+}
+
+void InvoiceTransaction::addTransaction(VaultTransactionModel row) {
+  if (!row.id) row.id = newId();
+  if (row.personId && !row.balanceAfter) VaultLedger::fillSnapshot(row, person(*row.personId));
+  cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
+}
+
+QList<QJsonObject> InvoiceTransaction::liveDocuments(const QString& table) {
+  return m_store.cache.getCachedRecords(table);
+}
+
+std::optional<PersonModel> InvoiceTransaction::person(const QString& id) {
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kPersons, id);
+  if (!document) return std::nullopt;
+  return PersonModel::fromMap(*document);
+}

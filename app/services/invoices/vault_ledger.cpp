@@ -1,0 +1,24 @@
+#include "services/invoices/vault_ledger.h"
+
+#include <cmath>
+
+namespace VaultLedger {
+
+double balanceChange(const QString& type, double amount, bool isCustomer) {
+  if (type == kDebtIncrease) return std::abs(amount);
+  if (type == kDebtDecrease) return -std::abs(amount);
+  return isCustomer ? -amount : amount;
+}
+
+double snapshotChange(const QString& type, double amount, bool isCustomer) {
+  if (type == kDiscount) return -std::abs(amount);
+  return balanceChange(type, amount, isCustomer);
+}
+
+void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person) {
+  if (!person) return;
+  if (!row.previousBalance) row.previousBalance = person->balance;
+  row.balanceAfter = *row.previousBalance + snapshotChange(row.type, row.amount, person->type == kCustomer);
+}
+
+}  // namespace VaultLedger

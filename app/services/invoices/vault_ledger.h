@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/vault_transaction_model.h"
+
+// The vault-row types the repository writes or reads specially, and how a row moves its person's balance.
+// One table of signed amounts is both the cash box and every person's ledger: money into the box is positive.
+// A customer's balance is what the customer owes the store, a supplier's what the store owes the supplier, so a
+// row moves a customer's balance by minus its amount and a supplier's by plus its amount (the ledger sign),
+// except the two debt types, which move it by their magnitude.
+namespace VaultLedger {
+
+inline const QString kExpense = QStringLiteral("expense");
+inline const QString kDiscount = QStringLiteral("discount");
+inline const QString kDebtIncrease = QStringLiteral("debt_increase");
+inline const QString kDebtDecrease = QStringLiteral("debt_decrease");
+
+inline const QString kCustomer = QStringLiteral("customer");
+
+// The change of the person's balance by one row, as the balance recalculation adds it up.
+APP_EXPORT double balanceChange(const QString& type, double amount, bool isCustomer);
+
+// The change written into a new row's balance snapshot: as balanceChange, except that a discount always lowers the
+// balance by its magnitude. With the signs the writers use, both agree.
+APP_EXPORT double snapshotChange(const QString& type, double amount, bool isCustomer);
+
+// Gives a new person-linked row that has no snapshot yet its person's balance before and after it, starting from
+// the person's stored balance unless the row names its own starting point. Without the person, nothing is set.
+APP_EXPORT void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person);
+
+}  // namespace VaultLedger

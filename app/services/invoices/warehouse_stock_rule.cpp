@@ -1,0 +1,38 @@
+#include "services/invoices/warehouse_stock_rule.h"
+
+#include <algorithm>
+
+#include "data/models/record_map.h"
+
+namespace WarehouseStockRule {
+
+namespace {
+double clampStock(double stock) {
+  return std::clamp(stock, 0.0, kMaxWarehouseStock);
+}
+}  // namespace
+
+QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool productHasRow, const QString& warehouseId,
+                           const QString& productId, double productStockAfter, double delta, const QString& now,
+                           const QString& newRowId) {
+  if (found) {
+    QJsonObject row = *found;
+    row.insert(QStringLiteral("stock"), clampStock(RecordMap::amount(row, "stock") + delta));
+    row.insert(QStringLiteral("updated_at"), now);
+    if (RecordMap::text(row, "id", QString()).isEmpty()) row.insert(QStringLiteral("id"), newRowId);
+    return row;
+  }
+  return QJsonObject{{QStringLiteral("id"), newRowId},
+                     {QStringLiteral("warehouse_id"), warehouseId},
+                     {QStringLiteral("product_id"), productId},
+                     {QStringLiteral("stock"), clampStock(productHasRow ? delta : productStockAfter)},
+                     {QStringLiteral("updated_at"), now}};
+}
+
+QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta) {
+  return QJsonObject{{QStringLiteral("warehouse_id"), warehouseId},
+                     {QStringLiteral("product_id"), productId},
+                     {QStringLiteral("delta"), delta}};
+}
+
+}  // namespace WarehouseStockRule

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+
+// How a product's warehouse row follows a change of the product's stock. The row is kept within
+// 0..kMaxWarehouseStock, while the delta queued for the backend is always the full change.
+namespace WarehouseStockRule {
+
+inline constexpr double kMaxWarehouseStock = 999999.0;
+
+// The row after a change of `delta`: the found row moved by `delta`, else a new row (id `newRowId`) that takes the
+// product's whole stock when it is the product's first row anywhere, or only `delta` when the product already has
+// a row in another warehouse. A found row without an id gets `newRowId`. `now` is the row's update time.
+APP_EXPORT QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool productHasRow,
+                                      const QString& warehouseId, const QString& productId, double productStockAfter,
+                                      double delta, const QString& now, const QString& newRowId);
+
+// The payload of the warehouse stock delta queued with every change.
+APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta);
+
+}  // namespace WarehouseStockRule

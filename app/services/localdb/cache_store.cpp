@@ -1,0 +1,299 @@
+#include "services/localdb/cache_store.h"
+
+#include <QStringList>
+
+#include "core/clock.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/database/live_tables.h"
+#include "data/database/sqlite_connection.h"
+#include "data/models/record_map.h"
+#include "services/localdb/record_json.h"
+#include "services/localdb/sync_queue_store.h"
+
+namespace {
+
+const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+const QString kSales = QStringLiteral("sales");
+
+void logUnreadable(const QString& recordId, const QString& error) {
+  qCDebug(lcDb).noquote() << "[LocalDbService]"
+                          << QStringLiteral("Record %1 is not readable JSON: %2").arg(recordId, error);
+}
+
+bool hasValue(const QJsonValue& value) {
+  return !value.isNull() && !value.isUndefined();
+}
+
+// The (warehouse, product) pair of a warehouse stock row; empty when either is missing.
+QString stockPairKey(const QJsonObject& record) {
+  const QJsonValue warehouse = record.value(QLatin1String("warehouse_id"));
+  const QJsonValue product = record.value(QLatin1String("product_id"));
+  if (!hasValue(warehouse) || !hasValue(product)) return {};
+  return valueText(warehouse) + u'_' + valueText(product);
+}
+
+QString stockProductKey(const QJsonObject& record) {
+  return RecordMap::text(record, "product_id", QString());
+}
+
+// The copies that keep an index, by table.
+TableCopy newTableCopy(const QString& table) {
+  return TableCopy(table == kWarehouseStocks ? &stockProductKey : nullptr);
+}
+
+}  // namespace
+
+TableCopy& CacheStore::ensureTableLoaded(const QString& table) {
+  auto found = m_memory.find(table);
+  if (found != m_memory.end()) return *found;
+
+  SqliteStatement statement =
+      m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
+  statement.bind(1, table);
+  std::vector<QString> ids;
+  std::vector<QByteArray> documents;
+  while (statement.step()) {
+    ids.push_back(statement.text(0));
+    documents.push_back(statement.utf8(1));
+  }
+
+  std::vector<QString> errors;
+  const std::vector<std::optional<QJsonObject>> records = decodeRecords(documents, &errors);
+  TableCopy copy = newTableCopy(table);
+  copy.reserve(qsizetype(records.size()));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i]) {
+      copy.put(ids[i], *records[i]);
+    } else {
+      logUnreadable(ids[i], errors[i]);
+    }
+  }
+  return *m_memory.insert(table, std::move(copy));
+}
+
+QList<QJsonObject> CacheStore::getCachedRecords(const QString& table) {
+  return ensureTableLoaded(table).records(false);
+}
+
+QList<QJsonObject> CacheStore::getAllCachedRecords(const QString& table) {
+  return ensureTableLoaded(table).records(true);
+}
+
+QList<QJsonObject> CacheStore::getProductStockRows(const QString& productId) {
+  QList<QJsonObject> rows;
+  for (const TableCopy::Entry* entry : ensureTableLoaded(kWarehouseStocks).groupEntries(productId)) {
+    if (!entry->deleted) rows.append(entry->record);
+  }
+  return rows;
+}
+
+int CacheStore::nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix) {
+  return ensureTableLoaded(kSales).serialTally().next(isQuotation, prefix);
+}
+
+std::optional<QJsonObject> CacheStore::getCachedRecordById(const QString& table, const QString& recordId,
+                                                           bool includeDeleted) {
+  const auto loaded = m_memory.constFind(table);
+  if (loaded != m_memory.constEnd()) {
+    const TableCopy::Entry* entry = loaded->find(recordId);
+    if (!entry || (entry->deleted && !includeDeleted)) return std::nullopt;
+    return entry->record;
+  }
+
+  const QVariant json =
+      m_db.scalar(QStringLiteral("SELECT json_data FROM data_cache WHERE target_table = ? AND record_id = ? LIMIT 1;"),
+                  {table, recordId});
+  if (!json.isValid()) return std::nullopt;
+  QString error;
+  std::optional<QJsonObject> record = decodeRecord(json.toString().toUtf8(), &error);
+  if (!record) {
+    logUnreadable(recordId, error);
+    return std::nullopt;
+  }
+  if (isDeletedRecord(*record) && !includeDeleted) return std::nullopt;
+  return record;
+}
+
+bool CacheStore::hasCachedData(const QString& table) {
+  const auto loaded = m_memory.constFind(table);
+  if (loaded != m_memory.constEnd()) return !loaded->isEmpty();
+  return m_db.scalar(QStringLiteral("SELECT 1 FROM data_cache WHERE target_table = ? LIMIT 1;"), {table}).isValid();
+}
+
+void CacheStore::updateCacheRecord(const QString& table, const QString& recordId, const QJsonObject& record) {
+  DataCacheCompanion row;
+  row.targetTable = table;
+  row.recordId = recordId;
+  row.jsonData = encodeRecord(record);
+  row.cachedAt = Clock::nowUtc();
+  insertDataCache(m_db, row, OnConflict::Replace);
+  const auto loaded = m_memory.find(table);
+  if (loaded != m_memory.end()) loaded->put(recordId, record);
+}
+
+void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records,
+                           const QDateTime& stamp) {
+  if (records.isEmpty()) return;
+  QList<DataCacheCompanion> rows;
+  rows.reserve(records.size());
+  for (const auto& [id, record] : records) {
+    DataCacheCompanion& row = rows.emplaceBack();
+    row.targetTable = table;
+    row.recordId = id;
+    row.jsonData = encodeRecord(record);
+    row.cachedAt = stamp;
+  }
+  insertDataCacheRows(m_db, rows, OnConflict::Replace);
+}
+
+void CacheStore::cacheRecords(const QString& table, const QList<QJsonObject>& records) {
+  if (records.isEmpty()) return;
+  const QDateTime stamp = Clock::nowUtc();
+  QList<std::pair<QString, QJsonObject>> identified;
+  identified.reserve(records.size());
+  for (const QJsonObject& record : records) {
+    const QString id = recordIdOf(record);
+    if (!id.isEmpty()) identified.append({id, record});
+  }
+  writeRows(table, identified, stamp);
+  const auto loaded = m_memory.find(table);
+  if (loaded != m_memory.end()) {
+    for (const auto& [id, record] : identified) loaded->put(id, record);
+  }
+  qCDebug(lcDb).noquote() << "[LocalDbService]"
+                          << QStringLiteral("Cached %1 records in \"%2\".").arg(records.size()).arg(table);
+}
+
+void CacheStore::softDeleteCacheRecord(const QString& table, const QString& recordId) {
+  std::optional<QJsonObject> record = getCachedRecordById(table, recordId, true);
+  if (!record) return;
+  record->insert(QLatin1String("is_deleted"), true);
+  try {
+    updateCacheRecord(table, recordId, *record);
+  } catch (const AppError& error) {
+    qCDebug(lcDb).noquote() << "[LocalDbService]"
+                            << QStringLiteral("Marking record %1 deleted failed: %2").arg(recordId, error.message());
+    throw;
+  }
+}
+
+void CacheStore::clearTableCache(const QString& table) {
+  m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ?;"), {table});
+  dropTableCopy(table);
+}
+
+void CacheStore::clearAllRecords() {
+  m_db.execute(QStringLiteral("DELETE FROM data_cache;"));
+  dropAllCopies();
+}
+
+void CacheStore::deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids) {
+  const qsizetype sliceSize = kMaxBoundParameters - leading.size();
+  for (qsizetype start = 0; start < ids.size(); start += sliceSize) {
+    const QVariantList slice = ids.mid(start, sliceSize);
+    QStringList marks(slice.size(), QStringLiteral("?"));
+    m_db.execute(sql.arg(marks.join(u',')), leading + slice);
+  }
+}
+
+void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
+  const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
+  const QDateTime stamp = Clock::nowUtc();
+  try {
+    m_db.transaction([&] {
+      for (const TableRecords& entry : tables) {
+        if (pending.isEmpty()) {
+          m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ?;"), {entry.table});
+        } else {
+          SqliteStatement rows =
+              m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache WHERE target_table = ?;"));
+          rows.bind(1, entry.table);
+          QVariantList unprotected;
+          while (rows.step()) {
+            if (!pending.contains(rows.text(1))) unprotected.append(rows.int64(0));
+          }
+          deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE id IN (%1);"), {}, unprotected);
+        }
+
+        QList<std::pair<QString, QJsonObject>> incoming;
+        incoming.reserve(entry.records.size());
+        for (const QJsonObject& record : entry.records) {
+          const QString id = recordIdOf(record);
+          if (!id.isEmpty() && !pending.contains(id)) incoming.append({id, record});
+        }
+        writeRows(entry.table, incoming, stamp);
+      }
+    });
+  } catch (...) {
+    dropAllCopies();
+    throw;
+  }
+  for (const TableRecords& entry : tables) dropTableCopy(entry.table);
+  qCDebug(lcDb).noquote()
+      << "[LocalDbService]"
+      << QStringLiteral("Replaced the cache, sparing the records of %1 pending operations.").arg(pending.size());
+}
+
+void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonObject>& records) {
+  if (records.isEmpty()) return;
+  const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
+  const QDateTime stamp = Clock::nowUtc();
+  try {
+    // A (warehouse, product) pair keeps one cached stock row: the pulled row replaces the others of its pair.
+    QHash<QString, QStringList> idsByPair;
+    if (table == kWarehouseStocks) {
+      for (const TableCopy::Entry& entry : ensureTableLoaded(table).entries()) {
+        if (entry.removed) continue;
+        const QString key = stockPairKey(entry.record);
+        if (!key.isEmpty()) idsByPair[key].append(entry.id);
+      }
+    }
+
+    QSet<QString> deletions;
+    TableCopy writes;
+    for (const QJsonObject& record : records) {
+      const QString id = recordIdOf(record);
+      if (id.isEmpty() || pending.contains(id)) continue;
+      if (isDeletedRecord(record)) {
+        deletions.insert(id);
+        writes.remove(id);
+        continue;
+      }
+      if (table == kWarehouseStocks) {
+        const QString key = stockPairKey(record);
+        if (!key.isEmpty()) {
+          for (const QString& cachedId : idsByPair.value(key)) {
+            if (cachedId != id && !pending.contains(cachedId)) deletions.insert(cachedId);
+          }
+        }
+      }
+      writes.put(id, record);
+    }
+    if (deletions.isEmpty() && writes.isEmpty()) return;
+
+    QList<std::pair<QString, QJsonObject>> written;
+    written.reserve(writes.size());
+    for (const TableCopy::Entry& entry : writes.entries()) {
+      if (!entry.removed) written.append({entry.id, entry.record});
+    }
+    QVariantList deletedIds;
+    deletedIds.reserve(deletions.size());
+    for (const QString& id : deletions) deletedIds.append(id);
+
+    m_db.transaction([&] {
+      deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE target_table = ? AND record_id IN (%1);"), {table},
+                     deletedIds);
+      writeRows(table, written, stamp);
+    });
+
+    const auto loaded = m_memory.find(table);
+    if (loaded != m_memory.end()) {
+      for (const QString& id : deletions) loaded->remove(id);
+      for (const auto& [id, record] : written) loaded->put(id, record);
+    }
+  } catch (...) {
+    dropTableCopy(table);
+    throw;
+  }
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "services/localdb/table_copy.h"
+
+class SqliteConnection;
+
+// The in-memory copies of whole cached tables, by table name. They live with the connection on the database
+// worker and are touched only by its jobs, so a copy always changes in the same job as the rows it mirrors.
+using MemoryCopies = QHash<QString, TableCopy>;
+
+// One table's pulled records, for a full replacement.
+struct APP_EXPORT TableRecords {
+  QString table;
+  QList<QJsonObject> records;
+};
+
+// The record cache (data_cache and its memory copies) as one job on the database worker sees it. Table names and
+// record ids reach SQL only as bound parameters. Every record handed out is a copy: Qt's maps share their data
+// until one side changes, so a caller may change what it receives without touching the cache.
+class APP_EXPORT CacheStore {
+ public:
+  // Delete statements bind at most this many parameters each.
+  static constexpr int kMaxBoundParameters = 500;
+
+  CacheStore(SqliteConnection& connection, MemoryCopies& memory) : m_db(connection), m_memory(memory) {}
+
+  // Every live record of the table (loading the table into memory first when needed).
+  QList<QJsonObject> getCachedRecords(const QString& table);
+  // Every record of the table, deleted ones included.
+  QList<QJsonObject> getAllCachedRecords(const QString& table);
+  // The live warehouse_stocks rows whose product_id is this one, in cache order, from the copy's index.
+  QList<QJsonObject> getProductStockRows(const QString& productId);
+  // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
+  int nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix);
+  // From memory when the table is loaded, else one single-row query; never loads the table.
+  std::optional<QJsonObject> getCachedRecordById(const QString& table, const QString& recordId,
+                                                 bool includeDeleted = false);
+  // Whether the table has any record, deleted ones included; never loads the table.
+  bool hasCachedData(const QString& table);
+
+  void updateCacheRecord(const QString& table, const QString& recordId, const QJsonObject& record);
+  // One batch; records without an id are skipped.
+  void cacheRecords(const QString& table, const QList<QJsonObject>& records);
+  // Marks the cached record deleted (nothing else changes); nothing happens when it is not cached.
+  void softDeleteCacheRecord(const QString& table, const QString& recordId);
+  void clearTableCache(const QString& table);
+  void clearAllRecords();
+
+  // Full replacement of each named table, in one transaction, sparing every record with an unsynced operation.
+  void replaceDataCacheSafely(const QList<TableRecords>& tables);
+  // Incremental merge of pulled records, in one transaction, sparing every record with an unsynced operation.
+  void mergeDataCacheRecords(const QString& table, const QList<QJsonObject>& records);
+
+  void dropTableCopy(const QString& table) { m_memory.remove(table); }
+  void dropAllCopies() { m_memory.clear(); }
+
+ private:
+  TableCopy& ensureTableLoaded(const QString& table);
+  // One batch of INSERT OR REPLACE, all rows with the same cached_at.
+  void writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records, const QDateTime& stamp);
+  // Runs `sql`, whose "%1" stands for a list of placeholders, once per slice of `ids`, so that no statement binds
+  // more than kMaxBoundParameters values (the leading parameters included).
+  void deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids);
+
+  SqliteConnection& m_db;
+  MemoryCopies& m_memory;
+};

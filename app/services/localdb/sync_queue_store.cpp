@@ -1,0 +1,88 @@
+#include "services/localdb/sync_queue_store.h"
+
+#include "core/clock.h"
+#include "data/database/sqlite_connection.h"
+#include "services/localdb/record_json.h"
+
+void SyncQueueStore::enqueueOperation(const QString& targetTable, const QString& operation, const QString& recordId,
+                                      const QJsonObject& payload) {
+  SyncQueueCompanion row;
+  row.targetTable = targetTable;
+  row.operation = operation;
+  row.recordId = recordId;
+  row.payload = encodeRecord(payload);
+  row.createdAt = Clock::nowUtc();
+  insertSyncQueue(m_db, row);
+}
+
+QList<SyncQueueData> SyncQueueStore::selectOperations(const QString& where, const QVariantList& params) {
+  SqliteStatement statement = m_db.prepare(
+      QStringLiteral("SELECT %1 FROM sync_queue WHERE %2 ORDER BY id;").arg(SyncQueueData::selectColumns(), where));
+  statement.bindAll(params);
+  QList<SyncQueueData> rows;
+  while (statement.step()) rows.append(SyncQueueData::fromRow(statement));
+  return rows;
+}
+
+QList<SyncQueueData> SyncQueueStore::getPendingOperations() {
+  return selectOperations(QStringLiteral("is_synced = 0"));
+}
+
+QList<SyncQueueData> SyncQueueStore::getFailedOperations() {
+  return selectOperations(QStringLiteral("is_synced = 0 AND retry_count >= ?"), {kRetryLimit});
+}
+
+qint64 SyncQueueStore::getPendingCount() {
+  return m_db.scalar(QStringLiteral("SELECT COUNT(*) AS c FROM sync_queue WHERE is_synced = 0;")).toLongLong();
+}
+
+SyncQueueStore::Counts SyncQueueStore::watchedCounts() {
+  SqliteStatement statement = m_db.prepare(
+      QStringLiteral("SELECT COUNT(*) FILTER (WHERE retry_count < ?1), COUNT(*) FILTER (WHERE retry_count >= ?1) "
+                     "FROM sync_queue WHERE is_synced = 0;"));
+  statement.bind(1, kRetryLimit);
+  statement.step();
+  return {statement.int64(0), statement.int64(1)};
+}
+
+QSet<QString> SyncQueueStore::pendingRecordIds() {
+  SqliteStatement statement =
+      m_db.prepare(QStringLiteral("SELECT DISTINCT record_id FROM sync_queue WHERE is_synced = 0;"));
+  QSet<QString> ids;
+  while (statement.step()) ids.insert(statement.text(0));
+  return ids;
+}
+
+void SyncQueueStore::incrementRetryCount(qint64 id) {
+  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = retry_count + 1 WHERE id = ?;"), {id});
+}
+
+void SyncQueueStore::markOperationSynced(qint64 id) {
+  SyncQueueCompanion values;
+  values.isSynced = true;
+  updateSyncQueue(m_db, values, QStringLiteral("id = ?"), {id});
+}
+
+void SyncQueueStore::resetOperationRetry(qint64 id) {
+  SyncQueueCompanion values;
+  values.retryCount = 0;
+  updateSyncQueue(m_db, values, QStringLiteral("id = ?"), {id});
+}
+
+void SyncQueueStore::deleteOperation(qint64 id) {
+  m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?;"), {id});
+}
+
+void SyncQueueStore::resetAllFailedOperations() {
+  SyncQueueCompanion values;
+  values.retryCount = 0;
+  updateSyncQueue(m_db, values, QStringLiteral("retry_count >= ?"), {kRetryLimit});
+}
+
+void SyncQueueStore::cleanSyncedOperations() {
+  m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE is_synced = 1;"));
+}
+
+void SyncQueueStore::clear() {
+  m_db.execute(QStringLiteral("DELETE FROM sync_queue;"));
+}

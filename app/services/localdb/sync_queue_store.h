@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include "app_export.h"
+#include "data/database/live_tables.h"
+
+class SqliteConnection;
+
+// The queue of operations waiting to be sent (sync_queue), as one job on the database worker sees it. An operation
+// is pending while it is not synced, and failed once its retry count has reached kRetryLimit.
+class APP_EXPORT SyncQueueStore {
+ public:
+  static constexpr int kRetryLimit = 3;
+
+  // What the watchers follow: unsynced operations below the retry limit, and those at or above it.
+  struct Counts {
+    qint64 pending = 0;
+    qint64 failed = 0;
+  };
+
+  explicit SyncQueueStore(SqliteConnection& connection) : m_db(connection) {}
+
+  // Queued now, with retry count 0, not synced. Throws DataFormatError for a payload with no JSON form.
+  void enqueueOperation(const QString& targetTable, const QString& operation, const QString& recordId,
+                        const QJsonObject& payload);
+  // Every unsynced operation, failed ones included, oldest first.
+  QList<SyncQueueData> getPendingOperations();
+  // Every unsynced operation at or above the retry limit, oldest first.
+  QList<SyncQueueData> getFailedOperations();
+  // Every unsynced operation, failed ones included.
+  qint64 getPendingCount();
+  Counts watchedCounts();
+  // The record ids of every unsynced operation, of any table and retry count: records a pull must not touch.
+  QSet<QString> pendingRecordIds();
+
+  // These change nothing, and report nothing, for an id that does not exist.
+  void incrementRetryCount(qint64 id);
+  void markOperationSynced(qint64 id);
+  void resetOperationRetry(qint64 id);
+  void deleteOperation(qint64 id);
+
+  void resetAllFailedOperations();
+  void cleanSyncedOperations();
+  void clear();
+
+ private:
+  QList<SyncQueueData> selectOperations(const QString& where, const QVariantList& params = {});
+
+  SqliteConnection& m_db;
+};

@@ -1,0 +1,202 @@
+#include <QtTest>
+#include <cmath>
+
+#include "await_task.h"
+#include "core/errors.h"
+#include "core/utils/unit_formatter.h"
+#include "data/models/catalogue/product_model.h"
+#include "statement_log.h"
+#include "temporary_store.h"
+
+// The record cache: reads and writes of cached documents, the memory copies and transactions.
+class LocalDbCacheTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void readsServeLiveAndDeletedRecords();
+  void writesReachFileAndLoadedCopy();
+  void returnedAndGivenMapsAreCopies();
+  void unreadableDocumentsAreSkipped_data();
+  void unreadableDocumentsAreSkipped();
+  void unencodableRecordWritesNothing();
+  void concurrentFirstReadsShareOneLoad();
+  void clearTableCacheDuringLoadLeavesNoCopy();
+  void transactionReadsItsOwnWrites();
+  void failedTransactionRollsBackFileAndMemory();
+};
+
+void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.cacheRecords(
+      "sales", {record("a", {{"total", 10}}), record("b", {{"is_deleted", "true"}}), QJsonObject{{"total", 3}}}));
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache"), 2);
+
+  QCOMPARE(awaitTask(s.getCachedRecords("sales")).size(), 2);  // the text "true" does not delete
+  awaitTask(s.softDeleteCacheRecord("sales", "a"));
+  awaitTask(s.softDeleteCacheRecord("sales", "missing"));
+  QCOMPARE(awaitTask(s.getCachedRecords("sales")).size(), 1);
+  const QList<QJsonObject> all = awaitTask(s.getAllCachedRecords("sales"));
+  QCOMPARE(all.size(), 2);
+  QCOMPARE(all.first(), record("a", {{"total", 10}, {"is_deleted", true}}));
+  QVERIFY(!awaitTask(s.getCachedRecordById("sales", "a")));
+  QCOMPARE(awaitTask(s.getCachedRecordById("sales", "a", true))->value("total").toInt(), 10);
+
+  // A fresh service reads the same from the file, without loading the table for single records.
+  db.reopen();
+  LocalDbService& fresh = *db.service;
+  QVERIFY(!awaitTask(fresh.getCachedRecordById("sales", "a")));
+  QVERIFY(awaitTask(fresh.getCachedRecordById("sales", "a", true)));
+  QVERIFY(awaitTask(fresh.hasCachedData("sales")));
+  QVERIFY(!awaitTask(fresh.hasCachedData("products")));
+  awaitTask(fresh.softDeleteCacheRecord("sales", "b"));
+  QVERIFY(awaitTask(fresh.hasCachedData("sales")));  // deleted records count
+  QVERIFY(awaitTask(fresh.getCachedRecords("sales")).isEmpty());
+}
+
+void LocalDbCacheTest::writesReachFileAndLoadedCopy() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.updateCacheRecord("products", "p1", record("p1", {{"stock", 5}})));
+  QCOMPARE(awaitTask(s.getCachedRecords("products")).size(), 1);  // loaded now
+
+  awaitTask(s.updateCacheRecord("products", "p1", record("p1", {{"stock", 4}})));
+  awaitTask(s.cacheRecords("products", {record("p2"), record("p3")}));
+  const QList<QJsonObject> products = awaitTask(s.getCachedRecords("products"));
+  QCOMPARE(products.size(), 3);
+  QCOMPARE(products.first().value("stock").toInt(), 4);
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache WHERE target_table = 'products'"), 3);
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache WHERE json_data LIKE '%\"stock\":4%'"), 1);
+
+  awaitTask(s.clearTableCache("products"));
+  QVERIFY(awaitTask(s.getCachedRecords("products")).isEmpty());
+  awaitTask(s.cacheRecords("sales", {record("s1")}));
+  awaitTask(s.enqueueOperation("sales", "upsert", "s1", record("s1")));
+  UnitFormatter::registerProduct(ProductModel::fromMap(record("p1", {{"name", "شاي"}})));
+  awaitTask(s.clearAllData());
+  QVERIFY(!awaitTask(s.hasCachedData("sales")));
+  QCOMPARE(awaitTask(s.getPendingCount()), 0);
+  QVERIFY(!UnitFormatter::findProduct(QString("p1"), "شاي"));
+}
+
+void LocalDbCacheTest::returnedAndGivenMapsAreCopies() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QJsonObject given = record("c1", {{"name", "عام"}, {"tags", QJsonArray{"x"}}});
+  awaitTask(s.getCachedRecords("categories"));
+  awaitTask(s.updateCacheRecord("categories", "c1", given));
+  given.insert("name", "changed");
+
+  QJsonObject read = *awaitTask(s.getCachedRecordById("categories", "c1"));
+  read.insert("name", "changed too");
+  read.remove("tags");
+  const QJsonObject again = *awaitTask(s.getCachedRecordById("categories", "c1"));
+  QCOMPARE(again.value("name").toString(), QString("عام"));
+  QCOMPARE(again.value("tags").toArray().size(), 1);
+}
+
+void LocalDbCacheTest::unreadableDocumentsAreSkipped_data() {
+  QTest::addColumn<int>("good");
+  QTest::newRow("small table") << 1;
+  QTest::newRow("table decoded on several threads") << 6000;
+}
+
+void LocalDbCacheTest::unreadableDocumentsAreSkipped() {
+  QFETCH(int, good);
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> people;
+  for (int i = 0; i < good; ++i) people.append(record(QStringLiteral("c%1").arg(i), {{"balance", i}}));
+  awaitTask(s.cacheRecords("persons", people.mid(0, good / 2)));
+  QCoro::waitFor(s.database().run([](SqliteConnection& connection) {
+    connection.execute(
+        "INSERT INTO data_cache (target_table, record_id, json_data, cached_at) VALUES "
+        "('persons', 'broken', '{not json', 0), ('persons', 'list', '[1,2]', 0)");
+  }));
+  awaitTask(s.cacheRecords("persons", people.mid(good / 2)));
+
+  QCOMPARE(awaitTask(s.getCachedRecords("persons")), people);
+  QVERIFY(!awaitTask(s.getCachedRecordById("persons", "broken")));
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache"), good + 2);  // the rows stay
+}
+
+void LocalDbCacheTest::unencodableRecordWritesNothing() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  const QJsonObject broken = record("e1", {{"amount", std::nan("")}});
+  QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.updateCacheRecord("expenses", "e1", broken)));
+  QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.cacheRecords("expenses", {record("e0"), broken})));
+  QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.enqueueOperation("expenses", "upsert", "e1", broken)));
+  QCOMPARE(countInFile(db.path(), "SELECT (SELECT COUNT(*) FROM data_cache) + (SELECT COUNT(*) FROM sync_queue)"), 0);
+}
+
+void LocalDbCacheTest::concurrentFirstReadsShareOneLoad() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.cacheRecords("products", {record("p1"), record("p2")}));
+  StatementLog log(s);
+
+  auto first = s.getCachedRecords("products");
+  auto second = s.getAllCachedRecords("products");
+  QCOMPARE(awaitTask(std::move(first)).size(), 2);
+  QCOMPARE(awaitTask(std::move(second)).size(), 2);
+  QCOMPARE(awaitTask(s.getCachedRecords("products")).size(), 2);
+  QVERIFY(awaitTask(s.getCachedRecordById("products", "p2")));
+  QCOMPARE(log.matching("SELECT record_id, json_data FROM data_cache").size(), 1);
+}
+
+void LocalDbCacheTest::clearTableCacheDuringLoadLeavesNoCopy() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.cacheRecords("sales", {record("s1"), record("s2")}));
+
+  auto loading = s.getCachedRecords("sales");
+  auto clearing = s.clearTableCache("sales");
+  QCOMPARE(awaitTask(std::move(loading)).size(), 2);  // what the load read
+  awaitTask(std::move(clearing));
+  QVERIFY(awaitTask(s.getCachedRecords("sales")).isEmpty());
+  QVERIFY(!awaitTask(s.getCachedRecordById("sales", "s1", true)));
+}
+
+void LocalDbCacheTest::transactionReadsItsOwnWrites() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.cacheRecords("products", {record("p1", {{"stock", 10}})}));
+  awaitTask(s.getCachedRecords("products"));
+
+  // Two lines of one product take their quantity off the same running stock.
+  awaitTask(s.runInTransaction([](LocalStore& store) {
+    for (int quantity : {3, 2}) {
+      QJsonObject product = *store.cache.getCachedRecordById("products", "p1");
+      product.insert("stock", product.value("stock").toInt() - quantity);
+      store.cache.updateCacheRecord("products", "p1", product);
+      store.queue.enqueueOperation("products", "stock_delta", QString::number(quantity), {{"delta", -quantity}});
+    }
+  }));
+  QCOMPARE(awaitTask(s.getCachedRecordById("products", "p1"))->value("stock").toInt(), 5);
+  QCOMPARE(awaitTask(s.getPendingCount()), 2);
+}
+
+void LocalDbCacheTest::failedTransactionRollsBackFileAndMemory() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  awaitTask(s.cacheRecords("sales", {record("old", {{"total", 1}})}));
+  QCOMPARE(awaitTask(s.getCachedRecords("sales")).size(), 1);
+
+  QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.runInTransaction([](LocalStore& store) {
+                             store.cache.updateCacheRecord("sales", "old", record("old", {{"total", 2}}));
+                             store.cache.updateCacheRecord("sales", "new", record("new"));
+                             store.queue.enqueueOperation("sales", "upsert", "new", record("new"));
+                             throw DataFormatError("line without a product");
+                           })));
+
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache WHERE record_id = 'new'"), 0);
+  QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM sync_queue"), 0);
+  const QList<QJsonObject> sales = awaitTask(s.getCachedRecords("sales"));
+  QCOMPARE(sales.size(), 1);
+  QCOMPARE(sales.first().value("total").toInt(), 1);
+  QVERIFY(!awaitTask(s.getCachedRecordById("sales", "new")));
+}
+
+QTEST_GUILESS_MAIN(LocalDbCacheTest)
+#include "tst_local_db_cache.moc"

@@ -1,0 +1,284 @@
+#include "core/errors.h"
+#include "repository_fixture.h"
+
+namespace {
+
+QString day(int d) {
+  return QStringLiteral("2024-01-%1T10:00:00.000").arg(d, 2, 10, QLatin1Char('0'));
+}
+
+template <typename Record>
+QStringList idsOf(const QList<Record>& records) {
+  QStringList ids;
+  for (const Record& record : records) ids << record.id.value_or(QString());
+  return ids;
+}
+
+template <typename Record>
+QStringList namesOf(const QList<Record>& records) {
+  QStringList names;
+  for (const Record& record : records) names << record.name;
+  return names;
+}
+
+}  // namespace
+
+// Reads never queue anything: cleanup() checks the queue after every test.
+class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { setUpRepository(); }
+  void init() { resetRepository(); }
+  void cleanup() { QVERIFY(queued().isEmpty()); }
+
+  void salesFilters_data() {
+    QTest::addColumn<QString>("customerId");  // empty: no filter
+    QTest::addColumn<bool>("includeDeleted");
+    QTest::addColumn<QVariant>("isQuotation");  // invalid: no filter
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("live, newest first") << "" << false << QVariant() << QStringList{"q2", "s3", "s1", "s5"};
+    QTest::newRow("one customer") << "c1" << false << QVariant() << QStringList{"q2", "s1"};
+    QTest::newRow("sales only") << "" << false << QVariant(false) << QStringList{"s3", "s1", "s5"};
+    QTest::newRow("quotations only") << "" << false << QVariant(true) << QStringList{"q2"};
+    QTest::newRow("deleted included") << "" << true << QVariant() << QStringList{"d4", "q2", "s3", "s1", "s5"};
+    QTest::newRow("customer's sales with deleted") << "c1" << true << QVariant(false) << QStringList{"d4", "s1"};
+  }
+  void salesFilters() {
+    QFETCH(QString, customerId);
+    QFETCH(bool, includeDeleted);
+    QFETCH(QVariant, isQuotation);
+    QFETCH(QStringList, expected);
+    seed("sales",
+         {
+             {{"id", "s1"}, {"customer_id", "c1"}, {"date", day(3)}, {"serial_number", 1}},
+             {{"id", "q2"}, {"customer_id", "c1"}, {"date", day(5)}, {"serial_number", 2}, {"is_quotation", true}},
+             {{"id", "s3"}, {"customer_id", "c2"}, {"date", day(4)}, {"serial_number", 3}},
+             {{"id", "d4"}, {"customer_id", "c1"}, {"date", day(6)}, {"serial_number", 4}, {"is_deleted", true}},
+             {{"id", "s5"}, {"date", day(1)}, {"serial_number", 5}},
+         });
+    const std::optional<QString> customer = customerId.isEmpty() ? std::nullopt : std::optional(customerId);
+    const std::optional<bool> quotation = isQuotation.isValid() ? std::optional(isQuotation.toBool()) : std::nullopt;
+    // The first call of a run takes the repair path, later calls the plain one: both must filter alike.
+    QCOMPARE(idsOf(awaitTask(repo->getSales(customer, quotation, includeDeleted))), expected);
+    QCOMPARE(idsOf(awaitTask(repo->getSales(customer, quotation, includeDeleted))), expected);
+  }
+
+  void purchasesBySupplierAndDeletedRule() {
+    seed("purchases", {
+                          {{"id", "p1"}, {"supplier_id", "v1"}, {"date", day(2)}},
+                          {{"id", "p2"}, {"supplier_id", 7}, {"date", day(4)}},
+                          {{"id", "p3"}, {"supplier_id", "v1"}, {"date", day(3)}, {"is_deleted", true}},
+                      });
+    QCOMPARE(idsOf(awaitTask(repo->getPurchases())), (QStringList{"p2", "p1"}));
+    QCOMPARE(idsOf(awaitTask(repo->getPurchases("v1"))), QStringList{"p1"});
+    QCOMPARE(idsOf(awaitTask(repo->getPurchases("v1", true))), (QStringList{"p3", "p1"}));
+    QCOMPARE(idsOf(awaitTask(repo->getPurchases("7"))), QStringList{"p2"});  // ids compare as text
+  }
+
+  void transactionsOrderAndPersonFilter() {
+    seed("vault_transactions", {
+                                   {{"id", "a"}, {"person_id", "c1"}, {"date", day(2)}, {"amount", 5}},
+                                   {{"id", "c"}, {"person_id", "c1"}, {"date", day(2)}, {"amount", 5}},
+                                   {{"id", "b"}, {"date", day(3)}, {"amount", 5}},
+                                   {{"id", "d"}, {"person_id", "c1"}, {"date", day(9)}, {"is_deleted", true}},
+                               });
+    // Equal dates fall back to the id, descending.
+    QCOMPARE(idsOf(awaitTask(repo->getTransactions())), (QStringList{"b", "c", "a"}));
+    QCOMPARE(idsOf(awaitTask(repo->getTransactions("c1"))), (QStringList{"c", "a"}));
+    QCOMPARE(idsOf(awaitTask(repo->getTransactions("c1", true))), (QStringList{"d", "c", "a"}));
+    QVERIFY(awaitTask(repo->getTransactions(std::nullopt, true)).first().isDeleted);
+  }
+
+  void personsAndProductsByNameInCodeUnitOrder() {
+    seed("persons", {
+                        {{"id", "1"}, {"name", "بكر"}, {"type", "supplier"}},
+                        {{"id", "2"}, {"name", "adam"}},
+                        {{"id", "3"}, {"name", "Zed"}, {"type", "customer"}},
+                        {{"id", "4"}, {"name", "Able"}, {"is_deleted", true}},
+                    });
+    QCOMPARE(namesOf(awaitTask(repo->getPersons())), (QStringList{"Zed", "adam", "بكر"}));
+    QCOMPARE(namesOf(awaitTask(repo->getPersons("customer"))), (QStringList{"Zed", "adam"}));
+    QCOMPARE(namesOf(awaitTask(repo->getPersons("supplier"))), QStringList{"بكر"});
+
+    seed("products", {
+                         {{"id", "p1"}, {"name", "tea"}, {"supplier_id", "v1"}},
+                         {{"id", "p2"}, {"name", "Coffee"}},
+                         {{"id", "p3"}, {"name", "cola"}, {"supplier_id", "v1"}, {"is_deleted", true}},
+                     });
+    QCOMPARE(namesOf(awaitTask(repo->getProducts())), (QStringList{"Coffee", "tea"}));
+    QCOMPARE(namesOf(awaitTask(repo->getProducts("v1"))), QStringList{"tea"});
+  }
+
+  void singleRecordReadersSkipMissingAndDeleted() {
+    seed("persons", {{{"id", "live"}, {"name", "A"}}, {{"id", "gone"}, {"name", "B"}, {"is_deleted", true}}});
+    seed("sales", {{{"id", "live"}}, {{"id", "gone"}, {"is_deleted", true}}});
+    seed("purchases", {{{"id", "live"}}, {{"id", "gone"}, {"is_deleted", true}}});
+    seed("products", {{{"id", "live"}, {"name", "x"}}, {{"id", "gone"}, {"name", "y"}, {"is_deleted", true}}});
+    QCOMPARE(awaitTask(repo->getPerson("live"))->name, QStringLiteral("A"));
+    QVERIFY(!awaitTask(repo->getPerson("gone")));
+    QVERIFY(!awaitTask(repo->getPerson("missing")));
+    QVERIFY(awaitTask(repo->getSale("live")));
+    QVERIFY(!awaitTask(repo->getSale("gone")));
+    QVERIFY(awaitTask(repo->getPurchase("live")));
+    QVERIFY(!awaitTask(repo->getPurchase("gone")));
+    QVERIFY(awaitTask(repo->getProduct("live")));
+    QVERIFY(!awaitTask(repo->getProduct("gone")));
+  }
+
+  void productByNameIgnoresCaseAndBlanks() {
+    seed("products", {
+                         {{"id", "old"}, {"name", "cola"}, {"is_deleted", true}},
+                         {{"id", "p1"}, {"name", "cola"}},
+                         {{"id", "p2"}, {"name", " water "}},
+                     });
+    QCOMPARE(awaitTask(repo->getProductByName("  COLA ")).value().id, QStringLiteral("p1"));
+    QCOMPARE(awaitTask(repo->getProductByName("Water")).value().id, QStringLiteral("p2"));
+    QVERIFY(!awaitTask(repo->getProductByName("juice")));
+  }
+
+  void categoriesAndExpenses() {
+    seed("categories", {
+                           {{"id", "1"}, {"name", "drinks"}},
+                           {{"id", "2"}, {"name", "rent"}, {"type", "expense"}},
+                           {{"id", "3"}, {"name", "old"}, {"type", "expense"}, {"is_deleted", true}},
+                       });
+    QCOMPARE(idsOf(awaitTask(repo->getCategories("product"))), QStringList{"1"});
+    QCOMPARE(idsOf(awaitTask(repo->getCategories("expense"))), QStringList{"2"});
+
+    seed("expenses", {
+                         {{"id", "e1"}, {"date", day(1)}},
+                         {{"id", "e2"}, {"date", day(8)}},
+                         {{"id", "e3"}, {"date", day(9)}, {"is_deleted", true}},
+                     });
+    QCOMPARE(idsOf(awaitTask(repo->getExpenses())), (QStringList{"e2", "e1"}));
+  }
+
+  void invoiceLines() {
+    seed("sale_items", {
+                           {{"id", "l1"}, {"sale_id", "s1"}},
+                           {{"id", "l2"}, {"sale_id", "s2"}},
+                           {{"id", "l3"}, {"sale_id", "s1"}},
+                           {{"id", "l4"}, {"sale_id", "s1"}, {"is_deleted", true}},
+                           {{"id", "l5"}},
+                       });
+    QCOMPARE(idsOf(awaitTask(repo->getSaleItems("s1"))), (QStringList{"l1", "l3"}));
+    QCOMPARE(idsOf(awaitTask(repo->getSaleItems(""))), QStringList{"l5"});  // a line without sale id has the empty one
+
+    const auto grouped = awaitTask(repo->getMultiSaleItems({"s1", "s2", "s9"}));
+    QCOMPARE(grouped.size(), 2);
+    QCOMPARE(idsOf(grouped.value("s1")), (QStringList{"l1", "l3"}));
+    QCOMPARE(idsOf(grouped.value("s2")), QStringList{"l2"});
+    QVERIFY(!grouped.contains("s9"));
+    QVERIFY(awaitTask(repo->getMultiSaleItems({})).isEmpty());
+
+    seed("purchase_items", {
+                               {{"id", "m1"}, {"purchase_id", 12}},
+                               {{"id", "m2"}, {"purchase_id", "p2"}},
+                           });
+    QCOMPARE(idsOf(awaitTask(repo->getPurchaseItems("12"))), QStringList{"m1"});
+    const auto purchaseLines = awaitTask(repo->getMultiPurchaseItems({"12", "p2"}));
+    QCOMPARE(idsOf(purchaseLines.value("12")), QStringList{"m1"});
+    QCOMPARE(idsOf(purchaseLines.value("p2")), QStringList{"m2"});
+  }
+
+  void productMovementsNewestFirst() {
+    seed("item_movements", {
+                               {{"id", "m1"}, {"product_id", "p1"}, {"date", day(1)}},
+                               {{"id", "m2"}, {"product_id", "p1"}, {"date", day(5)}},
+                               {{"id", "m3"}, {"product_id", "p2"}, {"date", day(6)}},
+                               {{"id", "m4"}, {"product_id", "p1"}, {"date", day(7)}, {"is_deleted", true}},
+                           });
+    QCOMPARE(idsOf(awaitTask(repo->getProductMovements("p1"))), (QStringList{"m2", "m1"}));
+  }
+
+  void warehouseStockRowOnePerKey_data() {
+    QTest::addColumn<QVariant>("firstUpdated");  // invalid: no "updated_at"
+    QTest::addColumn<QVariant>("secondUpdated");
+    QTest::addColumn<double>("expectedStock");  // first row holds 1, second 2
+
+    QTest::newRow("later is newer") << QVariant(day(1)) << QVariant(day(2)) << 2.0;
+    QTest::newRow("later is older") << QVariant(day(2)) << QVariant(day(1)) << 1.0;
+    QTest::newRow("equal times keep the first") << QVariant(day(2)) << QVariant(day(2)) << 1.0;
+    QTest::newRow("first without time") << QVariant() << QVariant(day(1)) << 2.0;
+    QTest::newRow("later without time never wins") << QVariant(day(1)) << QVariant() << 1.0;
+    QTest::newRow("neither has a time") << QVariant() << QVariant() << 1.0;
+  }
+  void warehouseStockRowOnePerKey() {
+    QFETCH(QVariant, firstUpdated);
+    QFETCH(QVariant, secondUpdated);
+    QFETCH(double, expectedStock);
+    QJsonObject first{{"id", "r1"}, {"warehouse_id", "w1"}, {"product_id", "p1"}, {"stock", 1}};
+    QJsonObject second{{"id", "r2"}, {"warehouse_id", "w1"}, {"product_id", "p1"}, {"stock", 2}};
+    if (firstUpdated.isValid()) first.insert("updated_at", firstUpdated.toString());
+    if (secondUpdated.isValid()) second.insert("updated_at", secondUpdated.toString());
+    seed("warehouse_stocks", {first,
+                              second,
+                              {{"id", "r3"}, {"warehouse_id", "w1"}, {"product_id", "p2"}, {"stock", 3}},
+                              {{"id", "r4"}, {"warehouse_id", "w2"}, {"product_id", "p1"}, {"stock", 4}},
+                              {{"id", "r5"}, {"warehouse_id", "w1"}, {"product_id", "p3"}, {"is_deleted", true}}});
+
+    const QList<WarehouseStockModel> one = awaitTask(repo->getWarehouseStocks("w1"));
+    QCOMPARE(one.size(), 2);
+    QCOMPARE(one[0].productId, QStringLiteral("p1"));
+    QCOMPARE(one[0].stock, expectedStock);
+    QCOMPARE(one[1].productId, QStringLiteral("p2"));
+
+    const QList<WarehouseStockModel> all = awaitTask(repo->getAllWarehouseStocks());
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all[0].stock, expectedStock);
+    QCOMPARE(all[2].warehouseId, QStringLiteral("w2"));
+  }
+
+  void lastTransactionDatePerPerson() {
+    seed("vault_transactions", {
+                                   {{"id", "1"}, {"person_id", "c1"}, {"date", day(3)}, {"type", "payment"}},
+                                   {{"id", "2"}, {"person_id", "c1"}, {"date", day(7)}, {"type", "discount"}},
+                                   {{"id", "3"}, {"person_id", "c1"}, {"date", day(5)}},
+                                   {{"id", "4"}, {"person_id", "c2"}, {"date", day(2)}},
+                                   {{"id", "5"}, {"person_id", "c2"}, {"date", day(9)}, {"is_deleted", true}},
+                                   {{"id", "6"}, {"date", day(10)}},
+                               });
+    const QHash<QString, DateTime> dates = awaitTask(repo->getLastTransactionDates());
+    QCOMPARE(dates.size(), 2);
+    QCOMPARE(dates.constFind("c1")->toIsoString(), day(7));
+    QCOMPARE(dates.constFind("c2")->toIsoString(), day(2));
+  }
+
+  void badDocumentReachesTheCaller() {
+    seed("sales", {{{"id", "s1"}, {"date", "yesterday"}}});
+    QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(repo->getSales()));
+    seed("warehouse_stocks", {{{"id", "r1"}, {"updated_at", 5}}});
+    QVERIFY(awaitTask(repo->getAllWarehouseStocks()).isEmpty());  // this reader logs and answers empty instead
+  }
+
+  void clearLocalDataEmptiesOnlyTheChosenGroups() {
+    seed("persons", {{{"id", "c1"}, {"name", "A"}}});
+    seed("sales", {{{"id", "s1"}, {"serial_number", 1}}});
+    seed("products", {{{"id", "p1"}, {"name", "tea"}}});
+    seed("categories", {{{"id", "k1"}, {"name", "drinks"}}});
+    seed("warehouses", {{{"id", "w1"}, {"name", "main"}}});
+    seed("warehouse_stocks", {{{"id", "r1"}, {"warehouse_id", "w1"}, {"product_id", "p1"}}});
+    QCOMPARE(awaitTask(repo->getWarehouses()).size(), 1);
+
+    awaitTask(repo->clearLocalData(false, true, false));
+    for (const char* table : {"products", "categories", "warehouses", "warehouse_stocks"})
+      QVERIFY2(cachedTable(table).isEmpty(), table);
+    QCOMPARE(cachedTable("persons").size(), 1);
+    QCOMPARE(cachedTable("sales").size(), 1);
+
+    // The flags are reset, so the now empty warehouse cache is filled from the backend again.
+    backend->warehouseRows = {QJsonObject{{"id", "w9"}, {"name", "remote"}}};
+    QCOMPARE(idsOf(awaitTask(repo->getWarehouses())), QStringList{"w9"});
+    QCOMPARE(backend->warehouseRequests, 1);
+
+    awaitTask(repo->clearLocalData(true, false, true));
+    QVERIFY(cachedTable("persons").isEmpty());
+    QVERIFY(cachedTable("sales").isEmpty());
+    QCOMPARE(cachedTable("warehouses").size(), 1);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLocalRepositoryReads)
+#include "tst_local_repository_reads.moc"

@@ -1,0 +1,262 @@
+#include <QUuid>
+
+#include "core/clock.h"
+#include "core/service_locator.h"
+#include "repository_fixture.h"
+#include "services/auth/auth_service.h"
+
+namespace {
+
+const QString kNow = QStringLiteral("2024-03-05T14:07:09.120");
+const QString kEarlier = QStringLiteral("2024-01-01T08:00:00.000");
+
+using DeleteWriter = QCoro::Task<> (LocalRepository::*)(QString);
+
+}  // namespace
+
+// Each single-record writer: the cached document, and exactly the operation it queues.
+class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { setUpRepository(); }
+  void init() {
+    resetRepository();
+    Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120)));
+  }
+  void cleanup() { Clock::reset(); }
+
+  void upsertPersonGivesAnIdAndQueuesTheWholeMap() {
+    PersonModel person;
+    person.name = QStringLiteral("سعيد");
+    person.openingBalance = 10;
+    awaitTask(repo->upsertPerson(person));
+    const QList<QJsonObject> persons = cachedTable("persons");
+    QCOMPARE(persons.size(), 1);
+    const QString id = persons.first().value("id").toString();
+    QVERIFY(!QUuid::fromString(id).isNull());
+    QCOMPARE(persons.first().value("updated_at").toString(), kNow);
+    QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "upsert", id, persons.first()).text()});
+
+    person.id = id;
+    person.balance = 25;
+    awaitTask(repo->updatePerson(person));
+    QCOMPARE(cached("persons", id)->value("balance").toDouble(), 25.0);
+    QCOMPARE(queued().last().text(), queuedOp("persons", "upsert", id, *cached("persons", id)).text());
+  }
+
+  void deletesAreSoftAndQueuedEvenWhenNotCached_data() {
+    QTest::addColumn<QString>("table");
+    for (const char* table :
+         {"persons", "products", "categories", "expenses", "vault_transactions", "sales", "purchases"})
+      QTest::newRow(table) << table;
+  }
+  void deletesAreSoftAndQueuedEvenWhenNotCached() {
+    QFETCH(QString, table);
+    static const QHash<QString, DeleteWriter> writers{{"persons", &LocalRepository::deletePerson},
+                                                      {"products", &LocalRepository::deleteProduct},
+                                                      {"categories", &LocalRepository::deleteCategory},
+                                                      {"expenses", &LocalRepository::deleteExpense},
+                                                      {"vault_transactions", &LocalRepository::deleteTransaction},
+                                                      {"sales", &LocalRepository::deleteSale},
+                                                      {"purchases", &LocalRepository::deletePurchase}};
+    const DeleteWriter remove = writers.value(table);
+    const QJsonObject document{{"id", "r1"}, {"name", "x"}, {"updated_at", kEarlier}, {"user_id", "u"}};
+    seed(table, {document});
+
+    awaitTask((repo.get()->*remove)("r1"));
+    awaitTask((repo.get()->*remove)("never-cached"));
+
+    QJsonObject expected = document;
+    expected.insert("is_deleted", true);
+    QCOMPARE(cached(table, "r1").value(), expected);  // nothing else changes, not even the update time
+    QVERIFY(!cached(table, "never-cached"));
+    QCOMPARE(queuedTexts(), (QStringList{queuedOp(table, "delete", "r1", {{"id", "r1"}}).text(),
+                                         queuedOp(table, "delete", "never-cached", {{"id", "never-cached"}}).text()}));
+  }
+
+  void deleteSaleLeavesItsLinesAndRows() {
+    seed("sales", {{{"id", "s1"}}});
+    seed("sale_items", {{{"id", "l1"}, {"sale_id", "s1"}}});
+    seed("vault_transactions", {{{"id", "v1"}, {"notes", "s1"}}});
+    awaitTask(repo->deleteSale("s1"));
+    QVERIFY(!cached("sale_items", "l1")->contains("is_deleted"));
+    QVERIFY(!cached("vault_transactions", "v1")->contains("is_deleted"));
+    QCOMPARE(queued().size(), 1);
+  }
+
+  void categoryWithoutIdReusesTheSameName_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("reused");
+    QTest::newRow("blanks around the name") << "  drinks "
+                                            << "product" << true;
+    QTest::newRow("other case is another category") << "Drinks"
+                                                    << "product" << false;
+    QTest::newRow("other type") << "drinks"
+                                << "expense" << false;
+  }
+  void categoryWithoutIdReusesTheSameName() {
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(bool, reused);
+    seed("categories", {{{"id", "7"}, {"name", "drinks"}, {"type", "product"}}});
+    CategoryModel category;
+    category.name = name;
+    category.type = type;
+    awaitTask(repo->upsertCategory(category));
+
+    const QueuedOperation operation = queued().value(0);
+    QCOMPARE(operation.table, QStringLiteral("categories"));
+    QCOMPARE(operation.operation, QStringLiteral("upsert"));
+    QCOMPARE(operation.recordId == "7", reused);
+    QCOMPARE(operation.payload, cached("categories", operation.recordId).value());
+    QCOMPARE(operation.payload.value("name").toString(), name);
+    QCOMPARE(cachedTable("categories").size(), reused ? 1 : 2);
+  }
+
+  void categoryRenameMovesProductsAndExpenses() {
+    seed("products", {{{"id", "p1"}, {"name", "tea"}, {"category", "old"}, {"stock", 4}, {"updated_at", kEarlier}},
+                      {{"id", "p2"}, {"name", "cola"}, {"category", " old"}}});
+    seed("expenses", {{{"id", "e1"}, {"category", "old"}}});
+    awaitTask(repo->updateCategoryLinks("new", "old", "product"));
+
+    QJsonObject product = cached("products", "p1").value();
+    QCOMPARE(product.value("category").toString(), QStringLiteral("new"));
+    QCOMPARE(product.value("updated_at").toString(), kEarlier);
+    QCOMPARE(cached("products", "p2")->value("category").toString(), QStringLiteral(" old"));
+    // The product travels without its stock, which only deltas may change on the backend.
+    product.remove("stock");
+    QCOMPARE(queuedTexts(), QStringList{queuedOp("products", "update", "p1", product).text()});
+
+    awaitTask(repo->updateCategoryLinks("bills", "old", "expense"));
+    QCOMPARE(queued().last().text(), queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text());
+  }
+
+  void addExpenseWritesItsCashBoxRow() {
+    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    ExpenseModel expense;
+    expense.title = QStringLiteral("كهرباء");
+    expense.amount = 120;
+    expense.date = DateTime::parse(kEarlier).value();
+    awaitTask(repo->addExpense(expense));
+
+    const QList<QueuedOperation> operations = queued();
+    QCOMPARE(operations.size(), 2);
+    const QString expenseId = operations[0].recordId;
+    QCOMPARE(operations[0].text(), queuedOp("expenses", "upsert", expenseId, *cached("expenses", expenseId)).text());
+    QCOMPARE(operations[0].payload.value("created_by").toString(), QStringLiteral("user-1"));
+    QCOMPARE(operations[0].payload.value("created_by_name").toString(), QStringLiteral("sara"));
+
+    const QJsonObject row = operations[1].payload;
+    QCOMPARE(operations[1].table, QStringLiteral("vault_transactions"));
+    QCOMPARE(operations[1].operation, QStringLiteral("upsert"));
+    QCOMPARE(row, cached("vault_transactions", operations[1].recordId).value());
+    QCOMPARE(row.value("title").toString(), QStringLiteral("مصروف: كهرباء"));
+    QCOMPARE(row.value("amount").toDouble(), -120.0);
+    QCOMPARE(row.value("type").toString(), QStringLiteral("expense"));
+    QCOMPARE(row.value("notes").toString(), expenseId);
+    QCOMPARE(row.value("date").toString(), kEarlier);
+    QCOMPARE(row.value("person_id"), QJsonValue(QJsonValue::Null));
+    QVERIFY(!row.contains("balance_after"));
+  }
+
+  void creatorAlreadySetIsKept() {
+    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    VaultTransactionModel row;
+    row.createdBy = QStringLiteral("someone");
+    row.createdByName = QStringLiteral("Someone");
+    awaitTask(repo->addTransaction(row));
+    QCOMPARE(queued().value(0).payload.value("created_by").toString(), QStringLiteral("someone"));
+    QCOMPARE(queued().value(0).payload.value("created_by_name").toString(), QStringLiteral("Someone"));
+
+    ServiceLocator::find<AuthService>()->setCurrentUser(std::nullopt);
+    awaitTask(repo->addTransaction(VaultTransactionModel{}));
+    QVERIFY(!queued().value(1).payload.contains("created_by"));
+    QCOMPARE(queued().value(1).payload.value("created_by_name").toString(), QStringLiteral("المدير"));
+  }
+
+  void updatesOfExpensesAndRowsNeedAnId() {
+    awaitTask(repo->updateExpense(ExpenseModel{}));
+    awaitTask(repo->updateTransaction(VaultTransactionModel{}));
+    QVERIFY(queued().isEmpty());
+    QVERIFY(cachedTable("expenses").isEmpty());
+
+    ExpenseModel expense;
+    expense.id = QStringLiteral("e1");
+    expense.updatedAt = DateTime::parse(kEarlier);
+    awaitTask(repo->updateExpense(expense));
+    VaultTransactionModel row;
+    row.id = QStringLiteral("v1");
+    row.updatedAt = DateTime::parse(kEarlier);
+    awaitTask(repo->updateTransaction(row));
+    QCOMPARE(queuedTexts(),
+             (QStringList{queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text(),
+                          queuedOp("vault_transactions", "upsert", "v1", *cached("vault_transactions", "v1")).text()}));
+    QCOMPARE(cached("expenses", "e1")->value("updated_at").toString(), kNow);
+    QCOMPARE(cached("vault_transactions", "v1")->value("updated_at").toString(), kNow);
+  }
+
+  void returnFlagsChangeOnlyLiveCachedDocuments_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("sale returned") << "sales"
+                                   << "is_return" << QJsonValue(true) << "upsert";
+    QTest::newRow("purchase returned") << "purchases"
+                                       << "is_return" << QJsonValue(true) << "upsert";
+    QTest::newRow("sale line quantity") << "sale_items"
+                                        << "returned_quantity" << QJsonValue(2.5) << "update";
+    QTest::newRow("purchase line quantity") << "purchase_items"
+                                            << "returned_quantity" << QJsonValue(2.5) << "upsert";
+  }
+  void returnFlagsChangeOnlyLiveCachedDocuments() {
+    QFETCH(QString, table);
+    QFETCH(QString, key);
+    QFETCH(QJsonValue, value);
+    QFETCH(QString, operation);
+    const QJsonObject document{{"id", "r1"}, {"updated_at", kEarlier}, {"user_id", "u"}};
+    seed(table, {document, {{"id", "gone"}, {"is_deleted", true}}});
+    const auto change = [&](const QString& id) {
+      if (table == "sales") return repo->markSaleAsReturn(id);
+      if (table == "purchases") return repo->markPurchaseAsReturn(id);
+      if (table == "sale_items") return repo->updateSaleItemReturnQuantity(id, value.toDouble());
+      return repo->updatePurchaseItemReturnQuantity(id, value.toDouble());
+    };
+    awaitTask(change("r1"));
+    awaitTask(change("gone"));
+    awaitTask(change("missing"));
+
+    QJsonObject expected = document;
+    expected.insert(key, value);
+    QCOMPARE(cached(table, "r1").value(), expected);
+    QVERIFY(!cached(table, "gone")->contains(key));
+    QCOMPARE(queuedTexts(), QStringList{queuedOp(table, operation, "r1", expected).text()});
+  }
+
+  void invoiceAndLineWrites() {
+    SaleModel sale;
+    sale.id = QStringLiteral("s1");
+    sale.total = 40;
+    awaitTask(repo->updateSale(sale));
+    PurchaseModel purchase;
+    purchase.id = QStringLiteral("p1");
+    awaitTask(repo->updatePurchase(purchase));
+    SaleItemModel line;
+    line.saleId = QStringLiteral("s1");
+    awaitTask(repo->addSaleItem(line));
+
+    const QList<QueuedOperation> operations = queued();
+    QCOMPARE(operations.size(), 3);
+    QCOMPARE(operations[0].text(), queuedOp("sales", "update", "s1", sale.toMap()).text());
+    QCOMPARE(operations[1].text(), queuedOp("purchases", "upsert", "p1", purchase.toMap()).text());
+    QCOMPARE(operations[2].table, QStringLiteral("sale_items"));
+    QCOMPARE(operations[2].operation, QStringLiteral("insert"));
+    QCOMPARE(operations[2].payload, cached("sale_items", operations[2].recordId).value());
+    QCOMPARE(operations[2].payload.value("sale_id").toString(), QStringLiteral("s1"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestLocalRepositoryWrites)
+#include "tst_local_repository_writes.moc"

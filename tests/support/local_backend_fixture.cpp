@@ -1,0 +1,159 @@
+#include "local_backend_fixture.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTimer>
+
+#include "core/jwt.h"
+
+namespace {
+
+QString repositoryRoot() {
+  return QStringLiteral(ZELMORA_SOURCE_DIR);
+}
+
+quint16 freePort() {
+  QTcpServer probe;
+  probe.listen(QHostAddress::LocalHost, 0);
+  return probe.serverPort();
+}
+
+}  // namespace
+
+LocalBackendFixture::~LocalBackendFixture() {
+  stop();
+}
+
+bool LocalBackendFixture::runScript(const QStringList& arguments, const QStringList& env, QByteArray* output) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_DIR"), m_dir->path());
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_PORT"), QString::number(m_port));
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_BIN"), QStringLiteral(ZELMORA_BACKEND_BIN));
+  for (const QString& entry : env)
+    environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+  process.setProcessEnvironment(environment);
+  process.start(repositoryRoot() + QStringLiteral("/scripts/backend"), arguments);
+  if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    m_error = QStringLiteral("scripts/backend %1 failed: %2")
+                  .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(process.readAllStandardError()));
+    return false;
+  }
+  if (output) *output = process.readAllStandardOutput();
+  return true;
+}
+
+bool LocalBackendFixture::start(const QStringList& env) {
+  m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zb-XXXXXX"));
+  m_port = freePort();
+  QByteArray output;
+  if (!runScript({QStringLiteral("start")}, env, &output)) return false;
+  m_running = true;
+  for (const QByteArray& line : output.split('\n')) {
+    if (line.startsWith("SUPABASE_URL=")) m_url = QString::fromUtf8(line.mid(13));
+    if (line.startsWith("SUPABASE_ANON_KEY=")) m_anonKey = line.mid(18);
+  }
+  QFile keys(m_dir->path() + QStringLiteral("/keys.json"));
+  keys.open(QIODevice::ReadOnly);
+  const QJsonObject k = QJsonDocument::fromJson(keys.readAll()).object();
+  m_secret = k.value(QStringLiteral("jwt_secret")).toString().toUtf8();
+  m_serviceRoleKey = k.value(QStringLiteral("service_role_key")).toString().toUtf8();
+  if (m_url.isEmpty() || m_anonKey.isEmpty() || m_secret.isEmpty()) {
+    m_error = QStringLiteral("scripts/backend start printed no settings: ") + QString::fromUtf8(output);
+    return false;
+  }
+  return true;
+}
+
+bool LocalBackendFixture::restartServer(const QStringList& env) {
+  return runScript({QStringLiteral("start")}, env);
+}
+
+void LocalBackendFixture::stop() {
+  if (m_running) runScript({QStringLiteral("stop")}, {});
+  m_running = false;
+}
+
+HttpReply LocalBackendFixture::request(const QByteArray& method, const QString& path, const QByteArray& body,
+                                       const QByteArray& bearer, const HeaderList& headers) const {
+  QNetworkAccessManager manager;
+  QNetworkRequest request(QUrl::fromEncoded((m_url + path).toUtf8(), QUrl::StrictMode));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setRawHeader("apikey", m_anonKey);
+  request.setRawHeader("Authorization", "Bearer " + (bearer.isEmpty() ? m_anonKey : bearer));
+  if (!body.isEmpty()) request.setRawHeader("Content-Type", "application/json");
+  for (const auto& [name, value] : headers) request.setRawHeader(name, value);
+  QNetworkReply* reply = manager.sendCustomRequest(request, method, body);
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+  loop.exec();
+  HttpReply out;
+  out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  out.body = reply->readAll();
+  for (const auto& [name, value] : reply->rawHeaderPairs()) out.headers.insert(name.toLower(), value);
+  reply->deleteLater();
+  return out;
+}
+
+HttpReply LocalBackendFixture::rest(const QByteArray& method, const QString& path, const QJsonDocument& body,
+                                    const QByteArray& bearer, const HeaderList& headers) const {
+  return request(method, QStringLiteral("/rest/v1/") + path,
+                 body.isNull() ? QByteArray() : body.toJson(QJsonDocument::Compact), bearer, headers);
+}
+
+LocalBackendFixture::Account LocalBackendFixture::signUp(const QString& email, const QString& password) {
+  const HttpReply r = request(
+      "POST", QStringLiteral("/auth/v1/signup"),
+      QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}).toJson());
+  const QJsonObject o = r.object();
+  if (!o.contains(QStringLiteral("access_token")))
+    qWarning() << "sign-up of" << email << "answered" << r.status << r.body;
+  return Account{o.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString(), email,
+                 o.value(QStringLiteral("access_token")).toString().toUtf8(),
+                 o.value(QStringLiteral("refresh_token")).toString()};
+}
+
+LocalBackendFixture::Account LocalBackendFixture::signIn(const QString& email, const QString& password) const {
+  const HttpReply r = request(
+      "POST", QStringLiteral("/auth/v1/token?grant_type=password"),
+      QJsonDocument(QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}}).toJson());
+  const QJsonObject o = r.object();
+  return Account{o.value(QStringLiteral("user")).toObject().value(QStringLiteral("id")).toString(), email,
+                 o.value(QStringLiteral("access_token")).toString().toUtf8(),
+                 o.value(QStringLiteral("refresh_token")).toString()};
+}
+
+QList<QJsonObject> LocalBackendFixture::outbox() const {
+  QList<QJsonObject> mails;
+  QFile file(m_dir->path() + QStringLiteral("/outbox.jsonl"));
+  if (!file.open(QIODevice::ReadOnly)) return mails;
+  for (const QByteArray& line : file.readAll().split('\n')) {
+    if (!line.trimmed().isEmpty()) mails << QJsonDocument::fromJson(line).object();
+  }
+  return mails;
+}
+
+QString LocalBackendFixture::sql(const QString& query) const {
+  QProcess psql;
+  psql.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
+             {QStringLiteral("-h"), m_dir->path() + QStringLiteral("/pg"), QStringLiteral("-U"),
+              QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-qAt"),
+              QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), query});
+  psql.waitForFinished(30000);
+  return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+}
+
+bool LocalBackendFixture::makeAdmin(const QString& email) {
+  return runScript({QStringLiteral("admin"), email}, {});
+}
+
+QByteArray LocalBackendFixture::signToken(const QJsonObject& claims) const {
+  return jwt::sign(claims, m_secret);
+}

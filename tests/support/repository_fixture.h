@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+#include "await_task.h"
+#include "data/database/live_tables.h"
+#include "services/backend/database_service.h"
+#include "services/localdb/local_db_service.h"
+#include "services/repository/local_repository.h"
+
+// The backend's answer to the warehouses request, given by the test. The rest of DatabaseService is the real one.
+class FakeBackendDatabaseService : public DatabaseService {
+ public:
+  QJsonArray warehouseRows;
+  int warehouseRequests = 0;
+
+ protected:
+  QCoro::Task<QJsonArray> selectWarehouseRows() override;
+};
+
+// One queued operation with its payload decoded.
+struct QueuedOperation {
+  QString table;
+  QString operation;
+  QString recordId;
+  QJsonObject payload;
+
+  // "table operation record-id {payload}" with the payload as compact JSON, keys sorted: readable in a failed compare.
+  QString text() const;
+};
+
+QueuedOperation queuedOp(const QString& table, const QString& operation, const QString& recordId,
+                         const QJsonObject& payload);
+QStringList texts(const QList<QueuedOperation>& operations);
+// Queued operations of one table, in queue order.
+QList<QueuedOperation> ofTable(const QList<QueuedOperation>& operations, const QString& table);
+
+// A real record cache on a SQLite file in a temporary folder, emptied before every test, with a fresh repository.
+// Call setUpRepository() from initTestCase() and resetRepository() from init().
+class RepositoryFixture {
+ public:
+  void setUpRepository();
+  void resetRepository();
+
+  // Puts documents straight into the cache, as a pull would (nothing is queued).
+  void seed(const QString& table, const QList<QJsonObject>& documents);
+  QList<QueuedOperation> queued();
+  QStringList queuedTexts() { return texts(queued()); }
+  // The cached document, deleted or not.
+  std::optional<QJsonObject> cached(const QString& table, const QString& id);
+  QList<QJsonObject> cachedTable(const QString& table);
+
+  LocalDbService* db = nullptr;
+  FakeBackendDatabaseService* backend = nullptr;
+  std::unique_ptr<LocalRepository> repo;
+
+ private:
+  QTemporaryDir m_dir;
+};
