@@ -14,6 +14,8 @@
 Q_LOGGING_CATEGORY(lcHost, "HostConnection", QtInfoMsg)
 
 namespace {
+// The host's window is going: the application ends with it, whichever way the event loop hears of the quit.
+constexpr uint32_t kDestroyMessage = 0x0002;  // WM_DESTROY
 // Windows sends these to top-level windows only; the root window, a child of the host's, gets them forwarded.
 constexpr uint32_t kSettingChangeMessage = 0x001A;  // WM_SETTINGCHANGE: theme, locale and metrics
 constexpr uint32_t kFontChangeMessage = 0x001D;     // WM_FONTCHANGE
@@ -61,6 +63,7 @@ void HostConnection::attachWindow(QQuickWindow* window) {
 }
 
 int HostConnection::offerWindowMessage(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t*) {
+  if (message == kDestroyMessage) QCoreApplication::quit();
   if (message == kSettingChangeMessage) static_cast<HostConnection*>(context)->forwardToWindow(message, wParam, lParam);
   return 0;  // the host goes on with its own handling
 }

@@ -62,6 +62,10 @@ class HostConnectionTest : public QObject {
     intptr_t result = 7;
     QCOMPARE(host.windowMessage(host.appContext, 0x001A, 0, 0, &result), 0);
     QCOMPARE(result, 7);
+
+    // The host's window destroyed (WM_DESTROY): the application's event loop ends, and the host still handles it.
+    QTimer::singleShot(0, this, [&] { QCOMPARE(host.windowMessage(host.appContext, 0x0002, 0, 0, &result), 0); });
+    QCOMPARE(QCoreApplication::exec(), 0);
   }
 
   void withoutAHostWindowTheRootWindowStandsAlone_data() {
