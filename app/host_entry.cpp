@@ -4,6 +4,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include "app_export.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "platform/host_connection.h"
@@ -23,7 +24,7 @@ int runRootWindow(HostConnection& connection) {
 
 }  // namespace
 
-extern "C" Q_DECL_EXPORT int zelmoraHostMain(int argc, const char* const* argv, ZelmoraHost* host) {
+extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, ZelmoraHost* host) {
   // Qt is given the program name alone, so options such as "-platform" or "-style" on the command line reach the
   // application as arguments instead of changing the toolkit. Qt keeps these for the application's lifetime.
   static char programName[] = "Zelmora Pro";

@@ -19,6 +19,8 @@ Q_LOGGING_CATEGORY(lcStartup, "zelmora.startup")
 Q_LOGGING_CATEGORY(lcUi, "zelmora.ui")
 Q_LOGGING_CATEGORY(lcBackup, "zelmora.backup")
 Q_LOGGING_CATEGORY(lcUpdates, "zelmora.updates")
+// Debug lines list the command-line arguments, which can carry links a user would not want in a log.
+Q_LOGGING_CATEGORY(lcHost, "zelmora.host", QtInfoMsg)
 
 void installLogFormat() {
 #ifdef NDEBUG

@@ -23,6 +23,7 @@ APP_EXPORT const QLoggingCategory& lcStartup();     // zelmora.startup
 APP_EXPORT const QLoggingCategory& lcUi();          // zelmora.ui: controllers and screens
 APP_EXPORT const QLoggingCategory& lcBackup();      // zelmora.backup
 APP_EXPORT const QLoggingCategory& lcUpdates();     // zelmora.updates
+APP_EXPORT const QLoggingCategory& lcHost();        // zelmora.host: debug lines (the arguments) only when switched on
 
 // Prints each line as its message alone (the component is in it); in a release build every line is dropped.
 APP_EXPORT void installLogFormat();

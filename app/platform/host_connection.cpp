@@ -3,15 +3,13 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QQuickWindow>
+
+#include "core/logging.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
-
-// Off unless switched on ("HostConnection.debug=true"): the arguments can carry links a user would not want logged.
-Q_LOGGING_CATEGORY(lcHost, "HostConnection", QtInfoMsg)
 
 namespace {
 // The host's window is going: the application ends with it, whichever way the event loop hears of the quit.
@@ -24,8 +22,9 @@ constexpr uint32_t kFontChangeMessage = 0x001D;     // WM_FONTCHANGE
 HostConnection::HostConnection(QStringList arguments, ZelmoraHost* host)
     : m_arguments(std::move(arguments)), m_host(host) {
   const QByteArray listed = QJsonDocument(QJsonArray::fromStringList(m_arguments)).toJson(QJsonDocument::Compact);
-  qCDebug(lcHost).noquote() << "started on" << QGuiApplication::platformName() << "with arguments"
-                            << QString::fromUtf8(listed);
+  qCDebug(lcHost()).noquote() << "[HostConnection]"
+                              << "started on" << QGuiApplication::platformName() << "with arguments"
+                              << QString::fromUtf8(listed);
 }
 
 HostConnection::~HostConnection() {
