@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "platform/host_connection.h"
 #include "presentation/root_window.h"
+#include "services/backend/supabase_service.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   QGuiApplication application(toolkitArgumentCount, toolkitArguments);
   installLogFormat();
   prepareAppearance();
+  // The backend client is registered at once; the kept session comes back while the window opens. Without a usable
+  // `.env` the program still starts and works on its local store.
+  SupabaseService::init();
 
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);

@@ -38,15 +38,40 @@ class APP_EXPORT DataFormatError : public AppError {
   using AppError::AppError;
 };
 
-// The backend answered with an error; `code` is its REST or PostgreSQL code when it gave one.
+// The backend refused a request or could not be reached. `status` is the HTTP status (0 when no answer came);
+// `code`, `details` and `hint` are the answer's own fields when it gave them: a REST or PostgreSQL code such as
+// "PGRST116" or "42501", or an authentication code such as "invalid_credentials".
 class APP_EXPORT BackendError : public AppError {
  public:
-  BackendError(const QString& message, const QString& code = {}, int status = 0)
-      : AppError(message), m_code(code), m_status(status) {}
+  explicit BackendError(const QString& message, const QString& code = {}, int status = 0, const QString& details = {},
+                        const QString& hint = {})
+      : AppError(message), m_code(code), m_status(status), m_details(details), m_hint(hint) {}
   const QString& code() const { return m_code; }
   int status() const { return m_status; }
+  const QString& details() const { return m_details; }
+  const QString& hint() const { return m_hint; }
 
  private:
   QString m_code;
   int m_status;
+  QString m_details;
+  QString m_hint;
+};
+
+// The backend's address or key is missing: nothing was sent. The message is the Arabic text a screen shows.
+class APP_EXPORT BackendConfigurationError : public BackendError {
+ public:
+  using BackendError::BackendError;
+};
+
+// The operating system's credential store did not answer (none installed, locked, or access refused).
+class APP_EXPORT CredentialStoreError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// A host name lookup failed or got no answer in time.
+class APP_EXPORT HostLookupError : public AppError {
+ public:
+  using AppError::AppError;
 };

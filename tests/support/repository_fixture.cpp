@@ -3,9 +3,11 @@
 #include "core/service_locator.h"
 #include "services/auth/auth_service.h"
 
-QCoro::Task<QJsonArray> FakeBackendDatabaseService::selectWarehouseRows() {
+QCoro::Task<QList<WarehouseModel>> FakeBackendDatabaseService::getWarehouses() {
   ++warehouseRequests;
-  co_return warehouseRows;
+  QList<WarehouseModel> warehouses;
+  for (const QJsonValue& row : warehouseRows) warehouses.append(WarehouseModel::fromMap(row.toObject()));
+  co_return warehouses;
 }
 
 void RepositoryFixture::setUpRepository() {

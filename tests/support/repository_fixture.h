@@ -16,14 +16,15 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 
-// The backend's answer to the warehouses request, given by the test. The rest of DatabaseService is the real one.
+// The backend's answer to the warehouses request, given by the test.
 class FakeBackendDatabaseService : public DatabaseService {
  public:
+  FakeBackendDatabaseService() : DatabaseService(nullptr, nullptr, nullptr) {}
+
+  QCoro::Task<QList<WarehouseModel>> getWarehouses() override;
+
   QJsonArray warehouseRows;
   int warehouseRequests = 0;
-
- protected:
-  QCoro::Task<QJsonArray> selectWarehouseRows() override;
 };
 
 // One queued operation with its payload decoded.

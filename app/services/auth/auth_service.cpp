@@ -30,6 +30,12 @@ std::optional<QString> AuthService::currentUserId() const {
   return m_currentUser->id;
 }
 
+QString AuthService::activeUserId() const {
+  if (!m_currentUser) return {};
+  const QString owner = trimmedText(m_profile.value(QStringLiteral("owner_id")));
+  return owner.isEmpty() ? m_currentUser->id : owner;
+}
+
 QString AuthService::currentUserName() const {
   QStringList candidates{trimmedText(m_profile.value(QStringLiteral("full_name")))};
   if (m_currentUser) {

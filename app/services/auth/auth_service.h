@@ -30,6 +30,9 @@ class APP_EXPORT AuthService : public QObject {
 
   // The id of the user signed in on this device (a staff member's own id for a staff account); none when signed out.
   std::optional<QString> currentUserId() const;
+  // The store key of all store data: the profile's "owner_id" when it is not blank (a staff member works in the
+  // owner's store), else the signed-in user's id; empty when nobody is signed in.
+  QString activeUserId() const;
   // The name stamped on the records this user creates; never empty.
   QString currentUserName() const;
   // The invoice prefix of this user's sales: the profile's "invoice_prefix", else (only when the profile has no such

@@ -1,0 +1,38 @@
+#include "platform/key_value_store.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+constexpr char kFolderVariable[] = "ZELMORA_DATA_DIR";
+constexpr char kFileName[] = "zelmora.preferences.ini";
+}  // namespace
+
+QString KeyValueStore::defaultFilePath() {
+  QString folder = qEnvironmentVariable(kFolderVariable);
+  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+  return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
+    : QObject(parent), m_settings(filePath, QSettings::IniFormat) {}
+
+QVariant KeyValueStore::value(const QString& key) const {
+  return m_settings.value(key);
+}
+
+bool KeyValueStore::contains(const QString& key) const {
+  return m_settings.contains(key);
+}
+
+void KeyValueStore::setValue(const QString& key, const QVariant& value) {
+  m_settings.setValue(key, value);
+}
+
+void KeyValueStore::remove(const QString& key) {
+  m_settings.remove(key);
+}
+
+void KeyValueStore::sync() {
+  m_settings.sync();
+}

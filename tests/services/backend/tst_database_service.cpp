@@ -1,0 +1,318 @@
+#include <QJsonArray>
+#include <QNetworkReply>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "await_task.h"
+#include "backend_client_fixture.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/localdb/local_db_service.h"
+
+namespace {
+
+struct Store {
+  std::unique_ptr<BackendClient> client;
+  std::unique_ptr<AuthService> auth;
+  QString id;
+};
+
+QStringList namesOf(const QList<WarehouseModel>& warehouses) {
+  QStringList names;
+  for (const WarehouseModel& warehouse : warehouses) names << warehouse.name;
+  return names;
+}
+
+}  // namespace
+
+// The direct backend calls against the real local backend, with a real record cache for their mirrors.
+class DatabaseServiceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error())); }
+
+  void init() {
+    static int stores = 0;
+    m_store = owner(QStringLiteral("owner-%1@shop.example").arg(++stores));
+    m_localDb = std::make_unique<LocalDbService>(m_folder.filePath(QStringLiteral("cache-%1.sqlite").arg(stores)));
+    m_localDb->init();
+    m_database = std::make_unique<DatabaseService>(m_store.client.get(), m_store.auth.get(), m_localDb.get());
+  }
+
+  void cleanup() {
+    m_database.reset();
+    m_localDb.reset();
+    m_store = {};
+    // Ids are unique across stores, so every test starts from empty tables.
+    m_fixture.backend.sql(QStringLiteral(
+        "truncate public.warehouses, public.products, public.persons, public.sales, public.item_movements, "
+        "public.warehouse_stocks, public.stock_transfers, public.system_settings, public.user_devices, "
+        "public.applied_stock_operations cascade"));
+  }
+
+  void warehousesDefaultFirstThenNameDescending() {
+    seedWarehouses();
+    QCOMPARE(namesOf(awaitTask(m_database->getWarehouses())), (QStringList{"A", "C", "B"}));
+    QCOMPARE(awaitTask(m_database->getDefaultWarehouse())->id, QStringLiteral("wa"));
+  }
+
+  void stockInTheDefaultWarehouseStartsFromTheProductsTotal() {
+    seedWarehouses();
+    insert("products", {QJsonObject{{"id", "p7"}, {"name", "Seven"}, {"stock", 7}},
+                        QJsonObject{{"id", "p0"}, {"name", "None"}, {"stock", 0}}});
+    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wb")), 0.0);
+    QCOMPARE(rows("warehouse_stocks").size(), 0);
+    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p0", "wa")), 0.0);
+    QCOMPARE(rows("warehouse_stocks").size(), 0);
+    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wa")), 7.0);
+    const QJsonArray created = rows("warehouse_stocks");
+    QCOMPARE(created.size(), 1);
+    QCOMPARE(created.first()["warehouse_id"].toString(), QStringLiteral("wa"));
+    QCOMPARE(created.first()["stock"].toDouble(), 7.0);
+    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wa")), 7.0);  // read from the row now
+  }
+
+  void transferMovesStockAndWritesBothMovements() {
+    seedWarehouses();
+    insert("products", {QJsonObject{{"id", "px"}, {"name", "شاي"}, {"stock", 3}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 3}}});
+    StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
+    transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 5}};
+    transfer.id = QStringLiteral("t-1");
+    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), std::nullopt);
+
+    QCOMPARE(stockOf("wa", "px"), -2.0);  // below zero: the form, not the backend, checks the quantity
+    QCOMPARE(stockOf("wb", "px"), 5.0);
+    const QJsonArray movements = rows("item_movements", "date");
+    QCOMPARE(movements.size(), 2);
+    QCOMPARE(movements[0]["quantity"].toDouble(), -5.0);
+    QCOMPARE(movements[0]["warehouse_id"].toString(), QStringLiteral("wa"));
+    QCOMPARE(movements[0]["notes"].toString(), QStringLiteral("تحويل مخزني #1 (صادر)"));
+    QCOMPARE(movements[1]["quantity"].toDouble(), 5.0);
+    QCOMPARE(movements[1]["notes"].toString(), QStringLiteral("تحويل مخزني #1 (وارد)"));
+    for (const QJsonValue& movement : movements) {
+      QCOMPARE(movement["type"].toString(), QStringLiteral("transfer"));
+      QVERIFY(awaitTask(m_localDb->getCachedRecordById("item_movements", movement["id"].toString())));
+    }
+    QCOMPARE(awaitTask(m_localDb->getCachedRecords("warehouse_stocks")).size(), 2);
+
+    const QList<StockTransferModel> listed = awaitTask(m_database->getStockTransfers());
+    QCOMPARE(listed.size(), 1);
+    QCOMPARE(listed[0].transferNumber, 1);
+    QCOMPARE(listed[0].fromWarehouseName, QStringLiteral("A"));
+    QCOMPARE(listed[0].toWarehouseName, QStringLiteral("B"));
+    QCOMPARE(listed[0].items.value(0).productName, QStringLiteral("شاي"));
+
+    // Sent again (a lost reply): nothing moves twice.
+    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), std::nullopt);
+    QCOMPARE(stockOf("wa", "px"), -2.0);
+    QCOMPARE(rows("item_movements").size(), 2);
+  }
+
+  void transferToTheSameWarehouseSendsNothing() {
+    int requests = 0;
+    connect(m_store.client->transport()->network(), &QNetworkAccessManager::finished, this, [&] { ++requests; });
+    StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wa"};
+    transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 1}};
+    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), QStringLiteral("لا يمكن التحويل لنفس المخزن"));
+    QCOMPARE(requests, 0);
+  }
+
+  void transferWithAMissingProductLeavesNothing() {
+    seedWarehouses();
+    insert("products", {QJsonObject{{"id", "px"}, {"name", "X"}, {"stock", 10}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 10}}});
+    StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
+    transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 4},
+                      StockTransferItemModel{.productId = "no-such-product", .quantity = 1}};
+    const std::optional<QString> failure = awaitTask(m_database->createStockTransfer(transfer));
+    QVERIFY(failure);
+    QVERIFY2(failure->contains("stock_transfer_items_product_id_fkey"), qPrintable(*failure));
+    QCOMPARE(rows("stock_transfers").size(), 0);
+    QCOMPARE(rows("stock_transfer_items").size(), 0);
+    QCOMPARE(rows("item_movements").size(), 0);
+    QCOMPARE(stockOf("wa", "px"), 10.0);
+    QCOMPARE(rows("warehouse_stocks").size(), 1);
+    QVERIFY(awaitTask(m_localDb->getCachedRecords("item_movements")).isEmpty());
+  }
+
+  void warehouseStockChangesAddUp() {
+    seedWarehouses();
+    insert("products", {QJsonObject{{"id", "px"}, {"name", "X"}, {"stock", 10}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 10}}});
+    awaitTask(m_database->updateWarehouseStock("px", "wb", 4));
+    awaitTask(m_database->updateWarehouseStock("px", "wb", -1.5));
+    QCOMPARE(stockOf("wb", "px"), 2.5);
+    const QList<QJsonObject> cached = awaitTask(m_localDb->getCachedRecords("warehouse_stocks"));
+    QCOMPARE(cached.size(), 1);  // the row changed here, mirrored
+    QCOMPARE(cached.first()["stock"].toDouble(), 2.5);
+  }
+
+  void theDefaultWarehouseIsNeverDeleted() {
+    seedWarehouses();
+    awaitTask(m_localDb->cacheRecords("warehouses", {QJsonObject{{"id", "wb"}, {"name", "B"}, {"is_deleted", false}}}));
+    QCOMPARE(awaitTask(m_database->deleteWarehouse("wa")), QStringLiteral("لا يمكن حذف المخزن الرئيسي الافتراضي"));
+    QCOMPARE(awaitTask(m_database->deleteWarehouse("wb")), std::nullopt);
+    QCOMPARE(namesOf(awaitTask(m_database->getWarehouses())), (QStringList{"A", "C"}));
+    QVERIFY(!awaitTask(m_localDb->getCachedRecordById("warehouses", "wb")));
+  }
+
+  void savingADefaultClearsTheOthersInTheBackendAndTheCache() {
+    seedWarehouses();
+    QList<QJsonObject> cached;
+    for (const QJsonValue& row : rows("warehouses")) cached << row.toObject();
+    awaitTask(m_localDb->cacheRecords("warehouses", cached));
+
+    WarehouseModel c = WarehouseModel::fromMap(rows("warehouses", "id").at(2).toObject());
+    QCOMPARE(c.id, QStringLiteral("wc"));
+    c.isDefault = true;
+    c.name = QStringLiteral("C main");
+    QCOMPARE(awaitTask(m_database->upsertWarehouse(c)), std::nullopt);
+
+    QStringList backendDefaults;
+    for (const QJsonValue& row : rows("warehouses", "id"))
+      if (row["is_default"].toBool()) backendDefaults << row["id"].toString();
+    QCOMPARE(backendDefaults, QStringList{"wc"});
+    QStringList cachedDefaults;
+    for (const QJsonObject& row : awaitTask(m_localDb->getCachedRecords("warehouses")))
+      if (row["is_default"].toBool()) cachedDefaults << row["id"].toString();
+    QCOMPARE(cachedDefaults, QStringList{"wc"});
+    QCOMPARE(awaitTask(m_localDb->getCachedRecordById("warehouses", "wc"))->value("name").toString(),
+             QStringLiteral("C main"));
+  }
+
+  void settingsAndDevices() {
+    QCOMPARE(awaitTask(m_database->getSetting("currency")), std::nullopt);
+    QVERIFY(awaitTask(m_database->saveSetting("currency", "ج.م")));
+    QVERIFY(awaitTask(m_database->saveSetting("currency", "ر.س")));
+    QCOMPARE(awaitTask(m_database->getSetting("currency")), QStringLiteral("ر.س"));
+
+    UserDeviceModel device{.userId = m_store.id, .deviceId = "device-1", .deviceName = "كاشير 1"};
+    awaitTask(m_database->registerDevice(device));
+    device.deviceName = QStringLiteral("كاشير الفرع");
+    awaitTask(m_database->registerDevice(device));
+    const QList<UserDeviceModel> devices = awaitTask(m_database->getUserDevices(m_store.id));
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.first().deviceName, QStringLiteral("كاشير الفرع"));
+    awaitTask(m_database->unregisterDevice("device-1"));
+    QVERIFY(awaitTask(m_database->getUserDevices(m_store.id)).isEmpty());
+
+    m_store.auth->setCurrentUser(std::nullopt);  // nobody signed in: nothing is sent
+    QCOMPARE(awaitTask(m_database->getSetting("currency")), std::nullopt);
+    QVERIFY(!awaitTask(m_database->saveSetting("currency", "$")));
+  }
+
+  void resetRemovesTheChosenGroups_data() {
+    QTest::addColumn<bool>("persons");
+    QTest::addColumn<bool>("products");
+    QTest::addColumn<bool>("transactions");
+    // What is left afterwards: live persons, the person's balance, live sales, movements, live products, live
+    // warehouses.
+    QTest::addColumn<QList<double>>("left");
+    QTest::newRow("transactions") << false << false << true << QList<double>{1, 50, 0, 0, 1, 2};
+    QTest::newRow("persons and transactions") << true << false << true << QList<double>{0, 80, 0, 0, 1, 2};
+    QTest::newRow("products") << false << true << false << QList<double>{1, 80, 1, 1, 0, 1};
+    QTest::newRow("persons") << true << false << false << QList<double>{0, 80, 1, 1, 1, 2};
+    QTest::newRow("nothing: only the stamp") << false << false << false << QList<double>{1, 80, 1, 1, 1, 2};
+  }
+
+  void resetRemovesTheChosenGroups() {
+    QFETCH(bool, persons);
+    QFETCH(bool, products);
+    QFETCH(bool, transactions);
+    QFETCH(QList<double>, left);
+    insert("warehouses", {QJsonObject{{"id", "wa"}, {"name", "A"}, {"is_default", true}},
+                          QJsonObject{{"id", "wb"}, {"name", "B"}, {"is_default", false}}});
+    insert("persons", {QJsonObject{{"id", "c1"}, {"name", "عميل"}, {"opening_balance", 50}, {"balance", 80}}});
+    insert("products", {QJsonObject{{"id", "p1"}, {"name", "X"}, {"stock", 4}}});
+    insert("sales", {QJsonObject{{"id", "s1"}, {"total", 30}, {"customer_id", "c1"}}});
+    insert("item_movements", {QJsonObject{{"id", "m1"}, {"product_id", "p1"}, {"quantity", -1}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "p1"}, {"stock", 4}}});
+
+    QCOMPARE(awaitTask(m_database->resetAllData(persons, products, transactions)), std::nullopt);
+    const auto live = [this](const char* table) { return double(rows(table, "id", true).size()); };
+    const QList<double> found{live("persons"),  rows("persons").first()["balance"].toDouble(),
+                              live("sales"),    double(rows("item_movements").size()),
+                              live("products"), live("warehouses")};
+    QCOMPARE(found, left);
+    QCOMPARE(rows("warehouse_stocks").size(), products ? 0 : 1);
+    QVERIFY(!m_fixture.backend.sql("select last_data_reset from public.profiles where id = '" + m_store.id + "'")
+                 .isEmpty());
+  }
+
+  void staffMayNotResetTheStore() {
+    const QJsonObject staff{{"staff_email", "staff@shop.example"},
+                            {"staff_password", "staff-pass"},
+                            {"staff_permissions", QJsonObject{}},
+                            {"staff_owner_id", m_store.id},
+                            {"staff_full_name", "موظف"}};
+    awaitTask(m_store.client->rpc("create_staff_user", staff));
+    insert("products", {QJsonObject{{"id", "p1"}, {"name", "X"}}});
+    auto staffClient = m_fixture.client();
+    awaitTask(staffClient->auth()->signInWithPassword("staff@shop.example", "staff-pass"));
+    AuthService staffAuth;
+    staffAuth.setCurrentUser(AuthUser{staffClient->auth()->currentUser()->id, "staff@shop.example", {}});
+    staffAuth.setProfile({{"owner_id", m_store.id}, {"role", "employee"}});
+    DatabaseService staffDatabase(staffClient.get(), &staffAuth, nullptr);
+
+    const std::optional<QString> refusal = awaitTask(staffDatabase.resetAllData(true, true, true));
+    QCOMPARE(refusal, QStringLiteral("حذف بيانات المتجر متاح لصاحب المتجر فقط"));
+    QCOMPARE(rows("products", "id", true).size(), 1);
+  }
+
+  void personsAreReadById() {
+    insert("persons", {QJsonObject{{"id", "c1"}, {"name", "أحمد"}, {"phone", "0100"}}});
+    QCOMPARE(awaitTask(m_database->getPerson("c1"))->name, QStringLiteral("أحمد"));
+    QVERIFY(!awaitTask(m_database->getPerson("c2")));
+  }
+
+ private:
+  Store owner(const QString& email) {
+    Store store;
+    store.client = m_fixture.ownerClient(email);
+    store.id = store.client->auth()->currentUser()->id;
+    const QJsonObject profile{{"id", store.id}, {"email", email}, {"shop_name", "متجر"}};
+    awaitTask(store.client->from("profiles").insert(profile).execute());
+    store.auth = std::make_unique<AuthService>();
+    store.auth->setCurrentUser(AuthUser{store.id, email, {}});
+    return store;
+  }
+
+  void seedWarehouses() {
+    insert("warehouses", {QJsonObject{{"id", "wa"}, {"name", "A"}, {"is_default", true}},
+                          QJsonObject{{"id", "wb"}, {"name", "B"}, {"is_default", false}},
+                          QJsonObject{{"id", "wc"}, {"name", "C"}, {"is_default", false}}});
+  }
+
+  void insert(const char* table, const QList<QJsonObject>& records) {
+    QJsonArray array;
+    for (const QJsonObject& record : records) array.append(record);
+    awaitTask(m_store.client->from(table).insert(array).execute());
+  }
+
+  QJsonArray rows(const char* table, const char* order = "id", bool liveOnly = false) {
+    TableQuery query = m_store.client->from(table).select().order(order);
+    if (liveOnly) query.eq("is_deleted", false);
+    return awaitTask(query.execute());
+  }
+
+  double stockOf(const char* warehouse, const char* product) {
+    return awaitTask(m_store.client->from("warehouse_stocks")
+                         .select()
+                         .eq("warehouse_id", warehouse)
+                         .eq("product_id", product)
+                         .single())
+        .value("stock")
+        .toDouble();
+  }
+
+  BackendClientFixture m_fixture;
+  QTemporaryDir m_folder;
+  Store m_store;
+  std::unique_ptr<LocalDbService> m_localDb;
+  std::unique_ptr<DatabaseService> m_database;
+};
+
+QTEST_GUILESS_MAIN(DatabaseServiceTest)
+#include "tst_database_service.moc"

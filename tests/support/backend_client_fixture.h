@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "local_backend_fixture.h"
+#include "memory_credential_store.h"
+#include "services/backend/backend_client.h"
+
+// The real local backend for one test program and application clients of it.
+class BackendClientFixture {
+ public:
+  // Starts the backend (`env` adds ZELMORA_BACKEND_* settings); false with backend.error() on failure.
+  bool start(const QStringList& env = {});
+  SupabaseConfig config() const;
+  // A new client of the backend with its own credential store (in memory unless given).
+  std::unique_ptr<BackendClient> client(std::shared_ptr<CredentialStore> credentials = nullptr) const;
+  // A new client signed in as a fresh store owner with the given e-mail.
+  std::unique_ptr<BackendClient> ownerClient(const QString& email);
+
+  LocalBackendFixture backend;
+};
