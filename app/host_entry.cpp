@@ -10,6 +10,7 @@
 #include "platform/host_connection.h"
 #include "presentation/root_window.h"
 #include "services/backend/supabase_service.h"
+#include "services/service_registration.h"
 
 namespace {
 
@@ -42,5 +43,6 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
   HostConnection connection(arguments, host);
   ServiceLocator::put(&connection);
+  registerServices();
   return runRootWindow(connection);
 }

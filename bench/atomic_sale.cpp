@@ -6,8 +6,10 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 
@@ -136,11 +138,13 @@ double percentile(QList<double> values, double share) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  LocalDbService* db = ServiceLocator::put(new LocalDbService(dir.filePath("zelmora.db.sqlite")))->init();
+  LocalDbService store(dir.filePath("zelmora.db.sqlite"));
+  LocalDbService* db = store.init();
   seed(*db);
-  auto* repository = new LocalRepository;
-  ServiceLocator::put(repository);
-  repository->onInit();
+  AuthService auth;
+  DeviceService device;
+  DatabaseService backend(nullptr, &auth, db);
+  LocalRepository repository(*db, auth, device, backend);
 
   QList<double> atomic, plain;
   for (int run = 0; run < kRuns; ++run) {
@@ -149,7 +153,7 @@ int main(int argc, char** argv) {
     LocalRepository::SaleInvoice invoice = sampleSale(run);
     QElapsedTimer timer;
     timer.start();
-    QCoro::waitFor(repository->performAtomicSaleInsertion(std::nullopt, invoice.items, invoice.sale, invoice.payment));
+    QCoro::waitFor(repository.performAtomicSaleInsertion(std::nullopt, invoice.items, invoice.sale, invoice.payment));
     atomic.append(timer.nsecsElapsed() / 1e6);
     plain.append(plainWrite(*db, rowsOfLastSale(*db, queueFrom, cachedFrom), run));
   }

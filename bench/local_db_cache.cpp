@@ -62,11 +62,6 @@ double medianMs(
   return times.at(times.size() / 2);
 }
 
-template <typename T>
-T await(QCoro::Task<T>&& task) {
-  return QCoro::waitFor(std::move(task));
-}
-
 struct Direct {
   sqlite3* db = nullptr;
   explicit Direct(const QString& path) {
@@ -97,7 +92,7 @@ int main(int argc, char** argv) {
   {
     LocalDbService seed(path);
     seed.init();
-    await(seed.cacheRecords(QStringLiteral("products"), products));
+    QCoro::waitFor(seed.cacheRecords(QStringLiteral("products"), products));
   }
   out << "products: " << kProducts << ", document size about "
       << QJsonDocument(products.first()).toJson(QJsonDocument::Compact).size() << " bytes\n";
@@ -107,10 +102,10 @@ int main(int argc, char** argv) {
   for (int round = 0; round < kLoadRounds; ++round) {
     LocalDbService service(path);
     service.init();
-    await(service.hasCachedData(QStringLiteral("warehouses")));
+    QCoro::waitFor(service.hasCachedData(QStringLiteral("warehouses")));
     QElapsedTimer timer;
     timer.start();
-    const qsizetype count = await(service.getCachedRecords(QStringLiteral("products"))).size();
+    const qsizetype count = QCoro::waitFor(service.getCachedRecords(QStringLiteral("products"))).size();
     loads.append(timer.nsecsElapsed() / 1e6);
     if (count != kProducts) qFatal("loaded %lld products", qlonglong(count));
   }
@@ -147,7 +142,7 @@ int main(int argc, char** argv) {
   // One cached record write plus one queued operation, awaited one after the other as the repository does.
   LocalDbService service(path);
   service.init();
-  await(service.getCachedRecords(QStringLiteral("products")));
+  QCoro::waitFor(service.getCachedRecords(QStringLiteral("products")));
   auto emptyQueue = [&] {
     QCoro::waitFor(service.database().run(
         [](SqliteConnection& connection) { connection.execute(QStringLiteral("DELETE FROM sync_queue;")); }));

@@ -6,7 +6,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "core/service_locator.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 
 namespace {
@@ -76,10 +78,13 @@ double millisecondsOf(F&& run) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
-  LocalDbService* db = ServiceLocator::put(new LocalDbService(dir.filePath("bench.sqlite")))->init();
+  LocalDbService store(dir.filePath("bench.sqlite"));
+  LocalDbService* db = store.init();
   seed(*db);
-  LocalRepository repository;
-  repository.onInit();
+  AuthService auth;
+  DeviceService device;
+  DatabaseService backend(nullptr, &auth, db);
+  LocalRepository repository(*db, auth, device, backend);
   QTextStream out(stdout);
 
   const double firstRead = millisecondsOf([&] { QCoro::waitFor(repository.getSales()); });

@@ -1,8 +1,5 @@
 #include "repository_fixture.h"
 
-#include "core/service_locator.h"
-#include "services/auth/auth_service.h"
-
 QCoro::Task<QList<WarehouseModel>> FakeBackendDatabaseService::getWarehouses() {
   ++warehouseRequests;
   QList<WarehouseModel> warehouses;
@@ -11,25 +8,22 @@ QCoro::Task<QList<WarehouseModel>> FakeBackendDatabaseService::getWarehouses() {
 }
 
 void RepositoryFixture::setUpRepository() {
-  QVERIFY(m_dir.isValid());
-  // Permanent services live as long as the application object, which deletes them at the end.
-  db = ServiceLocator::put(
-           new LocalDbService(m_dir.filePath(QStringLiteral("zelmora.db.sqlite")), QCoreApplication::instance()))
-           ->init();
-  backend = new FakeBackendDatabaseService;
-  backend->setParent(QCoreApplication::instance());
-  ServiceLocator::put<DatabaseService>(backend);
-  ServiceLocator::put(new AuthService(QCoreApplication::instance()));
+  m_store = std::make_unique<TemporaryStore>();
+  db = m_store->service.get();
+  auth = std::make_unique<AuthService>();
+  device = std::make_unique<DeviceService>();
+  backend = std::make_unique<FakeBackendDatabaseService>();
 }
 
 void RepositoryFixture::resetRepository() {
+  repo.reset();
   awaitTask(db->clearAllData());
   backend->warehouseRows = {};
   backend->warehouseRequests = 0;
-  ServiceLocator::find<AuthService>()->setCurrentUser(std::nullopt);
-  ServiceLocator::find<AuthService>()->setProfile({});
-  repo = std::make_unique<LocalRepository>();
-  repo->onInit();
+  auth->setCurrentUser(std::nullopt);
+  auth->setProfile({});
+  device->devicePrefix.reset();
+  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *backend);
 }
 
 void RepositoryFixture::seed(const QString& table, const QList<QJsonObject>& documents) {

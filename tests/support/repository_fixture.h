@@ -5,16 +5,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
-#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 #include <optional>
 
 #include "await_task.h"
 #include "data/database/live_tables.h"
+#include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "temporary_store.h"
 
 // The backend's answer to the warehouses request, given by the test.
 class FakeBackendDatabaseService : public DatabaseService {
@@ -44,8 +46,9 @@ QStringList texts(const QList<QueuedOperation>& operations);
 // Queued operations of one table, in queue order.
 QList<QueuedOperation> ofTable(const QList<QueuedOperation>& operations, const QString& table);
 
-// A real record cache on a SQLite file in a temporary folder, emptied before every test, with a fresh repository.
-// Call setUpRepository() from initTestCase() and resetRepository() from init().
+// A real record cache on a SQLite file in a temporary folder, emptied before every test, with a fresh repository
+// built on it and on services of its own (nothing is registered with the ServiceLocator). Call setUpRepository()
+// from initTestCase() and resetRepository() from init().
 class RepositoryFixture {
  public:
   void setUpRepository();
@@ -59,10 +62,13 @@ class RepositoryFixture {
   std::optional<QJsonObject> cached(const QString& table, const QString& id);
   QList<QJsonObject> cachedTable(const QString& table);
 
-  LocalDbService* db = nullptr;
-  FakeBackendDatabaseService* backend = nullptr;
-  std::unique_ptr<LocalRepository> repo;
-
  private:
-  QTemporaryDir m_dir;
+  std::unique_ptr<TemporaryStore> m_store;
+
+ public:
+  LocalDbService* db = nullptr;
+  std::unique_ptr<AuthService> auth;
+  std::unique_ptr<DeviceService> device;
+  std::unique_ptr<FakeBackendDatabaseService> backend;
+  std::unique_ptr<LocalRepository> repo;
 };

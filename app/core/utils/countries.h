@@ -19,5 +19,5 @@ inline size_t qHash(const Country& country, size_t seed = 0) {
   return qHashMulti(seed, country.name, country.dialCode);
 }
 
-// The 22 Arab countries in the order the phone fields offer them; the first, Egypt, is the default choice.
+// The Arab countries in the order the phone fields offer them; the first, Egypt, is the default choice.
 APP_EXPORT const QList<Country>& arabCountries();

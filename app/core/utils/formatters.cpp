@@ -5,9 +5,7 @@
 #include <cmath>
 #include <optional>
 
-#include "core/service_locator.h"
 #include "core/utils/type_parser.h"
-#include "services/settings/settings_service.h"
 
 namespace {
 const QLocale& usLocale() {
@@ -43,11 +41,6 @@ QString formatNumber(double value) {
   return withoutNegativeZero(dropTrailingZeros(usLocale().toString(value, 'f', 2)));
 }
 
-std::optional<bool> is24HourPreference() {
-  if (!ServiceLocator::isRegistered<SettingsService>()) return std::nullopt;
-  return ServiceLocator::find<SettingsService>()->is24Hour();
-}
-
 QString formatAs(const DateTime& dateTime, const QString& pattern) {
   return usLocale().toString(dateTime.toQDateTime(), pattern);
 }
@@ -78,13 +71,12 @@ QString SmartFormatter::formatDate(const DateTime& dateTime) {
   return formatAs(dateTime, QStringLiteral("yyyy-MM-dd"));
 }
 
-QString SmartFormatter::formatDateTime(const DateTime& dateTime) {
-  const bool twelveHour = !is24HourPreference().value_or(true);
+QString SmartFormatter::formatDateTime(const DateTime& dateTime, std::optional<bool> is24Hour) {
+  const bool twelveHour = !is24Hour.value_or(true);
   return formatAs(dateTime, twelveHour ? QStringLiteral("yyyy-MM-dd hh:mm AP") : QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
-QString SmartFormatter::formatTimeOnly(const DateTime& dateTime) {
-  const std::optional<bool> is24Hour = is24HourPreference();
+QString SmartFormatter::formatTimeOnly(const DateTime& dateTime, std::optional<bool> is24Hour) {
   if (!is24Hour) return formatAs(dateTime, QStringLiteral("HH:mm AP"));
   return formatAs(dateTime, *is24Hour ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
 }

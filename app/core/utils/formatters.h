@@ -2,6 +2,7 @@
 
 #include <QJsonValue>
 #include <QString>
+#include <optional>
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
@@ -17,8 +18,10 @@ class APP_EXPORT SmartFormatter {
   // For an edit field: a whole number as its plain digits, else up to six decimals, never grouped.
   static QString formatEdit(double value);
 
-  // Dates are shown as they are held, with no conversion between UTC and local time.
+  // Dates are shown as they are held, with no conversion between UTC and local time. The caller passes the user's
+  // 12/24-hour preference (SettingsService::is24Hour); without one a date and time shows 24 hours and a time
+  // alone "HH:mm AM".
   static QString formatDate(const DateTime& dateTime);
-  static QString formatDateTime(const DateTime& dateTime);  // follows the 12/24-hour preference
-  static QString formatTimeOnly(const DateTime& dateTime);  // follows the 12/24-hour preference
+  static QString formatDateTime(const DateTime& dateTime, std::optional<bool> is24Hour = std::nullopt);
+  static QString formatTimeOnly(const DateTime& dateTime, std::optional<bool> is24Hour = std::nullopt);
 };

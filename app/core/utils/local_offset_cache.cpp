@@ -7,6 +7,10 @@
 #include <limits>
 #include <mutex>
 
+#ifdef Q_OS_WIN
+#include <time.h>
+#endif
+
 namespace LocalOffsetCache {
 namespace {
 constexpr qint64 kSecondsPerDay = 24 * 60 * 60;
@@ -32,21 +36,36 @@ qint64 currentMinute() {
   return std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void refreshEveryMinute(Days& cache) {
-  const qint64 minute = currentMinute();
-  if (cache.filledInMinute.load(std::memory_order_acquire) == minute) return;
-  const std::lock_guard lock(cache.refreshing);
-  if (cache.filledInMinute.load(std::memory_order_relaxed) == minute) return;
+// The C library's view of the system zone: read again, and asked for the offset at an instant.
+void rereadSystemZone() {
+#ifdef Q_OS_WIN
+  _tzset();
+#else
   tzset();
-  for (std::atomic<int>& offset : cache.offsets) offset.store(kUnknown, std::memory_order_relaxed);
-  cache.filledInMinute.store(minute, std::memory_order_release);
+#endif
 }
 
 int systemOffsetAt(qint64 utcSeconds) {
   const time_t instant = time_t(utcSeconds);
   tm fields{};
+#ifdef Q_OS_WIN
+  // The local wall clock read back as if it were UTC, less the instant.
+  localtime_s(&fields, &instant);
+  return int(_mkgmtime(&fields) - instant);
+#else
   localtime_r(&instant, &fields);
   return int(fields.tm_gmtoff);
+#endif
+}
+
+void refreshEveryMinute(Days& cache) {
+  const qint64 minute = currentMinute();
+  if (cache.filledInMinute.load(std::memory_order_acquire) == minute) return;
+  const std::lock_guard lock(cache.refreshing);
+  if (cache.filledInMinute.load(std::memory_order_relaxed) == minute) return;
+  rereadSystemZone();
+  for (std::atomic<int>& offset : cache.offsets) offset.store(kUnknown, std::memory_order_relaxed);
+  cache.filledInMinute.store(minute, std::memory_order_release);
 }
 
 qint64 dayOf(qint64 seconds) {

@@ -1,24 +1,12 @@
 #include "core/utils/unit_formatter.h"
 
-#include <QHash>
 #include <cmath>
 
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
-#include "core/utils/inventory_products.h"
 
 namespace {
 const QString kPiece = QStringLiteral("قطعة");
 const QString kCarton = QStringLiteral("كرتونة");
-
-QHash<QString, ProductModel>& productCache() {
-  static QHash<QString, ProductModel> cache;
-  return cache;
-}
-
-QString nameKey(const QString& name) {
-  return name.trimmed().toLower();
-}
 
 QString baseUnitOf(const ProductModel& product) {
   return product.unit && !product.unit->isEmpty() ? *product.unit : kPiece;
@@ -35,41 +23,17 @@ qint64 wholePieces(double quantity, int factor) {
 }
 }  // namespace
 
-void UnitFormatter::registerProduct(const ProductModel& product) {
-  if (product.id) productCache().insert(*product.id, product);
-  if (const QString key = nameKey(product.name); !key.isEmpty()) productCache().insert(key, product);
-}
-
 std::optional<ProductModel> UnitFormatter::findProduct(const std::optional<QString>& productId,
-                                                       const QString& productName) {
-  const QHash<QString, ProductModel>& cache = productCache();
-  if (productId) {
-    if (const auto found = cache.constFind(*productId); found != cache.cend()) return *found;
-  }
-  const QString key = nameKey(productName);
-  if (const auto found = cache.constFind(key); !key.isEmpty() && found != cache.cend()) return *found;
-
-  if (!ServiceLocator::isRegistered<InventoryProducts>()) return std::nullopt;
-  for (const ProductModel& product : ServiceLocator::find<InventoryProducts>()->allProducts()) {
-    const bool sameId = productId && product.id == productId;
-    const bool sameName = !key.isEmpty() && nameKey(product.name) == key;
-    if (sameId || sameName) {
-      registerProduct(product);
-      return product;
-    }
-  }
-  return std::nullopt;
-}
-
-void UnitFormatter::clearProductCache() {
-  productCache().clear();
+                                                       const QString& productName) const {
+  if (!m_products) return std::nullopt;
+  return m_products->find(productId, productName);
 }
 
 FormattedItemQty UnitFormatter::formatEffectiveQuantity(bool countsCartons, const std::optional<QString>& productId,
                                                         const QString& productName,
                                                         const std::optional<QString>& unitLabel,
                                                         double returnedQuantity, double quantity, double price,
-                                                        std::optional<int> conversionFactor) {
+                                                        std::optional<int> conversionFactor) const {
   int factor = conversionFactor.value_or(1);
   QString baseUnit = kPiece;
   if (const std::optional<ProductModel> product = findProduct(productId, productName)) {
@@ -111,7 +75,7 @@ FormattedItemQty UnitFormatter::formatEffectiveQuantity(bool countsCartons, cons
 QString UnitFormatter::formatReturnedQuantity(bool countsCartons, const std::optional<QString>& productId,
                                               const QString& productName, const std::optional<QString>& unitLabel,
                                               double returnedQuantity, std::optional<QString> baseUnit,
-                                              std::optional<int> conversionFactor) {
+                                              std::optional<int> conversionFactor) const {
   returnedQuantity = finiteOrZero(returnedQuantity);
   if (returnedQuantity <= 0) return QString();
   int factor = conversionFactor.value_or(1);

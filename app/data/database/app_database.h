@@ -11,8 +11,8 @@
 //   - SQLite's temporary directory is set to the application's temporary folder, once per process;
 //   - a new file (user_version 0) gets every table; an older or newer one runs the upgrade steps above its version;
 //   - the preparation runs: foreign keys on, then the journal pragmas (WAL, synchronous NORMAL, temp_store MEMORY;
-//     failures only logged), missing tables re-created, and the two performance indexes (failures only logged);
-//   - user_version becomes 26 when it was anything else.
+//     failures only logged), missing tables re-created, and the performance indexes (failures only logged);
+//   - user_version becomes kSchemaVersion when it was anything else.
 // An error in any other statement of the opening fails it: the version stays, and every job fails with that error.
 class APP_EXPORT AppDatabase : public DatabaseWorker {
   Q_OBJECT

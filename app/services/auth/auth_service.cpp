@@ -57,3 +57,9 @@ std::optional<QString> AuthService::currentInvoicePrefix() const {
   if (prefix.isEmpty()) return std::nullopt;
   return prefix;
 }
+
+void AuthService::stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName) const {
+  if (createdBy) return;
+  createdBy = currentUserId();
+  createdByName = currentUserName();
+}

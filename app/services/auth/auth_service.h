@@ -38,6 +38,8 @@ class APP_EXPORT AuthService : public QObject {
   // The invoice prefix of this user's sales: the profile's "invoice_prefix", else (only when the profile has no such
   // value) the one in its "permissions"; trimmed and upper-cased; none when blank.
   std::optional<QString> currentInvoicePrefix() const;
+  // Names this user as the creator of a new record that names none.
+  void stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName) const;
 
  signals:
   void currentUserChanged();

@@ -1,8 +1,10 @@
 #include "services/invoices/invoice_payment_rows.h"
 
+#include "services/invoices/invoice_types.h"
+#include "services/invoices/payment_titles.h"
+
 namespace {
 
-const QString kSaleInvoiceTitle = QStringLiteral("فاتورة مبيعات ");
 const QString kNotesSeparator = QStringLiteral(" - ");
 
 void addFirst(QHash<QString, qsizetype>& index, const QString& key, qsizetype invoice) {
@@ -12,25 +14,21 @@ void addFirst(QHash<QString, qsizetype>& index, const QString& key, qsizetype in
 }  // namespace
 
 InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales) {
-  static const QStringList kNumberTitles{kSaleInvoiceTitle,
-                                         QStringLiteral("فاتورة مبيعات #"),
-                                         QStringLiteral("عملية بيع "),
-                                         QStringLiteral("عملية بيع #"),
-                                         QStringLiteral("فاتورة بيع "),
-                                         QStringLiteral("فاتورة بيع #")};
-  static const QStringList kIdTitles{kSaleInvoiceTitle, QStringLiteral("فاتورة مبيعات #"), QStringLiteral("عملية بيع "),
-                                     QStringLiteral("عملية بيع #")};
+  using namespace PaymentTitles;
+  static const QStringList kNumberTitles{kSaleInvoice, kSaleInvoiceNumbered, kSaleOperation, kSaleOperationNumbered,
+                                         kSaleBill,    kSaleBillNumbered};
+  static const QStringList kIdTitles{kSaleInvoice, kSaleInvoiceNumbered, kSaleOperation, kSaleOperationNumbered};
   InvoicePaymentRows rows;
-  rows.m_type = QStringLiteral("sale");
+  rows.m_type = InvoiceType::kSale;
   for (qsizetype i = 0; i < sales.size(); ++i) {
     const SaleModel& sale = sales.at(i);
     if (!sale.id) continue;
     const QString number = sale.displayInvoiceNumber();
     for (const QString& title : kNumberTitles) addFirst(rows.m_titles, title + number, i);
     for (const QString& title : kIdTitles) addFirst(rows.m_titles, title + *sale.id, i);
-    addFirst(rows.m_titles, QStringLiteral("عملية بيع #") + sale.id->left(8), i);
+    addFirst(rows.m_titles, kSaleOperationNumbered + sale.id->left(8), i);
     if (sale.serialNumber && *sale.serialNumber != 0)
-      addFirst(rows.m_titles, QStringLiteral("عملية بيع #") + QString::number(*sale.serialNumber), i);
+      addFirst(rows.m_titles, kSaleOperationNumbered + QString::number(*sale.serialNumber), i);
     addFirst(rows.m_numbers, number, i);
     addFirst(rows.m_ids, *sale.id, i);
   }
@@ -38,17 +36,18 @@ InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales) {
 }
 
 InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& purchases) {
-  static const QStringList kIdTitles{QStringLiteral("فاتورة شراء #"), QStringLiteral("فاتورة شراء "),
-                                     QStringLiteral("عملية شراء #"), QStringLiteral("عملية شراء ")};
+  using namespace PaymentTitles;
+  static const QStringList kIdTitles{kPurchaseInvoice, kPurchaseInvoiceUnnumbered, kPurchaseOperationNumbered,
+                                     kPurchaseOperation};
   InvoicePaymentRows rows;
-  rows.m_type = QStringLiteral("purchase");
+  rows.m_type = InvoiceType::kPurchase;
   for (qsizetype i = 0; i < purchases.size(); ++i) {
     const PurchaseModel& purchase = purchases.at(i);
     if (!purchase.id) continue;
     for (const QString& title : kIdTitles) addFirst(rows.m_titles, title + *purchase.id, i);
-    addFirst(rows.m_titles, QStringLiteral("فاتورة شراء #") + purchase.id->left(8), i);
+    addFirst(rows.m_titles, kPurchaseInvoice + purchase.id->left(8), i);
     if (purchase.referenceNumber && !purchase.referenceNumber->isEmpty())
-      addFirst(rows.m_titles, QStringLiteral("فاتورة شراء #") + *purchase.referenceNumber, i);
+      addFirst(rows.m_titles, kPurchaseInvoice + *purchase.referenceNumber, i);
     addFirst(rows.m_ids, *purchase.id, i);
   }
   return rows;
@@ -57,8 +56,8 @@ InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& p
 qsizetype InvoicePaymentRows::invoiceOf(const VaultTransactionModel& row) const {
   if (row.type != m_type) return -1;
   if (const auto title = m_titles.constFind(row.title); title != m_titles.cend()) return *title;
-  if (!m_numbers.isEmpty() && row.title.startsWith(kSaleInvoiceTitle)) {
-    const QStringView rest = QStringView(row.title).mid(kSaleInvoiceTitle.size());
+  if (!m_numbers.isEmpty() && row.title.startsWith(PaymentTitles::kSaleInvoice)) {
+    const QStringView rest = QStringView(row.title).mid(PaymentTitles::kSaleInvoice.size());
     for (qsizetype blank = rest.indexOf(QLatin1Char(' ')); blank > 0; blank = rest.indexOf(QLatin1Char(' '), blank + 1))
       if (const auto number = m_numbers.constFind(rest.left(blank).toString()); number != m_numbers.cend())
         return *number;
@@ -66,7 +65,7 @@ qsizetype InvoicePaymentRows::invoiceOf(const VaultTransactionModel& row) const 
   if (!row.notes) return -1;
   if (const auto id = m_ids.constFind(*row.notes); id != m_ids.cend()) return *id;
   // Sales only: the point of sale writes the payment method, " - " and the sale id.
-  if (m_type == QLatin1String("sale")) {
+  if (m_type == InvoiceType::kSale) {
     for (qsizetype at = row.notes->indexOf(kNotesSeparator); at >= 0; at = row.notes->indexOf(kNotesSeparator, at + 1))
       if (const auto id = m_ids.constFind(row.notes->mid(at + kNotesSeparator.size())); id != m_ids.cend()) return *id;
   }

@@ -1,21 +1,18 @@
 #include "services/invoices/invoice_transaction.h"
 
-#include <QUuid>
 #include <algorithm>
 
 #include "core/utils/date_time.h"
+#include "data/models/record_id.h"
 #include "data/models/record_map.h"
 #include "services/invoices/movement_reference.h"
 #include "services/invoices/vault_ledger.h"
 #include "services/invoices/warehouse_stock_rule.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/local_store.h"
-#include "services/repository/local_repository_common.h"
+#include "services/localdb/sync_operations.h"
 
 namespace {
-
-QString newId() {
-  return QUuid::createUuid().toString(QUuid::WithoutBraces);
-}
 
 QString nameKey(const QString& name) {
   return name.trimmed().toLower();
@@ -31,7 +28,7 @@ void InvoiceTransaction::cacheAndQueue(const QString& table, const QString& oper
 
 void InvoiceTransaction::softDeleteAndQueue(const QString& table, const QString& id) {
   m_store.cache.softDeleteCacheRecord(table, id);
-  m_store.queue.enqueueOperation(table, RepoOperation::kDelete, id, QJsonObject{{QStringLiteral("id"), id}});
+  m_store.queue.enqueueOperation(table, SyncOperation::kDelete, id, QJsonObject{{QStringLiteral("id"), id}});
 }
 
 std::optional<ProductModel> InvoiceTransaction::findProduct(const std::optional<QString>& id, const QString& name) {
@@ -41,7 +38,7 @@ std::optional<ProductModel> InvoiceTransaction::findProduct(const std::optional<
 
 std::optional<ProductModel> InvoiceTransaction::findProductById(const std::optional<QString>& id) {
   if (!id || id->isEmpty()) return std::nullopt;
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kProducts, *id);
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kProducts, *id);
   if (!document) return std::nullopt;
   return ProductModel::fromMap(*document);
 }
@@ -50,7 +47,7 @@ std::optional<ProductModel> InvoiceTransaction::findProductByName(const QString&
   if (!m_productIdsByName) {
     // One pass over the catalogue per invoice instead of one per line.
     m_productIdsByName.emplace();
-    for (const QJsonObject& document : m_store.cache.getCachedRecords(RepoTable::kProducts)) {
+    for (const QJsonObject& document : m_store.cache.getCachedRecords(CacheTable::kProducts)) {
       const QString id = RecordMap::text(document, "id", QString());
       const QString key = nameKey(RecordMap::text(document, "name", QString()));
       if (!id.isEmpty() && !m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
@@ -58,14 +55,14 @@ std::optional<ProductModel> InvoiceTransaction::findProductByName(const QString&
   }
   const auto found = m_productIdsByName->constFind(nameKey(name));
   if (found == m_productIdsByName->cend()) return std::nullopt;
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kProducts, *found);
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kProducts, *found);
   if (!document) return std::nullopt;
   return ProductModel::fromMap(*document);
 }
 
 void InvoiceTransaction::cacheProduct(const ProductModel& product) {
   const QString id = product.id.value_or(QString());
-  m_store.cache.updateCacheRecord(RepoTable::kProducts, id, product.toMap());
+  m_store.cache.updateCacheRecord(CacheTable::kProducts, id, product.toMap());
   if (m_productIdsByName && !product.isDeleted) {
     const QString key = nameKey(product.name);
     if (!m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
@@ -77,12 +74,12 @@ void InvoiceTransaction::queueProduct(const ProductModel& product, bool isNew) {
   if (isNew) {
     ProductModel opening = product;
     opening.stock = 0;
-    m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kUpsert, id, opening.toMap());
+    m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpsert, id, opening.toMap());
     return;
   }
   QJsonObject map = product.toMap();
   map.remove(QStringLiteral("stock"));
-  m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kUpdate, id, map);
+  m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpdate, id, map);
 }
 
 void InvoiceTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& reason,
@@ -90,7 +87,7 @@ void InvoiceTransaction::queueProductStockDelta(const QString& productId, double
   QJsonObject payload{
       {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
   for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
-  m_store.queue.enqueueOperation(RepoTable::kProducts, RepoOperation::kStockDelta, newId(), payload);
+  m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
 void InvoiceTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
@@ -102,33 +99,33 @@ void InvoiceTransaction::changeWarehouseStock(const QString& productId, const st
   });
   const QJsonObject row = WarehouseStockRule::rowAfterChange(
       found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, !rows.isEmpty(), *warehouseId, productId,
-      productStockAfter, delta, DateTime::now().toIsoString(), newId());
-  m_store.cache.updateCacheRecord(RepoTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
-  m_store.queue.enqueueOperation(RepoTable::kWarehouseStocks, RepoOperation::kStockDelta, newId(),
+      productStockAfter, delta, DateTime::now().toIsoString(), newRecordId());
+  m_store.cache.updateCacheRecord(CacheTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
+  m_store.queue.enqueueOperation(CacheTable::kWarehouseStocks, SyncOperation::kStockDelta, newRecordId(),
                                  WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
 }
 
 void InvoiceTransaction::logItemMovement(ItemMovementModel movement) {
-  if (!movement.id) movement.id = newId();
+  if (!movement.id) movement.id = newRecordId();
   if (!movement.createdAt) movement.createdAt = DateTime::now();
-  cacheAndQueue(RepoTable::kMovements, RepoOperation::kUpsert, *movement.id, movement.toMap());
+  cacheAndQueue(CacheTable::kMovements, SyncOperation::kUpsert, *movement.id, movement.toMap());
 }
 
 void InvoiceTransaction::deleteMovementsForReference(const QString& reference) {
   if (reference.isEmpty()) return;
-  for (const QJsonObject& document : m_store.cache.getCachedRecords(RepoTable::kMovements)) {
+  for (const QJsonObject& document : m_store.cache.getCachedRecords(CacheTable::kMovements)) {
     const QString id = RecordMap::text(document, "id", QString());
     if (id.isEmpty() || !movementNotesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
-    m_store.cache.softDeleteCacheRecord(RepoTable::kMovements, id);
-    m_store.queue.enqueueOperation(RepoTable::kMovements, RepoOperation::kDelete, id,
+    m_store.cache.softDeleteCacheRecord(CacheTable::kMovements, id);
+    m_store.queue.enqueueOperation(CacheTable::kMovements, SyncOperation::kDelete, id,
                                    QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}});
   }
 }
 
 void InvoiceTransaction::addTransaction(VaultTransactionModel row) {
-  if (!row.id) row.id = newId();
+  if (!row.id) row.id = newRecordId();
   if (row.personId && !row.balanceAfter) VaultLedger::fillSnapshot(row, person(*row.personId));
-  cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
+  cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *row.id, row.toMap());
 }
 
 QList<QJsonObject> InvoiceTransaction::liveDocuments(const QString& table) {
@@ -136,7 +133,7 @@ QList<QJsonObject> InvoiceTransaction::liveDocuments(const QString& table) {
 }
 
 std::optional<PersonModel> InvoiceTransaction::person(const QString& id) {
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(RepoTable::kPersons, id);
+  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kPersons, id);
   if (!document) return std::nullopt;
   return PersonModel::fromMap(*document);
 }

@@ -15,6 +15,11 @@ double snapshotChange(const QString& type, double amount, bool isCustomer) {
   return balanceChange(type, amount, isCustomer);
 }
 
+bool lacksSnapshot(const QJsonObject& document) {
+  const QJsonValue previous = document.value(QLatin1String("previous_balance"));
+  return previous.isUndefined() || previous.isNull();
+}
+
 void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person) {
   if (!person) return;
   if (!row.previousBalance) row.previousBalance = person->balance;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <optional>
 
@@ -19,7 +20,9 @@ inline const QString kDiscount = QStringLiteral("discount");
 inline const QString kDebtIncrease = QStringLiteral("debt_increase");
 inline const QString kDebtDecrease = QStringLiteral("debt_decrease");
 
+// The person types.
 inline const QString kCustomer = QStringLiteral("customer");
+inline const QString kSupplier = QStringLiteral("supplier");
 
 // The change of the person's balance by one row, as the balance recalculation adds it up.
 APP_EXPORT double balanceChange(const QString& type, double amount, bool isCustomer);
@@ -30,6 +33,10 @@ APP_EXPORT double snapshotChange(const QString& type, double amount, bool isCust
 
 // Gives a new person-linked row that has no snapshot yet its person's balance before and after it, starting from
 // the person's stored balance unless the row names its own starting point. Without the person, nothing is set.
+// Invoices and person-linked rows carry the person's balance before and after them; pulled or older records may lack
+// it until the backfill fills it in.
+APP_EXPORT bool lacksSnapshot(const QJsonObject& document);
+
 APP_EXPORT void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person);
 
 }  // namespace VaultLedger

@@ -4,7 +4,6 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/utils/unit_formatter.h"
 
 namespace {
 const QString kSyncQueue = QStringLiteral("sync_queue");
@@ -99,10 +98,7 @@ void clearStore(LocalStore& store) {
 }  // namespace
 
 QCoro::Task<void> LocalDbService::clearAllData() {
-  auto cleared = inStore(&clearStore);
-  co_await std::move(cleared);
-  // The products of the store whose data was cleared must never format another store's invoices.
-  UnitFormatter::clearProductCache();
+  return inStore(&clearStore);
 }
 
 QCoro::Task<void> LocalDbService::replaceDataCacheSafely(QList<TableRecords> tables) {

@@ -1,44 +1,276 @@
 #include "services/repository/local_repository.h"
 
-#include <QUuid>
-
-#include "core/service_locator.h"
-#include "services/auth/auth_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
-#include "services/repository/local_repository_common.h"
 
-LocalRepository::LocalRepository(QObject* parent) : QObject(parent) {}
+LocalRepository::LocalRepository(LocalDbService& localDb, AuthService& auth, DeviceService& device,
+                                 DatabaseService& backend, QObject* parent)
+    : QObject(parent),
+      m_localDb(localDb),
+      m_warehouses(localDb, backend),
+      m_backfill(localDb),
+      m_repairs(localDb),
+      m_reads(localDb, m_backfill, m_repairs),
+      m_records(localDb, auth, m_reads),
+      m_stock(localDb, m_records, m_warehouses),
+      m_balances(localDb, m_reads, m_records),
+      m_balanceRetry(m_balances),
+      m_invoices(localDb, auth, device, m_records, m_warehouses, m_balanceRetry) {}
 
-void LocalRepository::onInit() {
-  m_localDb = ServiceLocator::find<LocalDbService>();
-}
+LocalRepository::~LocalRepository() = default;
 
 void LocalRepository::resetMaintenanceFlags() {
-  m_backfillDone = false;
-  m_paymentMethodRepairDone = false;
-  m_serialRepairDone = false;
-  m_warehouseFallbackTried = false;
+  m_backfill.reset();
+  m_repairs.reset();
+  m_warehouses.reset();
 }
 
 QCoro::Task<> LocalRepository::clearLocalData(bool persons, bool products, bool transactions) {
   QStringList tables;
   if (transactions)
-    tables << RepoTable::kSales << RepoTable::kSaleItems << RepoTable::kPurchases << RepoTable::kPurchaseItems
-           << RepoTable::kExpenses << RepoTable::kVault << RepoTable::kMovements;
+    tables << CacheTable::kSales << CacheTable::kSaleItems << CacheTable::kPurchases << CacheTable::kPurchaseItems
+           << CacheTable::kExpenses << CacheTable::kVault << CacheTable::kMovements;
   if (products)
-    tables << RepoTable::kProducts << RepoTable::kCategories << RepoTable::kWarehouses << RepoTable::kWarehouseStocks;
-  if (persons) tables << RepoTable::kPersons;
-  for (const QString& table : tables) co_await m_localDb->clearTableCache(table);
+    tables << CacheTable::kProducts << CacheTable::kCategories << CacheTable::kWarehouses
+           << CacheTable::kWarehouseStocks;
+  if (persons) tables << CacheTable::kPersons;
+  for (const QString& table : tables) co_await m_localDb.clearTableCache(table);
   resetMaintenanceFlags();
 }
 
-QString LocalRepository::newId() {
-  return QUuid::createUuid().toString(QUuid::WithoutBraces);
+QCoro::Task<QList<SaleModel>> LocalRepository::getSales(std::optional<QString> customerId,
+                                                        std::optional<bool> isQuotation, bool includeDeleted) {
+  return m_reads.getSales(std::move(customerId), isQuotation, includeDeleted);
 }
 
-void LocalRepository::stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName) {
-  if (createdBy || !ServiceLocator::isRegistered<AuthService>()) return;
-  const AuthService* auth = ServiceLocator::find<AuthService>();
-  createdBy = auth->currentUserId();
-  createdByName = auth->currentUserName();
+QCoro::Task<QList<PurchaseModel>> LocalRepository::getPurchases(std::optional<QString> supplierId,
+                                                                bool includeDeleted) {
+  return m_reads.getPurchases(std::move(supplierId), includeDeleted);
+}
+
+QCoro::Task<QList<VaultTransactionModel>> LocalRepository::getTransactions(std::optional<QString> personId,
+                                                                           bool includeDeleted) {
+  return m_reads.getTransactions(std::move(personId), includeDeleted);
+}
+
+QCoro::Task<QList<PersonModel>> LocalRepository::getPersons(std::optional<QString> type) {
+  return m_reads.getPersons(std::move(type));
+}
+
+QCoro::Task<std::optional<PersonModel>> LocalRepository::getPerson(QString id) {
+  return m_reads.getPerson(std::move(id));
+}
+
+QCoro::Task<QList<ProductModel>> LocalRepository::getProducts(std::optional<QString> supplierId) {
+  return m_reads.getProducts(std::move(supplierId));
+}
+
+QCoro::Task<std::optional<ProductModel>> LocalRepository::getProduct(QString id) {
+  return m_reads.getProduct(std::move(id));
+}
+
+QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByName(QString name) {
+  return m_reads.getProductByName(std::move(name));
+}
+
+QCoro::Task<QList<CategoryModel>> LocalRepository::getCategories(QString type) {
+  return m_reads.getCategories(std::move(type));
+}
+
+QCoro::Task<QList<ExpenseModel>> LocalRepository::getExpenses() {
+  return m_reads.getExpenses();
+}
+
+QCoro::Task<std::optional<SaleModel>> LocalRepository::getSale(QString id) {
+  return m_reads.getSale(std::move(id));
+}
+
+QCoro::Task<std::optional<PurchaseModel>> LocalRepository::getPurchase(QString id) {
+  return m_reads.getPurchase(std::move(id));
+}
+
+QCoro::Task<QList<SaleItemModel>> LocalRepository::getSaleItems(QString saleId) {
+  return m_reads.getSaleItems(std::move(saleId));
+}
+
+QCoro::Task<QList<PurchaseItemModel>> LocalRepository::getPurchaseItems(QString purchaseId) {
+  return m_reads.getPurchaseItems(std::move(purchaseId));
+}
+
+QCoro::Task<QHash<QString, QList<SaleItemModel>>> LocalRepository::getMultiSaleItems(QStringList saleIds) {
+  return m_reads.getMultiSaleItems(std::move(saleIds));
+}
+
+QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> LocalRepository::getMultiPurchaseItems(QStringList purchaseIds) {
+  return m_reads.getMultiPurchaseItems(std::move(purchaseIds));
+}
+
+QCoro::Task<QList<ItemMovementModel>> LocalRepository::getProductMovements(QString productId) {
+  return m_reads.getProductMovements(std::move(productId));
+}
+
+QCoro::Task<QList<WarehouseModel>> LocalRepository::getWarehouses() {
+  return m_warehouses.warehouses();
+}
+
+QCoro::Task<QList<WarehouseStockModel>> LocalRepository::getWarehouseStocks(QString warehouseId) {
+  return m_reads.getWarehouseStocks(std::move(warehouseId));
+}
+
+QCoro::Task<QList<WarehouseStockModel>> LocalRepository::getAllWarehouseStocks() {
+  return m_reads.getAllWarehouseStocks();
+}
+
+QCoro::Task<QHash<QString, DateTime>> LocalRepository::getLastTransactionDates() {
+  return m_reads.getLastTransactionDates();
+}
+
+QCoro::Task<> LocalRepository::upsertPerson(PersonModel person) {
+  return m_records.upsertPerson(std::move(person));
+}
+
+QCoro::Task<> LocalRepository::updatePerson(PersonModel person) {
+  return m_records.upsertPerson(std::move(person));
+}
+
+QCoro::Task<> LocalRepository::deletePerson(QString id) {
+  return m_records.deletePerson(std::move(id));
+}
+
+QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product) {
+  return m_stock.upsertProduct(std::move(product));
+}
+
+QCoro::Task<> LocalRepository::deleteProduct(QString id) {
+  return m_records.deleteProduct(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::upsertCategory(CategoryModel category) {
+  return m_records.upsertCategory(std::move(category));
+}
+
+QCoro::Task<> LocalRepository::deleteCategory(QString id) {
+  return m_records.deleteCategory(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::updateCategoryLinks(QString newName, QString oldName, QString type) {
+  return m_records.updateCategoryLinks(std::move(newName), std::move(oldName), std::move(type));
+}
+
+QCoro::Task<> LocalRepository::addExpense(ExpenseModel expense) {
+  return m_records.addExpense(std::move(expense));
+}
+
+QCoro::Task<> LocalRepository::updateExpense(ExpenseModel expense) {
+  return m_records.updateExpense(std::move(expense));
+}
+
+QCoro::Task<> LocalRepository::deleteExpense(QString id) {
+  return m_records.deleteExpense(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
+  return m_records.addTransaction(std::move(row));
+}
+
+QCoro::Task<> LocalRepository::updateTransaction(VaultTransactionModel row) {
+  return m_records.updateTransaction(std::move(row));
+}
+
+QCoro::Task<> LocalRepository::deleteTransaction(QString id) {
+  return m_records.deleteTransaction(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::markSaleAsReturn(QString saleId) {
+  return m_records.markSaleAsReturn(std::move(saleId));
+}
+
+QCoro::Task<> LocalRepository::markPurchaseAsReturn(QString purchaseId) {
+  return m_records.markPurchaseAsReturn(std::move(purchaseId));
+}
+
+QCoro::Task<> LocalRepository::updateSaleItemReturnQuantity(QString lineId, double returned) {
+  return m_records.updateSaleItemReturnQuantity(std::move(lineId), returned);
+}
+
+QCoro::Task<> LocalRepository::updatePurchaseItemReturnQuantity(QString lineId, double returned) {
+  return m_records.updatePurchaseItemReturnQuantity(std::move(lineId), returned);
+}
+
+QCoro::Task<> LocalRepository::updateSale(SaleModel sale) {
+  return m_records.updateSale(std::move(sale));
+}
+
+QCoro::Task<> LocalRepository::updatePurchase(PurchaseModel purchase) {
+  return m_records.updatePurchase(std::move(purchase));
+}
+
+QCoro::Task<> LocalRepository::deleteSale(QString id) {
+  return m_records.deleteSale(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::deletePurchase(QString id) {
+  return m_records.deletePurchase(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::addSaleItem(SaleItemModel line) {
+  return m_records.addSaleItem(std::move(line));
+}
+
+QCoro::Task<> LocalRepository::adjustProductStockAtomic(QString productId, QString reason, QString movementType,
+                                                        std::optional<QString> warehouseId, double delta,
+                                                        double price) {
+  return m_stock.adjustProductStockAtomic(std::move(productId), std::move(reason), std::move(movementType),
+                                          std::move(warehouseId), delta, price);
+}
+
+QCoro::Task<> LocalRepository::logItemMovement(ItemMovementModel movement) {
+  return m_stock.logItemMovement(std::move(movement));
+}
+
+QCoro::Task<> LocalRepository::deleteItemMovement(QString id) {
+  return m_stock.deleteItemMovement(std::move(id));
+}
+
+QCoro::Task<> LocalRepository::deleteMovementsForReference(QString reference) {
+  return m_stock.deleteMovementsForReference(std::move(reference));
+}
+
+QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) {
+  return m_balances.recalculate(std::move(personId));
+}
+
+QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleInsertion(
+    std::optional<QString> warehouseId, QList<SaleItemModel> items, SaleModel sale,
+    std::optional<VaultTransactionModel> payment) {
+  return m_invoices.insert<SaleModel>(std::move(warehouseId), std::move(items), std::move(sale), std::move(payment));
+}
+
+QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurchaseInsertion(
+    std::optional<QString> warehouseId, QList<PurchaseItemModel> items, PurchaseModel purchase,
+    std::optional<VaultTransactionModel> payment) {
+  return m_invoices.insert<PurchaseModel>(std::move(warehouseId), std::move(items), std::move(purchase),
+                                          std::move(payment));
+}
+
+QCoro::Task<SaleModel> LocalRepository::addSale(SaleModel sale) {
+  return m_invoices.addSale(std::move(sale));
+}
+
+QCoro::Task<int> LocalRepository::getNextSerialNumber(bool isQuotation, std::optional<QString> prefix) {
+  return m_invoices.nextSerialNumber(isQuotation, std::move(prefix));
+}
+
+QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleUpdate(QList<SaleItemModel> items,
+                                                                                   SaleModel sale, SaleModel stored) {
+  return m_invoices.update<SaleModel>(std::move(items), std::move(sale), std::move(stored));
+}
+
+QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurchaseUpdate(
+    QList<PurchaseItemModel> items, PurchaseModel purchase, PurchaseModel stored) {
+  return m_invoices.update<PurchaseModel>(std::move(items), std::move(purchase), std::move(stored));
+}
+
+QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
+  return m_backfill.run();
 }

@@ -2,55 +2,57 @@
 
 #include <QCoroTask>
 #include <QHash>
-#include <QJsonObject>
 #include <QList>
 #include <QObject>
-#include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 #include "app_export.h"
-#include "core/async_mutex.h"
 #include "core/utils/date_time.h"
 #include "data/models/catalogue/category_model.h"
 #include "data/models/catalogue/expense_model.h"
 #include "data/models/catalogue/item_movement_model.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/catalogue/product_model.h"
-#include "data/models/catalogue/vault_transaction_model.h"
-#include "data/models/invoices/purchase_item_model.h"
-#include "data/models/invoices/purchase_model.h"
-#include "data/models/invoices/sale_item_model.h"
-#include "data/models/invoices/sale_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "data/models/stock/warehouse_stock_model.h"
+#include "services/invoices/invoice_kind.h"
+#include "services/repository/balance_retry.h"
+#include "services/repository/invoice_writer.h"
+#include "services/repository/person_balances.h"
+#include "services/repository/record_writer.h"
+#include "services/repository/repository_reads.h"
+#include "services/repository/sale_repairs.h"
+#include "services/repository/snapshot_backfill.h"
+#include "services/repository/stock_writer.h"
+#include "services/repository/warehouse_directory.h"
 
+class AuthService;
+class DatabaseService;
+class DeviceService;
 class LocalDbService;
 
 // The one door through which controllers and services read and write the shop's records. Reads come from the
 // record cache (never the backend, except the one fetch of warehouses into an empty cache); every write caches the
 // record's document first and then queues exactly one sync operation for it, so nothing here waits for the network.
-//
-// The class is split over several files by concern: local_repository.cpp (life and maintenance),
-// local_repository_reads.cpp, local_repository_repairs.cpp (the once-per-run repairs), local_repository_writes.cpp,
-// local_repository_stock.cpp and local_repository_balances.cpp.
+// The work is done by its collaborators, one concern each; this class holds them together and keeps their order.
 class APP_EXPORT LocalRepository : public QObject {
   Q_OBJECT
 
  public:
-  explicit LocalRepository(QObject* parent = nullptr);
-
-  // Service-locator start-up hook: takes the registered LocalDbService.
-  void onInit();
+  // The signed-in user names the creator and the invoice prefix of new records, the device its prefix when the user
+  // has none; the backend fills an empty warehouse cache.
+  LocalRepository(LocalDbService& localDb, AuthService& auth, DeviceService& device, DatabaseService& backend,
+                  QObject* parent = nullptr);
+  ~LocalRepository() override;
 
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
   void resetMaintenanceFlags();
   // Empties the cache of the chosen groups of tables (nothing is queued), then resets the maintenance flags.
   QCoro::Task<> clearLocalData(bool persons, bool products, bool transactions);
 
-  // Readers. List readers return live records only, except the three that take includeDeleted.
+  // Readers. List readers return live records only, except those that take includeDeleted.
   // A filter left unset is not applied: no isQuotation gives sales and quotations alike, no personId every vault
   // row, with or without a person.
   QCoro::Task<QList<SaleModel>> getSales(std::optional<QString> customerId = std::nullopt,
@@ -122,19 +124,9 @@ class APP_EXPORT LocalRepository : public QObject {
   // The person's balance from the opening balance, invoices and ledger rows; stored only when it moved.
   QCoro::Task<double> recalculatePersonBalance(QString personId);
 
-  // Invoices: local_repository_invoices.cpp (new sales, quotations and purchases, serials),
-  // local_repository_invoice_edits.cpp, local_repository_balance_backfill.cpp.
-  // An invoice as written: its records completed with their ids, serial, warehouse, creator and payment title.
-  struct SaleInvoice {
-    SaleModel sale;
-    QList<SaleItemModel> items;
-    std::optional<VaultTransactionModel> payment;
-  };
-  struct PurchaseInvoice {
-    PurchaseModel purchase;
-    QList<PurchaseItemModel> items;
-    std::optional<VaultTransactionModel> payment;
-  };
+  // Invoices as written: their records completed with their ids, serial, warehouse, creator and payment title.
+  using SaleInvoice = ::SaleInvoice;
+  using PurchaseInvoice = ::PurchaseInvoice;
   // A new sale or quotation with its lines, stock, warehouse rows, movements and payment, as one transaction under
   // the write lock. Once it has committed it succeeds: a failed balance recalculation is retried later.
   QCoro::Task<SaleInvoice> performAtomicSaleInsertion(std::optional<QString> warehouseId, QList<SaleItemModel> items,
@@ -154,43 +146,14 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<> backfillHistoricalInvoiceSnapshots();
 
  private:
-  QCoro::Task<QList<QJsonObject>> readDocuments(QString table, bool includeDeleted);
-  QCoro::Task<QList<QJsonObject>> readDocumentsWithSnapshots(QString table, bool includeDeleted,
-                                                             std::function<bool(const QJsonObject&)> needsSnapshot);
-  template <typename Record>
-  QCoro::Task<std::optional<Record>> readRecordWithSnapshot(QString table, QString id, bool quotationsHaveNone);
-  // The once-per-run repairs of the whole sales list read; they return the list with their changes.
-  QCoro::Task<QList<SaleModel>> runPaymentMethodRepair(QList<SaleModel> sales);
-  QCoro::Task<QList<SaleModel>> runSerialRepair(QList<SaleModel> sales);
-  QCoro::Task<> repairSaleKey(QString id, QString key, QJsonValue value);
-
-  QCoro::Task<> cacheAndQueue(QString table, QString operation, QString id, QJsonObject document);
-  QCoro::Task<> softDeleteAndQueue(QString table, QString id);
-  QCoro::Task<> queueProductStockDelta(QString productId, double delta, QString reason);
-  QCoro::Task<> syncWarehouseStockLocal(QString productId, std::optional<QString> warehouseId, double productStockAfter,
-                                        double delta);
-  QCoro::Task<std::optional<QString>> resolveDefaultWarehouseId();
-  // The creator of a new expense, vault row, sale or purchase that names none: the signed-in user.
-  static void stampCreator(std::optional<QString>& createdBy, std::optional<QString>& createdByName);
-  static QString newId();
-  // Sets a flag on a cached, live document and queues it; a missing or deleted one is left alone.
-  QCoro::Task<> changeCachedDocument(QString table, QString id, QString key, QJsonValue value, QString operation);
-
-  QCoro::Task<SaleModel> completeNewSale(SaleModel sale);
-  QCoro::Task<std::optional<QString>> chooseInvoiceWarehouse(std::optional<QString> given, std::optional<QString> own);
-  QCoro::Task<> recalculateBalancesAfterCommit(QStringList personIds);
-
-  LocalDbService* m_localDb = nullptr;
-  // Held by the writing of new sales, quotations and purchases and by the invoice edits.
-  AsyncMutex m_saleWriteLock;
-  // People whose balance recalculation after an invoice failed; retried after kBalanceRetryDelay.
-  static constexpr int kBalanceRetryDelay = 30'000;
-  QSet<QString> m_balancesToRetry;
-  bool m_balanceRetryPending = false;
-  bool m_backfillRunning = false;
-  bool m_backfillDone = false;
-
-  bool m_paymentMethodRepairDone = false;
-  bool m_serialRepairDone = false;
-  bool m_warehouseFallbackTried = false;
+  LocalDbService& m_localDb;
+  WarehouseDirectory m_warehouses;
+  SnapshotBackfill m_backfill;
+  SaleRepairs m_repairs;
+  RepositoryReads m_reads;
+  RecordWriter m_records;
+  StockWriter m_stock;
+  PersonBalances m_balances;
+  BalanceRetry m_balanceRetry;
+  InvoiceWriter m_invoices;
 };

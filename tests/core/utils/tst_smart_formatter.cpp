@@ -1,7 +1,6 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "services/settings/settings_service.h"
 
@@ -57,9 +56,8 @@ class SmartFormatterTest : public QObject {
     QCOMPARE(SmartFormatter::formatEdit(value), expected);
   }
 
-  // Runs first, before any settings service is registered: the fixed patterns apply.
+  // Without a preference the fixed patterns apply.
   void datesWithoutSettingsService() {
-    QVERIFY(!ServiceLocator::isRegistered<SettingsService>());
     const DateTime afternoon = *DateTime::parse(u"2024-03-09T14:05:00");
     QCOMPARE(SmartFormatter::formatDate(afternoon), u"2024-03-09");
     QCOMPARE(SmartFormatter::formatDateTime(afternoon), u"2024-03-09 14:05");
@@ -67,15 +65,15 @@ class SmartFormatterTest : public QObject {
   }
 
   void datesFollowThe24HourPreference() {
-    auto* settings = ServiceLocator::put(new SettingsService(this));  // owned by the test, which outlives it
-    QVERIFY(!settings->is24Hour());
+    SettingsService settings;
+    QVERIFY(!settings.is24Hour());
     const DateTime afternoon = *DateTime::parse(u"2024-03-09T14:05:00");
     const DateTime morning = *DateTime::parse(u"2024-03-09T00:05:00");
-    QCOMPARE(SmartFormatter::formatDateTime(afternoon), u"2024-03-09 02:05 PM");
-    QCOMPARE(SmartFormatter::formatTimeOnly(morning), u"12:05 AM");
-    settings->toggleTimeFormat(true);
-    QCOMPARE(SmartFormatter::formatDateTime(afternoon), u"2024-03-09 14:05");
-    QCOMPARE(SmartFormatter::formatTimeOnly(morning), u"00:05");
+    QCOMPARE(SmartFormatter::formatDateTime(afternoon, settings.is24Hour()), u"2024-03-09 02:05 PM");
+    QCOMPARE(SmartFormatter::formatTimeOnly(morning, settings.is24Hour()), u"12:05 AM");
+    settings.toggleTimeFormat(true);
+    QCOMPARE(SmartFormatter::formatDateTime(afternoon, settings.is24Hour()), u"2024-03-09 14:05");
+    QCOMPARE(SmartFormatter::formatTimeOnly(morning, settings.is24Hour()), u"00:05");
   }
 
   // A UTC time is shown with its UTC wall clock, a local one with the local wall clock.

@@ -1,17 +1,9 @@
 #include <QTest>
 
-#include "core/service_locator.h"
-#include "core/utils/inventory_products.h"
+#include "core/utils/product_lookup.h"
 #include "core/utils/unit_formatter.h"
 
 namespace {
-// The inventory's product list, as the inventory controller will offer it.
-class ProductList : public InventoryProducts {
- public:
-  const QList<ProductModel>& allProducts() const override { return products; }
-  QList<ProductModel> products;
-};
-
 const QString kPiece = QStringLiteral("قطعة");
 const QString kCarton = QStringLiteral("كرتونة");
 }  // namespace
@@ -20,8 +12,6 @@ class UnitFormatterTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void cleanup() { UnitFormatter::clearProductCache(); }
-
   void cartonLines_data() {
     QTest::addColumn<std::optional<QString>>("label");
     QTest::addColumn<double>("quantity");
@@ -48,59 +38,61 @@ class UnitFormatterTest : public QObject {
     QFETCH(double, returned);
     QFETCH(QStringList, expected);
     const FormattedItemQty line =
-        UnitFormatter::formatEffectiveQuantity(true, std::nullopt, "غير معروف", label, returned, quantity, 120, 12);
+        UnitFormatter().formatEffectiveQuantity(true, std::nullopt, "غير معروف", label, returned, quantity, 120, 12);
     QCOMPARE((QStringList{line.qty, line.unit, line.price, line.total, line.returned}), expected);
   }
 
   void pieceLines() {
+    const UnitFormatter formatter;
     const FormattedItemQty line =
-        UnitFormatter::formatEffectiveQuantity(false, "p-1", "x", std::optional<QString>("كجم"), 0.5, 2.75, 1000.5);
+        formatter.formatEffectiveQuantity(false, "p-1", "x", std::optional<QString>("كجم"), 0.5, 2.75, 1000.5);
     QCOMPARE(line.qty, u"2.25");
     QCOMPARE(line.unit, QStringLiteral("كجم"));
     QCOMPARE(line.price, u"1,000.5");
     QCOMPARE(line.total, u"2,251.13");
     QCOMPARE(line.returned, QStringLiteral("0.5 كجم"));
-    QCOMPARE(UnitFormatter::formatEffectiveQuantity(false, {}, "x", {}, 1, 2, 5).returned, u"1 ");
-    QCOMPARE(UnitFormatter::formatEffectiveQuantity(false, {}, "x", {}, 0, 2, 5).unit, u"");
+    QCOMPARE(formatter.formatEffectiveQuantity(false, {}, "x", {}, 1, 2, 5).returned, u"1 ");
+    QCOMPARE(formatter.formatEffectiveQuantity(false, {}, "x", {}, 0, 2, 5).unit, u"");
   }
 
   void cartonLineTakesFactorAndUnitFromProduct() {
-    UnitFormatter::registerProduct(
-        ProductModel{.id = "p-1", .name = " Tea Box ", .unit = "علبة", .conversionFactor = 24});
+    ProductLookup products;
+    products.add(ProductModel{.id = "p-1", .name = " Tea Box ", .unit = "علبة", .conversionFactor = 24});
+    const UnitFormatter formatter(&products);
     const FormattedItemQty byName =
-        UnitFormatter::formatEffectiveQuantity(true, std::nullopt, "tea box", std::nullopt, 0, 1.5, 48);
+        formatter.formatEffectiveQuantity(true, std::nullopt, "tea box", std::nullopt, 0, 1.5, 48);
     QCOMPARE(byName.qty, u"36");
     QCOMPARE(byName.unit, QStringLiteral("علبة"));
     QCOMPARE(byName.price, u"2");
-    QCOMPARE(UnitFormatter::formatReturnedQuantity(true, "p-1", "", std::nullopt, 0.5), QStringLiteral("12 علبة"));
+    QCOMPARE(formatter.formatReturnedQuantity(true, "p-1", "", std::nullopt, 0.5), QStringLiteral("12 علبة"));
   }
 
   void nonFiniteValuesCountAsZero() {
     const FormattedItemQty line =
-        UnitFormatter::formatEffectiveQuantity(true, std::nullopt, "x", std::nullopt, qQNaN(), qInf(), qQNaN(), 12);
+        UnitFormatter().formatEffectiveQuantity(true, std::nullopt, "x", std::nullopt, qQNaN(), qInf(), qQNaN(), 12);
     QCOMPARE((QStringList{line.qty, line.price, line.total, line.returned}), (QStringList{"0", "0", "0", ""}));
   }
 
   void findsInInventoryAndCachesIt() {
-    QVERIFY(!UnitFormatter::findProduct("p-9", "Sugar"));
-    auto* inventory = new ProductList;
-    inventory->products = {ProductModel{.id = "p-8", .name = "Rice"}, ProductModel{.id = "p-9", .name = "Sugar"}};
-    ServiceLocator::lazyPut<InventoryProducts>([inventory] { return inventory; });
-    QCOMPARE(UnitFormatter::findProduct(std::nullopt, "  SUGAR ")->id, u"p-9");
-    QCOMPARE(UnitFormatter::findProduct("p-8", "")->name, u"Rice");
-    QVERIFY(!UnitFormatter::findProduct("p-7", ""));
+    QList<ProductModel> inventory;
+    ProductLookup products([&inventory] { return inventory; });
+    QVERIFY(!products.find("p-9", "Sugar"));
+    inventory = {ProductModel{.id = "p-8", .name = "Rice"}, ProductModel{.id = "p-9", .name = "Sugar"}};
+    QCOMPARE(products.find(std::nullopt, "  SUGAR ")->id, u"p-9");
+    QCOMPARE(products.find("p-8", "")->name, u"Rice");
+    QVERIFY(!products.find("p-7", ""));
 
-    inventory->products.clear();
-    QCOMPARE(UnitFormatter::findProduct("p-9", "")->name, u"Sugar");  // from the cache now
-    QVERIFY(ServiceLocator::remove<InventoryProducts>());
+    inventory.clear();
+    QCOMPARE(products.find("p-9", "")->name, u"Sugar");  // from the cache now
   }
 
   // The cache belongs to one store: once cleared, another store's product of the same name is not confused with it.
   void clearedCacheForgetsTheStore() {
-    UnitFormatter::registerProduct(ProductModel{.id = "p-1", .name = "Tea", .conversionFactor = 24});
-    QVERIFY(UnitFormatter::findProduct(std::nullopt, "tea"));
-    UnitFormatter::clearProductCache();
-    QVERIFY(!UnitFormatter::findProduct("p-1", "tea"));
+    ProductLookup products;
+    products.add(ProductModel{.id = "p-1", .name = "Tea", .conversionFactor = 24});
+    QVERIFY(products.find(std::nullopt, "tea"));
+    products.clear();
+    QVERIFY(!products.find("p-1", "tea"));
   }
 };
 

@@ -1,10 +1,7 @@
 #include <vector>
 
 #include "core/errors.h"
-#include "core/service_locator.h"
 #include "repository_fixture.h"
-#include "services/auth/auth_service.h"
-#include "services/devices/device_service.h"
 #include "services/invoices/invoice_serials.h"
 
 namespace {
@@ -25,17 +22,9 @@ QJsonObject numbered(const QString& id, const QJsonValue& prefix, const QJsonVal
 class TestInvoiceSerials : public QObject, public RepositoryFixture {
   Q_OBJECT
 
-  DeviceService* device = nullptr;
-
  private slots:
-  void initTestCase() {
-    setUpRepository();
-    device = ServiceLocator::put(new DeviceService(QCoreApplication::instance()));
-  }
-  void init() {
-    resetRepository();
-    device->devicePrefix.reset();
-  }
+  void initTestCase() { setUpRepository(); }
+  void init() { resetRepository(); }
 
   void nextSerial_data() {
     QTest::addColumn<bool>("quotation");
@@ -98,9 +87,9 @@ class TestInvoiceSerials : public QObject, public RepositoryFixture {
     device->devicePrefix = QStringLiteral("d");
     SaleModel sale;
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("d"));
-    ServiceLocator::find<AuthService>()->setProfile({{"permissions", QJsonObject{{"invoice_prefix", " s1 "}}}});
+    auth->setProfile({{"permissions", QJsonObject{{"invoice_prefix", " s1 "}}}});
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("S1"));
-    ServiceLocator::find<AuthService>()->setProfile({{"invoice_prefix", "own"}, {"permissions", QJsonObject{}}});
+    auth->setProfile({{"invoice_prefix", "own"}, {"permissions", QJsonObject{}}});
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("OWN"));
     sale.devicePrefix = QStringLiteral("x ");
     const SaleModel kept = awaitTask(repo->addSale(sale));

@@ -3,8 +3,6 @@
 
 #include "await_task.h"
 #include "core/errors.h"
-#include "core/utils/unit_formatter.h"
-#include "data/models/catalogue/product_model.h"
 #include "statement_log.h"
 #include "temporary_store.h"
 
@@ -72,11 +70,9 @@ void LocalDbCacheTest::writesReachFileAndLoadedCopy() {
   QVERIFY(awaitTask(s.getCachedRecords("products")).isEmpty());
   awaitTask(s.cacheRecords("sales", {record("s1")}));
   awaitTask(s.enqueueOperation("sales", "upsert", "s1", record("s1")));
-  UnitFormatter::registerProduct(ProductModel::fromMap(record("p1", {{"name", "شاي"}})));
   awaitTask(s.clearAllData());
   QVERIFY(!awaitTask(s.hasCachedData("sales")));
   QCOMPARE(awaitTask(s.getPendingCount()), 0);
-  QVERIFY(!UnitFormatter::findProduct(QString("p1"), "شاي"));
 }
 
 void LocalDbCacheTest::returnedAndGivenMapsAreCopies() {

@@ -1,9 +1,7 @@
 #include <QUuid>
 
 #include "core/clock.h"
-#include "core/service_locator.h"
 #include "repository_fixture.h"
-#include "services/auth/auth_service.h"
 
 namespace {
 
@@ -134,7 +132,7 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
   }
 
   void addExpenseWritesItsCashBoxRow() {
-    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    auth->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
     ExpenseModel expense;
     expense.title = QStringLiteral("كهرباء");
     expense.amount = 120;
@@ -162,7 +160,7 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
   }
 
   void creatorAlreadySetIsKept() {
-    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    auth->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
     VaultTransactionModel row;
     row.createdBy = QStringLiteral("someone");
     row.createdByName = QStringLiteral("Someone");
@@ -170,7 +168,7 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
     QCOMPARE(queued().value(0).payload.value("created_by").toString(), QStringLiteral("someone"));
     QCOMPARE(queued().value(0).payload.value("created_by_name").toString(), QStringLiteral("Someone"));
 
-    ServiceLocator::find<AuthService>()->setCurrentUser(std::nullopt);
+    auth->setCurrentUser(std::nullopt);
     awaitTask(repo->addTransaction(VaultTransactionModel{}));
     QVERIFY(!queued().value(1).payload.contains("created_by"));
     QCOMPARE(queued().value(1).payload.value("created_by_name").toString(), QStringLiteral("المدير"));

@@ -1,10 +1,13 @@
+#include "services/repository/person_balances.h"
+
 #include <cmath>
 
 #include "data/models/record_map.h"
 #include "services/invoices/vault_ledger.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
-#include "services/repository/local_repository.h"
-#include "services/repository/local_repository_common.h"
+#include "services/repository/record_writer.h"
+#include "services/repository/repository_reads.h"
 
 namespace {
 
@@ -13,35 +16,23 @@ constexpr double kBalanceTolerance = 0.001;
 
 }  // namespace
 
-QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
-  if (!row.id) row.id = newId();
-  stampCreator(row.createdBy, row.createdByName);
-  if (row.personId && !row.balanceAfter) {
-    const std::optional<PersonModel> person = co_await getPerson(*row.personId);
-    VaultLedger::fillSnapshot(row, person);
-  }
-  co_await cacheAndQueue(RepoTable::kVault, RepoOperation::kUpsert, *row.id, row.toMap());
-}
-
-// Opening balance, plus every live invoice of the person (a customer's quotations and returned sales, a supplier's
-// returned purchases left out; what was paid counts through its vault row), plus the person's live ledger rows.
 // Only amounts, flags and types are needed, so the documents are summed as they are instead of being turned into
 // whole records: a customer's account opens without reading every sale's dates.
-QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) {
-  std::optional<PersonModel> person = co_await getPerson(personId);
+QCoro::Task<double> PersonBalances::recalculate(QString personId) {
+  std::optional<PersonModel> person = co_await m_reads.getPerson(personId);
   if (!person) co_return 0.0;
   const bool isCustomer = person->type == VaultLedger::kCustomer;
 
   double balance = person->openingBalance;
   const QList<QJsonObject> invoices =
-      co_await m_localDb->getCachedRecords(isCustomer ? RepoTable::kSales : RepoTable::kPurchases);
+      co_await m_localDb.getCachedRecords(isCustomer ? CacheTable::kSales : CacheTable::kPurchases);
   const char* personKey = isCustomer ? "customer_id" : "supplier_id";
   for (const QJsonObject& invoice : invoices) {
     if (RecordMap::text(invoice, personKey) != personId || RecordMap::trueOnlyFlag(invoice, "is_return")) continue;
     if (isCustomer && RecordMap::trueOnlyFlag(invoice, "is_quotation")) continue;
     balance += RecordMap::amount(invoice, "total");
   }
-  const QList<QJsonObject> rows = co_await m_localDb->getCachedRecords(RepoTable::kVault);
+  const QList<QJsonObject> rows = co_await m_localDb.getCachedRecords(CacheTable::kVault);
   for (const QJsonObject& row : rows) {
     if (RecordMap::text(row, "person_id") != personId) continue;
     balance += VaultLedger::balanceChange(RecordMap::strictText(row, "type", QStringLiteral("deposit")),
@@ -50,7 +41,7 @@ QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) 
 
   if (std::abs(balance - person->balance) > kBalanceTolerance) {
     person->balance = balance;
-    co_await updatePerson(std::move(*person));
+    co_await m_records.upsertPerson(std::move(*person));
   }
   co_return balance;
 }

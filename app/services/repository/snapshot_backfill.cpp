@@ -1,40 +1,22 @@
+#include "services/repository/snapshot_backfill.h"
+
+#include <QHash>
 #include <QPointer>
 #include <algorithm>
 
 #include "core/logging.h"
 #include "data/models/record_map.h"
-#include "services/invoices/invoice_payment_rows.h"
+#include "services/invoices/invoice_kind.h"
 #include "services/invoices/vault_ledger.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
-#include "services/repository/local_repository.h"
-#include "services/repository/local_repository_common.h"
+#include "services/repository/record_lists.h"
 
 namespace {
 
 bool hasText(const std::optional<QString>& text) {
   return text && !text->isEmpty();
 }
-
-template <typename Invoice>
-struct Ledger;
-
-template <>
-struct Ledger<SaleModel> {
-  static constexpr bool kCustomer = true;
-  static const QString& table() { return RepoTable::kSales; }
-  static const std::optional<QString>& person(const SaleModel& sale) { return sale.customerId; }
-  static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales) { return InvoicePaymentRows::ofSales(sales); }
-};
-
-template <>
-struct Ledger<PurchaseModel> {
-  static constexpr bool kCustomer = false;
-  static const QString& table() { return RepoTable::kPurchases; }
-  static const std::optional<QString>& person(const PurchaseModel& purchase) { return purchase.supplierId; }
-  static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases) {
-    return InvoicePaymentRows::ofPurchases(purchases);
-  }
-};
 
 // One entry of a person's timeline: an invoice (with the payment rows that belong to it) or a ledger row.
 struct TimelineEvent {
@@ -55,11 +37,11 @@ struct SnapshotWrite {
 // All snapshots are written in one job. Only the two snapshot keys of the document as it is now are written, so
 // that a change another task made to the record since the walk read it is kept; a record that has meanwhile got
 // its snapshot is left alone.
-QCoro::Task<> writeSnapshots(LocalDbService* db, QList<SnapshotWrite> writes) {
-  return db->runInTransaction([writes = std::move(writes)](LocalStore& store) {
+QCoro::Task<> writeSnapshots(LocalDbService& db, QList<SnapshotWrite> writes) {
+  return db.runInTransaction([writes = std::move(writes)](LocalStore& store) {
     for (const SnapshotWrite& write : writes) {
       std::optional<QJsonObject> document = store.cache.getCachedRecordById(write.table, write.id);
-      if (!document || !lacksBalanceSnapshot(*document)) continue;
+      if (!document || !VaultLedger::lacksSnapshot(*document)) continue;
       document->insert(QStringLiteral("previous_balance"), write.previous);
       document->insert(QStringLiteral("balance_after"), write.after);
       store.cache.updateCacheRecord(write.table, write.id, *document);
@@ -67,25 +49,25 @@ QCoro::Task<> writeSnapshots(LocalDbService* db, QList<SnapshotWrite> writes) {
   });
 }
 
-// Replays each person's history from the opening balance, oldest first, and writes the snapshots that are
+// Replays each person's history from the opening balance, oldest first, and returns the snapshots that are
 // missing. The effects are those of the balance recalculation, so the last snapshot of a person is the balance
 // the recalculation stores: an invoice moves the balance by its total (a returned one by nothing) together with
 // its own payment rows, and every other row by its ledger effect.
 template <typename Invoice>
 QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QList<PersonModel>& persons,
                                       const QList<VaultTransactionModel>& rows) {
-  using L = Ledger<Invoice>;
+  using K = InvoiceKind<Invoice>;
   QList<SnapshotWrite> writes;
   // An invoice without a person has no ledger: its snapshot is what it left unpaid.
   for (const Invoice& invoice : invoices) {
-    if (hasText(L::person(invoice)) || invoice.previousBalance || !invoice.id) continue;
+    if (hasText(K::person(invoice)) || invoice.previousBalance || !invoice.id) continue;
     const double unpaid = invoice.total - invoice.amountPaid;
-    writes << SnapshotWrite{L::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
+    writes << SnapshotWrite{K::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
   }
 
   QHash<QString, QList<Invoice>> invoicesOf;
   for (const Invoice& invoice : invoices)
-    if (hasText(L::person(invoice))) invoicesOf[*L::person(invoice)] << invoice;
+    if (hasText(K::person(invoice))) invoicesOf[*K::person(invoice)] << invoice;
   QHash<QString, QList<VaultTransactionModel>> rowsOf;
   for (const VaultTransactionModel& row : rows)
     if (hasText(row.personId)) rowsOf[*row.personId] << row;
@@ -96,7 +78,7 @@ QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QLis
     const QList<VaultTransactionModel> personRows = rowsOf.value(*person.id);
     if (mine.isEmpty() && personRows.isEmpty()) continue;
 
-    const InvoicePaymentRows payments = L::paymentRows(mine);
+    const InvoicePaymentRows payments = K::paymentRows(mine);
     QHash<QString, qsizetype> invoiceById;
     for (qsizetype i = 0; i < mine.size(); ++i)
       if (mine.at(i).id && !invoiceById.contains(*mine.at(i).id)) invoiceById.insert(*mine.at(i).id, i);
@@ -107,7 +89,7 @@ QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QLis
     QList<TimelineEvent> rowEvents;
     for (qsizetype r = 0; r < personRows.size(); ++r) {
       const VaultTransactionModel& row = personRows.at(r);
-      const double effect = VaultLedger::balanceChange(row.type, row.amount, L::kCustomer);
+      const double effect = VaultLedger::balanceChange(row.type, row.amount, K::kCustomer);
       qsizetype invoice = payments.invoiceOf(row);
       if (invoice < 0 && row.notes) invoice = invoiceById.value(*row.notes, -1);
       if (invoice >= 0)
@@ -126,10 +108,10 @@ QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QLis
       const double after = balance + event.effect;
       if (event.invoice >= 0) {
         const Invoice& invoice = mine.at(event.invoice);
-        if (!invoice.previousBalance && invoice.id) writes << SnapshotWrite{L::table(), *invoice.id, balance, after};
+        if (!invoice.previousBalance && invoice.id) writes << SnapshotWrite{K::table(), *invoice.id, balance, after};
       } else {
         const VaultTransactionModel& row = personRows.at(event.row);
-        if (!row.previousBalance && row.id) writes << SnapshotWrite{RepoTable::kVault, *row.id, balance, after};
+        if (!row.previousBalance && row.id) writes << SnapshotWrite{CacheTable::kVault, *row.id, balance, after};
       }
       balance = after;
     }
@@ -147,22 +129,35 @@ QList<Invoice> liveInvoices(const QList<QJsonObject>& documents) {
   return invoices;
 }
 
+struct Ledger {
+  QList<PersonModel> persons;
+  QList<VaultTransactionModel> rows;
+};
+
+// The live persons of a type and every live ledger row, as the ledger lists them. Read for each kind of invoice
+// anew: the customers' pass may have given some rows their snapshots.
+QCoro::Task<Ledger> readLedger(LocalDbService& db, QString personType) {
+  const QList<QJsonObject> persons = co_await db.getCachedRecords(CacheTable::kPersons);
+  const QList<QJsonObject> rows = co_await db.getCachedRecords(CacheTable::kVault);
+  co_return Ledger{RecordLists::persons(persons, personType), RecordLists::ledgerRows(rows, std::nullopt)};
+}
+
 }  // namespace
 
-QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
-  if (m_backfillRunning) co_return;
-  m_backfillRunning = true;
-  QPointer<LocalRepository> self(this);
+QCoro::Task<> SnapshotBackfill::run() {
+  if (m_running) co_return;
+  m_running = true;
+  QPointer<SnapshotBackfill> self(this);
   try {
-    const QList<QJsonObject> sales = co_await m_localDb->getAllCachedRecords(RepoTable::kSales);
-    const QList<QJsonObject> purchases = co_await m_localDb->getAllCachedRecords(RepoTable::kPurchases);
-    const QList<QJsonObject> vault = co_await m_localDb->getAllCachedRecords(RepoTable::kVault);
+    const QList<QJsonObject> sales = co_await m_localDb.getAllCachedRecords(CacheTable::kSales);
+    const QList<QJsonObject> purchases = co_await m_localDb.getAllCachedRecords(CacheTable::kPurchases);
+    const QList<QJsonObject> vault = co_await m_localDb.getAllCachedRecords(CacheTable::kVault);
     const bool salesMissing = std::any_of(sales.cbegin(), sales.cend(), [](const QJsonObject& document) {
-      return lacksBalanceSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
+      return VaultLedger::lacksSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
     });
-    const bool purchasesMissing = std::any_of(purchases.cbegin(), purchases.cend(), lacksBalanceSnapshot);
+    const bool purchasesMissing = std::any_of(purchases.cbegin(), purchases.cend(), VaultLedger::lacksSnapshot);
     const bool vaultMissing = std::any_of(vault.cbegin(), vault.cend(), [](const QJsonObject& document) {
-      return lacksBalanceSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
+      return VaultLedger::lacksSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
     });
 
     if (salesMissing || purchasesMissing || vaultMissing) {
@@ -171,22 +166,21 @@ QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
       if (salesMissing || vaultMissing) {
         QList<SaleModel> live = liveInvoices<SaleModel>(sales);
         live.removeIf([](const SaleModel& sale) { return sale.isQuotation; });
-        const QList<PersonModel> customers = co_await getPersons(VaultLedger::kCustomer);
-        const QList<VaultTransactionModel> rows = co_await getTransactions();
-        co_await writeSnapshots(m_localDb, missingSnapshots(live, customers, rows));
+        const Ledger ledger = co_await readLedger(m_localDb, VaultLedger::kCustomer);
+        co_await writeSnapshots(m_localDb, missingSnapshots(live, ledger.persons, ledger.rows));
       }
       if (purchasesMissing || vaultMissing) {
-        const QList<PersonModel> suppliers = co_await getPersons(QStringLiteral("supplier"));
-        const QList<VaultTransactionModel> rows = co_await getTransactions();
-        co_await writeSnapshots(m_localDb, missingSnapshots(liveInvoices<PurchaseModel>(purchases), suppliers, rows));
+        const Ledger ledger = co_await readLedger(m_localDb, VaultLedger::kSupplier);
+        co_await writeSnapshots(m_localDb,
+                                missingSnapshots(liveInvoices<PurchaseModel>(purchases), ledger.persons, ledger.rows));
       }
       qCInfo(lcRepository).noquote() << "[LocalRepository]"
                                      << "Filled in the missing balance snapshots";
     }
-    if (self) m_backfillDone = true;
+    if (self) m_done = true;
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Filling in the balance snapshots failed:" << error.what();
   }
-  if (self) m_backfillRunning = false;
+  if (self) m_running = false;
 }

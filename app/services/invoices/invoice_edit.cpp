@@ -1,0 +1,102 @@
+#include "services/invoices/invoice_edit.h"
+
+#include "data/models/record_map.h"
+#include "services/invoices/invoice_transaction.h"
+#include "services/localdb/cache_tables.h"
+#include "services/localdb/sync_operations.h"
+
+namespace {
+
+template <typename Line>
+QList<Line> liveLinesOf(InvoiceTransaction& transaction, const QString& table, const char* invoiceKey,
+                        const QString& invoiceId) {
+  QList<Line> lines;
+  for (const QJsonObject& document : transaction.liveDocuments(table))
+    if (RecordMap::text(document, invoiceKey, QString()) == invoiceId) lines << Line::fromMap(document);
+  return lines;
+}
+
+// Soft-deletes the stored invoice's payment rows (rows of any person).
+void deletePaymentRows(InvoiceTransaction& transaction, const InvoicePaymentRows& paymentRows) {
+  for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kVault)) {
+    const VaultTransactionModel row = VaultTransactionModel::fromMap(document);
+    if (row.id && paymentRows.invoiceOf(row) >= 0) transaction.softDeleteAndQueue(CacheTable::kVault, *row.id);
+  }
+}
+
+// An edited purchase line sets its product's cost, and the purchase its supplier.
+void takeOverPurchaseLine(ProductModel& product, const PurchaseItemModel& line, const LineStock& stock,
+                          const PurchaseModel& purchase) {
+  if (line.costPrice > 0) product.costPrice = stock.movementPrice;
+  if (purchase.supplierId && !purchase.supplierId->trimmed().isEmpty()) product.supplierId = purchase.supplierId;
+}
+
+// A line's quantity still in the invoice: what was returned already came back.
+template <typename Line>
+double netQuantity(const Line& line) {
+  return line.quantity - line.returnedQuantity;
+}
+
+}  // namespace
+
+template <typename Invoice>
+void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
+  using K = InvoiceKind<Invoice>;
+  using Line = typename K::Line;
+  const Invoice& invoice = edit.invoice;
+  const Invoice& stored = edit.stored;
+  InvoiceTransaction transaction(store);
+  transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
+
+  if (stored.id) {
+    const QList<Line> storedLines = liveLinesOf<Line>(transaction, K::lineTable(), K::kInvoiceKey, *stored.id);
+    transaction.deleteMovementsForReference(*stored.id);
+    transaction.deleteMovementsForReference(stored.displayInvoiceNumber());
+    for (const Line& line : storedLines) {
+      if (!line.id) continue;
+      // A quotation never took stock, so there is none to give back.
+      std::optional<ProductModel> product =
+          K::isQuotation(stored) ? std::nullopt : transaction.findProduct(line.productId, line.productName);
+      if (product && product->id) {
+        const LineStock stock = K::lineStock(line, netQuantity(line), product->conversionFactor);
+        const double change = -K::stockChange(stock.baseQuantity, stored.isReturn);
+        product->stock += change;
+        transaction.cacheProduct(*product);
+        transaction.queueProductStockDelta(*product->id, change, K::revertReason() + *stored.id);
+        transaction.changeWarehouseStock(*product->id, edit.storedWarehouse, product->stock, change);
+      }
+      transaction.softDeleteAndQueue(K::lineTable(), *line.id);
+    }
+  }
+
+  const QString notes = K::movementNotes(edit.number, invoice.isReturn);
+  for (const Line& line : edit.items) {
+    transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());
+    if (K::isQuotation(invoice)) continue;
+    std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
+    if (!product || !product->id) continue;
+    const QString productId = *product->id;
+    const LineStock stock = K::lineStock(line, netQuantity(line), product->conversionFactor);
+    const double change = K::stockChange(stock.baseQuantity, invoice.isReturn);
+    product->stock += change;
+    if constexpr (K::kEditUpdatesProduct) takeOverPurchaseLine(*product, line, stock, invoice);
+    transaction.cacheProduct(*product);
+    if constexpr (K::kEditUpdatesProduct) transaction.queueProduct(*product, false);
+    transaction.queueProductStockDelta(productId, change, K::editReason() + *invoice.id);
+    if (change == 0) continue;
+    transaction.changeWarehouseStock(productId, invoice.warehouseId, product->stock, change);
+    transaction.logItemMovement({.productId = productId,
+                                 .type = K::type(invoice.isReturn),
+                                 .quantity = change,
+                                 .price = stock.movementPrice,
+                                 .date = invoice.date,
+                                 .notes = notes,
+                                 .warehouseId = invoice.warehouseId});
+  }
+
+  if (stored.id) deletePaymentRows(transaction, K::paymentRows({stored}));
+  if (edit.payment) transaction.addTransaction(*edit.payment);
+}
+
+template void writeInvoiceEdit(LocalStore&, const InvoiceEdit<SaleModel>&);
+template void writeInvoiceEdit(LocalStore&, const InvoiceEdit<PurchaseModel>&);

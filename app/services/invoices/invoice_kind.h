@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "data/models/catalogue/vault_transaction_model.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
+#include "data/models/invoices/sale_item_model.h"
+#include "data/models/invoices/sale_model.h"
+#include "services/invoices/invoice_payment_rows.h"
+#include "services/invoices/invoice_types.h"
+#include "services/invoices/invoice_units.h"
+#include "services/invoices/payment_titles.h"
+#include "services/localdb/cache_tables.h"
+
+// An invoice as written: its records completed with their ids, serial, warehouse, creator and payment title.
+struct SaleInvoice {
+  SaleModel sale;
+  QList<SaleItemModel> items;
+  std::optional<VaultTransactionModel> payment;
+};
+struct PurchaseInvoice {
+  PurchaseModel purchase;
+  QList<PurchaseItemModel> items;
+  std::optional<VaultTransactionModel> payment;
+};
+
+// A line in its product's base units, and the unit price its stock movement shows.
+struct LineStock {
+  double baseQuantity = 0;
+  double movementPrice = 0;
+};
+
+// What a sale and a purchase differ in where they are written, edited or replayed into their person's balance, so
+// that each of those is one body for both kinds.
+template <typename Invoice>
+struct InvoiceKind;
+
+template <>
+struct InvoiceKind<SaleModel> {
+  using Line = SaleItemModel;
+  using Written = SaleInvoice;
+
+  // A customer's ledger: the balance is what the customer owes.
+  static constexpr bool kCustomer = true;
+  // New sales and quotations are numbered per device prefix; a purchase carries its supplier's reference instead.
+  static constexpr bool kNumbered = true;
+  // A new purchase line may bring a product the catalogue does not have yet.
+  static constexpr bool kCreatesProducts = false;
+  // An edited purchase takes over the product's cost and supplier, which then travel as a product update.
+  static constexpr bool kEditUpdatesProduct = false;
+  // The edit of a purchase names the editing user as its creator when it names none.
+  static constexpr bool kEditNamesCreator = false;
+  static constexpr const char* kInvoiceKey = "sale_id";
+
+  static const QString& table() { return CacheTable::kSales; }
+  static const QString& lineTable() { return CacheTable::kSaleItems; }
+  static const std::optional<QString>& person(const SaleModel& sale) { return sale.customerId; }
+  static void setInvoiceId(SaleItemModel& line, const QString& id) { line.saleId = id; }
+  static bool isQuotation(const SaleModel& sale) { return sale.isQuotation; }
+  static const QString& type(bool isReturn) { return isReturn ? InvoiceType::kSaleReturn : InvoiceType::kSale; }
+  // A sale takes its lines' stock, a returned sale gives it back.
+  static double stockChange(double baseQuantity, bool isReturn) { return isReturn ? baseQuantity : -baseQuantity; }
+  static LineStock lineStock(const SaleItemModel& line, double quantity, int productFactor) {
+    return {InvoiceUnits::saleBaseQuantity(quantity, line.isSubUnit, productFactor), line.price};
+  }
+  static QString movementNotes(const QString& number, bool isReturn) {
+    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + QStringLiteral("مبيعات #") +
+           number;
+  }
+  // The reasons of the stock deltas an edit queues, followed by the invoice id.
+  static QString editReason() { return QStringLiteral("Sale "); }
+  static QString revertReason() { return QStringLiteral("Edit Sale (Revert) "); }
+  static QString paymentTitle(const QString& number) { return PaymentTitles::kSaleInvoice + number; }
+  // Money paid for a sale comes into the cash box.
+  static constexpr double kPaymentSign = 1;
+  // A new sale's payment row always carries the sale's title, and the sale's id unless it names its own notes.
+  static void completeNewPayment(VaultTransactionModel& payment, const SaleModel& sale, const QString& number) {
+    payment.title = paymentTitle(number);
+    if (!payment.notes) payment.notes = sale.id;
+  }
+  static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales) { return InvoicePaymentRows::ofSales(sales); }
+};
+
+template <>
+struct InvoiceKind<PurchaseModel> {
+  using Line = PurchaseItemModel;
+  using Written = PurchaseInvoice;
+
+  // A supplier's ledger: the balance is what the store owes the supplier.
+  static constexpr bool kCustomer = false;
+  static constexpr bool kNumbered = false;
+  static constexpr bool kCreatesProducts = true;
+  static constexpr bool kEditUpdatesProduct = true;
+  static constexpr bool kEditNamesCreator = true;
+  static constexpr const char* kInvoiceKey = "purchase_id";
+
+  static const QString& table() { return CacheTable::kPurchases; }
+  static const QString& lineTable() { return CacheTable::kPurchaseItems; }
+  static const std::optional<QString>& person(const PurchaseModel& purchase) { return purchase.supplierId; }
+  static void setInvoiceId(PurchaseItemModel& line, const QString& id) { line.purchaseId = id; }
+  static bool isQuotation(const PurchaseModel&) { return false; }
+  static const QString& type(bool isReturn) { return isReturn ? InvoiceType::kPurchaseReturn : InvoiceType::kPurchase; }
+  // A purchase brings its lines' stock in, a returned purchase takes it out.
+  static double stockChange(double baseQuantity, bool isReturn) { return isReturn ? -baseQuantity : baseQuantity; }
+  // By the rule the line was bought with: its own carton factor first, and the cost of one base unit.
+  static LineStock lineStock(const PurchaseItemModel& line, double quantity, int productFactor) {
+    const InvoiceUnits::PurchaseLineUnits units =
+        InvoiceUnits::purchaseLineUnits(quantity, line.costPrice, line.isSubUnit, line.conversionFactor, productFactor);
+    return {units.baseQuantity, units.unitCost};
+  }
+  static QString movementNotes(const QString& number, bool isReturn) {
+    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + QStringLiteral("مشتريات #") +
+           number;
+  }
+  static QString editReason() { return QStringLiteral("Purchase "); }
+  static QString revertReason() { return QStringLiteral("Edit Purchase (Revert) "); }
+  static QString paymentTitle(const QString& number) { return PaymentTitles::kPurchaseInvoice + number; }
+  // Money paid to a supplier leaves the cash box.
+  static constexpr double kPaymentSign = -1;
+  // A new purchase's payment row keeps a title of its own.
+  static void completeNewPayment(VaultTransactionModel& payment, const PurchaseModel&, const QString& number) {
+    if (payment.title.isEmpty()) payment.title = paymentTitle(number);
+  }
+  static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases) {
+    return InvoicePaymentRows::ofPurchases(purchases);
+  }
+};

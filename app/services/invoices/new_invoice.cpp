@@ -1,0 +1,127 @@
+#include "services/invoices/new_invoice.h"
+
+#include <QJsonObject>
+
+#include "services/invoices/invoice_transaction.h"
+#include "services/localdb/cache_tables.h"
+#include "services/localdb/sync_operations.h"
+
+namespace {
+
+const QString kDefaultCategory = QStringLiteral("عام");
+const QString kDefaultUnit = QStringLiteral("قطعة");
+
+std::optional<QString> nonEmpty(const std::optional<QString>& text) {
+  if (!text || text->isEmpty()) return std::nullopt;
+  return text;
+}
+
+// A new line's product as cached after the line, and what the line's stock delta and movement carry.
+struct StockedLine {
+  ProductModel product;
+  double change = 0;
+  double movementPrice = 0;
+  QJsonObject deltaDetails;  // keys the stock delta adds to its payload
+};
+
+// A sale line takes its product's stock; a line whose product is not cached moves none.
+std::optional<StockedLine> stockNewLine(InvoiceTransaction& transaction, const SaleModel& sale,
+                                        const SaleItemModel& line, const QString&, const QString&) {
+  std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
+  if (!product || !product->id) return std::nullopt;
+  using K = InvoiceKind<SaleModel>;
+  const LineStock stock = K::lineStock(line, line.quantity, product->conversionFactor);
+  const double change = K::stockChange(stock.baseQuantity, false);
+  product->stock += change;  // a product's stock is not bounded; it may go below zero
+  transaction.cacheProduct(*product);
+  const QJsonObject details{{QStringLiteral("notes"), QStringLiteral("مبيعات ") + *sale.id},
+                            {QStringLiteral("cost_price"), product->costPrice}};
+  return StockedLine{*product, change, stock.movementPrice, details};
+}
+
+// The product a purchase line brings in when no cached product has its name or id.
+ProductModel productFromPurchaseLine(const PurchaseItemModel& line, const LineStock& stock,
+                                     const std::optional<QString>& supplierId, const QString& id) {
+  ProductModel product;
+  product.id = id;
+  product.name = line.productName;
+  product.price = line.salePrice;
+  product.costPrice = stock.movementPrice;
+  product.stock = stock.baseQuantity;
+  product.category = line.category && !line.category->isEmpty() ? *line.category : kDefaultCategory;
+  product.unit = line.unit && !line.unit->isEmpty() ? *line.unit : kDefaultUnit;
+  product.barcode = line.barcode;
+  product.supplierId = supplierId;
+  product.updatedAt = DateTime::now();
+  return product;
+}
+
+// An existing product after a purchase line: stock added, cost averaged, and the line's prices and labels taken
+// where it has them.
+ProductModel productAfterPurchaseLine(ProductModel product, const PurchaseItemModel& line, const LineStock& stock,
+                                      const std::optional<QString>& supplierId) {
+  product.costPrice =
+      InvoiceUnits::weightedAverageCost(product.stock, product.costPrice, stock.baseQuantity, stock.movementPrice);
+  product.stock += stock.baseQuantity;
+  if (line.salePrice > 0) product.price = line.salePrice;
+  if (line.category && !line.category->isEmpty()) product.category = *line.category;
+  if (nonEmpty(line.unit)) product.unit = line.unit;
+  if (nonEmpty(line.barcode)) product.barcode = line.barcode;
+  if (nonEmpty(supplierId)) product.supplierId = supplierId;
+  product.updatedAt = DateTime::now();
+  return product;
+}
+
+// A purchase line brings stock into the product it names, which it updates, or into a new product.
+std::optional<StockedLine> stockNewLine(InvoiceTransaction& transaction, const PurchaseModel& purchase,
+                                        const PurchaseItemModel& line, const QString& notes,
+                                        const QString& newProductId) {
+  // By name, as the purchase sheet matches products; then by the line's id, so that a product renamed since is
+  // brought up to date instead of being replaced, stock and all, by a new product under the same id.
+  std::optional<ProductModel> existing = transaction.findProductByName(line.productName);
+  if (!existing) existing = transaction.findProductById(line.productId);
+  const LineStock stock =
+      InvoiceKind<PurchaseModel>::lineStock(line, line.quantity, existing ? existing->conversionFactor : 1);
+  const ProductModel product = existing ? productAfterPurchaseLine(*existing, line, stock, purchase.supplierId)
+                                        : productFromPurchaseLine(line, stock, purchase.supplierId, newProductId);
+  transaction.cacheProduct(product);
+  transaction.queueProduct(product, !existing);
+  const QJsonObject details{{QStringLiteral("notes"), notes}, {QStringLiteral("cost_price"), stock.movementPrice}};
+  return StockedLine{product, stock.baseQuantity, stock.movementPrice, details};
+}
+
+}  // namespace
+
+template <typename Invoice>
+void writeNewInvoice(LocalStore& store, const NewInvoice<Invoice>& written) {
+  using K = InvoiceKind<Invoice>;
+  const Invoice& invoice = written.invoice;
+  InvoiceTransaction transaction(store);
+  transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
+  const QString notes = K::movementNotes(written.number, false);
+  for (qsizetype i = 0; i < written.items.size(); ++i) {
+    const auto& line = written.items.at(i);
+    transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());
+    if (K::isQuotation(invoice)) continue;
+    const std::optional<StockedLine> stocked =
+        stockNewLine(transaction, invoice, line, notes, written.newProductIds.value(i));
+    if (!stocked) continue;
+    const QString productId = *stocked->product.id;
+    transaction.queueProductStockDelta(productId, stocked->change, K::type(false), stocked->deltaDetails);
+    if (stocked->change == 0) continue;
+    transaction.changeWarehouseStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change);
+    transaction.logItemMovement({.productId = productId,
+                                 .type = K::type(false),
+                                 .quantity = stocked->change,
+                                 .price = stocked->movementPrice,
+                                 .date = invoice.date,
+                                 .notes = notes,
+                                 .warehouseId = invoice.warehouseId});
+  }
+  if (written.payment)
+    transaction.cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *written.payment->id,
+                              written.payment->toMap());
+}
+
+template void writeNewInvoice(LocalStore&, const NewInvoice<SaleModel>&);
+template void writeNewInvoice(LocalStore&, const NewInvoice<PurchaseModel>&);

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "core/async_mutex.h"
+#include "services/invoices/invoice_kind.h"
+
+class AuthService;
+class BalanceRetry;
+class DeviceService;
+class LocalDbService;
+class RecordWriter;
+class WarehouseDirectory;
+
+// New sales, quotations and purchases and their edits, each written whole as one store transaction under the write
+// lock, so that no two new invoices share a serial and an edit never interleaves with another invoice. Once an
+// invoice has committed it succeeds: the balance recalculation that follows is retried when it fails.
+class InvoiceWriter {
+ public:
+  InvoiceWriter(LocalDbService& localDb, AuthService& auth, DeviceService& device, RecordWriter& records,
+                WarehouseDirectory& warehouses, BalanceRetry& balances)
+      : m_localDb(localDb),
+        m_auth(auth),
+        m_device(device),
+        m_records(records),
+        m_warehouses(warehouses),
+        m_balances(balances) {}
+
+  // A new invoice with its lines, stock, warehouse rows, movements and payment.
+  template <typename Invoice>
+  QCoro::Task<typename InvoiceKind<Invoice>::Written> insert(std::optional<QString> warehouseId,
+                                                             QList<typename InvoiceKind<Invoice>::Line> items,
+                                                             Invoice invoice,
+                                                             std::optional<VaultTransactionModel> payment);
+  // The stored invoice replaced by its edited form (lines, stock, movements, payment); a failure leaves the stored
+  // invoice as it was.
+  template <typename Invoice>
+  QCoro::Task<typename InvoiceKind<Invoice>::Written> update(QList<typename InvoiceKind<Invoice>::Line> items,
+                                                             Invoice invoice, Invoice stored);
+  // The header of a quotation (or sale) alone, numbered under the write lock and queued as "insert".
+  QCoro::Task<SaleModel> addSale(SaleModel sale);
+  QCoro::Task<int> nextSerialNumber(bool isQuotation, std::optional<QString> prefix);
+
+ private:
+  // Id and creator of a new invoice, and for a sale its prefix and serial; called with the write lock held, so that
+  // no other new invoice is numbered at the same time.
+  template <typename Invoice>
+  QCoro::Task<Invoice> completeNew(Invoice invoice);
+  QCoro::Task<std::optional<QString>> chooseWarehouse(std::optional<QString> given, std::optional<QString> own);
+
+  LocalDbService& m_localDb;
+  AuthService& m_auth;
+  DeviceService& m_device;
+  RecordWriter& m_records;
+  WarehouseDirectory& m_warehouses;
+  BalanceRetry& m_balances;
+  AsyncMutex m_writeLock;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+
+class LocalDbService;
+
+// Fills in the balance snapshots that pulled or older invoices and person-linked vault rows lack, by replaying each
+// person's history from the opening balance under the balance recalculation's ledger rule. Readers that meet a
+// record without its snapshot start it until it has completed once in this run.
+class SnapshotBackfill : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit SnapshotBackfill(LocalDbService& localDb, QObject* parent = nullptr) : QObject(parent), m_localDb(localDb) {}
+
+  // Never fails: an error is logged, and the next reader that needs it starts it again. A call while it runs
+  // returns at once.
+  QCoro::Task<> run();
+  bool done() const { return m_done; }
+  void reset() { m_done = false; }
+
+ private:
+  LocalDbService& m_localDb;
+  bool m_running = false;
+  bool m_done = false;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+#include <optional>
+
+#include "data/models/catalogue/item_movement_model.h"
+#include "data/models/catalogue/product_model.h"
+
+class LocalDbService;
+class RecordWriter;
+class WarehouseDirectory;
+
+// The writers of a product's stock outside invoices: a product's stock travels to the backend only as deltas, each
+// under its own operation id, and the product's warehouse row and a stock movement follow every change.
+class StockWriter {
+ public:
+  StockWriter(LocalDbService& localDb, RecordWriter& records, WarehouseDirectory& warehouses)
+      : m_localDb(localDb), m_records(records), m_warehouses(warehouses) {}
+
+  // A new product's first upsert carries its stock; an existing one is updated without it and its stock change
+  // travels as a delta. Returns the product with its id and update time set.
+  QCoro::Task<ProductModel> upsertProduct(ProductModel product);
+  // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement.
+  // Does nothing when the product is not cached.
+  QCoro::Task<> adjustProductStockAtomic(QString productId, QString reason, QString movementType,
+                                         std::optional<QString> warehouseId, double delta, double price);
+  QCoro::Task<> logItemMovement(ItemMovementModel movement);
+  QCoro::Task<> deleteItemMovement(QString id);
+  // Deletes the movements whose notes name the invoice `reference` (its display number or id). Never fails.
+  QCoro::Task<> deleteMovementsForReference(QString reference);
+
+ private:
+  QCoro::Task<> queueProductStockDelta(QString productId, double delta, QString reason);
+  QCoro::Task<> syncWarehouseStockLocal(QString productId, std::optional<QString> warehouseId, double productStockAfter,
+                                        double delta);
+
+  LocalDbService& m_localDb;
+  RecordWriter& m_records;
+  WarehouseDirectory& m_warehouses;
+};

@@ -1,0 +1,38 @@
+#include <QtTest>
+
+#include "await_task.h"
+#include "core/service_locator.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/repository/local_repository.h"
+#include "services/service_registration.h"
+#include "temporary_store.h"
+
+// The services as the application registers them: each built at its first lookup from the services it needs. The
+// library hides what it does not export, so a registration must be found across its boundary both ways: what a
+// test puts is found by the library's factories, and what they build is found by the test.
+class ServiceRegistrationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void factoriesAndTestsFindEachOthersServices() {
+    TemporaryStore store;
+    ServiceLocator::put(store.service.get());
+    DatabaseService backend(nullptr, nullptr, store.service.get());
+    ServiceLocator::put(&backend);
+    registerServices();
+
+    LocalRepository* repository = ServiceLocator::find<LocalRepository>();
+    QCOMPARE(ServiceLocator::find<LocalDbService>(), store.service.get());
+    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    awaitTask(repository->addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
+
+    const QList<QJsonObject> expenses = awaitTask(store.service->getCachedRecords(QStringLiteral("expenses")));
+    QCOMPARE(expenses.size(), 1);
+    QCOMPARE(expenses.first().value("created_by").toString(), QStringLiteral("user-1"));
+    QVERIFY(ServiceLocator::remove<LocalRepository>());
+  }
+};
+
+QTEST_GUILESS_MAIN(ServiceRegistrationTest)
+#include "tst_service_registration.moc"
