@@ -3,36 +3,39 @@
 #include <memory>
 
 #include "auth/auth_service.h"
-#include "core/http_router.h"
+#include "core/database_pool.h"
+#include "core/http_server.h"
 #include "core/key_store.h"
-#include "core/pg_connection.h"
 #include "core/server_config.h"
 #include "realtime/realtime_hub.h"
 #include "rest/rest_service.h"
-#include "rest/schema_catalog.h"
 #include "storage/storage_service.h"
 
-// The whole local backend: the database brought up to date, and each service mounted on its path.
+// The whole local backend: the database brought up to date, and each service mounted on its path. Requests are
+// read on the event loop and served on two small pools of database connections: one for the data (REST, storage,
+// realtime reads), one for accounts, whose password hashing must not hold up the data.
 class LocalBackend {
  public:
   explicit LocalBackend(ServerConfig config);
+  // The pools finish their running jobs before the services those jobs use go away.
+  ~LocalBackend();
   // Returns the bound port; throws when the port is taken.
   quint16 start();
 
   const ServerConfig& config() const { return m_config; }
   const ProjectKeys& keys() const { return m_keys; }
 
-  static QString connectionInfo(const ServerConfig& config, const QString& user);
+  // The role's connection settings; `statementTimeout` bounds every statement of the connection ("" for none).
+  static QString connectionInfo(const ServerConfig& config, const QString& user, const QString& statementTimeout = {});
 
  private:
   ServerConfig m_config;
   ProjectKeys m_keys;
-  std::unique_ptr<PgConnection> m_admin;  // owner of the schema: migrations and the auth tables
-  std::unique_ptr<PgConnection> m_api;    // logs in as authenticator and takes each caller's role
-  SchemaCatalog m_catalog;
   std::unique_ptr<RestService> m_rest;
   std::unique_ptr<AuthService> m_auth;
   std::unique_ptr<StorageService> m_storage;
+  std::unique_ptr<DatabasePool> m_dataPool;     // logs in as authenticator and takes each caller's role
+  std::unique_ptr<DatabasePool> m_accountPool;  // the owner of the auth tables
   std::unique_ptr<RealtimeHub> m_realtime;
-  HttpRouter m_router;
+  HttpServer m_http;
 };

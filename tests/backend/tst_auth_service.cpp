@@ -91,6 +91,23 @@ class TestAuthService : public QObject {
     QTest::newRow("no address") << "shop.example"
                                 << "secret-pass" << 400 << "validation_failed"
                                 << "Unable to validate email address: invalid format";
+    QTest::newRow("address with a NUL byte") << QStringLiteral("nul") + QChar(0) + QStringLiteral("@shop.example")
+                                             << "secret-pass" << 400 << "validation_failed"
+                                             << "Unable to validate email address: invalid format";
+    QTest::newRow("address of 300 characters") << QString(287, QLatin1Char('a')) + QStringLiteral("@shop.example")
+                                               << "secret-pass" << 400 << "validation_failed"
+                                               << "Unable to validate email address: invalid format";
+    // A NUL used to end the password at "abc", which then signed in.
+    QTest::newRow("password with a NUL byte")
+        << "nul-pass@shop.example" << QStringLiteral("abc") + QChar(0) + QStringLiteral("defghij") << 400
+        << "validation_failed"
+        << "invalid byte sequence for encoding \"UTF8\": 0x00";
+    QTest::newRow("password of 73 bytes")
+        << "long-pass@shop.example" << QString(73, QLatin1Char('p')) << 422 << "validation_failed"
+        << "Password cannot be longer than 72 characters.";
+    QTest::newRow("password of 37 two-byte letters")
+        << "arabic-pass@shop.example" << QString(37, QChar(0x0628)) << 422 << "validation_failed"
+        << "Password cannot be longer than 72 characters.";
   }
 
   void signUpRefusals() {
@@ -99,12 +116,14 @@ class TestAuthService : public QObject {
     QFETCH(int, status);
     QFETCH(QString, code);
     QFETCH(QString, message);
+    const QString accounts = m_backend.sql(QStringLiteral("select count(*) from auth.users"));
     const HttpReply r = auth("POST", QStringLiteral("signup"),
                              QJsonObject{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}});
     QCOMPARE(r.status, status);
     QCOMPARE(errorCode(r), code);
     QCOMPARE(r.object()[QStringLiteral("msg")].toString(), message);
     QCOMPARE(r.object()[QStringLiteral("code")].toInt(), status);
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from auth.users")), accounts);
   }
 
   void passwordGrant() {
@@ -120,6 +139,17 @@ class TestAuthService : public QObject {
     QCOMPARE(versioned.object(),
              (QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_credentials")},
                           {QStringLiteral("message"), QStringLiteral("Invalid login credentials")}}));
+
+    // Neither a NUL byte nor the hash's 72-byte reach cuts a password short into one that matches.
+    QCOMPARE(
+        password(QStringLiteral("new@shop.example"), QStringLiteral("secret-pass") + QChar(0) + QStringLiteral("x"))
+            .status,
+        400);
+    const QString longest(72, QLatin1Char('k'));
+    QCOMPARE(m_backend.signUp(QStringLiteral("longest@shop.example"), longest).accessToken.isEmpty(), false);
+    QCOMPARE(password(QStringLiteral("longest@shop.example"), longest).status, 200);
+    QCOMPARE(errorCode(password(QStringLiteral("longest@shop.example"), longest + QStringLiteral("more"))),
+             QStringLiteral("invalid_credentials"));
   }
 
   void refreshTokensRotate() {
@@ -157,6 +187,19 @@ class TestAuthService : public QObject {
     const HttpReply late = auth("GET", QStringLiteral("user"), {}, expired);
     QCOMPARE(late.status, 403);
     QCOMPARE(errorCode(late), QStringLiteral("bad_jwt"));
+    const QByteArray premature =
+        m_backend.signToken(QJsonObject{{QStringLiteral("sub"), account.id},
+                                        {QStringLiteral("role"), QStringLiteral("authenticated")},
+                                        {QStringLiteral("iat"), QDateTime::currentSecsSinceEpoch() + 600},
+                                        {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() + 3600}});
+    const HttpReply early =
+        auth("PUT", QStringLiteral("user"),
+             QJsonObject{{QStringLiteral("data"), QJsonObject{{QStringLiteral("x"), 1}}}}, premature);
+    QCOMPARE(early.status, 403);
+    QCOMPARE(errorCode(early), QStringLiteral("bad_jwt"));
+    QCOMPARE(m_backend.sql(
+                 QStringLiteral("select raw_user_meta_data ? 'x' from auth.users where id = '%1'").arg(account.id)),
+             QStringLiteral("f"));
 
     const HttpReply same =
         auth("PUT", QStringLiteral("user"), QJsonObject{{QStringLiteral("password"), QStringLiteral("secret-pass")}},

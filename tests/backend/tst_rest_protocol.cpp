@@ -159,6 +159,61 @@ class TestRestProtocol : public QObject {
     QCOMPARE(written.object()[QStringLiteral("type")].toString(), QStringLiteral("customer"));
   }
 
+  // A write that would answer 406 is undone before it commits.
+  void singleObjectWritesChangeNothing_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("prefer");
+    QTest::addColumn<int>("rows");
+    const QByteArray rename = R"({"name":"renamed"})";
+    QTest::newRow("update of three rows")
+        << QByteArray("PATCH") << "persons?id=in.(w1,w2,w3)" << rename << QByteArray("return=representation") << 3;
+    QTest::newRow("update of three rows, returning none")
+        << QByteArray("PATCH") << "persons?id=in.(w1,w2,w3)" << rename << QByteArray("return=minimal") << 3;
+    QTest::newRow("update of no row") << QByteArray("PATCH") << "persons?id=eq.none" << rename
+                                      << QByteArray("return=representation") << 0;
+    QTest::newRow("insert of two rows") << QByteArray("POST") << "persons"
+                                        << QByteArray(R"([{"id":"w4","name":"x"},{"id":"w5","name":"y"}])")
+                                        << QByteArray("return=representation") << 2;
+    QTest::newRow("delete of two rows") << QByteArray("DELETE") << "persons?id=in.(w1,w2)" << QByteArray()
+                                        << QByteArray("return=representation") << 2;
+  }
+
+  void singleObjectWritesChangeNothing() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, prefer);
+    QFETCH(int, rows);
+    const QString seeded = QStringLiteral(
+        "select string_agg(id || ':' || name, ',' order by id) from public.persons "
+        "where id like 'w_'");
+    QJsonArray people;
+    for (const char* id : {"w1", "w2", "w3"})
+      people << QJsonObject{{QStringLiteral("id"), QLatin1String(id)},
+                            {QStringLiteral("name"), QLatin1String(id)},
+                            {QStringLiteral("user_id"), m_owner.id}};
+    QCOMPARE(post(QStringLiteral("persons"), doc(people), {{"Prefer", "resolution=merge-duplicates"}}).status, 201);
+    const QString before = m_backend.sql(seeded);
+    QCOMPARE(before, QStringLiteral("w1:w1,w2:w2,w3:w3"));
+
+    body.replace("\"id\"", "\"user_id\":\"" + m_owner.id.toUtf8() + "\",\"id\"");
+    const HttpReply r = m_backend.request(method, QStringLiteral("/rest/v1/") + path, body, m_owner.accessToken,
+                                          {{"Accept", "application/vnd.pgrst.object+json"}, {"Prefer", prefer}});
+    QCOMPARE(r.status, 406);
+    QCOMPARE(r.object()[QStringLiteral("code")].toString(), QStringLiteral("PGRST116"));
+    QCOMPARE(r.object()[QStringLiteral("details")].toString(), QStringLiteral("The result contains %1 rows").arg(rows));
+    QCOMPARE(m_backend.sql(seeded), before);
+
+    // Exactly one row is written and answered as an object.
+    const HttpReply one = m_backend.request(
+        "PATCH", QStringLiteral("/rest/v1/persons?id=eq.w3"), R"({"name":"one"})", m_owner.accessToken,
+        {{"Accept", "application/vnd.pgrst.object+json"}, {"Prefer", "return=representation"}});
+    QCOMPARE(one.status, 200);
+    QCOMPARE(one.object()[QStringLiteral("name")].toString(), QStringLiteral("one"));
+  }
+
   void bulkInsertWithNamedColumns() {
     // With `columns` the rows may differ: keys outside the list are ignored, missing ones are null.
     const HttpReply r =
@@ -483,6 +538,28 @@ class TestRestProtocol : public QObject {
         << QByteArray(R"({"p_operation_id":"x","p_product":"f1","p_delta":1})") << 404 << "PGRST202" << QByteArray();
     QTest::newRow("bad filter syntax") << QByteArray("GET") << "products?price=between.1" << QByteArray() << 400
                                        << "PGRST100" << QByteArray();
+    const auto nested = [](const QString& open, int depth, const QString& inner) {
+      return open.repeated(depth) + inner + QStringLiteral(")").repeated(depth);
+    };
+    QTest::newRow("select nested 20,000 deep") << QByteArray("GET") << "products?select=" + nested("a(", 20000, "id")
+                                               << QByteArray() << 400 << "PGRST100" << QByteArray();
+    QTest::newRow("or nested 20,000 deep")
+        << QByteArray("GET") << "products?or=(" + nested("or(", 20000, "id.eq.1") + ")" << QByteArray() << 400
+        << "PGRST100" << QByteArray();
+    QTest::newRow("and nested 20,000 deep")
+        << QByteArray("GET") << "products?and=(" + nested("and(", 20000, "id.eq.1") + ")" << QByteArray() << 400
+        << "PGRST100" << QByteArray();
+    QTest::newRow("not.or nested just too deep")
+        << QByteArray("GET") << "products?not.or=(" + nested("or(", 16, "id.eq.1") + ")" << QByteArray() << 400
+        << "PGRST100" << QByteArray();
+    QTest::newRow("a filter value with a NUL byte")
+        << QByteArray("GET") << "products?id=eq.f1%00xyz" << QByteArray() << 400 << "22021" << QByteArray();
+    QTest::newRow("a procedure argument with a NUL byte")
+        << QByteArray("POST") << "rpc/check_email_exists" << QByteArray(R"({"email_to_check":"a\u0000b"})") << 400
+        << "22021" << QByteArray();
+    QTest::newRow("a row with a NUL byte")
+        << QByteArray("POST") << "products" << QByteArray(R"({"id":"nul","name":"a\u0000b"})") << 400 << "22P05"
+        << QByteArray();
   }
 
   void errors() {
@@ -499,20 +576,46 @@ class TestRestProtocol : public QObject {
     QCOMPARE(error[QStringLiteral("code")].toString(), code);
     QVERIFY(!error[QStringLiteral("message")].toString().isEmpty());
     QVERIFY(error.contains(QStringLiteral("details")) && error.contains(QStringLiteral("hint")));
+    // Nothing was written, and the server goes on serving.
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from public.products where id = 'nul'")),
+             QStringLiteral("0"));
+    QCOMPARE(get(QStringLiteral("products?select=id&id=eq.f1")).array().size(), 1);
+  }
+
+  void tokensRefusedByTheirTimes_data() {
+    QTest::addColumn<QString>("claim");
+    QTest::addColumn<qint64>("offset");  // seconds from now
+    QTest::addColumn<QString>("message");
+    QTest::newRow("expired") << "exp" << qint64(-120) << "JWT expired";
+    QTest::newRow("not valid yet") << "nbf" << qint64(600) << "JWT not yet valid";
+    QTest::newRow("issued in the future") << "iat" << qint64(600) << "JWT issued at future";
+  }
+
+  void tokensRefusedByTheirTimes() {
+    QFETCH(QString, claim);
+    QFETCH(qint64, offset);
+    QFETCH(QString, message);
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    QJsonObject claims{{QStringLiteral("sub"), m_owner.id},
+                       {QStringLiteral("role"), QStringLiteral("authenticated")},
+                       {QStringLiteral("exp"), now + 3600}};
+    claims.insert(claim, now + offset);
+    const QByteArray token = m_backend.signToken(claims);
+    const HttpReply read = m_backend.rest("GET", QStringLiteral("products"), {}, token);
+    QCOMPARE(read.status, 401);
+    QCOMPARE(read.object()[QStringLiteral("code")].toString(), QStringLiteral("PGRST303"));
+    QCOMPARE(read.object()[QStringLiteral("message")].toString(), message);
+    QVERIFY(read.header("www-authenticate").contains("invalid_token"));
+    const HttpReply write = m_backend.rest(
+        "POST", QStringLiteral("products"),
+        doc(QJsonObject{{QStringLiteral("id"), QStringLiteral("timed")}, {QStringLiteral("user_id"), m_owner.id}}),
+        token);
+    QCOMPARE(write.status, 401);
+    QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from public.products where id = 'timed'")),
+             QStringLiteral("0"));
   }
 
   void tokensAndKeysAreChecked() {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QByteArray expired =
-        m_backend.signToken(QJsonObject{{QStringLiteral("sub"), m_owner.id},
-                                        {QStringLiteral("role"), QStringLiteral("authenticated")},
-                                        {QStringLiteral("exp"), now - 120}});
-    const HttpReply late = m_backend.rest("GET", QStringLiteral("products"), {}, expired);
-    QCOMPARE(late.status, 401);
-    QCOMPARE(late.object()[QStringLiteral("code")].toString(), QStringLiteral("PGRST301"));
-    QCOMPARE(late.object()[QStringLiteral("message")].toString(), QStringLiteral("JWT expired"));
-    QVERIFY(late.header("www-authenticate").contains("invalid_token"));
-
     QByteArray forged = m_owner.accessToken;
     forged[forged.size() - 2] = forged[forged.size() - 2] == 'A' ? 'B' : 'A';
     QCOMPARE(m_backend.rest("GET", QStringLiteral("products"), {}, forged).object()[QStringLiteral("code")].toString(),

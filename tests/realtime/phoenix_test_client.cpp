@@ -83,6 +83,10 @@ bool PhoenixTestClient::received(const Match& match) const {
   return std::any_of(m_frames.begin(), m_frames.end(), match);
 }
 
+qsizetype PhoenixTestClient::count(const Match& match) const {
+  return std::count_if(m_frames.begin(), m_frames.end(), match);
+}
+
 PhoenixTestClient::Match PhoenixTestClient::event(const QString& topic, const QString& event) {
   return [topic, event](const QJsonObject& frame) {
     return frame.value(QStringLiteral("topic")).toString() == topic &&

@@ -25,6 +25,7 @@ class PhoenixTestClient {
   QJsonObject waitFor(const Match& match, int timeoutMs = 2000);
   QJsonObject waitForReply(const QString& ref, int timeoutMs = 2000);
   bool received(const Match& match) const;
+  qsizetype count(const Match& match) const;
   void clear() { m_frames.clear(); }
 
   static Match event(const QString& topic, const QString& event);

@@ -78,6 +78,7 @@ class RealtimeChannelsTest : public QObject {
   void refusedToken_data();
   void refusedToken();
   void socketWithWrongKeyIsClosed();
+  void crowdedSocketDoesNotDelayOtherStores();
 
  private:
   void joinStore(PhoenixTestClient& client, const QString& topic, const QByteArray& token, const QString& store,
@@ -442,6 +443,47 @@ void RealtimeChannelsTest::socketWithWrongKeyIsClosed() {
   socket.open(url);
   QVERIFY(closed.wait(3000));
   QCOMPARE(socket.closeCode(), QWebSocketProtocol::CloseCodePolicyViolated);
+}
+
+void RealtimeChannelsTest::crowdedSocketDoesNotDelayOtherStores() {
+  // One socket of store B asks for 5,000 channels, each following every feed of the store.
+  PhoenixTestClient crowd;
+  QVERIFY(crowd.open(QUrl(m_backend.url()), m_backend.anonKey()));
+  const QJsonArray feeds = storeFeeds(m_ownerB.id);
+  for (int i = 0; i < 5000; ++i) crowd.join(QStringLiteral("realtime:crowd-%1").arg(i), m_ownerB.accessToken, feeds);
+  const auto reply = [](const QString& status) {
+    return [status](const QJsonObject& frame) {
+      return frame.value(QStringLiteral("event")).toString() == QLatin1String("phx_reply") &&
+             payloadOf(frame).value(QStringLiteral("status")).toString() == status;
+    };
+  };
+  QTRY_COMPARE_WITH_TIMEOUT(crowd.count(reply(QStringLiteral("ok"))) + crowd.count(reply(QStringLiteral("error"))),
+                            5000, 120000);
+  // A socket holds a hundred channels; the joins past them are refused.
+  QCOMPARE(crowd.count(reply(QStringLiteral("ok"))), 100);
+  QVERIFY(payloadOf(crowd.waitFor(reply(QStringLiteral("error"))))
+              .value(QStringLiteral("response"))
+              .toObject()
+              .value(QStringLiteral("reason"))
+              .toString()
+              .contains(QStringLiteral("Too many channels")));
+
+  // Store A's write still reaches A's other device within a second of being sent.
+  m_deviceA2.clear();
+  QElapsedTimer clock;
+  clock.start();
+  const auto insert = m_backend.request("POST", QStringLiteral("/rest/v1/products"),
+                                        QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("p-crowd")},
+                                                                  {QStringLiteral("name"), QStringLiteral("سكر")}})
+                                            .toJson(),
+                                        m_ownerA.accessToken);
+  QCOMPARE(insert.status, 201);
+  const QJsonObject event =
+      m_deviceA2.waitFor(changeOf(storeTopic(m_ownerA.id), QStringLiteral("INSERT"), QStringLiteral("p-crowd")), 1000);
+  QVERIFY2(!event.isEmpty() && clock.elapsed() < 1000,
+           qPrintable(QStringLiteral("the event came after %1 ms").arg(clock.elapsed())));
+  QVERIFY(!crowd.received(
+      PhoenixTestClient::event(QStringLiteral("realtime:crowd-0"), QStringLiteral("postgres_changes"))));
 }
 
 QTEST_GUILESS_MAIN(RealtimeChannelsTest)

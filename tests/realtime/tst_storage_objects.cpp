@@ -36,6 +36,8 @@ class StorageObjectsTest : public QObject {
   void refusedUploads_data();
   void refusedUploads();
   void missingObjectIsNotFound();
+  void namesStayInTheirFolder_data();
+  void namesStayInTheirFolder();
 
  private:
   QString logoName(const QString& userId, const QString& suffix) const {
@@ -146,6 +148,40 @@ void StorageObjectsTest::missingObjectIsNotFound() {
   const auto read = fetch(QStringLiteral("/storage/v1/object/public/logos/logo_nobody_1.png"));
   QCOMPARE(read.status, 400);
   QCOMPARE(read.object().value(QStringLiteral("statusCode")).toString(), QStringLiteral("404"));
+}
+
+void StorageObjectsTest::namesStayInTheirFolder_data() {
+  // Slashes travel escaped, so the client's own address handling does not resolve the dots before the server.
+  QTest::addColumn<QString>("name");    // after the bucket, as sent; OWN stands for the caller's name prefix
+  QTest::addColumn<QString>("stored");  // the name kept, or empty when the upload is refused
+  QTest::newRow("climbs out of the bucket") << "..%2FOWN1.png" << QString();
+  QTest::newRow("climbs out of its folder") << "OWN2%2F..%2F..%2FOWN2.png" << QString();
+  QTest::newRow("steps into another folder") << "OWN3%2F..%2FOWN3.png" << QString();
+  QTest::newRow("dots written as escapes") << "OWN4%2F%2E%2E%2F%2E%2E%2Fx.png" << QString();
+  QTest::newRow("backslashes") << "OWN5%5C..%5Cx.png" << QString();
+  QTest::newRow("a control character") << "OWN6%01.png" << QString();
+  QTest::newRow("dot segments inside its folder") << "OWN7%2F%2F.%2Fe%2F..%2Ff.png"
+                                                  << "OWN7/f.png";
+}
+
+void StorageObjectsTest::namesStayInTheirFolder() {
+  QFETCH(QString, name);
+  QFETCH(QString, stored);
+  const QString own = logoName(m_owner.id, QString());
+  name.replace(QStringLiteral("OWN"), own);
+  stored.replace(QStringLiteral("OWN"), own);
+  const QString objects = QStringLiteral("select string_agg(name, ',' order by name) from storage.objects");
+  const QString before = m_backend.sql(objects);
+  const auto reply = upload(name, m_png, "image/png", true);
+  if (stored.isEmpty()) {
+    QCOMPARE(reply.status, 400);
+    QCOMPARE(reply.object().value(QStringLiteral("code")).toString(), QStringLiteral("InvalidKey"));
+    QCOMPARE(m_backend.sql(objects), before);
+  } else {
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.object().value(QStringLiteral("Key")).toString(), QStringLiteral("logos/") + stored);
+    QCOMPARE(fetch(QStringLiteral("/storage/v1/object/public/logos/") + stored).body, m_png);
+  }
 }
 
 QTEST_GUILESS_MAIN(StorageObjectsTest)

@@ -17,6 +17,13 @@
 namespace {
 
 constexpr int kMinPasswordLength = 6;
+// A password hash reads this many bytes; a longer password would be cut without a word.
+constexpr int kMaxPasswordBytes = 72;
+// Longer addresses do not fit the users table.
+constexpr int kMaxEmailLength = 255;
+// Failed password sign-ins an address may make in the window before it has to wait.
+constexpr int kMaxSignInFailures = 30;
+constexpr qint64 kSignInWindowMs = 5 * 60 * 1000;
 
 // Shape 1 when the client names the API version, shape 2 otherwise, as the hosted service answers.
 HttpError authError(const HttpRequest& request, int status, const QString& code, const QString& message,
@@ -45,8 +52,8 @@ QJsonObject bodyObject(const HttpRequest& request) {
 
 QString normalisedEmail(const HttpRequest& request, const QJsonObject& body) {
   const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
-  static const QRegularExpression format(QStringLiteral("^[^@\\s]+@[^@\\s]+$"));
-  if (!format.match(email).hasMatch())
+  static const QRegularExpression format(QStringLiteral("^[^@\\s[:cntrl:]]+@[^@\\s[:cntrl:]]+$"));
+  if (email.size() > kMaxEmailLength || !format.match(email).hasMatch())
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("Unable to validate email address: invalid format"));
   return email;
@@ -58,6 +65,21 @@ void checkPasswordStrength(const HttpRequest& request, const QString& password) 
                     QStringLiteral("Password should be at least %1 characters.").arg(kMinPasswordLength),
                     QJsonObject{{QStringLiteral("weak_password"),
                                  QJsonObject{{QStringLiteral("reasons"), QJsonArray{QStringLiteral("length")}}}}});
+  if (password.toUtf8().size() > kMaxPasswordBytes)
+    throw authError(request, 422, QStringLiteral("validation_failed"),
+                    QStringLiteral("Password cannot be longer than %1 characters.").arg(kMaxPasswordBytes));
+}
+
+// The user's own data, which every access token repeats, within its size.
+QJsonObject userData(const HttpRequest& request, const QJsonObject& body) {
+  const QJsonObject data = body.value(QStringLiteral("data")).toObject();
+  if (QJsonDocument(data).toJson(QJsonDocument::Compact).size() > AuthService::kMaxUserDataBytes)
+    throw authError(request, 422, QStringLiteral("validation_failed"), QStringLiteral("User data is too large."));
+  return data;
+}
+
+bool isMailLink(const HttpRequest& request) {
+  return request.path == QLatin1String("/auth/v1/verify") && request.method == QLatin1String("GET");
 }
 
 HttpResponse ok(const QJsonObject& body) {
@@ -66,32 +88,43 @@ HttpResponse ok(const QJsonObject& body) {
 
 }  // namespace
 
-AuthService::AuthService(PgConnection& db, const ProjectKeys& keys, const ServerConfig& config)
-    : m_db(db), m_keys(keys), m_config(config), m_sessions(db, keys, config), m_outbox(config.outboxPath()) {}
+AuthService::AuthService(const ProjectKeys& keys, const ServerConfig& config)
+    : m_keys(keys),
+      m_config(config),
+      m_outbox(config.outboxPath()),
+      m_signInLimiter(kMaxSignInFailures, kSignInWindowMs) {}
 
-HttpResponse AuthService::handle(const HttpRequest& request) {
+HttpBodyLimit AuthService::admit(const HttpRequest& head) const {
+  // Mail links are opened in a browser, which sends no project key; the health check needs none either.
+  if (!isMailLink(head) && head.path != QLatin1String("/auth/v1/health")) CallerIdentity::projectKey(head, m_keys);
+  return HttpBodyLimit{kMaxBodyBytes};
+}
+
+HttpResponse AuthService::handle(const HttpRequest& request, PgConnection& db) {
+  try {
+    return route(request, db);
+  } catch (const PgError& error) {
+    // A value the database refuses as data (a NUL byte, a text too long) is the caller's mistake.
+    if (!error.sqlState.startsWith(QLatin1String("22"))) throw;
+    throw authError(request, 400, QStringLiteral("validation_failed"), error.message);
+  }
+}
+
+HttpResponse AuthService::route(const HttpRequest& request, PgConnection& db) {
   const QString endpoint = request.path.mid(QStringLiteral("/auth/v1").size());
   const QString& method = request.method;
   if (endpoint == QLatin1String("/health"))
     return ok(QJsonObject{{QStringLiteral("name"), QStringLiteral("GoTrue")},
                           {QStringLiteral("version"), QStringLiteral("local")},
                           {QStringLiteral("description"), QStringLiteral("local auth service")}});
-  // Mail links are opened in a browser, which sends no project key.
-  if (endpoint == QLatin1String("/verify") && method == QLatin1String("GET")) return verify(request);
-  const QByteArray apiKey = request.header("apikey");
-  if (apiKey.isEmpty())
-    throw HttpError{HttpResponse::json(
-        401, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("No API key found in request")}}))};
-  if (apiKey != m_keys.anonKey && apiKey != m_keys.serviceRoleKey)
-    throw HttpError{HttpResponse::json(
-        401, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("Invalid API key")}}))};
-
-  if (endpoint == QLatin1String("/signup") && method == QLatin1String("POST")) return signUp(request);
-  if (endpoint == QLatin1String("/token") && method == QLatin1String("POST")) return token(request);
-  if (endpoint == QLatin1String("/recover") && method == QLatin1String("POST")) return recover(request);
-  if (endpoint == QLatin1String("/user") && method == QLatin1String("GET")) return getUser(request);
-  if (endpoint == QLatin1String("/user") && method == QLatin1String("PUT")) return updateUser(request);
-  if (endpoint == QLatin1String("/logout") && method == QLatin1String("POST")) return logout(request);
+  if (isMailLink(request)) return verify(request, db);
+  CallerIdentity::projectKey(request, m_keys);
+  if (endpoint == QLatin1String("/signup") && method == QLatin1String("POST")) return signUp(request, db);
+  if (endpoint == QLatin1String("/token") && method == QLatin1String("POST")) return token(request, db);
+  if (endpoint == QLatin1String("/recover") && method == QLatin1String("POST")) return recover(request, db);
+  if (endpoint == QLatin1String("/user") && method == QLatin1String("GET")) return getUser(request, db);
+  if (endpoint == QLatin1String("/user") && method == QLatin1String("PUT")) return updateUser(request, db);
+  if (endpoint == QLatin1String("/logout") && method == QLatin1String("POST")) return logout(request, db);
   throw authError(request, 404, QStringLiteral("not_found"), QStringLiteral("Not Found"));
 }
 
@@ -115,28 +148,28 @@ QString AuthService::mailLink(const QString& token, const QString& type, const Q
 }
 
 QString AuthService::startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
-                                   const QString& method) {
+                                   const QString& method, PgConnection& db) {
   const QString challenge = body.value(QStringLiteral("code_challenge")).toString();
   if (challenge.isEmpty()) return {};
   const QString challengeMethod = body.value(QStringLiteral("code_challenge_method")).toString().toLower();
   if (challengeMethod != QLatin1String("s256") && challengeMethod != QLatin1String("plain"))
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("code challenge method not supported"));
-  m_db.exec(QStringLiteral("insert into auth.flow_state (user_id, code_challenge_method, code_challenge, "
-                           "authentication_method) values ($1::uuid, $2, $3, $4)"),
-            {userId.toUtf8(), challengeMethod.toUtf8(), challenge.toUtf8(), method.toUtf8()});
+  db.exec(QStringLiteral("insert into auth.flow_state (user_id, code_challenge_method, code_challenge, "
+                         "authentication_method) values ($1::uuid, $2, $3, $4)"),
+          {userId.toUtf8(), challengeMethod.toUtf8(), challenge.toUtf8(), method.toUtf8()});
   return QStringLiteral("pkce_");
 }
 
-HttpResponse AuthService::signUp(const HttpRequest& request) {
+HttpResponse AuthService::signUp(const HttpRequest& request, PgConnection& db) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
   const QString password = body.value(QStringLiteral("password")).toString();
   checkPasswordStrength(request, password);
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
-  const QJsonObject data = body.value(QStringLiteral("data")).toObject();
+  const QJsonObject data = userData(request, body);
 
-  const PgResult existing = m_db.exec(
+  const PgResult existing = db.exec(
       QStringLiteral(
           "select id::text, email_confirmed_at is not null from auth.users where email = $1 and deleted_at is null"),
       {email.toUtf8()});
@@ -145,25 +178,24 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
       throw authError(request, 422, QStringLiteral("user_already_exists"), QStringLiteral("User already registered"));
     if (existing.text(0, 1) == QLatin1String("t")) {
       // Confirmed already: answer like a new sign-up so the address's existence does not leak.
-      QJsonObject fake = m_sessions.user(existing.text(0, 0));
+      QJsonObject fake = sessions(db).user(existing.text(0, 0));
       fake.insert(QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces));
       fake.insert(QStringLiteral("identities"), QJsonArray());
       return ok(fake);
     }
     const QString token =
-        startCodeFlow(request, body, existing.text(0, 0), QStringLiteral("signup")) + AuthSessions::randomToken();
-    m_db.exec(QStringLiteral(
-                  "update auth.users set confirmation_token = $2, confirmation_sent_at = now() where id = $1::uuid"),
-              {existing.text(0, 0).toUtf8(), AuthSessions::digest(token).toUtf8()});
+        startCodeFlow(request, body, existing.text(0, 0), QStringLiteral("signup"), db) + AuthSessions::randomToken();
+    db.exec(QStringLiteral(
+                "update auth.users set confirmation_token = $2, confirmation_sent_at = now() where id = $1::uuid"),
+            {existing.text(0, 0).toUtf8(), AuthSessions::digest(token).toUtf8()});
     m_outbox.send(QStringLiteral("signup"), email, mailLink(token, QStringLiteral("signup"), redirect));
-    return ok(m_sessions.user(existing.text(0, 0)));
+    return ok(sessions(db).user(existing.text(0, 0)));
   }
 
   QString token;
   QString userId;
-  m_db.inTransaction([&] {
-    const PgResult created =
-        m_db.exec(QStringLiteral(R"(
+  db.inTransaction([&] {
+    const PgResult created = db.exec(QStringLiteral(R"(
         insert into auth.users (instance_id, id, aud, role, email, encrypted_password, email_confirmed_at,
                                 confirmation_token, confirmation_sent_at, raw_app_meta_data, raw_user_meta_data)
         values ('00000000-0000-0000-0000-000000000000', gen_random_uuid(), 'authenticated', 'authenticated', $1,
@@ -171,52 +203,37 @@ HttpResponse AuthService::signUp(const HttpRequest& request) {
                 case when $3 then null else now() end, '', case when $3 then now() end,
                 '{"provider":"email","providers":["email"]}', $4::jsonb)
         returning id::text)"),
-                  {email.toUtf8(), password.toUtf8(),
-                   m_config.confirmSignups ? QByteArrayLiteral("true") : QByteArrayLiteral("false"),
-                   QJsonDocument(data).toJson(QJsonDocument::Compact)});
+                                     {email.toUtf8(), password.toUtf8(),
+                                      m_config.confirmSignups ? QByteArrayLiteral("true") : QByteArrayLiteral("false"),
+                                      QJsonDocument(data).toJson(QJsonDocument::Compact)});
     userId = created.text(0, 0);
-    m_db.exec(
+    db.exec(
         QStringLiteral("insert into auth.identities (provider_id, user_id, identity_data, provider) "
                        "values ($1::text, $2::uuid, jsonb_build_object('sub', $1::text, 'email', $3::text), 'email')"),
         {userId.toUtf8(), userId.toUtf8(), email.toUtf8()});
     if (m_config.confirmSignups) {
-      token = startCodeFlow(request, body, userId, QStringLiteral("signup")) + AuthSessions::randomToken();
-      m_db.exec(QStringLiteral("update auth.users set confirmation_token = $2 where id = $1::uuid"),
-                {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
+      token = startCodeFlow(request, body, userId, QStringLiteral("signup"), db) + AuthSessions::randomToken();
+      db.exec(QStringLiteral("update auth.users set confirmation_token = $2 where id = $1::uuid"),
+              {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
     }
   });
   if (m_config.confirmSignups) {
     m_outbox.send(QStringLiteral("signup"), email, mailLink(token, QStringLiteral("signup"), redirect));
-    return ok(m_sessions.user(userId));
+    return ok(sessions(db).user(userId));
   }
-  return ok(m_sessions.issue(userId, {}, QStringLiteral("password")));
+  return ok(sessions(db).issue(userId, {}, QStringLiteral("password")));
 }
 
-HttpResponse AuthService::token(const HttpRequest& request) {
+HttpResponse AuthService::token(const HttpRequest& request, PgConnection& db) {
   const QString grant = request.queryValue(QStringLiteral("grant_type"));
   const QJsonObject body = bodyObject(request);
-  if (grant == QLatin1String("password")) {
-    const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
-    const QString password = body.value(QStringLiteral("password")).toString();
-    const PgResult r =
-        m_db.exec(QStringLiteral("select id::text, encrypted_password = extensions.crypt($2, encrypted_password), "
-                                 "email_confirmed_at is not null, coalesce(banned_until > now(), false) "
-                                 "from auth.users where email = $1 and deleted_at is null"),
-                  {email.toUtf8(), password.toUtf8()});
-    // A wrong password and an unknown address get the same answer; confirmation is checked only after.
-    if (r.rows() == 0 || r.text(0, 1) != QLatin1String("t") || r.text(0, 3) == QLatin1String("t"))
-      throw authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
-    if (r.text(0, 2) != QLatin1String("t"))
-      throw authError(request, 400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
-    m_db.exec(QStringLiteral("update auth.users set last_sign_in_at = now() where id = $1::uuid"), {r.bytes(0, 0)});
-    return ok(m_sessions.issue(r.text(0, 0), {}, QStringLiteral("password")));
-  }
+  if (grant == QLatin1String("password")) return signIn(request, body, db);
   if (grant == QLatin1String("refresh_token")) {
     QJsonObject session;
     // Rotation is one step: the old token is spent only together with the new one being issued.
     auto outcome = AuthSessions::RefreshOutcome::NotFound;
-    m_db.inTransaction(
-        [&] { outcome = m_sessions.refresh(body.value(QStringLiteral("refresh_token")).toString(), session); });
+    db.inTransaction(
+        [&] { outcome = sessions(db).refresh(body.value(QStringLiteral("refresh_token")).toString(), session); });
     switch (outcome) {
       case AuthSessions::RefreshOutcome::Issued:
         return ok(session);
@@ -229,12 +246,43 @@ HttpResponse AuthService::token(const HttpRequest& request) {
     throw authError(request, 400, QStringLiteral("refresh_token_not_found"),
                     QStringLiteral("Invalid Refresh Token: Refresh Token Not Found"));
   }
-  if (grant == QLatin1String("pkce")) return exchangeCode(request, body);
+  if (grant == QLatin1String("pkce")) return exchangeCode(request, body, db);
   throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type"));
 }
 
-HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonObject& body) {
-  const PgResult r = m_db.exec(
+HttpResponse AuthService::signIn(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
+  const auto refused = [&] {
+    m_signInLimiter.recordFailure(request.peer);
+    return authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
+  };
+  if (!m_signInLimiter.allowed(request.peer))
+    throw authError(request, 429, QStringLiteral("over_request_rate_limit"),
+                    QStringLiteral("Request rate limit reached"));
+  const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
+  const QString password = body.value(QStringLiteral("password")).toString();
+  // An unknown address is hashed against a fresh salt of the same cost, so its answer takes as long as a wrong
+  // password's and does not tell who has an account.
+  const PgResult r = db.exec(QStringLiteral(R"(
+      select u.id::text,
+             coalesce(u.encrypted_password = extensions.crypt($2, coalesce(nullif(u.encrypted_password, ''),
+                                                                           extensions.gen_salt('bf', 10))), false),
+             u.email_confirmed_at is not null, coalesce(u.banned_until > now(), false)
+        from (select 1) one
+        left join auth.users u on u.email = $1 and u.deleted_at is null)"),
+                             {email.toUtf8(), password.toUtf8()});
+  // A password the hash would cut was never accepted, so it cannot be anyone's. A wrong password and an unknown
+  // address get the same answer; confirmation is checked only after.
+  if (password.toUtf8().size() > kMaxPasswordBytes || r.text(0, 1) != QLatin1String("t") ||
+      r.text(0, 3) == QLatin1String("t"))
+    throw refused();
+  if (r.text(0, 2) != QLatin1String("t"))
+    throw authError(request, 400, QStringLiteral("email_not_confirmed"), QStringLiteral("Email not confirmed"));
+  db.exec(QStringLiteral("update auth.users set last_sign_in_at = now() where id = $1::uuid"), {r.bytes(0, 0)});
+  return ok(sessions(db).issue(r.text(0, 0), {}, QStringLiteral("password")));
+}
+
+HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
+  const PgResult r = db.exec(
       QStringLiteral("delete from auth.flow_state where auth_code = $1 returning user_id::text, code_challenge_method, "
                      "code_challenge, auth_code_issued_at > now() - interval '5 minutes'"),
       {body.value(QStringLiteral("auth_code")).toString().toUtf8()});
@@ -252,33 +300,34 @@ HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonOb
   if (verifier.isEmpty() || expected != r.bytes(0, 2))
     throw authError(request, 403, QStringLiteral("bad_code_verifier"),
                     QStringLiteral("code challenge does not match previously saved code verifier"));
-  return ok(m_sessions.issue(r.text(0, 0), {}, QStringLiteral("otp")));
+  return ok(sessions(db).issue(r.text(0, 0), {}, QStringLiteral("otp")));
 }
 
-HttpResponse AuthService::recover(const HttpRequest& request) {
+HttpResponse AuthService::recover(const HttpRequest& request, PgConnection& db) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
-  const PgResult r = m_db.exec(
-      QStringLiteral("select id::text from auth.users where email = $1 and deleted_at is null"), {email.toUtf8()});
+  const PgResult r = db.exec(QStringLiteral("select id::text from auth.users where email = $1 and deleted_at is null"),
+                             {email.toUtf8()});
   // Unknown addresses get the same empty answer, so the endpoint does not tell who has an account.
   if (r.rows() == 0) return ok({});
   const QString userId = r.text(0, 0);
-  const QString token = startCodeFlow(request, body, userId, QStringLiteral("recovery")) + AuthSessions::randomToken();
-  m_db.exec(QStringLiteral("update auth.users set recovery_token = $2, recovery_sent_at = now() where id = $1::uuid"),
-            {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
+  const QString token =
+      startCodeFlow(request, body, userId, QStringLiteral("recovery"), db) + AuthSessions::randomToken();
+  db.exec(QStringLiteral("update auth.users set recovery_token = $2, recovery_sent_at = now() where id = $1::uuid"),
+          {userId.toUtf8(), AuthSessions::digest(token).toUtf8()});
   m_outbox.send(QStringLiteral("recovery"), email, mailLink(token, QStringLiteral("recovery"), redirect));
   return ok({});
 }
 
-HttpResponse AuthService::verify(const HttpRequest& request) {
+HttpResponse AuthService::verify(const HttpRequest& request, PgConnection& db) {
   // The link is spent only together with the session or code it gives.
   HttpResponse response;
-  m_db.inTransaction([&] { response = verifyLink(request); });
+  db.inTransaction([&] { response = verifyLink(request, db); });
   return response;
 }
 
-HttpResponse AuthService::verifyLink(const HttpRequest& request) {
+HttpResponse AuthService::verifyLink(const HttpRequest& request, PgConnection& db) {
   const QString type = request.queryValue(QStringLiteral("type"));
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
   const QString token = request.queryValue(QStringLiteral("token"));
@@ -286,7 +335,7 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request) {
   const QByteArray hashed = AuthSessions::digest(token).toUtf8();
   QString userId;
   if (type == QLatin1String("recovery")) {
-    const PgResult r = m_db.exec(
+    const PgResult r = db.exec(
         QStringLiteral(
             "update auth.users set recovery_token = '', email_confirmed_at = coalesce(email_confirmed_at, now()), "
             "last_sign_in_at = now() where recovery_token = $1 and recovery_token <> '' "
@@ -294,7 +343,7 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request) {
         {hashed});
     if (r.rows() > 0) userId = r.text(0, 0);
   } else if (type == QLatin1String("signup") || type == QLatin1String("email")) {
-    const PgResult r = m_db.exec(
+    const PgResult r = db.exec(
         QStringLiteral(
             "update auth.users set confirmation_token = '', email_confirmed_at = coalesce(email_confirmed_at, now()), "
             "raw_user_meta_data = coalesce(raw_user_meta_data, '{}') || '{\"email_verified\":true}', "
@@ -307,7 +356,7 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request) {
   if (!userId.isEmpty() && codeFlow) {
     // The client that asked for the mail exchanges this one-time code, with its verifier, for the session.
     code = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const PgResult flow = m_db.exec(
+    const PgResult flow = db.exec(
         QStringLiteral(
             "update auth.flow_state set auth_code = $3, auth_code_issued_at = now(), updated_at = now() "
             "where id = (select id from auth.flow_state where user_id = $1::uuid and authentication_method = $2 "
@@ -327,7 +376,7 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request) {
     location +=
         (redirect.contains(QLatin1Char('?')) ? QLatin1Char('&') : QLatin1Char('?')) + QStringLiteral("code=") + code;
   } else {
-    const QJsonObject session = m_sessions.issue(userId, {}, QStringLiteral("otp"));
+    const QJsonObject session = sessions(db).issue(userId, {}, QStringLiteral("otp"));
     QUrlQuery q;
     for (const char* key : {"access_token", "expires_at", "expires_in", "refresh_token", "token_type"}) {
       const QJsonValue v = session.value(QLatin1String(key));
@@ -344,8 +393,9 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request) {
 QJsonObject AuthService::signedInClaims(const HttpRequest& request) {
   const jwt::Verification v =
       jwt::verify(bearerToken(request), m_keys.jwtSecret, QDateTime::currentSecsSinceEpoch(), 0);
-  if (!v.valid) {
-    const QString reason = v.expired ? QStringLiteral("token is expired") : v.error;
+  if (!v.valid()) {
+    const QString reason =
+        v.outcome == jwt::Verification::Outcome::Expired ? QStringLiteral("token is expired") : v.error;
     throw authError(request, 403, QStringLiteral("bad_jwt"),
                     QStringLiteral("invalid JWT: unable to parse or verify signature, %1").arg(reason));
   }
@@ -354,51 +404,59 @@ QJsonObject AuthService::signedInClaims(const HttpRequest& request) {
   return v.claims;
 }
 
-HttpResponse AuthService::getUser(const HttpRequest& request) {
+HttpResponse AuthService::getUser(const HttpRequest& request, PgConnection& db) {
   const QJsonObject claims = signedInClaims(request);
-  const QJsonObject user = m_sessions.user(claims.value(QStringLiteral("sub")).toString());
+  const QJsonObject user = sessions(db).user(claims.value(QStringLiteral("sub")).toString());
   if (user.isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
                     QStringLiteral("User from sub claim in JWT does not exist"));
   return ok(user);
 }
 
-HttpResponse AuthService::updateUser(const HttpRequest& request) {
+HttpResponse AuthService::updateUser(const HttpRequest& request, PgConnection& db) {
   const QJsonObject claims = signedInClaims(request);
   const QString userId = claims.value(QStringLiteral("sub")).toString();
-  if (m_sessions.user(userId).isEmpty())
+  if (sessions(db).user(userId).isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
                     QStringLiteral("User from sub claim in JWT does not exist"));
   const QJsonObject body = bodyObject(request);
   if (body.contains(QStringLiteral("email")))
     throw authError(request, 422, QStringLiteral("email_change_not_supported"),
                     QStringLiteral("Changing the e-mail address is not supported by this server"));
-  if (body.contains(QStringLiteral("password"))) {
-    const QString password = body.value(QStringLiteral("password")).toString();
-    checkPasswordStrength(request, password);
-    const PgResult same =
-        m_db.exec(QStringLiteral("select encrypted_password = extensions.crypt($2, encrypted_password) "
+  const QString password = body.value(QStringLiteral("password")).toString();
+  if (body.contains(QStringLiteral("password"))) checkPasswordStrength(request, password);
+  const QJsonObject data = userData(request, body);
+  // The password and the data change together or not at all.
+  db.inTransaction([&] {
+    if (body.contains(QStringLiteral("password"))) {
+      const PgResult same =
+          db.exec(QStringLiteral("select encrypted_password = extensions.crypt($2, encrypted_password) "
                                  "from auth.users where id = $1::uuid"),
                   {userId.toUtf8(), password.toUtf8()});
-    if (same.text(0, 0) == QLatin1String("t"))
-      throw authError(request, 422, QStringLiteral("same_password"),
-                      QStringLiteral("New password should be different from the old password."));
-    m_db.exec(QStringLiteral(
+      if (same.text(0, 0) == QLatin1String("t"))
+        throw authError(request, 422, QStringLiteral("same_password"),
+                        QStringLiteral("New password should be different from the old password."));
+      db.exec(QStringLiteral(
                   "update auth.users set encrypted_password = extensions.crypt($2, extensions.gen_salt('bf', 10)), "
                   "updated_at = now() where id = $1::uuid"),
               {userId.toUtf8(), password.toUtf8()});
-    m_sessions.endAllSessions(userId, claims.value(QStringLiteral("session_id")).toString());
-  }
-  if (body.value(QStringLiteral("data")).isObject()) {
-    m_db.exec(
-        QStringLiteral("update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}') || $2::jsonb, "
-                       "updated_at = now() where id = $1::uuid"),
-        {userId.toUtf8(), QJsonDocument(body.value(QStringLiteral("data")).toObject()).toJson(QJsonDocument::Compact)});
-  }
-  return ok(m_sessions.user(userId));
+      sessions(db).endAllSessions(userId, claims.value(QStringLiteral("session_id")).toString());
+    }
+    if (body.value(QStringLiteral("data")).isObject()) {
+      const PgResult merged = db.exec(
+          QStringLiteral("update auth.users set raw_user_meta_data = coalesce(raw_user_meta_data, '{}') || $2::jsonb, "
+                         "updated_at = now() where id = $1::uuid "
+                         "and octet_length((coalesce(raw_user_meta_data, '{}') || $2::jsonb)::text) <= $3::int "
+                         "returning 1"),
+          {userId.toUtf8(), QJsonDocument(data).toJson(QJsonDocument::Compact), QByteArray::number(kMaxUserDataBytes)});
+      if (merged.rows() == 0)
+        throw authError(request, 422, QStringLiteral("validation_failed"), QStringLiteral("User data is too large."));
+    }
+  });
+  return ok(sessions(db).user(userId));
 }
 
-HttpResponse AuthService::logout(const HttpRequest& request) {
+HttpResponse AuthService::logout(const HttpRequest& request, PgConnection& db) {
   const QJsonObject claims = signedInClaims(request);
   const QString scope = request.queryValue(QStringLiteral("scope")).isEmpty()
                             ? QStringLiteral("global")
@@ -406,11 +464,11 @@ HttpResponse AuthService::logout(const HttpRequest& request) {
   const QString userId = claims.value(QStringLiteral("sub")).toString();
   const QString sessionId = claims.value(QStringLiteral("session_id")).toString();
   if (scope == QLatin1String("global"))
-    m_sessions.endAllSessions(userId);
+    sessions(db).endAllSessions(userId);
   else if (scope == QLatin1String("local"))
-    m_sessions.endSession(sessionId);
+    sessions(db).endSession(sessionId);
   else if (scope == QLatin1String("others"))
-    m_sessions.endAllSessions(userId, sessionId);
+    sessions(db).endAllSessions(userId, sessionId);
   else
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("Parameter \"scope\" must be one of global, local, others"));

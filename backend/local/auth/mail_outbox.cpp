@@ -9,6 +9,7 @@
 MailOutbox::MailOutbox(QString path) : m_path(std::move(path)) {}
 
 void MailOutbox::send(const QString& type, const QString& email, const QString& link) const {
+  const std::lock_guard lock(m_mutex);
   QFile file(m_path);
   if (!file.open(QIODevice::Append)) throw std::runtime_error("cannot write the mail outbox " + m_path.toStdString());
   file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

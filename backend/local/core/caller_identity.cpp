@@ -6,15 +6,17 @@
 namespace {
 
 HttpError gatewayError(const QString& message) {
-  return HttpError{HttpResponse::json(401, QJsonDocument(QJsonObject{{QStringLiteral("message"), message}}))};
+  return HttpError{HttpResponse::message(401, message)};
 }
 
-HttpError tokenError(const QString& message) {
-  HttpResponse r =
-      HttpResponse::json(401, QJsonDocument(QJsonObject{{QStringLiteral("code"), QStringLiteral("PGRST301")},
-                                                        {QStringLiteral("message"), message},
-                                                        {QStringLiteral("details"), QJsonValue::Null},
-                                                        {QStringLiteral("hint"), QJsonValue::Null}}));
+// PGRST303 for a sound token refused by its time claims, PGRST301 for anything else, as current servers answer.
+HttpError tokenError(const QString& message, bool timeClaims = false) {
+  HttpResponse r = HttpResponse::json(
+      401, QJsonDocument(QJsonObject{
+               {QStringLiteral("code"), timeClaims ? QStringLiteral("PGRST303") : QStringLiteral("PGRST301")},
+               {QStringLiteral("message"), message},
+               {QStringLiteral("details"), QJsonValue::Null},
+               {QStringLiteral("hint"), QJsonValue::Null}}));
   r.headers.append(
       {QByteArrayLiteral("WWW-Authenticate"),
        QByteArrayLiteral("Bearer error=\"invalid_token\", error_description=\"") + message.toUtf8() + '"'});
@@ -29,7 +31,7 @@ QByteArray bearerToken(const HttpRequest& request) {
   return {};
 }
 
-CallerIdentity CallerIdentity::fromRequest(const HttpRequest& request, const ProjectKeys& keys, qint64 nowSeconds) {
+QByteArray CallerIdentity::projectKey(const HttpRequest& request, const ProjectKeys& keys) {
   QByteArray apiKey = request.header("apikey");
   if (apiKey.isEmpty()) {
     for (const auto& [name, value] : request.query) {
@@ -38,12 +40,16 @@ CallerIdentity CallerIdentity::fromRequest(const HttpRequest& request, const Pro
   }
   if (apiKey.isEmpty()) throw gatewayError(QStringLiteral("No API key found in request"));
   if (apiKey != keys.anonKey && apiKey != keys.serviceRoleKey) throw gatewayError(QStringLiteral("Invalid API key"));
+  return apiKey;
+}
 
+CallerIdentity CallerIdentity::fromRequest(const HttpRequest& request, const ProjectKeys& keys, qint64 nowSeconds) {
+  const QByteArray apiKey = projectKey(request, keys);
   CallerIdentity caller;
   caller.token = bearerToken(request);
   if (caller.token.isEmpty()) caller.token = apiKey;
   const jwt::Verification v = jwt::verify(caller.token, keys.jwtSecret, nowSeconds);
-  if (!v.valid) throw tokenError(v.error);
+  if (!v.valid()) throw tokenError(v.error, v.outcome != jwt::Verification::Outcome::Malformed);
   caller.claims = v.claims;
   caller.role = v.claims.value(QStringLiteral("role")).toString();
   if (caller.role.isEmpty()) caller.role = QStringLiteral("anon");

@@ -16,6 +16,8 @@ struct CallerIdentity {
 
   // Throws HttpError with the gateway's or PostgREST's 401 answer.
   static CallerIdentity fromRequest(const HttpRequest& request, const ProjectKeys& keys, qint64 nowSeconds);
+  // The gateway's check alone: the project key of the header (or the address); throws HttpError 401 without one.
+  static QByteArray projectKey(const HttpRequest& request, const ProjectKeys& keys);
   // The server's own reads that no caller's rights may narrow (bucket settings, public objects, feed checks).
   static CallerIdentity serviceRole();
 };

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
+#include <optional>
 
 namespace jwt {
 namespace {
@@ -50,13 +51,22 @@ Verification verify(const QByteArray& token, const QByteArray& secret, qint64 no
     return result;
   }
   result.claims = payload.object();
-  const QJsonValue exp = result.claims.value(QStringLiteral("exp"));
-  if (exp.isDouble() && nowSeconds > qint64(exp.toDouble()) + leewaySeconds) {
-    result.expired = true;
+  const auto time = [&](const char* claim) {
+    const QJsonValue v = result.claims.value(QLatin1String(claim));
+    return v.isDouble() ? std::optional<qint64>(qint64(v.toDouble())) : std::nullopt;
+  };
+  if (const auto exp = time("exp"); exp && nowSeconds > *exp + leewaySeconds) {
+    result.outcome = Verification::Outcome::Expired;
     result.error = QStringLiteral("JWT expired");
-    return result;
+  } else if (const auto nbf = time("nbf"); nbf && nowSeconds + leewaySeconds < *nbf) {
+    result.outcome = Verification::Outcome::NotYetValid;
+    result.error = QStringLiteral("JWT not yet valid");
+  } else if (const auto iat = time("iat"); iat && nowSeconds + leewaySeconds < *iat) {
+    result.outcome = Verification::Outcome::NotYetValid;
+    result.error = QStringLiteral("JWT issued at future");
+  } else {
+    result.outcome = Verification::Outcome::Valid;
   }
-  result.valid = true;
   return result;
 }
 

@@ -10,13 +10,16 @@ namespace jwt {
 QByteArray sign(const QJsonObject& claims, const QByteArray& secret);
 
 struct Verification {
-  bool valid = false;
-  bool expired = false;
+  // Malformed: not a token of this secret. Expired or NotYetValid: a sound token refused by its time claims.
+  enum class Outcome { Valid, Malformed, Expired, NotYetValid };
+  Outcome outcome = Outcome::Malformed;
   QString error;  // the message a hosted project gives for this failure
   QJsonObject claims;
+
+  bool valid() const { return outcome == Outcome::Valid; }
 };
 
-// exp is checked with the leeway hosted services allow for clock drift.
+// exp, nbf and iat are checked with the leeway hosted services allow for clock drift.
 Verification verify(const QByteArray& token, const QByteArray& secret, qint64 nowSeconds, int leewaySeconds = 30);
 
 }  // namespace jwt

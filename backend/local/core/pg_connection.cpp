@@ -64,7 +64,12 @@ PgConnection::~PgConnection() {
 PgResult PgConnection::exec(const QString& sql, const QList<PgParam>& params) {
   std::vector<const char*> values;
   values.reserve(params.size());
-  for (const PgParam& p : params) values.push_back(p ? p->constData() : nullptr);
+  for (const PgParam& p : params) {
+    if (p && p->contains('\0'))
+      throw PgError(QStringLiteral("22021"), QStringLiteral("invalid byte sequence for encoding \"UTF8\": 0x00"), {},
+                    {});
+    values.push_back(p ? p->constData() : nullptr);
+  }
   return check(
       PQexecParams(m_conn, sql.toUtf8().constData(), int(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
 }
@@ -86,6 +91,10 @@ void PgConnection::inTransaction(const std::function<void()>& work) {
 
 void PgConnection::rollbackQuietly() {
   if (PQtransactionStatus(m_conn) != PQTRANS_IDLE) PQclear(PQexec(m_conn, "rollback"));
+}
+
+void PgConnection::reopenIfLost() {
+  if (PQstatus(m_conn) != CONNECTION_OK) PQreset(m_conn);
 }
 
 PgResult PgConnection::check(pg_result* result) {

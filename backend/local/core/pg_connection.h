@@ -40,7 +40,8 @@ class PgResult {
 
 using PgParam = std::optional<QByteArray>;
 
-// One libpq connection. Every value travels as a bound parameter in text form.
+// One libpq connection. Every value travels as a bound parameter in text form; a value with a NUL byte, which
+// libpq would silently cut there, is refused as PostgreSQL refuses such a byte (22021).
 class PgConnection {
  public:
   explicit PgConnection(const QString& connectionInfo);
@@ -55,6 +56,8 @@ class PgConnection {
   void inTransaction(const std::function<void()>& work);
   // Leaves a failed transaction so the connection can serve the next request.
   void rollbackQuietly();
+  // Connects again after the database went away (a restart), so the next request finds it working.
+  void reopenIfLost();
 
  private:
   PgResult check(pg_result* result);

@@ -6,9 +6,8 @@
 
 void runAsCaller(PgConnection& db, const CallerIdentity& caller, const HttpRequest& request, bool readOnly,
                  const std::function<void(PgConnection&)>& work) {
-  const QByteArray timeout = caller.role == QLatin1String("anon")            ? QByteArrayLiteral("3s")
-                             : caller.role == QLatin1String("authenticated") ? QByteArrayLiteral("8s")
-                                                                             : QByteArrayLiteral("0");
+  // The hosted roles' limits; the service role gets the API connection's own, so no request runs unbounded.
+  const QByteArray timeout = caller.role == QLatin1String("anon") ? QByteArrayLiteral("3s") : QByteArrayLiteral("8s");
   try {
     db.execScript(readOnly ? QStringLiteral("begin isolation level read committed read only")
                            : QStringLiteral("begin isolation level read committed read write"));

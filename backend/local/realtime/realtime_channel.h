@@ -13,6 +13,8 @@ struct RealtimeAccess {
   CallerIdentity caller;
   qint64 expiresAt = 0;  // Unix seconds, 0 when the token does not expire
   QString store;
+  // The role and claims as one text: channels with equal keys read a changed row alike, so it is read once for all.
+  QString readerKey;
 
   bool expired(qint64 nowSeconds) const { return expiresAt > 0 && nowSeconds > expiresAt; }
 };

@@ -13,6 +13,8 @@ Q_LOGGING_CATEGORY(lcSocket, "RealtimeSocket")
 namespace {
 
 const QString kPhoenix = QStringLiteral("phoenix");
+// Frames a socket may send while it waits for the database; more is a flood, and the socket is closed.
+constexpr int kMaxWaitingFrames = 1000;
 const QString kTopicPrefix = QStringLiteral("realtime:");
 
 QString channelName(const QString& topic) {
@@ -27,7 +29,7 @@ qint64 nowSeconds() {
 
 RealtimeSocket::RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray defaultToken, RealtimeHub& hub)
     : m_socket(std::move(socket)), m_defaultToken(std::move(defaultToken)), m_hub(hub) {
-  connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeSocket::handleFrame);
+  connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeSocket::receive);
   connect(m_socket.get(), &QWebSocket::disconnected, this, &RealtimeSocket::closed);
 }
 
@@ -71,123 +73,170 @@ void RealtimeSocket::expireChannel(const QString& topic) {
   closeChannel(topic);
 }
 
-void RealtimeSocket::handleFrame(const QString& text) {
+void RealtimeSocket::receive(const QString& text) {
   const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
-  const QJsonObject frame = document.object();
-  const QString topic = frame.value(QStringLiteral("topic")).toString();
-  const QString event = frame.value(QStringLiteral("event")).toString();
-  const QJsonObject payload = frame.value(QStringLiteral("payload")).toObject();
-  const QJsonValue ref = frame.value(QStringLiteral("ref"));
-  const QJsonValue joinRef = frame.value(QStringLiteral("join_ref"));
-  if (!document.isObject() || topic.isEmpty() || event.isEmpty()) {
+  const QJsonObject object = document.object();
+  const Frame frame{object.value(QStringLiteral("topic")).toString(), object.value(QStringLiteral("event")).toString(),
+                    object.value(QStringLiteral("payload")).toObject(), object.value(QStringLiteral("ref")),
+                    object.value(QStringLiteral("join_ref"))};
+  if (!document.isObject() || frame.topic.isEmpty() || frame.event.isEmpty()) {
     qCWarning(lcSocket) << "ignored a frame that is not a Phoenix message";
     return;
   }
-
-  if (topic == kPhoenix && event == QLatin1String("heartbeat")) {
-    reply(topic, ref, QJsonValue::Null, QStringLiteral("ok"), QJsonObject{});
+  if (frame.event == QLatin1String("phx_join") && !m_channels.contains(frame.topic) &&
+      !m_joining.contains(frame.topic)) {
+    // Refused at once, so a socket asking for thousands of channels costs neither memory nor database work.
+    if (m_channels.size() + m_joining.size() >= kMaxChannels) {
+      reply(frame.topic, frame.ref, frame.ref, QStringLiteral("error"),
+            QJsonObject{{QStringLiteral("reason"), QStringLiteral("ChannelRateLimitReached: Too many channels")}});
+      return;
+    }
+    m_joining.insert(frame.topic);
+  }
+  if (m_waiting.size() >= kMaxWaitingFrames) {
+    qCWarning(lcSocket) << "closed a socket that sent too many frames at once";
+    m_socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many messages"));
     return;
   }
-  if (event == QLatin1String("phx_join")) {
-    handleJoin(topic, payload, ref);
+  m_waiting << frame;
+  handleWaiting();
+}
+
+void RealtimeSocket::handleWaiting() {
+  while (!m_busy && !m_waiting.isEmpty()) handle(m_waiting.takeFirst());
+}
+
+void RealtimeSocket::handle(const Frame& frame) {
+  const QString& topic = frame.topic;
+  if (topic == kPhoenix && frame.event == QLatin1String("heartbeat")) {
+    reply(topic, frame.ref, QJsonValue::Null, QStringLiteral("ok"), QJsonObject{});
+    return;
+  }
+  if (frame.event == QLatin1String("phx_join")) {
+    handleJoin(frame);
     return;
   }
   const auto found = m_channels.find(topic);
   if (found == m_channels.end()) {
-    reply(topic, ref, joinRef, QStringLiteral("error"),
+    reply(topic, frame.ref, frame.joinRef, QStringLiteral("error"),
           QJsonObject{{QStringLiteral("reason"), QStringLiteral("unmatched topic")}});
     return;
   }
   RealtimeChannel& channel = *found;
-  if (event == QLatin1String("phx_leave")) {
-    reply(topic, ref, channel.joinRef, QStringLiteral("ok"), QJsonObject{});
+  if (frame.event == QLatin1String("phx_leave")) {
+    reply(topic, frame.ref, channel.joinRef, QStringLiteral("ok"), QJsonObject{});
     closeChannel(topic);
-  } else if (event == QLatin1String("access_token")) {
-    handleAccessToken(channel, payload);
+  } else if (frame.event == QLatin1String("access_token")) {
+    handleAccessToken(topic, frame.payload);
   } else if (channel.access.expired(nowSeconds())) {
     expireChannel(topic);
-  } else if (event == QLatin1String("broadcast")) {
-    m_hub.relayBroadcast(this, channel, payload);
-    if (channel.broadcastAck) reply(topic, ref, channel.joinRef, QStringLiteral("ok"), QJsonObject{});
+  } else if (frame.event == QLatin1String("broadcast")) {
+    m_hub.relayBroadcast(this, channel, frame.payload);
+    if (channel.broadcastAck) reply(topic, frame.ref, channel.joinRef, QStringLiteral("ok"), QJsonObject{});
   }
 }
 
-void RealtimeSocket::handleJoin(const QString& topic, const QJsonObject& payload, const QJsonValue& ref) {
+void RealtimeSocket::handleJoin(const Frame& frame) {
+  const QString& topic = frame.topic;
+  const QJsonValue& ref = frame.ref;
   QString failureReason;
   switch (m_hub.takeJoinFailure(&failureReason)) {
     case RealtimeHub::JoinFailure::Mode::Timeout:
+      m_joining.remove(topic);
       return;
     case RealtimeHub::JoinFailure::Mode::Error:
+      m_joining.remove(topic);
       reply(topic, ref, ref, QStringLiteral("error"), QJsonObject{{QStringLiteral("reason"), failureReason}});
       return;
     case RealtimeHub::JoinFailure::Mode::None:
       break;
   }
 
-  const QJsonObject config = payload.value(QStringLiteral("config")).toObject();
+  const QJsonObject config = frame.payload.value(QStringLiteral("config")).toObject();
   if (config.value(QStringLiteral("private")).toBool()) {
+    m_joining.remove(topic);
     reply(topic, ref, ref, QStringLiteral("error"),
           QJsonObject{{QStringLiteral("reason"), QStringLiteral("Unauthorized: private channels are not offered")}});
-    return;
-  }
-  const QString accessToken = payload.value(QStringLiteral("access_token")).toString();
-  const RealtimeHub::Authorization authorization =
-      m_hub.authorize(accessToken.isEmpty() ? m_defaultToken : accessToken.toUtf8());
-  if (!authorization.access) {
-    reply(topic, ref, ref, QStringLiteral("error"), QJsonObject{{QStringLiteral("reason"), authorization.reason}});
     return;
   }
 
   RealtimeChannel channel;
   channel.topic = topic;
   channel.joinRef = ref.toString();
-  channel.access = *authorization.access;
   const QJsonObject broadcast = config.value(QStringLiteral("broadcast")).toObject();
   channel.broadcastSelf = broadcast.value(QStringLiteral("self")).toBool();
   channel.broadcastAck = broadcast.value(QStringLiteral("ack")).toBool();
-
-  QString bindingError;
-  QJsonArray replyBindings;
+  QString feedError;
+  QJsonArray replyFeeds;
   for (const QJsonValue& entry : config.value(QStringLiteral("postgres_changes")).toArray()) {
     const QJsonObject map = entry.toObject();
     const qint64 id = m_hub.nextBindingId();
     try {
       channel.bindings << PostgresChangeBinding::fromMap(map, id);
-      replyBindings << channel.bindings.last().toMap();
+      replyFeeds << channel.bindings.last().toMap();
     } catch (const std::invalid_argument& error) {
-      bindingError = QString::fromStdString(error.what());
+      feedError = QString::fromStdString(error.what());
       QJsonObject echoed = map;
       echoed.insert(QStringLiteral("id"), id);
-      replyBindings << echoed;
+      replyFeeds << echoed;
     }
   }
 
+  const QString accessToken = frame.payload.value(QStringLiteral("access_token")).toString();
+  m_busy = true;
+  m_hub.checkJoin(accessToken.isEmpty() ? m_defaultToken : accessToken.toUtf8(),
+                  feedError.isEmpty() ? channel.bindings : QList<PostgresChangeBinding>(), this,
+                  [this, frame, channel, replyFeeds, feedError](const RealtimeHub::JoinCheck& check) {
+                    finishJoin(frame, channel, replyFeeds, feedError, check);
+                    m_busy = false;
+                    handleWaiting();
+                  });
+}
+
+void RealtimeSocket::finishJoin(const Frame& frame, RealtimeChannel channel, QJsonArray replyFeeds, QString feedError,
+                                const RealtimeHub::JoinCheck& check) {
+  const QString& topic = frame.topic;
+  m_joining.remove(topic);
+  if (!check.authorization.access) {
+    reply(topic, frame.ref, frame.ref, QStringLiteral("error"),
+          QJsonObject{{QStringLiteral("reason"), check.authorization.reason}});
+    return;
+  }
+  channel.access = *check.authorization.access;
   // A second join of a joined topic replaces the first, which is closed, as Phoenix does.
   if (m_channels.contains(topic)) closeChannel(topic);
-  reply(topic, ref, ref, QStringLiteral("ok"), QJsonObject{{QStringLiteral("postgres_changes"), replyBindings}});
-  if (replyBindings.isEmpty()) {
+  reply(topic, frame.ref, frame.ref, QStringLiteral("ok"),
+        QJsonObject{{QStringLiteral("postgres_changes"), replyFeeds}});
+  if (replyFeeds.isEmpty()) {
     m_channels.insert(topic, channel);
     return;
   }
-  if (bindingError.isEmpty()) bindingError = m_hub.checkBindings(channel);
+  if (feedError.isEmpty()) feedError = check.feedError;
   // A broken feed leaves the channel joined for broadcasts, without any change events.
-  if (!bindingError.isEmpty()) channel.bindings.clear();
+  if (!feedError.isEmpty()) channel.bindings.clear();
   m_channels.insert(topic, channel);
-  if (bindingError.isEmpty())
+  if (feedError.isEmpty())
     sendSystem(topic, QStringLiteral("postgres_changes"), QStringLiteral("ok"),
                QStringLiteral("Subscribed to PostgreSQL"));
   else
-    sendSystem(topic, QStringLiteral("postgres_changes"), QStringLiteral("error"), bindingError);
+    sendSystem(topic, QStringLiteral("postgres_changes"), QStringLiteral("error"), feedError);
 }
 
-void RealtimeSocket::handleAccessToken(RealtimeChannel& channel, const QJsonObject& payload) {
-  const RealtimeHub::Authorization authorization =
-      m_hub.authorize(payload.value(QStringLiteral("access_token")).toString().toUtf8());
-  if (!authorization.access) {
-    const QString topic = channel.topic;
-    sendSystem(topic, QStringLiteral("system"), QStringLiteral("error"), authorization.reason);
-    closeChannel(topic);
-    return;
-  }
-  channel.access = *authorization.access;
+void RealtimeSocket::handleAccessToken(const QString& topic, const QJsonObject& payload) {
+  m_busy = true;
+  m_hub.checkJoin(payload.value(QStringLiteral("access_token")).toString().toUtf8(), {}, this,
+                  [this, topic](const RealtimeHub::JoinCheck& check) {
+                    const auto channel = m_channels.find(topic);
+                    if (channel != m_channels.end()) {
+                      if (check.authorization.access) {
+                        channel->access = *check.authorization.access;
+                      } else {
+                        sendSystem(topic, QStringLiteral("system"), QStringLiteral("error"),
+                                   check.authorization.reason);
+                        closeChannel(topic);
+                      }
+                    }
+                    m_busy = false;
+                    handleWaiting();
+                  });
 }

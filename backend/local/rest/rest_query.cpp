@@ -4,9 +4,36 @@
 
 namespace {
 
+// The nested forms (select with its embeds, and/or trees) are parsed by recursion, and each level scans the text
+// below it: both are bounded before parsing starts, so no request can exhaust the stack or the processor.
+constexpr int kMaxNesting = 16;
+constexpr qsizetype kMaxNestedFormLength = 32 * 1024;
+
 HttpError parseError(const QString& message, const QString& details = {}) {
   return restError(400, QStringLiteral("PGRST100"), message,
                    details.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(details));
+}
+
+void checkNestedForm(const QString& name, const QString& text) {
+  if (text.size() > kMaxNestedFormLength)
+    throw parseError(QStringLiteral("\"%1\" is longer than %2 characters").arg(name).arg(kMaxNestedFormLength));
+  int depth = 0;
+  bool quoted = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (quoted) {
+      if (c == QLatin1Char('\\'))
+        ++i;
+      else if (c == QLatin1Char('"'))
+        quoted = false;
+    } else if (c == QLatin1Char('"')) {
+      quoted = true;
+    } else if (c == QLatin1Char('(') && ++depth > kMaxNesting) {
+      throw parseError(QStringLiteral("\"%1\" nests deeper than %2 levels").arg(name).arg(kMaxNesting));
+    } else if (c == QLatin1Char(')')) {
+      --depth;
+    }
+  }
 }
 
 // Splits at commas outside parentheses and double quotes.
@@ -216,6 +243,7 @@ RestQuery RestQuery::parse(const HttpRequest& request) {
   q.select.append(SelectItem::allColumns());
   for (const auto& [key, value] : request.query) {
     if (key == QLatin1String("select")) {
+      checkNestedForm(key, value);
       q.select = parseSelect(value);
       if (q.select.isEmpty()) q.select.append(SelectItem::allColumns());
     } else if (key == QLatin1String("order")) {
@@ -247,6 +275,7 @@ RestQuery RestQuery::parse(const HttpRequest& request) {
       q.columns = columnList(value);
     } else if (key == QLatin1String("or") || key == QLatin1String("and") || key == QLatin1String("not.or") ||
                key == QLatin1String("not.and")) {
+      checkNestedForm(key, value);
       const bool negated = key.startsWith(QLatin1String("not."));
       const bool isOr = key.endsWith(QLatin1String("or"));
       q.filters.append(parseTree(isOr ? Condition::Kind::Or : Condition::Kind::And, negated, value));

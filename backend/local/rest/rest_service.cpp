@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/caller_identity.h"
 #include "core/pg_connection.h"
@@ -36,11 +37,17 @@ Rows readRows(const PgResult& r) {
   return rows;
 }
 
-HttpResponse withBody(int status, const RestQuery& query, const Rows& rows) {
-  if (!query.singleObject) return HttpResponse::rawJson(status, rows.json);
-  if (rows.count != 1)
+// With the single-object Accept header a request must touch exactly one row; a write checks this before its
+// transaction commits, so a refused write changes nothing.
+void requireSingleRow(const RestQuery& query, const Rows& rows) {
+  if (query.singleObject && rows.count != 1)
     throw restError(406, QStringLiteral("PGRST116"), QStringLiteral("Cannot coerce the result to a single JSON object"),
                     QStringLiteral("The result contains %1 rows").arg(rows.count));
+}
+
+HttpResponse withBody(int status, const RestQuery& query, const Rows& rows) {
+  if (!query.singleObject) return HttpResponse::rawJson(status, rows.json);
+  requireSingleRow(query, rows);
   HttpResponse r =
       HttpResponse::json(status, QJsonDocument(QJsonDocument::fromJson(rows.json).array().first().toObject()));
   r.headers[0].second = QByteArrayLiteral("application/vnd.pgrst.object+json; charset=utf-8");
@@ -96,45 +103,60 @@ PgParam argumentText(const QJsonValue& v) {
 
 }  // namespace
 
-RestService::RestService(PgConnection& db, SchemaCatalog& catalog, const ProjectKeys& keys, const ServerConfig& config)
-    : m_db(db), m_catalog(catalog), m_keys(keys), m_config(config) {}
+RestService::RestService(const ProjectKeys& keys, const ServerConfig& config) : m_keys(keys), m_config(config) {}
 
-HttpResponse RestService::handle(const HttpRequest& request) {
-  const CallerIdentity caller = CallerIdentity::fromRequest(request, m_keys, QDateTime::currentSecsSinceEpoch());
-  const QString rest = request.path.mid(QStringLiteral("/rest/v1/").size());
-  if (rest.startsWith(QLatin1String("rpc/"))) return handleProcedure(request, caller, rest.mid(4));
-  if (rest.isEmpty() || rest.contains(QLatin1Char('/')))
-    return HttpResponse::json(404,
-                              QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("not found")}}));
-  return handleTable(request, caller, rest);
+HttpBodyLimit RestService::admit(const HttpRequest& head) const {
+  CallerIdentity::fromRequest(head, m_keys, QDateTime::currentSecsSinceEpoch());
+  return HttpBodyLimit{kMaxBodyBytes};
 }
 
-const TableInfo& RestService::findTable(const QString& name) {
-  if (!m_catalog.table(name)) m_catalog.load(m_db);  // a table made after start-up
-  const TableInfo* table = m_catalog.table(name);
+HttpResponse RestService::handle(const HttpRequest& request, PgConnection& db) {
+  const CallerIdentity caller = CallerIdentity::fromRequest(request, m_keys, QDateTime::currentSecsSinceEpoch());
+  const QString rest = request.path.mid(QStringLiteral("/rest/v1/").size());
+  if (rest.startsWith(QLatin1String("rpc/"))) return handleProcedure(request, caller, rest.mid(4), db);
+  if (rest.isEmpty() || rest.contains(QLatin1Char('/'))) return HttpResponse::message(404, QStringLiteral("not found"));
+  return handleTable(request, caller, rest, db);
+}
+
+std::shared_ptr<const SchemaCatalog> RestService::catalog(PgConnection& db) {
+  {
+    const std::lock_guard lock(m_catalogMutex);
+    if (m_catalog) return m_catalog;
+  }
+  return reloadCatalog(db);
+}
+
+std::shared_ptr<const SchemaCatalog> RestService::reloadCatalog(PgConnection& db) {
+  auto fresh = std::make_shared<SchemaCatalog>();
+  fresh->load(db);
+  const std::lock_guard lock(m_catalogMutex);
+  m_catalog = fresh;
+  return fresh;
+}
+
+HttpResponse RestService::handleTable(const HttpRequest& request, const CallerIdentity& caller, const QString& name,
+                                      PgConnection& db) {
+  std::shared_ptr<const SchemaCatalog> schema = catalog(db);
+  if (!schema->table(name)) schema = reloadCatalog(db);
+  const TableInfo* table = schema->table(name);
   if (!table)
     throw restError(404, QStringLiteral("PGRST205"),
                     QStringLiteral("Could not find the table 'public.%1' in the schema cache").arg(name));
-  return *table;
-}
-
-HttpResponse RestService::handleTable(const HttpRequest& request, const CallerIdentity& caller, const QString& name) {
-  const TableInfo& table = findTable(name);
   const RestQuery query = RestQuery::parse(request);
   const bool representation = query.prefer.returnMode == QLatin1String("representation");
   const QString& method = request.method;
-  RestSqlBuilder sql(m_catalog, table);
+  RestSqlBuilder sql(*schema, *table);
 
   if (method == QLatin1String("GET") || method == QLatin1String("HEAD")) {
     const QString statement = sql.select(query, kMaxRows);
     const QList<PgParam> params = sql.params();
-    RestSqlBuilder counter(m_catalog, table);
+    RestSqlBuilder counter(*schema, *table);
     const QString countStatement = query.prefer.count.isEmpty() ? QString() : counter.count(query);
     Rows rows;
     qint64 total = -1;
-    runAsCaller(m_db, caller, request, true, [&](PgConnection& db) {
-      rows = readRows(db.exec(statement, params));
-      if (!countStatement.isEmpty()) total = db.exec(countStatement, counter.params()).text(0, 0).toLongLong();
+    runAsCaller(db, caller, request, true, [&](PgConnection& connection) {
+      rows = readRows(connection.exec(statement, params));
+      if (!countStatement.isEmpty()) total = connection.exec(countStatement, counter.params()).text(0, 0).toLongLong();
     });
     int status = 200;
     if (total >= 0 && query.offset > 0 && query.offset >= total)
@@ -151,6 +173,8 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
     return response;
   }
 
+  // A single-object write counts the rows it touched even when it returns none.
+  const bool counted = representation || query.singleObject;
   QString statement;
   int status = 204;
   if (method == QLatin1String("POST")) {
@@ -158,37 +182,38 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
     const QJsonArray rows = bodyRows(request, keys, !query.columns.has_value());
     const QStringList columns = query.columns.value_or(keys);
     if (rows.isEmpty() || columns.isEmpty()) {
+      requireSingleRow(query, Rows{});
       HttpResponse r = representation ? withBody(201, query, Rows{}) : HttpResponse::empty(201);
       applied(r, query);
       return r;
     }
-    statement = sql.insert(query, QJsonDocument(rows).toJson(QJsonDocument::Compact), columns, representation);
+    statement = sql.insert(query, QJsonDocument(rows).toJson(QJsonDocument::Compact), columns, counted);
     status = 201;
   } else if (method == QLatin1String("PATCH")) {
     QStringList keys;
     const QJsonArray rows = bodyRows(request, keys);
     if (rows.size() != 1) throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("Empty or invalid json"));
     if (keys.isEmpty()) return representation ? withBody(200, query, Rows{}) : HttpResponse::empty(204);
-    statement =
-        sql.update(query, QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact), keys, representation);
+    statement = sql.update(query, QJsonDocument(rows.first().toObject()).toJson(QJsonDocument::Compact), keys, counted);
     status = representation ? 200 : 204;
   } else if (method == QLatin1String("DELETE")) {
-    statement = sql.remove(query, representation);
+    statement = sql.remove(query, counted);
     status = representation ? 200 : 204;
   } else {
-    return HttpResponse::json(
-        405, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("method not allowed")}}));
+    return HttpResponse::message(405, QStringLiteral("method not allowed"));
   }
   Rows rows;
-  runAsCaller(m_db, caller, request, false,
-              [&](PgConnection& db) { rows = readRows(db.exec(statement, sql.params())); });
+  runAsCaller(db, caller, request, false, [&](PgConnection& connection) {
+    rows = readRows(connection.exec(statement, sql.params()));
+    requireSingleRow(query, rows);
+  });
   HttpResponse response = representation ? withBody(status, query, rows) : HttpResponse::empty(status);
   applied(response, query);
   return response;
 }
 
-HttpResponse RestService::handleProcedure(const HttpRequest& request, const CallerIdentity& caller,
-                                          const QString& name) {
+HttpResponse RestService::handleProcedure(const HttpRequest& request, const CallerIdentity& caller, const QString& name,
+                                          PgConnection& db) {
   QJsonObject arguments;
   if (request.method == QLatin1String("POST")) {
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
@@ -198,15 +223,14 @@ HttpResponse RestService::handleProcedure(const HttpRequest& request, const Call
   } else if (request.method == QLatin1String("GET")) {
     for (const auto& [key, value] : request.query) arguments.insert(key, value);
   } else {
-    return HttpResponse::json(
-        405, QJsonDocument(QJsonObject{{QStringLiteral("message"), QStringLiteral("method not allowed")}}));
+    return HttpResponse::message(405, QStringLiteral("method not allowed"));
   }
   QStringList given = arguments.keys();
   std::sort(given.begin(), given.end());
 
-  auto matching = [&]() -> std::optional<FunctionInfo> {
+  auto matching = [&](const SchemaCatalog& schema) -> std::optional<FunctionInfo> {
     if (m_config.hideStockProcedures && kStockProcedures.contains(name)) return std::nullopt;
-    for (const FunctionInfo& f : m_catalog.functions(name)) {
+    for (const FunctionInfo& f : schema.functions(name)) {
       QStringList names;
       for (const FunctionArg& a : f.args) names << a.name;
       const bool allKnown =
@@ -218,11 +242,8 @@ HttpResponse RestService::handleProcedure(const HttpRequest& request, const Call
     }
     return std::nullopt;
   };
-  std::optional<FunctionInfo> function = matching();
-  if (!function) {
-    m_catalog.load(m_db);
-    function = matching();
-  }
+  std::optional<FunctionInfo> function = matching(*catalog(db));
+  if (!function) function = matching(*reloadCatalog(db));
   if (!function)
     throw restError(404, QStringLiteral("PGRST202"),
                     QStringLiteral("Could not find the function public.%1(%2) in the schema cache")
@@ -250,8 +271,8 @@ HttpResponse RestService::handleProcedure(const HttpRequest& request, const Call
     statement = QStringLiteral("select coalesce(to_json(%1), 'null'::json)::text").arg(invocation);
 
   QByteArray body;
-  runAsCaller(m_db, caller, request, request.method == QLatin1String("GET"), [&](PgConnection& db) {
-    const PgResult r = db.exec(statement, params);
+  runAsCaller(db, caller, request, request.method == QLatin1String("GET"), [&](PgConnection& connection) {
+    const PgResult r = connection.exec(statement, params);
     if (!isVoid) body = r.bytes(0, 0);
   });
   if (isVoid) return HttpResponse::empty(204);

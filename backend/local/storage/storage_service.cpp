@@ -15,8 +15,6 @@ namespace {
 
 const QString kObjectPrefix = QStringLiteral("/storage/v1/object/");
 const QString kPublicPrefix = QStringLiteral("/storage/v1/object/public/");
-// The platform's own ceiling, whatever a bucket allows.
-constexpr qint64 kMaxObjectBytes = 50 * 1024 * 1024;
 constexpr int kMaxNameBytes = 1024;
 
 // Storage answers client errors with HTTP 400 and the meaningful status inside the body.
@@ -44,8 +42,74 @@ HttpError storageError(const HttpError& restFailure) {
   if (state == QLatin1String("23505"))
     return storageError(QStringLiteral("409"), QStringLiteral("ResourceAlreadyExists"), QStringLiteral("Duplicate"),
                         QStringLiteral("The resource already exists"));
+  if (state.startsWith(QLatin1String("22")))
+    return storageError(QStringLiteral("400"), QStringLiteral("InvalidRequest"), QStringLiteral("Bad Request"),
+                        message);
   return storageError(QStringLiteral("500"), QStringLiteral("InternalError"), QStringLiteral("Internal Server Error"),
                       message, 500);
+}
+
+HttpError tooLarge() {
+  return storageError(QStringLiteral("413"), QStringLiteral("EntityTooLarge"), QStringLiteral("Payload too large"),
+                      QStringLiteral("The object exceeded the maximum allowed size"));
+}
+
+// The bucket and the object's name of an object path. The name is taken as a path: "." and empty segments are
+// dropped and ".." goes one back, but never out of the name's first segment, the caller's folder; control
+// characters and backslashes are refused.
+struct ObjectPath {
+  bool isPublic = false;
+  QString bucket;
+  QString name;
+
+  static ObjectPath of(const HttpRequest& request) {
+    ObjectPath object;
+    object.isPublic = request.path.startsWith(kPublicPrefix);
+    if (!request.path.startsWith(kObjectPrefix))
+      throw storageError(QStringLiteral("404"), QStringLiteral("NotFound"), QStringLiteral("Not Found"),
+                         QStringLiteral("Route not found"), 404);
+    const QString rest = request.path.mid(object.isPublic ? kPublicPrefix.size() : kObjectPrefix.size());
+    const qsizetype slash = rest.indexOf(QLatin1Char('/'));
+    object.bucket = slash < 0 ? rest : rest.left(slash);
+    const QString given = slash < 0 ? QString() : rest.mid(slash + 1);
+    const auto invalid = [&] {
+      return storageError(QStringLiteral("400"), QStringLiteral("InvalidKey"), QStringLiteral("Invalid Input"),
+                          QStringLiteral("Invalid key: ") + given);
+    };
+    if (object.bucket.isEmpty() || given.toUtf8().size() > kMaxNameBytes) throw invalid();
+    for (const QChar c : given) {
+      if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QLatin1Char('\\')) throw invalid();
+    }
+    QStringList kept;
+    for (const QString& segment : given.split(QLatin1Char('/'))) {
+      if (segment.isEmpty() || segment == QLatin1String(".")) continue;
+      if (segment != QLatin1String("..")) {
+        kept << segment;
+      } else {
+        if (kept.size() < 2) throw invalid();
+        kept.removeLast();
+      }
+    }
+    if (kept.isEmpty()) throw invalid();
+    object.name = kept.join(QLatin1Char('/'));
+    return object;
+  }
+};
+
+// The caller of an upload; a bad token is storage's to report, the gateway's own refusals pass as they are.
+CallerIdentity uploaderOf(const HttpRequest& request, const ProjectKeys& keys) {
+  try {
+    return CallerIdentity::fromRequest(request, keys, QDateTime::currentSecsSinceEpoch());
+  } catch (const HttpError& error) {
+    const QJsonObject body = QJsonDocument::fromJson(error.response.body).object();
+    if (!body.contains(QStringLiteral("code"))) throw;
+    throw storageError(QStringLiteral("400"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"),
+                       body.value(QStringLiteral("message")).toString());
+  }
+}
+
+bool isUpload(const HttpRequest& request, const ObjectPath& object) {
+  return !object.isPublic && (request.method == QLatin1String("POST") || request.method == QLatin1String("PUT"));
 }
 
 struct Upload {
@@ -122,64 +186,77 @@ QString baseMimeType(const QString& contentType) {
 
 }  // namespace
 
-StorageService::StorageService(PgConnection& db, const ProjectKeys& keys) : m_db(db), m_keys(keys) {}
+StorageService::StorageService(const ProjectKeys& keys) : m_keys(keys) {}
 
-HttpResponse StorageService::handle(const HttpRequest& request) {
-  const bool isPublic = request.path.startsWith(kPublicPrefix);
-  if (!request.path.startsWith(kObjectPrefix))
-    throw storageError(QStringLiteral("404"), QStringLiteral("NotFound"), QStringLiteral("Not Found"),
-                       QStringLiteral("Route not found"), 404);
-  const QString rest = request.path.mid(isPublic ? kPublicPrefix.size() : kObjectPrefix.size());
-  const qsizetype slash = rest.indexOf(QLatin1Char('/'));
-  const QString bucket = slash < 0 ? rest : rest.left(slash);
-  const QString name = slash < 0 ? QString() : rest.mid(slash + 1);
-  if (bucket.isEmpty() || name.isEmpty() || name.toUtf8().size() > kMaxNameBytes)
-    throw storageError(QStringLiteral("400"), QStringLiteral("InvalidKey"), QStringLiteral("Invalid Input"),
-                       QStringLiteral("Invalid key: ") + name);
-  if (isPublic && request.method == QLatin1String("GET")) return readPublic(request, bucket, name);
-  if (!isPublic && (request.method == QLatin1String("POST") || request.method == QLatin1String("PUT")))
-    return upload(request, bucket, name);
+HttpBodyLimit StorageService::admit(const HttpRequest& head) const {
+  const ObjectPath object = ObjectPath::of(head);
+  if (!isUpload(head, object)) return HttpBodyLimit{0};
+  uploaderOf(head, m_keys);
+  // A form upload carries its boundaries and field headers beside the object; the object itself is measured after.
+  constexpr qint64 kFormAllowance = 64 * 1024;
+  HttpBodyLimit limit{kMaxObjectBytes + kFormAllowance, tooLarge().response};
+  const std::lock_guard lock(m_rulesMutex);
+  const auto known = m_rules.constFind(object.bucket);
+  if (known != m_rules.constEnd()) limit.maxBytes = known->sizeLimit + kFormAllowance;
+  return limit;
+}
+
+HttpResponse StorageService::handle(const HttpRequest& request, PgConnection& db) {
+  const ObjectPath object = ObjectPath::of(request);
+  if (object.isPublic && request.method == QLatin1String("GET"))
+    return readPublic(request, object.bucket, object.name, db);
+  if (isUpload(request, object)) return upload(request, object.bucket, object.name, db);
   throw storageError(QStringLiteral("405"), QStringLiteral("InvalidRequest"), QStringLiteral("Method Not Allowed"),
                      QStringLiteral("Method not allowed"), 405);
 }
 
-HttpResponse StorageService::upload(const HttpRequest& request, const QString& bucket, const QString& name) {
-  CallerIdentity caller;
-  try {
-    caller = CallerIdentity::fromRequest(request, m_keys, QDateTime::currentSecsSinceEpoch());
-  } catch (const HttpError& error) {
-    // The gateway's own refusals (no or wrong key) pass as they are; a bad token is storage's to report.
-    const QJsonObject body = QJsonDocument::fromJson(error.response.body).object();
-    if (!body.contains(QStringLiteral("code"))) throw;
-    throw storageError(QStringLiteral("400"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"),
-                       body.value(QStringLiteral("message")).toString());
-  }
+namespace {
+const QString kBucketRules =
+    QStringLiteral("select id, file_size_limit, array_to_json(allowed_mime_types)::text from storage.buckets");
+}
 
-  qint64 sizeLimit = kMaxObjectBytes;
-  QStringList allowedTypes;
-  bool bucketFound = false;
-  runAsCaller(m_db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& db) {
-    const PgResult r =
-        db.exec(QStringLiteral("select file_size_limit, array_to_json(allowed_mime_types)::text from storage.buckets "
-                               "where id = $1"),
-                {bucket.toUtf8()});
-    if (r.rows() == 0) return;
-    bucketFound = true;
-    if (!r.isNull(0, 0)) sizeLimit = std::min(sizeLimit, r.text(0, 0).toLongLong());
-    for (const QJsonValue& type : QJsonDocument::fromJson(r.bytes(0, 1)).array())
-      allowedTypes << type.toString().toLower();
+StorageService::BucketRule StorageService::ruleOf(const PgResult& rows, int index) {
+  BucketRule rule;
+  if (!rows.isNull(index, 1)) rule.sizeLimit = std::min(kMaxObjectBytes, rows.text(index, 1).toLongLong());
+  for (const QJsonValue& type : QJsonDocument::fromJson(rows.bytes(index, 2)).array())
+    rule.allowedTypes << type.toString().toLower();
+  return rule;
+}
+
+void StorageService::loadBucketRules(PgConnection& db) {
+  const PgResult rows = db.exec(kBucketRules);
+  const std::lock_guard lock(m_rulesMutex);
+  for (int i = 0; i < rows.rows(); ++i) m_rules.insert(rows.text(i, 0), ruleOf(rows, i));
+}
+
+std::optional<StorageService::BucketRule> StorageService::bucketRule(const HttpRequest& request, const QString& bucket,
+                                                                     PgConnection& db) {
+  std::optional<BucketRule> rule;
+  runAsCaller(db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& connection) {
+    const PgResult rows = connection.exec(kBucketRules + QStringLiteral(" where id = $1"), {bucket.toUtf8()});
+    if (rows.rows() == 1) rule = ruleOf(rows, 0);
   });
-  if (!bucketFound)
+  const std::lock_guard lock(m_rulesMutex);
+  if (rule)
+    m_rules.insert(bucket, *rule);
+  else
+    m_rules.remove(bucket);
+  return rule;
+}
+
+HttpResponse StorageService::upload(const HttpRequest& request, const QString& bucket, const QString& name,
+                                    PgConnection& db) {
+  const CallerIdentity caller = uploaderOf(request, m_keys);
+  const std::optional<BucketRule> rule = bucketRule(request, bucket, db);
+  if (!rule)
     throw storageError(QStringLiteral("404"), QStringLiteral("NoSuchBucket"), QStringLiteral("Bucket not found"),
                        QStringLiteral("Bucket not found"));
 
   const Upload upload = uploadOf(request);
-  if (upload.content.size() > sizeLimit)
-    throw storageError(QStringLiteral("413"), QStringLiteral("EntityTooLarge"), QStringLiteral("Payload too large"),
-                       QStringLiteral("The object exceeded the maximum allowed size"));
+  if (upload.content.size() > rule->sizeLimit) throw tooLarge();
   const QString mimeType =
       baseMimeType(upload.contentType.isEmpty() ? QStringLiteral("application/octet-stream") : upload.contentType);
-  if (!allowedTypes.isEmpty() && !allowedTypes.contains(mimeType))
+  if (!rule->allowedTypes.isEmpty() && !rule->allowedTypes.contains(mimeType))
     throw storageError(QStringLiteral("415"), QStringLiteral("InvalidMimeType"), QStringLiteral("invalid_mime_type"),
                        QStringLiteral("mime type %1 is not supported").arg(mimeType));
 
@@ -207,9 +284,10 @@ HttpResponse StorageService::upload(const HttpRequest& request, const QString& b
 
   QString id;
   try {
-    runAsCaller(m_db, caller, request, false, [&](PgConnection& db) {
-      id = db.exec(sql, {bucket.toUtf8(), name.toUtf8(), QJsonDocument(metadata).toJson(QJsonDocument::Compact),
-                         upload.content.toBase64()})
+    runAsCaller(db, caller, request, false, [&](PgConnection& connection) {
+      id = connection
+               .exec(sql, {bucket.toUtf8(), name.toUtf8(), QJsonDocument(metadata).toJson(QJsonDocument::Compact),
+                           upload.content.toBase64()})
                .text(0, 0);
     });
   } catch (const HttpError& error) {
@@ -219,17 +297,18 @@ HttpResponse StorageService::upload(const HttpRequest& request, const QString& b
                                                            {QStringLiteral("Id"), id}}));
 }
 
-HttpResponse StorageService::readPublic(const HttpRequest& request, const QString& bucket, const QString& name) {
+HttpResponse StorageService::readPublic(const HttpRequest& request, const QString& bucket, const QString& name,
+                                        PgConnection& db) {
   // Public objects need no key: their address is handed to image loaders that send no headers.
   QByteArray content;
   QJsonObject metadata;
   bool found = false;
-  runAsCaller(m_db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& db) {
-    const PgResult r =
-        db.exec(QStringLiteral("select encode(o.content, 'base64'), o.metadata::text from storage.objects o "
-                               "join storage.buckets b on b.id = o.bucket_id where b.public and o.bucket_id = $1 "
-                               "and o.name = $2"),
-                {bucket.toUtf8(), name.toUtf8()});
+  runAsCaller(db, CallerIdentity::serviceRole(), request, true, [&](PgConnection& connection) {
+    const PgResult r = connection.exec(
+        QStringLiteral("select encode(o.content, 'base64'), o.metadata::text from storage.objects o "
+                       "join storage.buckets b on b.id = o.bucket_id where b.public and o.bucket_id = $1 "
+                       "and o.name = $2"),
+        {bucket.toUtf8(), name.toUtf8()});
     if (r.rows() == 0) return;
     found = true;
     content = QByteArray::fromBase64(r.bytes(0, 0));
