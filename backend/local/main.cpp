@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  qSetMessagePattern(QStringLiteral("%{if-category}[%{category}] %{endif}%{message}"));
+  // Each line names its component itself.
+  qSetMessagePattern(QStringLiteral("%{message}"));
   QCoreApplication::setApplicationName(QStringLiteral("zelmora-backend"));
   QStringList arguments = QCoreApplication::arguments();
   const bool printEnv = arguments.removeAll(QStringLiteral("--print-env")) > 0;

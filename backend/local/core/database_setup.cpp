@@ -2,11 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QLoggingCategory>
 
+#include "core/logging.h"
 #include "core/pg_connection.h"
-
-Q_LOGGING_CATEGORY(lcSetup, "DatabaseSetup")
 
 namespace {
 
@@ -20,7 +18,7 @@ void applyOnce(PgConnection& db, const QString& version, const QString& name, co
   const PgResult seen = db.exec(
       QStringLiteral("select 1 from supabase_migrations.schema_migrations where version = $1"), {version.toUtf8()});
   if (seen.rows() > 0) return;
-  qCInfo(lcSetup) << "applying" << name;
+  qCInfo(lcServerDb).noquote() << "[DatabaseSetup] applying" << name;
   db.inTransaction([&] {
     db.execScript(sql);
     db.exec(QStringLiteral("insert into supabase_migrations.schema_migrations (version, name) values ($1, $2)"),

@@ -1,15 +1,13 @@
 #include "core/http_server.h"
 
-#include <QLoggingCategory>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <exception>
 
 #include "core/database_pool.h"
 #include "core/http_connection.h"
+#include "core/logging.h"
 #include "core/pg_connection.h"
-
-Q_LOGGING_CATEGORY(lcHttp, "HttpServer")
 
 namespace {
 
@@ -19,7 +17,7 @@ HttpResponse answerOf(const HttpRequest& request, const std::exception_ptr& fail
   } catch (const HttpError& error) {
     return error.response;
   } catch (const std::exception& error) {
-    qCWarning(lcHttp) << request.method << request.path << "failed:" << error.what();
+    qCWarning(lcServerHttp).noquote() << "[HttpServer]" << request.method << request.path << "failed:" << error.what();
   }
   return HttpResponse::message(500, QStringLiteral("internal error"));
 }

@@ -2,10 +2,9 @@
 
 #include <libpq-fe.h>
 
-#include <QLoggingCategory>
 #include <vector>
 
-Q_LOGGING_CATEGORY(lcPg, "PgConnection")
+#include "core/logging.h"
 
 PgError::PgError(QString sqlState_, QString message_, QString detail_, QString hint_)
     : std::runtime_error(message_.toStdString()),
@@ -54,7 +53,11 @@ PgConnection::PgConnection(const QString& connectionInfo) {
   }
   // Notices (such as a publication's note on wal_level) go to the debug log, not to stderr.
   PQsetNoticeProcessor(
-      m_conn, [](void*, const char* text) { qCDebug(lcPg) << QString::fromUtf8(text).trimmed(); }, nullptr);
+      m_conn,
+      [](void*, const char* text) {
+        qCDebug(lcServerDb).noquote() << "[PgConnection]" << QString::fromUtf8(text).trimmed();
+      },
+      nullptr);
 }
 
 PgConnection::~PgConnection() {

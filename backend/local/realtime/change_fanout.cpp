@@ -3,16 +3,14 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <memory>
 
 #include "core/database_pool.h"
+#include "core/logging.h"
 #include "core/pg_connection.h"
 #include "realtime/realtime_read.h"
 #include "realtime/realtime_socket.h"
 #include "realtime/table_columns.h"
-
-Q_LOGGING_CATEGORY(lcFanout, "ChangeFanout")
 
 namespace {
 
@@ -153,9 +151,11 @@ void ChangeFanout::deliver(const RowChange& change, const QList<QPointer<Realtim
             try {
               std::rethrow_exception(failure);
             } catch (const HttpError& error) {
-              qCWarning(lcFanout) << "change of" << pending.change.table << "not delivered:" << error.response.body;
+              qCWarning(lcServerRealtime).noquote()
+                  << "[ChangeFanout] change of" << pending.change.table << "not delivered:" << error.response.body;
             } catch (const std::exception& error) {
-              qCWarning(lcFanout) << "change of" << pending.change.table << "not delivered:" << error.what();
+              qCWarning(lcServerRealtime).noquote()
+                  << "[ChangeFanout] change of" << pending.change.table << "not delivered:" << error.what();
             }
           } else if (result->found) {
             pending.columns = result->columns;

@@ -3,11 +3,9 @@
 #include <libpq-fe.h>
 
 #include <QJsonDocument>
-#include <QLoggingCategory>
 
+#include "core/logging.h"
 #include "core/pg_connection.h"
-
-Q_LOGGING_CATEGORY(lcChanges, "RealtimeChangeListener")
 
 namespace {
 constexpr int kReconnectDelayMs = 1000;
@@ -21,7 +19,7 @@ RealtimeChangeListener::RealtimeChangeListener(QString connectionInfo, QObject* 
     try {
       open();
     } catch (const PgError& error) {
-      qCWarning(lcChanges) << "database still unreachable:" << error.message;
+      qCWarning(lcServerRealtime).noquote() << "[RealtimeChangeListener] database still unreachable:" << error.message;
       m_reconnectTimer.start();
     }
   });
@@ -60,7 +58,8 @@ void RealtimeChangeListener::close() {
 
 void RealtimeChangeListener::readNotifications() {
   if (!PQconsumeInput(m_conn)) {
-    qCWarning(lcChanges) << "connection lost:" << QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+    qCWarning(lcServerRealtime).noquote()
+        << "[RealtimeChangeListener] connection lost:" << QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
     close();
     m_reconnectTimer.start();
     return;

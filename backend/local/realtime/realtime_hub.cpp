@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <algorithm>
@@ -13,12 +12,11 @@
 #include "core/database_pool.h"
 #include "core/jwt.h"
 #include "core/key_store.h"
+#include "core/logging.h"
 #include "core/pg_connection.h"
 #include "realtime/realtime_change_listener.h"
 #include "realtime/realtime_read.h"
 #include "realtime/realtime_socket.h"
-
-Q_LOGGING_CATEGORY(lcRealtime, "RealtimeHub")
 
 namespace {
 
@@ -118,7 +116,7 @@ RealtimeHub::Authorization RealtimeHub::authorize(const QByteArray& token, PgCon
         return r.rows() == 1 && !r.isNull(0, 0) ? r.text(0, 0) : QString();
       });
     } catch (const HttpError& error) {
-      qCWarning(lcRealtime) << "store of a token not found:" << errorMessage(error);
+      qCWarning(lcServerRealtime).noquote() << "[RealtimeHub] store of a token not found:" << errorMessage(error);
       result.reason = QStringLiteral("Unauthorized: ") + errorMessage(error);
       return result;
     }

@@ -3,12 +3,10 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLoggingCategory>
 #include <stdexcept>
 
+#include "core/logging.h"
 #include "realtime/realtime_hub.h"
-
-Q_LOGGING_CATEGORY(lcSocket, "RealtimeSocket")
 
 namespace {
 
@@ -80,7 +78,7 @@ void RealtimeSocket::receive(const QString& text) {
                     object.value(QStringLiteral("payload")).toObject(), object.value(QStringLiteral("ref")),
                     object.value(QStringLiteral("join_ref"))};
   if (!document.isObject() || frame.topic.isEmpty() || frame.event.isEmpty()) {
-    qCWarning(lcSocket) << "ignored a frame that is not a Phoenix message";
+    qCWarning(lcServerRealtime).noquote() << "[RealtimeSocket] ignored a frame that is not a Phoenix message";
     return;
   }
   if (frame.event == QLatin1String("phx_join") && !m_channels.contains(frame.topic) &&
@@ -94,7 +92,7 @@ void RealtimeSocket::receive(const QString& text) {
     m_joining.insert(frame.topic);
   }
   if (m_waiting.size() >= kMaxWaitingFrames) {
-    qCWarning(lcSocket) << "closed a socket that sent too many frames at once";
+    qCWarning(lcServerRealtime).noquote() << "[RealtimeSocket] closed a socket that sent too many frames at once";
     m_socket->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("Too many messages"));
     return;
   }
