@@ -18,8 +18,7 @@ class ServiceRegistrationTest : public QObject {
   void factoriesAndTestsFindEachOthersServices() {
     TemporaryStore store;
     ServiceLocator::put(store.service.get());
-    DatabaseService backend(nullptr, nullptr, store.service.get());
-    ServiceLocator::put(&backend);
+    ServiceLocator::put(new DatabaseService(nullptr, nullptr, store.service.get(), this));
     registerServices();
 
     LocalRepository* repository = ServiceLocator::find<LocalRepository>();

@@ -16,7 +16,7 @@ QList<QJsonObject> whereText(const QList<QJsonObject>& documents, const char* ke
 QList<PersonModel> persons(const QList<QJsonObject>& documents, const std::optional<QString>& type) {
   QList<PersonModel> persons = toRecords<PersonModel>(documents);
   if (type) persons.removeIf([&type](const PersonModel& person) { return person.type != *type; });
-  std::sort(persons.begin(), persons.end(), [](const PersonModel& a, const PersonModel& b) { return a.name < b.name; });
+  std::ranges::sort(persons, {}, &PersonModel::name);
   return persons;
 }
 
