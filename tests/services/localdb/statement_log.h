@@ -2,11 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <QCoroFuture>
 #include <QList>
 #include <QString>
 #include <mutex>
 
+#include "await_task.h"
 #include "data/database/sqlite_connection.h"
 #include "services/localdb/local_db_service.h"
 
@@ -19,12 +19,12 @@ class StatementLog {
   };
 
   explicit StatementLog(LocalDbService& service) : m_service(service) {
-    QCoro::waitFor(service.database().run([this](SqliteConnection& connection) {
+    awaitTask(service.database().run([this](SqliteConnection& connection) {
       sqlite3_trace_v2(connection.handle(), SQLITE_TRACE_STMT, &StatementLog::onStatement, this);
     }));
   }
   ~StatementLog() {
-    QCoro::waitFor(m_service.database().run(
+    awaitTask(m_service.database().run(
         [](SqliteConnection& connection) { sqlite3_trace_v2(connection.handle(), 0, nullptr, nullptr); }));
   }
 

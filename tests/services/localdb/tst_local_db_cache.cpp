@@ -104,7 +104,7 @@ void LocalDbCacheTest::unreadableDocumentsAreSkipped() {
   QList<QJsonObject> people;
   for (int i = 0; i < good; ++i) people.append(record(QStringLiteral("c%1").arg(i), {{"balance", i}}));
   awaitTask(s.cacheRecords("persons", people.mid(0, good / 2)));
-  QCoro::waitFor(s.database().run([](SqliteConnection& connection) {
+  awaitTask(s.database().run([](SqliteConnection& connection) {
     connection.execute(
         "INSERT INTO data_cache (target_table, record_id, json_data, cached_at) VALUES "
         "('persons', 'broken', '{not json', 0), ('persons', 'list', '[1,2]', 0)");
