@@ -1,29 +1,48 @@
 #include "repository_fixture.h"
 
-QCoro::Task<QList<WarehouseModel>> FakeBackendDatabaseService::getWarehouses() {
-  ++warehouseRequests;
-  QList<WarehouseModel> warehouses;
-  for (const QJsonValue& row : warehouseRows) warehouses.append(WarehouseModel::fromMap(row.toObject()));
-  co_return warehouses;
-}
+#include <QNetworkReply>
 
-void RepositoryFixture::setUpRepository() {
+#include "memory_credential_store.h"
+
+void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
   m_store = std::make_unique<TemporaryStore>();
   db = m_store->service.get();
   auth = std::make_unique<AuthService>();
   device = std::make_unique<DeviceService>();
-  backend = std::make_unique<FakeBackendDatabaseService>();
+  if (!backendClient) {
+    m_unconfiguredBackend =
+        std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>());
+    backendClient = m_unconfiguredBackend.get();
+  }
+  backend = backendClient;
+  QObject::connect(backend->transport()->network(), &QNetworkAccessManager::finished, backend,
+                   [this](QNetworkReply* reply) {
+                     if (reply->url().path() == QLatin1String("/rest/v1/warehouses") &&
+                         reply->request().attribute(QNetworkRequest::CustomVerbAttribute) == QByteArray("GET"))
+                       ++warehouseRequests;
+                   });
+  database = std::make_unique<DatabaseService>(backend, auth.get(), db);
 }
 
 void RepositoryFixture::resetRepository() {
   repo.reset();
   awaitTask(db->clearAllData());
-  backend->warehouseRows = {};
-  backend->warehouseRequests = 0;
+  if (backend->config().isValid()) setBackendWarehouses({});
+  warehouseRequests = 0;
   auth->setCurrentUser(std::nullopt);
   auth->setProfile({});
   device->devicePrefix.reset();
-  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *backend);
+  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
+}
+
+void RepositoryFixture::setBackendWarehouses(const QList<QJsonObject>& rows) {
+  awaitTask(backend->from(QStringLiteral("warehouses"))
+                .remove()
+                .filter(RestFilter::like(QStringLiteral("id"), QStringLiteral("*")))
+                .execute());
+  QJsonArray array;
+  for (const QJsonObject& row : rows) array.append(row);
+  if (!array.isEmpty()) awaitTask(backend->from(QStringLiteral("warehouses")).insert(array).execute());
 }
 
 void RepositoryFixture::seed(const QString& table, const QList<QJsonObject>& documents) {

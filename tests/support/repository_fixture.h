@@ -12,22 +12,12 @@
 #include "await_task.h"
 #include "data/database/live_tables.h"
 #include "services/auth/auth_service.h"
+#include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "temporary_store.h"
-
-// The backend's answer to the warehouses request, given by the test.
-class FakeBackendDatabaseService : public DatabaseService {
- public:
-  FakeBackendDatabaseService() : DatabaseService(nullptr, nullptr, nullptr) {}
-
-  QCoro::Task<QList<WarehouseModel>> getWarehouses() override;
-
-  QJsonArray warehouseRows;
-  int warehouseRequests = 0;
-};
 
 // One queued operation with its payload decoded.
 struct QueuedOperation {
@@ -49,10 +39,17 @@ QList<QueuedOperation> ofTable(const QList<QueuedOperation>& operations, const Q
 // A real record cache on a SQLite file in a temporary folder, emptied before every test, with a fresh repository
 // built on it and on services of its own (nothing is registered with the ServiceLocator). Call setUpRepository()
 // from initTestCase() and resetRepository() from init().
+//
+// The repository's DatabaseService is the real one. Given a signed-in client of the local backend, it reads the
+// backend's warehouses; without one it has no backend configured, and every backend read fails as it does on a
+// machine without `.env`.
 class RepositoryFixture {
  public:
-  void setUpRepository();
+  void setUpRepository(BackendClient* backend = nullptr);
   void resetRepository();
+
+  // Replaces the store's warehouses on the backend.
+  void setBackendWarehouses(const QList<QJsonObject>& rows);
 
   // Puts documents straight into the cache, as a pull would (nothing is queued).
   void seed(const QString& table, const QList<QJsonObject>& documents);
@@ -64,11 +61,15 @@ class RepositoryFixture {
 
  private:
   std::unique_ptr<TemporaryStore> m_store;
+  std::unique_ptr<BackendClient> m_unconfiguredBackend;
 
  public:
   LocalDbService* db = nullptr;
   std::unique_ptr<AuthService> auth;
   std::unique_ptr<DeviceService> device;
-  std::unique_ptr<FakeBackendDatabaseService> backend;
+  BackendClient* backend = nullptr;
+  std::unique_ptr<DatabaseService> database;
   std::unique_ptr<LocalRepository> repo;
+  // Warehouse reads sent to the backend since the last resetRepository().
+  int warehouseRequests = 0;
 };

@@ -40,7 +40,7 @@ class APP_EXPORT DatabaseService : public QObject {
   DatabaseService(BackendClient* client, AuthService* auth, LocalDbService* localDb, QObject* parent = nullptr);
 
   // Live warehouses: the default first, then by name from Z to A.
-  virtual QCoro::Task<QList<WarehouseModel>> getWarehouses();
+  QCoro::Task<QList<WarehouseModel>> getWarehouses();
   QCoro::Task<QList<WarehouseStockModel>> getWarehouseStocks(QString warehouseId);
   QCoro::Task<QList<ProductModel>> getProducts();
   // The live default warehouse, else any live warehouse; none when there is none or on failure.

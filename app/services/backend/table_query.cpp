@@ -115,7 +115,10 @@ BackendCall TableQuery::call() const {
       [[fallthrough]];
     case Mode::Insert:
       call.method = "POST";
-      if (m_body.isArray()) query << QStringLiteral("columns=") + RestEncoding::percent(columnsOf(m_body.toArray()));
+      if (m_body.isArray()) {
+        query << QStringLiteral("columns=") + RestEncoding::percent(columnsOf(m_body.toArray()));
+        prefer << QStringLiteral("missing=default");
+      }
       break;
     case Mode::Update:
       call.method = "PATCH";

@@ -27,7 +27,7 @@ enum class NullsOrder { Default, First, Last };
 //
 // A read selects `*` unless select() names columns, which may embed related rows by a named foreign key
 // ("*, items:stock_transfer_items(*, product:products(name))"). On a write, select() asks for the written rows back
-// (Prefer: return=representation); without it a write answers an empty list. Conditions are ANDed.
+// (Prefer: return=representation); without it a write answers an empty list.
 // The query is a value: the awaited calls copy it, so it may be a temporary.
 class APP_EXPORT TableQuery {
  public:
@@ -37,33 +37,11 @@ class APP_EXPORT TableQuery {
   TableQuery(AuthClient* auth, QString table);
 
   TableQuery& select(QString columns = QStringLiteral("*"));
+  // Conditions are ANDed. eq, in and anyOf (or) are written out; every other condition goes through filter():
+  //   query.filter(RestFilter::gte("updated_at", since)).filter(RestFilter::is("barcode", QJsonValue::Null))
   TableQuery& filter(RestFilter condition);
   TableQuery& eq(QString column, QJsonValue value) {
     return filter(RestFilter::eq(std::move(column), std::move(value)));
-  }
-  TableQuery& neq(QString column, QJsonValue value) {
-    return filter(RestFilter::neq(std::move(column), std::move(value)));
-  }
-  TableQuery& gt(QString column, QJsonValue value) {
-    return filter(RestFilter::gt(std::move(column), std::move(value)));
-  }
-  TableQuery& gte(QString column, QJsonValue value) {
-    return filter(RestFilter::gte(std::move(column), std::move(value)));
-  }
-  TableQuery& lt(QString column, QJsonValue value) {
-    return filter(RestFilter::lt(std::move(column), std::move(value)));
-  }
-  TableQuery& lte(QString column, QJsonValue value) {
-    return filter(RestFilter::lte(std::move(column), std::move(value)));
-  }
-  TableQuery& like(QString column, QString pattern) {
-    return filter(RestFilter::like(std::move(column), std::move(pattern)));
-  }
-  TableQuery& ilike(QString column, QString pattern) {
-    return filter(RestFilter::ilike(std::move(column), std::move(pattern)));
-  }
-  TableQuery& is(QString column, QJsonValue value) {
-    return filter(RestFilter::is(std::move(column), std::move(value)));
   }
   TableQuery& in(QString column, QJsonArray values) {
     return filter(RestFilter::in(std::move(column), std::move(values)));
@@ -74,7 +52,9 @@ class APP_EXPORT TableQuery {
   TableQuery& limit(int rows);
   TableQuery& offset(int rows);
 
-  // One object or an array of objects; rows of an array are sent with the union of their keys.
+  // One object or an array of objects. An array is sent with the union of its rows' keys; a key a row lacks takes
+  // the column's default where the server honours "missing=default", else null, so rows of one kind should carry
+  // the same keys.
   TableQuery& insert(QJsonValue rows);
   // Insert, or replace the row with the same key: the primary key, or the columns of `onConflict` ("a,b").
   TableQuery& upsert(QJsonValue rows, QString onConflict = {});

@@ -49,24 +49,28 @@ class RestRequestsTest : public QObject {
     const auto row = [](const char* name, QueryStep step, QStringList ids) { QTest::newRow(name) << step << ids; };
     row("eq awkward text", [](TableQuery& q) { q.eq("name", kAwkward); }, {"p1"});
     row("eq comma", [](TableQuery& q) { q.eq("name", "a,b"); }, {"p5"});
-    row("neq", [](TableQuery& q) { q.neq("name", kAwkward).order("id"); }, {"p2", "p3", "p4", "p5"});
-    row("gt", [](TableQuery& q) { q.gt("price", 30).order("id"); }, {"p4", "p5"});
-    row("gte", [](TableQuery& q) { q.gte("price", 30).order("id"); }, {"p3", "p4", "p5"});
-    row("lt", [](TableQuery& q) { q.lt("price", 20); }, {"p1"});
-    row("lte", [](TableQuery& q) { q.lte("price", 20).order("id"); }, {"p1", "p2"});
-    row("is null", [](TableQuery& q) { q.is("barcode", QJsonValue::Null).order("id"); }, {"p1", "p4"});
+    row("neq", [](TableQuery& q) { q.filter(RestFilter::neq("name", kAwkward)).order("id"); },
+        {"p2", "p3", "p4", "p5"});
+    row("gt", [](TableQuery& q) { q.filter(RestFilter::gt("price", 30)).order("id"); }, {"p4", "p5"});
+    row("gte", [](TableQuery& q) { q.filter(RestFilter::gte("price", 30)).order("id"); }, {"p3", "p4", "p5"});
+    row("lt", [](TableQuery& q) { q.filter(RestFilter::lt("price", 20)); }, {"p1"});
+    row("lte", [](TableQuery& q) { q.filter(RestFilter::lte("price", 20)).order("id"); }, {"p1", "p2"});
+    row("is null", [](TableQuery& q) { q.filter(RestFilter::is("barcode", QJsonValue::Null)).order("id"); },
+        {"p1", "p4"});
     row("not is null",
         [](TableQuery& q) { q.filter(RestFilter::is("barcode", QJsonValue::Null).negated()).order("id"); },
         {"p2", "p3", "p5"});
-    row("is false", [](TableQuery& q) { q.is("is_deleted", false).gt("price", 40); }, {"p5"});
+    row("is false",
+        [](TableQuery& q) { q.filter(RestFilter::is("is_deleted", false)).filter(RestFilter::gt("price", 40)); },
+        {"p5"});
     row("in with awkward text",
         [](TableQuery& q) {
           q.in("name", {kAwkward, "a,b", "nothing"}).order("id");
         },
         {"p1", "p5"});
-    row("ilike", [](TableQuery& q) { q.ilike("name", "*tea*").order("id"); }, {"p2", "p3"});
-    row("like is case-sensitive", [](TableQuery& q) { q.like("name", "tea*"); }, {"p3"});
-    row("like with a real percent", [](TableQuery& q) { q.like("name", "*100% &*"); }, {"p1"});
+    row("ilike", [](TableQuery& q) { q.filter(RestFilter::ilike("name", "*tea*")).order("id"); }, {"p2", "p3"});
+    row("like is case-sensitive", [](TableQuery& q) { q.filter(RestFilter::like("name", "tea*")); }, {"p3"});
+    row("like with a real percent", [](TableQuery& q) { q.filter(RestFilter::like("name", "*100% &*")); }, {"p1"});
     row("or with awkward text",
         [](TableQuery& q) {
           q.anyOf({RestFilter::eq("name", kAwkward), RestFilter::gt("price", 45)}).order("id");
@@ -115,7 +119,9 @@ class RestRequestsTest : public QObject {
     QVERIFY(!awaitTask(m_owner->from("products").select().eq("id", "none").maybeSingle()));
     for (auto* call :
          {+[](BackendClient* c) { awaitTask(c->from("products").select().eq("id", "none").single()); },
-          +[](BackendClient* c) { awaitTask(c->from("products").select().ilike("name", "*tea*").maybeSingle()); }}) {
+          +[](BackendClient* c) {
+            awaitTask(c->from("products").select().filter(RestFilter::ilike("name", "*tea*")).maybeSingle());
+          }}) {
       try {
         call(m_owner.get());
         QFAIL("zero or several rows were taken for one");
@@ -196,7 +202,8 @@ class RestRequestsTest : public QObject {
       if (reply->url().path() == QLatin1String("/rest/v1/products")) ++requests;
     });
     const auto bulkRows = [this] {
-      return awaitTask(m_owner->from("products").select("id").like("id", "bulk-*").order("id").allPages());
+      return awaitTask(
+          m_owner->from("products").select("id").filter(RestFilter::like("id", "bulk-*")).order("id").allPages());
     };
     QJsonArray all = bulkRows();
     QCOMPARE(requests, 3);
@@ -204,7 +211,11 @@ class RestRequestsTest : public QObject {
     QCOMPARE(idsOf(all).first(), QStringLiteral("bulk-0000"));
     QCOMPARE(idsOf(all).last(), QStringLiteral("bulk-2499"));
 
-    awaitTask(m_owner->from("products").remove().gte("id", "bulk-1000").like("id", "bulk-*").execute());
+    awaitTask(m_owner->from("products")
+                  .remove()
+                  .filter(RestFilter::gte("id", "bulk-1000"))
+                  .filter(RestFilter::like("id", "bulk-*"))
+                  .execute());
     requests = 0;
     all = bulkRows();
     QCOMPARE(all.size(), 1000);

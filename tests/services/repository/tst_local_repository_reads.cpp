@@ -1,3 +1,4 @@
+#include "backend_client_fixture.h"
 #include "core/errors.h"
 #include "repository_fixture.h"
 
@@ -28,7 +29,11 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { setUpRepository(); }
+  void initTestCase() {
+    QVERIFY2(m_server.start(), qPrintable(m_server.backend.error()));
+    m_owner = m_server.ownerClient(QStringLiteral("repository@shop.example"));
+    setUpRepository(m_owner.get());
+  }
   void init() { resetRepository(); }
   void cleanup() { QVERIFY(queued().isEmpty()); }
 
@@ -269,15 +274,19 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
     QCOMPARE(cachedTable("sales").size(), 1);
 
     // The flags are reset, so the now empty warehouse cache is filled from the backend again.
-    backend->warehouseRows = {QJsonObject{{"id", "w9"}, {"name", "remote"}}};
+    setBackendWarehouses({QJsonObject{{"id", "w9"}, {"name", "remote"}}});
     QCOMPARE(idsOf(awaitTask(repo->getWarehouses())), QStringList{"w9"});
-    QCOMPARE(backend->warehouseRequests, 1);
+    QCOMPARE(warehouseRequests, 1);
 
     awaitTask(repo->clearLocalData(true, false, true));
     QVERIFY(cachedTable("persons").isEmpty());
     QVERIFY(cachedTable("sales").isEmpty());
     QCOMPARE(cachedTable("warehouses").size(), 1);
   }
+
+ private:
+  BackendClientFixture m_server;
+  std::unique_ptr<BackendClient> m_owner;
 };
 
 QTEST_GUILESS_MAIN(TestLocalRepositoryReads)

@@ -1,3 +1,4 @@
+#include "backend_client_fixture.h"
 #include "repository_fixture.h"
 
 namespace {
@@ -22,7 +23,11 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { setUpRepository(); }
+  void initTestCase() {
+    QVERIFY2(m_server.start(), qPrintable(m_server.backend.error()));
+    m_owner = m_server.ownerClient(QStringLiteral("repository@shop.example"));
+    setUpRepository(m_owner.get());
+  }
   void init() { resetRepository(); }
   void cleanup() { QVERIFY(queued().isEmpty()); }
 
@@ -140,8 +145,9 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
   }
 
   void warehousesFetchedOnceIntoAnEmptyCache() {
-    backend->warehouseRows = {QJsonObject{{"id", "a"}, {"name", "A"}, {"is_default", true}},
-                              QJsonObject{{"id", "c"}, {"name", "C"}}, QJsonObject{{"id", "b"}, {"name", "B"}}};
+    setBackendWarehouses({QJsonObject{{"id", "a"}, {"name", "A"}, {"is_default", true}},
+                          QJsonObject{{"id", "c"}, {"name", "C"}, {"is_default", false}},
+                          QJsonObject{{"id", "b"}, {"name", "B"}, {"is_default", false}}});
     const QList<WarehouseModel> fetched = awaitTask(repo->getWarehouses());
     QCOMPARE(fetched.size(), 3);
     QCOMPARE(fetched[1].id, QStringLiteral("c"));  // the backend's order
@@ -149,33 +155,37 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
     QCOMPARE(cached("warehouses", "a")->value("is_default").toBool(), true);
 
     QCOMPARE(awaitTask(repo->getWarehouses()).size(), 3);
-    QCOMPARE(backend->warehouseRequests, 1);
+    QCOMPARE(warehouseRequests, 1);
   }
 
   void emptyBackendAnswerIsNotAskedAgainUntilReset() {
     QVERIFY(awaitTask(repo->getWarehouses()).isEmpty());
     QVERIFY(awaitTask(repo->getWarehouses()).isEmpty());
-    QCOMPARE(backend->warehouseRequests, 1);
+    QCOMPARE(warehouseRequests, 1);
 
     repo->resetMaintenanceFlags();
-    backend->warehouseRows = {QJsonObject{{"id", "w"}, {"name", "W"}}};
+    setBackendWarehouses({QJsonObject{{"id", "w"}, {"name", "W"}}});
     QCOMPARE(awaitTask(repo->getWarehouses()).size(), 1);
-    QCOMPARE(backend->warehouseRequests, 2);
+    QCOMPARE(warehouseRequests, 2);
   }
 
   void cachedWarehousesCountAsTried() {
     seed("warehouses", {{{"id", "w"}, {"name", "W"}}, {{"id", "old"}, {"name", "O"}, {"is_deleted", true}}});
     QCOMPARE(awaitTask(repo->getWarehouses()).size(), 1);
     awaitTask(db->clearTableCache("warehouses"));
-    backend->warehouseRows = {QJsonObject{{"id", "x"}, {"name", "X"}}};
+    setBackendWarehouses({QJsonObject{{"id", "x"}, {"name", "X"}}});
     QVERIFY(awaitTask(repo->getWarehouses()).isEmpty());
-    QCOMPARE(backend->warehouseRequests, 0);
+    QCOMPARE(warehouseRequests, 0);
   }
 
   void badWarehouseDocumentGivesAnEmptyList() {
     seed("warehouses", {{{"id", "w"}, {"name", "W"}, {"is_default", 1}}});
     QVERIFY(awaitTask(repo->getWarehouses()).isEmpty());
   }
+
+ private:
+  BackendClientFixture m_server;
+  std::unique_ptr<BackendClient> m_owner;
 };
 
 QTEST_GUILESS_MAIN(TestLocalRepositoryRepairs)

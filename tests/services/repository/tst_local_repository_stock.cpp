@@ -1,3 +1,4 @@
+#include "backend_client_fixture.h"
 #include "core/clock.h"
 #include "repository_fixture.h"
 
@@ -20,7 +21,11 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { setUpRepository(); }
+  void initTestCase() {
+    QVERIFY2(m_server.start(), qPrintable(m_server.backend.error()));
+    m_owner = m_server.ownerClient(QStringLiteral("repository@shop.example"));
+    setUpRepository(m_owner.get());
+  }
   void init() {
     resetRepository();
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120)));
@@ -184,7 +189,7 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
     QCOMPARE(operations[0].operation, QStringLiteral("stock_delta"));
     QCOMPARE(operations[1].table, QStringLiteral("item_movements"));
     QVERIFY(cachedTable("warehouse_stocks").isEmpty());
-    QCOMPARE(backend->warehouseRequests, 1);
+    QCOMPARE(warehouseRequests, 1);
   }
 
   void movementIdAndCreationTimeAreFilledIn() {
@@ -246,6 +251,10 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
     awaitTask(repo->deleteMovementsForReference(""));
     QVERIFY(queued().isEmpty());
   }
+
+ private:
+  BackendClientFixture m_server;
+  std::unique_ptr<BackendClient> m_owner;
 };
 
 QTEST_GUILESS_MAIN(TestLocalRepositoryStock)
