@@ -1,6 +1,6 @@
 #include "host_entry.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
@@ -32,7 +32,8 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   static char programName[] = "Zelmora Pro";
   static char* toolkitArguments[] = {programName, nullptr};
   static int toolkitArgumentCount = 1;
-  QGuiApplication application(toolkitArgumentCount, toolkitArguments);
+  // A widget application: the system print dialog and the folder picker are widgets.
+  QApplication application(toolkitArgumentCount, toolkitArguments);
   installLogFormat();
   prepareAppearance();
   // The backend client is registered at once; the kept session comes back while the window opens. Without a usable

@@ -1,0 +1,43 @@
+#include "platform/file_sharing.h"
+
+#include <QCoroSignal>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "core/errors.h"
+
+QCoro::Task<bool> FileSharing::shareFiles(QStringList files) {
+  QPointer<FileSharing> self(this);
+  const std::optional<QString> folder = co_await pickFolder();
+  if (!self || !folder) co_return false;
+  const QDir target(*folder);
+  for (const QString& file : files) {
+    const QString copy = target.filePath(QFileInfo(file).fileName());
+    if (QFile::exists(copy)) QFile::remove(copy);
+    if (!QFile::copy(file, copy)) throw AppError(QStringLiteral("تعذر حفظ الملف في %1").arg(target.path()));
+  }
+  openFolder(target.path());
+  co_return true;
+}
+
+QCoro::Task<std::optional<QString>> FileSharing::pickFolder() {
+  QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("اختر مجلد الحفظ"),
+                                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+  dialog->setFileMode(QFileDialog::Directory);
+  dialog->setOption(QFileDialog::ShowDirsOnly);
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->open();
+  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
+  co_return dialog->selectedFiles().first();
+}
+
+void FileSharing::openFolder(const QString& folder) {
+  QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import QtQuick.Pdf
+import Zelmora
+
+// A finished A4 or A5 document before it is printed or shared: every page exactly as generated, never laid out again.
+Item {
+    id: root
+
+    required property var pdfBytes
+    required property string title
+    signal closeRequested()
+
+    readonly property bool dark: Material.theme === Material.Dark
+
+    ReportPreview {
+        id: preview
+        pdfBytes: root.pdfBytes
+        title: root.title
+    }
+
+    Page {
+    anchors.fill: parent
+    background: Rectangle { color: root.dark ? "#0F172A" : "#F8FAFC" }
+
+    header: ToolBar {
+        Material.elevation: 0
+        Material.background: root.dark ? "#1E293B" : "#FAFAFA"
+
+        ToolButton {
+            objectName: "backButton"
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            // The start edge and an arrow pointing back to it: right in the right-to-left layout.
+            text: "\ue5c8"
+            font.family: "Material Icons"
+            font.pixelSize: 22
+            onClicked: root.closeRequested()
+        }
+        Label {
+            anchors.centerIn: parent
+            text: "معاينة التقرير"
+            font.bold: true
+            font.pixelSize: 18
+        }
+    }
+
+    ColumnLayout {
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(1100, parent.width)
+        spacing: 0
+
+        PdfMultiPageView {
+            objectName: "pageView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 16
+            document: PdfDocument {
+                objectName: "document"
+                source: preview.source
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: actions.implicitHeight + 32
+            color: root.dark ? "#1E293B" : "white"
+            layer.enabled: true
+
+            Rectangle {
+                anchors.bottom: parent.top
+                width: parent.width
+                height: 6
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "transparent" }
+                    GradientStop { position: 1; color: "#22000000" }
+                }
+            }
+
+            RowLayout {
+                id: actions
+                anchors.fill: parent
+                anchors.margins: 16
+                spacing: 16
+
+                Button {
+                    objectName: "printButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Material.background: "#0EA5E9"
+                    contentItem: Row {
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        Label { text: "\ue8ad"; font.family: "Material Icons"; font.pixelSize: 20; color: "white" }
+                        Label { text: "طباعة"; font.pixelSize: 16; color: "white" }
+                    }
+                    onClicked: preview.print()
+                }
+                Button {
+                    objectName: "shareButton"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    Material.background: "#10B981"
+                    contentItem: Row {
+                        spacing: 8
+                        layoutDirection: Qt.RightToLeft
+                        Label { text: "\ue80d"; font.family: "Material Icons"; font.pixelSize: 20; color: "white" }
+                        Label { text: "مشاركة"; font.pixelSize: 16; color: "white" }
+                    }
+                    onClicked: preview.share()
+                }
+            }
+        }
+    }
+    }
+}

@@ -1,0 +1,5 @@
+#include "services/documents/block.h"
+
+Block::Split Block::split(qreal, qreal, bool) {
+  return {};
+}

@@ -1,0 +1,159 @@
+#include "services/documents/pdf_service.h"
+
+#include <QCoroFuture>
+#include <QCoroNetworkReply>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QRawFont>
+#include <QtConcurrent>
+#include <chrono>
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/screen_presenter.h"
+#include "services/auth/auth_service.h"
+#include "services/documents/document_renderer.h"
+
+namespace {
+// A logo server that does not answer must not hold a document up for long.
+constexpr auto kLogoTimeout = std::chrono::seconds(10);
+
+QString profileText(const QJsonObject& profile, const QString& key, const QString& fallback) {
+  const QJsonValue value = profile.value(key);
+  if (value.isUndefined() || value.isNull()) return fallback;
+  return value.isString() ? value.toString() : value.toVariant().toString();
+}
+
+// A registration number prints only when its switch is the boolean true and the number is not blank.
+QString switchedNumber(const QJsonObject& profile, const QString& switchKey, const QString& numberKey) {
+  const QString number = profileText(profile, numberKey, QString()).trimmed();
+  if (profile.value(switchKey) != QJsonValue(true) || number.isEmpty()) return QString();
+  return PdfService::fixArabic(number);
+}
+}  // namespace
+
+PdfService::PdfService(AuthService* auth, const DocumentSettingsSource* settings, ScreenPresenter* presenter,
+                       QObject* parent)
+    : QObject(parent),
+      m_auth(auth),
+      m_settings(settings),
+      m_presenter(presenter),
+      m_network(new QNetworkAccessManager(this)) {}
+
+PdfService::~PdfService() = default;
+
+DocumentSettings PdfService::settings() const {
+  return m_settings ? m_settings->documentSettings() : DocumentSettings{};
+}
+
+QCoro::Task<DocumentFont> PdfService::getFont(QString path) {
+  if (const auto cached = m_fonts.constFind(path); cached != m_fonts.constEnd()) co_return *cached;
+  QFile file(path);
+  QString error;
+  if (!file.open(QIODevice::ReadOnly)) {
+    error = file.errorString();
+  } else {
+    const QByteArray bytes = file.readAll();
+    const QRawFont face(bytes, 12);
+    const int id = QFontDatabase::addApplicationFontFromData(bytes);
+    const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    if (id >= 0 && !families.isEmpty() && face.isValid()) {
+      const DocumentFont font{families.first(), face.styleName()};
+      m_fonts.insert(path, font);
+      co_return font;
+    }
+    error = QStringLiteral("not a TrueType font");
+  }
+  qCWarning(lcDocuments()).noquote() << "[PdfService]"
+                                     << "Error loading font " + path + ": " + error;
+  throw AppError(QStringLiteral("تعذر تحميل خط المستند: %1").arg(QFileInfo(path).fileName()));
+}
+
+QCoro::Task<DocumentFont> PdfService::getBoldFont() {
+  return getFont(kBoldFontPath);
+}
+
+QCoro::Task<DocumentFont> PdfService::getRegularFont() {
+  return getFont(settings().pdfBoldFont ? kBoldFontPath : kRegularFontPath);
+}
+
+QCoro::Task<DocumentFont> PdfService::getCairoMedium() {
+  return getFont(settings().pdfBoldFont ? kBoldFontPath : kMediumFontPath);
+}
+
+QCoro::Task<DocumentFont> PdfService::getIconFont() {
+  return getFont(kIconFontPath);
+}
+
+QCoro::Task<Branding> PdfService::getBrandingData() {
+  const QJsonObject profile = m_auth ? m_auth->profile() : QJsonObject();
+  Branding branding;
+  branding.shopName = fixArabic(profileText(profile, QStringLiteral("shop_name"), QStringLiteral("Zelmora Lite")));
+  branding.address = fixArabic(profileText(profile, QStringLiteral("address"), QString()));
+  branding.phone = fixArabic(profileText(profile, QStringLiteral("phone"), QString()));
+  branding.taxNumber = switchedNumber(profile, QStringLiteral("tax_enabled"), QStringLiteral("tax_number"));
+  branding.crNumber = switchedNumber(profile, QStringLiteral("cr_enabled"), QStringLiteral("cr_number"));
+  const QString logo = profileText(profile, QStringLiteral("logo_url"), QString());
+  if (!logo.isEmpty()) {
+    QPointer<PdfService> self(this);
+    QImage image = co_await loadLogo(logo);
+    if (!self) co_return branding;
+    branding.logo = std::move(image);
+  }
+  co_return branding;
+}
+
+QCoro::Task<QImage> PdfService::loadLogo(QString location) {
+  const bool remote = location.startsWith(QLatin1String("http"));
+  if (remote && m_logos.contains(location)) co_return m_logos.value(location);
+  QString error;
+  QByteArray bytes;
+  if (remote) {
+    QNetworkRequest request{QUrl(location)};
+    request.setTransferTimeout(int(std::chrono::milliseconds(kLogoTimeout).count()));
+    QPointer<PdfService> self(this);
+    std::unique_ptr<QNetworkReply> reply(co_await m_network->get(request));
+    if (!self) co_return QImage();
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError)
+      error = reply->errorString();
+    else if (status != 200)
+      error = QStringLiteral("HTTP status %1").arg(status);
+    else
+      bytes = reply->readAll();
+  } else {
+    QFile file(location);
+    if (!file.exists()) co_return QImage();
+    if (file.open(QIODevice::ReadOnly))
+      bytes = file.readAll();
+    else
+      error = file.errorString();
+  }
+  if (error.isEmpty()) {
+    QImage image = QImage::fromData(bytes);
+    if (!image.isNull()) {
+      if (remote) m_logos.insert(location, image);
+      co_return image;
+    }
+    error = QStringLiteral("not a readable image");
+  }
+  qCWarning(lcDocuments()).noquote() << "[PdfService]"
+                                     << "Error loading the store logo: " + error;
+  co_return m_logos.value(location);
+}
+
+QCoro::Task<QByteArray> PdfService::save(Document document) {
+  co_return co_await QtConcurrent::run([document = std::move(document)] { return DocumentRenderer::render(document); });
+}
+
+QCoro::Task<void> PdfService::previewPdf(Document document, QString title) {
+  QPointer<PdfService> self(this);
+  const QByteArray bytes = co_await save(std::move(document));
+  if (!self || !m_presenter) co_return;
+  m_presenter->push(QStringLiteral("ReportPreviewView"),
+                    {{QStringLiteral("pdfBytes"), bytes}, {QStringLiteral("title"), title}});
+}

@@ -1,0 +1,133 @@
+#include "core/utils/unit_formatter.h"
+#include "services/documents/box_block.h"
+#include "services/documents/column_block.h"
+#include "services/documents/gap_block.h"
+#include "services/documents/pdf_service.h"
+#include "services/documents/row_block.h"
+#include "services/documents/rule_block.h"
+#include "services/documents/text_block.h"
+
+namespace {
+const QString kDefaultFooter = QStringLiteral("زيلمورا - Zelmora");
+
+// Text sizes of the items table on the wide and the narrow roll.
+struct ItemsTableSizes {
+  qreal itemHeader;
+  qreal header;
+  qreal unitCell;
+  qreal cell;
+};
+ItemsTableSizes itemsTableSizes(int paperSize) {
+  return paperSize == 80 ? ItemsTableSizes{9, 8.5, 8, 8.5} : ItemsTableSizes{7.5, 7, 6.5, 7};
+}
+
+// Names wrap onto further lines; figures and headings are single words that would break into unreadable pieces,
+// so they shrink to their column instead.
+BlockPtr cell(const QString& value, const TextStyle& style, TextAlign align, qreal inset, qreal vertical) {
+  BoxStyle box{.padding = QMarginsF(inset, vertical, inset, vertical), .fillWidth = true};
+  const bool wraps = align == TextAlign::Start;
+  return std::make_shared<BoxBlock>(
+      std::make_shared<TextBlock>(value, style, TextOptions{.align = align, .fillWidth = true, .shrinkToFit = !wraps}),
+      box);
+}
+
+// One row of the items table: its cells right to left with thin bars between them (not part of any column).
+BlockPtr tableRow(const QList<BlockPtr>& cells, const QList<int>& flexes, qreal barWidth, qreal barHeight) {
+  QList<RowItem> items;
+  for (int i = 0; i < cells.size(); ++i) {
+    if (i > 0) items << RowItem{RuleBlock::vertical(barWidth, barHeight)};
+    items << RowItem{cells[i], flexes[i]};
+  }
+  return std::make_shared<RowBlock>(items, RowOptions{.cross = CrossAlign::Center});
+}
+}  // namespace
+
+PageFormat PdfService::thermalPageFormat(qreal verticalMargin) const {
+  return PageFormat::roll(settings().thermalPaperSize, verticalMargin);
+}
+
+BlockPtr PdfService::divider() {
+  return RuleBlock::horizontal(1, Qt::black, false, 9);
+}
+
+BlockPtr PdfService::buildThermalFooter(const DocumentFont& boldFont, qreal size, bool centred) const {
+  const QString footer = settings().thermalReceiptFooter.trimmed();
+  return std::make_shared<TextBlock>(fixArabic(footer.isEmpty() ? kDefaultFooter : footer),
+                                     TextStyle{boldFont, size, QColor(0x61, 0x61, 0x61)},
+                                     TextOptions{.align = centred ? TextAlign::Center : TextAlign::Start});
+}
+
+BlockPtr PdfService::buildThermalRow(const QString& label, const TextStyle& labelStyle,
+                                     const std::optional<QString>& value, const TextStyle& valueStyle) {
+  QList<RowItem> items{{std::make_shared<TextBlock>(fixArabic(label), labelStyle)}};
+  if (value) items << RowItem{std::make_shared<TextBlock>(fixArabic(*value), valueStyle)};
+  return std::make_shared<RowBlock>(items, RowOptions{.main = MainAlign::SpaceBetween});
+}
+
+BlockPtr PdfService::buildThermalItemsTable(const DocumentFont& headerFont, const DocumentFont& cellFont,
+                                            const QList<ThermalItemRow>& items, int paperSize) {
+  const ItemsTableSizes sizes = itemsTableSizes(paperSize);
+  const bool hasUnit =
+      std::any_of(items.begin(), items.end(), [](const ThermalItemRow& row) { return !row.unit.isEmpty(); });
+  const QList<int> flexes = hasUnit ? QList<int>{32, 14, 20, 14, 20} : QList<int>{38, 22, 18, 26};
+
+  auto header = [&](const QString& title, qreal size) {
+    return cell(title, {headerFont, size}, TextAlign::Center, 0, 3);
+  };
+  QList<BlockPtr> headerCells{header(QStringLiteral("الصنف"), sizes.itemHeader)};
+  if (hasUnit) headerCells << header(QStringLiteral("الوحدة"), sizes.header);
+  headerCells << header(QStringLiteral("السعر"), sizes.header) << header(QStringLiteral("الكمية"), sizes.header)
+              << header(QStringLiteral("الإجمالي"), sizes.header);
+
+  QList<BlockPtr> rows{tableRow(headerCells, flexes, 0.8, 12), RuleBlock::horizontal(0.8)};
+  for (const ThermalItemRow& item : items) {
+    QList<BlockPtr> cells{cell(fixArabic(item.name), {cellFont, sizes.cell}, TextAlign::Start, 3, 2.5)};
+    if (hasUnit) cells << cell(fixArabic(item.unit), {cellFont, sizes.unitCell}, TextAlign::Center, 0, 2.5);
+    cells << cell(fixArabic(item.price), {cellFont, sizes.cell}, TextAlign::Center, 0, 2.5)
+          << cell(fixArabic(item.qty), {cellFont, sizes.cell}, TextAlign::Center, 0, 2.5)
+          << cell(fixArabic(item.total), {headerFont, sizes.cell}, TextAlign::Center, 0, 2.5);
+    rows << RuleBlock::horizontal(0.5);
+    rows << tableRow(cells, flexes, 0.5, 11);
+  }
+  const BlockPtr table =
+      std::make_shared<BoxBlock>(std::make_shared<ColumnBlock>(rows), BoxStyle{.borderWidth = 0.8, .fillWidth = true});
+  return std::make_shared<BoxBlock>(table, BoxStyle{.padding = QMarginsF(0, 4, 0, 4), .fillWidth = true});
+}
+
+namespace {
+template <typename Line>
+QList<ThermalItemRow> receiptRows(const QList<Line>& lines, auto&& format, auto&& name) {
+  QList<ThermalItemRow> rows;
+  for (const Line& line : lines) {
+    if (line.quantity - line.returnedQuantity <= 0) continue;
+    const FormattedItemQty texts = format(line);
+    QString itemName = name(line);
+    if (!texts.returned.isEmpty()) itemName += QStringLiteral(" (مرتجع: ") + texts.returned + QLatin1Char(')');
+    rows.append({itemName, texts.unit, texts.price, texts.qty, texts.total});
+  }
+  return rows;
+}
+}  // namespace
+
+QList<ThermalItemRow> PdfService::saleReceiptItemRows(const QList<SaleItemModel>& lines) {
+  return receiptRows(
+      lines,
+      [](const SaleItemModel& line) {
+        return UnitFormatter::formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
+                                                      line.returnedQuantity, line.quantity, line.price);
+      },
+      [](const SaleItemModel& line) {
+        return line.productName.isEmpty() ? QStringLiteral("منتج غير معروف") : line.productName;
+      });
+}
+
+QList<ThermalItemRow> PdfService::purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines) {
+  return receiptRows(
+      lines,
+      [](const PurchaseItemModel& line) {
+        return UnitFormatter::formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
+                                                      line.returnedQuantity, line.quantity, line.costPrice,
+                                                      line.conversionFactor);
+      },
+      [](const PurchaseItemModel& line) { return line.productName; });
+}

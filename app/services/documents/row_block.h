@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QList>
+
+#include "app_export.h"
+#include "services/documents/block.h"
+#include "services/documents/block_alignment.h"
+
+struct RowItem {
+  BlockPtr block;
+  int flex = 0;  // above 0: the child shares the width left by the others in proportion to its flex
+};
+
+struct RowOptions {
+  MainAlign main = MainAlign::Start;
+  CrossAlign cross = CrossAlign::Center;
+  qreal spacing = 0;
+  Qt::LayoutDirection direction = Qt::RightToLeft;
+};
+
+// Children side by side across the offered width; in a right-to-left row the first child stands at the right edge.
+class APP_EXPORT RowBlock : public Block {
+ public:
+  explicit RowBlock(QList<RowItem> items, RowOptions options = {});
+
+  QSizeF layout(qreal maxWidth) override;
+  void paint(QPainter& painter, QPointF topLeft) const override;
+
+ private:
+  QList<RowItem> m_items;
+  RowOptions m_options;
+  QList<qreal> m_slots;  // the width each child's place takes
+};

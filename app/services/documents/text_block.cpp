@@ -1,0 +1,115 @@
+#include "services/documents/text_block.h"
+
+#include <QPainter>
+#include <QRegularExpression>
+#include <QTextLayout>
+#include <cmath>
+
+#include "services/documents/points_device.h"
+
+namespace {
+// A finite stand-in for "no limit": QTextLayout works in fixed point and overflows on infinity.
+constexpr qreal kUnbounded = 100000;
+
+// After Arabic letters the bidirectional algorithm reads digits as Arabic numbers, and a hyphen between them then
+// takes the paragraph's direction: "300-456-789" would print as 789-456-300. Numbers joined by separators are
+// embedded left to right so that they read as typed (Qt 6.4 lays out embeddings, not isolates).
+QString withNumbersEmbedded(const QString& text) {
+  static const QRegularExpression joinedNumber(QStringLiteral("\\d+(?:[-/.,:]\\d+)+"));
+  if (!text.contains(QLatin1Char('-'))) return text;
+  QString result;
+  qsizetype from = 0;
+  for (auto it = joinedNumber.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    result += QStringView(text).mid(from, match.capturedStart() - from);
+    result += QChar(0x202A) + match.captured() + QChar(0x202C);
+    from = match.capturedEnd();
+  }
+  return result + text.mid(from);
+}
+
+bool hasRightToLeftLetters(const QString& text) {
+  return std::any_of(text.begin(), text.end(),
+                     [](QChar c) { return c.direction() == QChar::DirR || c.direction() == QChar::DirAL; });
+}
+}  // namespace
+
+TextBlock::TextBlock(QList<TextSpan> spans, TextOptions options) : m_spans(std::move(spans)), m_options(options) {}
+
+TextBlock::TextBlock(const QString& text, const TextStyle& style, TextOptions options)
+    : TextBlock(QList<TextSpan>{{text, style}}, options) {}
+
+TextBlock::~TextBlock() = default;
+
+void TextBlock::shape(qreal scale, qreal lineWidth) {
+  QString text;
+  QList<QTextLayout::FormatRange> formats;
+  bool rightToLeftLetters = false;
+  for (const TextSpan& span : m_spans) {
+    QTextCharFormat format;
+    format.setFont(span.style.font.font(span.style.size * scale), QTextCharFormat::FontPropertiesAll);
+    format.setForeground(span.style.color);
+    const QString shown = withNumbersEmbedded(span.text);
+    formats.append({int(text.size()), int(shown.size()), format});
+    text += shown;
+    rightToLeftLetters = rightToLeftLetters || hasRightToLeftLetters(span.text);
+  }
+  const QFont base = m_spans.isEmpty() ? QFont() : m_spans.first().style.font.font(m_spans.first().style.size * scale);
+  m_layout = std::make_unique<QTextLayout>(text, base, pointsDevice());
+  QTextOption option;
+  option.setTextDirection(rightToLeftLetters ? m_options.direction : Qt::LeftToRight);
+  option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+  option.setWrapMode(m_options.shrinkToFit ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setUseDesignMetrics(true);
+  m_layout->setTextOption(option);
+  // A single run needs no format ranges: its font is the layout's and its colour the painter's pen.
+  if (m_spans.size() > 1) m_layout->setFormats(formats);
+
+  m_height = 0;
+  m_widest = 0;
+  m_layout->beginLayout();
+  for (;;) {
+    if (m_options.maxLines > 0 && m_layout->lineCount() == m_options.maxLines) break;
+    QTextLine line = m_layout->createLine();
+    if (!line.isValid()) break;
+    line.setLineWidth(lineWidth);
+    line.setPosition(QPointF(0, m_height));
+    m_height += line.height();
+    m_widest = std::max(m_widest, line.naturalTextWidth());
+  }
+  m_layout->endLayout();
+  m_lines = m_layout->lineCount();
+}
+
+QSizeF TextBlock::layout(qreal maxWidth) {
+  const bool bounded = std::isfinite(maxWidth);
+  const qreal lineWidth = bounded ? std::max<qreal>(maxWidth, 0) : kUnbounded;
+  shape(1, lineWidth);
+  if (m_options.shrinkToFit && bounded && m_widest > lineWidth && m_widest > 0) shape(lineWidth / m_widest, lineWidth);
+  const qreal width = m_options.fillWidth && bounded ? maxWidth : std::min(m_widest, lineWidth);
+  m_size = QSizeF(width, m_height);
+  return m_size;
+}
+
+void TextBlock::paint(QPainter& painter, QPointF topLeft) const {
+  if (!m_layout) return;
+  if (m_spans.size() == 1) painter.setPen(m_spans.first().style.color);
+  const bool rightToLeft = m_options.direction == Qt::RightToLeft;
+  for (int i = 0; i < m_lines; ++i) {
+    const QTextLine line = m_layout->lineAt(i);
+    const qreal room = m_size.width() - line.naturalTextWidth();
+    qreal offset = 0;
+    switch (m_options.align) {
+      case TextAlign::Start:
+        offset = rightToLeft ? room : 0;
+        break;
+      case TextAlign::End:
+        offset = rightToLeft ? 0 : room;
+        break;
+      case TextAlign::Center:
+        offset = room / 2;
+        break;
+    }
+    line.draw(&painter, topLeft + QPointF(offset, 0));
+  }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include "app_export.h"
+#include "services/documents/block.h"
+#include "services/documents/document_font.h"
+
+class QTextLayout;
+
+// Where lines narrower than the block stand: Start is the reading start (the right edge in right-to-left text).
+enum class TextAlign { Start, Center, End };
+
+struct TextSpan {
+  QString text;
+  TextStyle style;
+};
+
+struct TextOptions {
+  TextAlign align = TextAlign::Start;
+  int maxLines = 0;          // 0: as many as the text needs; more lines are left out
+  bool fillWidth = false;    // take the whole offered width instead of the widest line's
+  bool shrinkToFit = false;  // one line, its sizes scaled down when it is wider than the offered width
+  Qt::LayoutDirection direction = Qt::RightToLeft;
+};
+
+// A paragraph of one or more styled runs, shaped and wrapped by QTextLayout (Arabic joining, bidirectional runs).
+// Lines are placed by absolute position: Qt mirrors alignment in right-to-left text, the block does not. A text
+// without right-to-left letters (a date, an amount, a Latin name) is shaped left to right, so that it reads as typed.
+class APP_EXPORT TextBlock : public Block {
+ public:
+  TextBlock(QList<TextSpan> spans, TextOptions options = {});
+  TextBlock(const QString& text, const TextStyle& style, TextOptions options = {});
+  ~TextBlock() override;
+
+  QSizeF layout(qreal maxWidth) override;
+  void paint(QPainter& painter, QPointF topLeft) const override;
+
+ private:
+  QList<TextSpan> m_spans;
+  TextOptions m_options;
+  void shape(qreal scale, qreal lineWidth);
+
+  std::unique_ptr<QTextLayout> m_layout;
+  int m_lines = 0;
+  qreal m_widest = 0;
+  qreal m_height = 0;
+};

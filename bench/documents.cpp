@@ -1,0 +1,154 @@
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextLayout>
+#include <algorithm>
+#include <cstdio>
+
+#include "services/documents/column_block.h"
+#include "services/documents/document_renderer.h"
+#include "services/documents/pdf_service.h"
+#include "services/documents/points_device.h"
+#include "services/documents/table_block.h"
+#include "services/documents/text_block.h"
+
+// Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, against the
+// limit: the same text runs painted with QPainter alone into a QPdfWriter (shaped, no layout engine).
+namespace {
+struct Fonts {
+  DocumentFont bold;
+  DocumentFont regular;
+};
+
+template <typename Work>
+double medianMilliseconds(Work work, int runs) {
+  QList<double> times;
+  for (int i = 0; i < runs; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    times << timer.nsecsElapsed() / 1e6;
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+struct Run {
+  QString text;
+  DocumentFont font;
+  qreal size;
+};
+
+// The floor: every text of the document shaped and painted once, at fixed places, one page at a time.
+QByteArray paintedAlone(const QList<Run>& runs, QSizeF page, int perPage) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter writer(&buffer);
+  writer.setResolution(72);
+  writer.setPageMargins(QMarginsF());
+  writer.setPageSize(QPageSize(page, QPageSize::Point, QString(), QPageSize::ExactMatch));
+  QPainter painter(&writer);
+  int onPage = 0;
+  qreal y = 20;
+  for (const Run& run : runs) {
+    if (onPage == perPage) {
+      writer.newPage();
+      onPage = 0;
+      y = 20;
+    }
+    QTextLayout layout(run.text, run.font.font(run.size), pointsDevice());
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(page.width() - 40);
+    layout.endLayout();
+    layout.draw(&painter, QPointF(20, y));
+    y += 2;
+    ++onPage;
+  }
+  painter.end();
+  return bytes;
+}
+
+Document a4Report(const Fonts& fonts, QList<Run>* runs) {
+  auto cell = [&](const QString& text, const DocumentFont& font) {
+    runs->append({text, font, 9});
+    return std::make_shared<TextBlock>(text, TextStyle{font, 9}, TextOptions{.align = TextAlign::Center});
+  };
+  const TableRow header{cell("الإجمالي", fonts.bold), cell("السعر", fonts.bold), cell("الكمية", fonts.bold),
+                        cell("المنتج", fonts.bold)};
+  QList<TableRow> rows;
+  for (int i = 1; i <= 300; ++i) {
+    rows.append({cell(QString("%1.50").arg(i * 12), fonts.regular), cell("12.50", fonts.regular),
+                 cell(QString::number(i % 9 + 1), fonts.regular),
+                 cell(PdfService::fixArabic(QString("منتج تجريبي رقم %1").arg(i)), fonts.regular)});
+  }
+  DocumentSection section{PageFormat::a4()};
+  section.header = [fonts](const PageContext&) {
+    return std::make_shared<TextBlock>("تقرير المخزون", TextStyle{fonts.bold, 16});
+  };
+  section.footer = [fonts](const PageContext& page) { return PdfService::buildFooter(page, fonts.regular, 10.5); };
+  section.body = {std::make_shared<TableBlock>(
+      QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(1), TableColumn::flex(0.8), TableColumn::flex(2.7)},
+      header, rows, TableStyle{.headerFill = QColor(0xEE, 0xEE, 0xEE)})};
+  return {"bench", {section}};
+}
+
+Document receipt(const Fonts& fonts, QList<Run>* runs) {
+  QList<ThermalItemRow> items;
+  for (int i = 1; i <= 30; ++i) {
+    items.append({QString("صنف رقم %1").arg(i), "قطعة", "12.50", QString::number(i % 4 + 1), "50"});
+    for (const QString& text :
+         {items.last().name, items.last().unit, items.last().price, items.last().qty, items.last().total})
+      runs->append({text, fonts.regular, 8.5});
+  }
+  QList<BlockPtr> body{std::make_shared<TextBlock>("سوبر ماركت النور", TextStyle{fonts.bold, 14},
+                                                   TextOptions{.align = TextAlign::Center}),
+                       PdfService::divider(), PdfService::buildThermalItemsTable(fonts.bold, fonts.regular, items, 80),
+                       PdfService::buildThermalRow("الإجمالي:", {fonts.bold, 12}, "1,500", {fonts.bold, 14})};
+  runs->append({"سوبر ماركت النور", fonts.bold, 14});
+  DocumentSection section{PageFormat::roll(80)};
+  section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
+  return {"receipt", {section}};
+}
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  QGuiApplication app(argc, argv);
+  PdfService service(nullptr, nullptr, nullptr);
+  Fonts fonts;
+  [&]() -> QCoro::Task<> {
+    fonts.bold = co_await service.getBoldFont();
+    fonts.regular = co_await service.getRegularFont();
+  }();
+
+  QList<Run> reportRuns;
+  QList<Run> receiptRuns;
+  a4Report(fonts, &reportRuns);
+  receipt(fonts, &receiptRuns);
+
+  const double report = medianMilliseconds(
+      [&] {
+        QList<Run> r;
+        DocumentRenderer::render(a4Report(fonts, &r));
+      },
+      9);
+  const double reportFloor = medianMilliseconds([&] { paintedAlone(reportRuns, QSizeF(595.28, 841.89), 160); }, 9);
+  const double roll = medianMilliseconds(
+      [&] {
+        QList<Run> r;
+        DocumentRenderer::render(receipt(fonts, &r));
+      },
+      31);
+  const double rollFloor = medianMilliseconds([&] { paintedAlone(receiptRuns, QSizeF(204.09, 1200), 1000); }, 31);
+  std::printf("300-line A4 report: %.1f ms to bytes; painting its %lld text runs alone: %.1f ms; ratio %.2f\n", report,
+              qsizetype(reportRuns.size()), reportFloor, report / reportFloor);
+  std::printf("80 mm receipt of 30 lines: %.1f ms to bytes; painting its %lld text runs alone: %.1f ms; ratio %.2f\n",
+              roll, qsizetype(receiptRuns.size()), rollFloor, roll / rollFloor);
+  return 0;
+}

@@ -1,0 +1,249 @@
+#include <QtTest>
+
+#include "document_fixture.h"
+#include "pdf_probe.h"
+#include "services/documents/column_block.h"
+#include "services/documents/document_renderer.h"
+#include "services/documents/gap_block.h"
+#include "services/documents/row_block.h"
+#include "services/documents/table_block.h"
+#include "services/documents/text_block.h"
+
+Q_DECLARE_METATYPE(DocumentHeader)
+
+// The blocks the documents share, read back from real pages: the A4/A5 header, footer and summary blocks, and the
+// roll receipt's rows, divider, items table and footer line. The full pages are saved as pictures.
+class DocumentBlocksTest : public QObject {
+  Q_OBJECT
+
+ private:
+  FixedDocumentSettings m_settings;
+  PdfService m_service{nullptr, &m_settings, nullptr};
+  DocumentFonts m_fonts;
+
+  DocumentHeader header() const {
+    DocumentHeader h;
+    h.title = "فاتورة مبيعات";
+    h.subtitle = "فاتورة رقم: 1042";
+    h.shopName = "سوبر ماركت النور";
+    h.phone = "01001234567";
+    h.address = "شارع النيل، الجيزة";
+    h.taxNumber = "300-456-789";
+    h.partyLabel = "العميل";
+    h.partyName = "أحمد علي";
+    h.partyPhone = "01112223334";
+    h.dateLabel = "طريقة الدفع";
+    h.dateValue = PdfService::getPaymentTypeText("cash");
+    h.creatorName = "منى";
+    h.boldFont = m_fonts.bold;
+    h.regularFont = m_fonts.regular;
+    return h;
+  }
+
+  BlockPtr text(const QString& value, const DocumentFont& font, qreal size, TextOptions options = {}) const {
+    return std::make_shared<TextBlock>(value, TextStyle{font, size}, options);
+  }
+
+  QByteArray a4(const DocumentHeader& h, QList<BlockPtr> body, PageFormat format = PageFormat::a4()) const {
+    DocumentSection section{format};
+    section.header = [block = m_service.buildHeader(h)](const PageContext&) { return block; };
+    section.footer = m_service.footerBuilder(m_fonts.regular);
+    section.body = std::move(body);
+    return DocumentRenderer::render({"test", {section}});
+  }
+
+  QByteArray receipt(const QList<ThermalItemRow>& items) const {
+    const int paper = m_settings.values.thermalPaperSize;
+    const bool wide = paper == 80;
+    const TextStyle roll{m_fonts.medium, 9};
+    const TextStyle bold{m_fonts.bold, 10};
+    QList<BlockPtr> body{text("سوبر ماركت النور", m_fonts.bold, 14, {.align = TextAlign::Center}),
+                         GapBlock::vertical(2),
+                         text("ت: 01001234567", m_fonts.medium, 10, {.align = TextAlign::Center}),
+                         GapBlock::vertical(4),
+                         text("فاتورة مبيعات", m_fonts.bold, 11, {.align = TextAlign::Center}),
+                         PdfService::divider(),
+                         PdfService::buildThermalRow("2025-03-07 09:05 PM", roll, "رقم: 1042", roll),
+                         GapBlock::vertical(2),
+                         PdfService::buildThermalRow("العميل: أحمد علي", bold),
+                         PdfService::buildThermalItemsTable(m_fonts.bold, m_fonts.medium, items, paper),
+                         PdfService::buildThermalRow("الإجمالي:", {m_fonts.bold, wide ? 12.0 : 9.0}, "1,250.50",
+                                                     {m_fonts.bold, wide ? 14.0 : 10.0}),
+                         GapBlock::vertical(2),
+                         PdfService::buildThermalRow("المدفوع:", {m_fonts.medium, wide ? 10.0 : 9.0}, "1,300",
+                                                     {m_fonts.medium, wide ? 10.0 : 9.0}),
+                         PdfService::divider(),
+                         m_service.buildThermalFooter(m_fonts.bold, 8, true),
+                         GapBlock::vertical(4)};
+    DocumentSection section{m_service.thermalPageFormat()};
+    section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
+    return DocumentRenderer::render({"receipt", {section}});
+  }
+
+  static QList<ThermalItemRow> receiptItems() {
+    return {{"شاي العروسة 250 جم", "علبة", "45", "2", "90"},
+            {"أرز مصري فاخر معبأ كيس خمسة كيلو جرام من المزرعة", "كيس", "210.50", "5", "1,052.50"},
+            {"مياه معدنية", "", "6", "18", "108"}};
+  }
+
+ private slots:
+  void initTestCase() { m_fonts = DocumentFonts::load(m_service); }
+
+  void headerShowsWhatItsInputsHold_data() {
+    QTest::addColumn<DocumentHeader>("input");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+    const DocumentHeader full = header();
+    QTest::newRow("full") << full
+                          << QStringList{"سوبر ماركت النور",
+                                         "هاتف: 01001234567",
+                                         "العنوان: شارع النيل, الجيزة",
+                                         "الرقم الضريبى: 300-456-789",
+                                         "فاتورة مبيعات",
+                                         "فاتورة رقم: 1042",
+                                         "العميل: أحمد على",
+                                         "01112223334",
+                                         "طريقة الدفع: نقدا",
+                                         "بواسطة: منى"}
+                          << QStringList{"السجل التجارى"};
+    DocumentHeader bare = full;
+    bare.phone = "";
+    bare.address = "";
+    bare.taxNumber = "";
+    bare.crNumber = "77";
+    bare.subtitle.reset();
+    bare.partyPhone = "---";
+    bare.dateValue = "";
+    bare.creatorName = "";
+    QTest::newRow("bare") << bare << QStringList{"هاتف: ---", "العنوان: ---", "السجل التجارى: 77"}
+                          << QStringList{"الرقم الضريبى", "فاتورة رقم", "01112223334", "طريقة الدفع", "بواسطة"};
+    DocumentHeader compact = full;
+    compact.isCompact = true;
+    compact.subtitle = "";
+    compact.partyLabel = "";
+    compact.partyName = "";
+    QTest::newRow("compact") << compact << QStringList{"سوبر ماركت النور", "---: ---", "فاتورة مبيعات"}
+                             << QStringList{"العنوان"};
+  }
+  void headerShowsWhatItsInputsHold() {
+    QFETCH(DocumentHeader, input);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+    input.boldFont = m_fonts.bold;
+    input.regularFont = m_fonts.regular;
+    const PdfProbe pdf(a4(input, {}, input.isCompact ? PageFormat::a5() : PageFormat::a4()));
+    const QString words = pdf.text();
+    for (const QString& expected : present) QVERIFY2(PdfProbe::containsWords(words, expected), qPrintable(expected));
+    for (const QString& missing : absent) QVERIFY2(!PdfProbe::containsWords(words, missing), qPrintable(missing));
+  }
+
+  void logoIsFittedOrReplacedByThePlaceholder() {
+    DocumentHeader h = header();
+    const PdfProbe placeholder(a4(h, {}));
+    QVERIFY(placeholder.embeddedFonts().contains("MaterialIcons-Regular"));
+    QVERIFY(!PdfProbe::run("pdfimages", {"-list", placeholder.path()}).contains("image"));
+    h.logo = QImage(300, 100, QImage::Format_RGB32);
+    h.logo.fill(QColor(0x15, 0x65, 0xC0));
+    const PdfProbe withLogo(a4(h, {}));
+    QVERIFY(!withLogo.embeddedFonts().contains("MaterialIcons-Regular"));
+    const QStringList images = PdfProbe::run("pdfimages", {"-list", withLogo.path()}).split('\n').filter("image");
+    QCOMPARE(images.size(), 1);
+    QVERIFY(images.first().simplified().contains("300 100"));  // the picture kept whole, fitted by the page
+  }
+
+  void sectionTitleKeepsItsSizeWhateverTheFontSetting() {
+    auto height = [this](double fontSize) {
+      m_settings.values.a4FontSize = fontSize;
+      DocumentSection section{PageFormat::a4()};
+      section.body = {PdfService::buildSectionTitle("ملخص", m_fonts.bold),
+                      m_service.buildSummaryTableRow("الإجمالى:", "100", m_fonts.regular, m_fonts.bold)};
+      const PdfProbe pdf(DocumentRenderer::render({"title", {section}}));
+      return std::pair(pdf.boxOf(1, "ملخص").height(), pdf.boxOf(1, "100").height());
+    };
+    const auto [titleSmall, valueSmall] = height(10.5);
+    const auto [titleLarge, valueLarge] = height(20);
+    m_settings.values.a4FontSize = 10.5;
+    QCOMPARE(titleSmall, titleLarge);
+    QVERIFY(valueLarge > valueSmall * 1.5);
+  }
+
+  void a4PageWithHeaderTableAndFooter() {
+    QList<TableRow> rows;
+    for (int i = 1; i <= 12; ++i) {
+      rows.append({text(QString("%1.00").arg(i * 125), m_fonts.regular, 9.5), text("125.00", m_fonts.regular, 9.5),
+                   text(QString::number(i), m_fonts.regular, 9.5),
+                   text(PdfService::fixArabic("قطعة"), m_fonts.regular, 9.5),
+                   text(PdfService::fixArabic(QString("منتج تجريبي رقم %1").arg(i)), m_fonts.regular, 9.5)});
+    }
+    const TableRow head{text("الإجمالي", m_fonts.bold, 9.5), text("السعر", m_fonts.bold, 9.5),
+                        text("الكمية", m_fonts.bold, 9.5), text("الوحدة", m_fonts.bold, 9.5),
+                        text("المنتج", m_fonts.bold, 9.5)};
+    const BlockPtr table = std::make_shared<TableBlock>(
+        QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(1), TableColumn::flex(0.8), TableColumn::flex(0.8),
+                           TableColumn::flex(2.7)},
+        head, rows,
+        TableStyle{.headerFill = QColor(0xF5, 0xF5, 0xF5),
+                   .cellPadding = QMarginsF(4, 3.5, 4, 3.5),
+                   .headerRuleWidth = 0.5,
+                   .headerRuleColor = QColor(0xBD, 0xBD, 0xBD),
+                   .rowRuleWidth = 0.5,
+                   .rowRuleColor = QColor(0xEE, 0xEE, 0xEE)});
+    const BlockPtr summary = std::make_shared<RowBlock>(
+        QList<RowItem>{{m_service.buildSummaryItem("إجمالي الأصناف", 9750, "ج.م", m_fonts.bold, m_fonts.regular)},
+                       {m_service.buildSummaryItem("الخصم", 250, "ج.م", m_fonts.bold, m_fonts.regular)},
+                       {m_service.buildSummaryItem("الصافي", 9500, "ج.م", m_fonts.bold, m_fonts.regular, true)}},
+        RowOptions{.main = MainAlign::SpaceEvenly});
+    const PdfProbe pdf(
+        a4(header(), {table, GapBlock::vertical(10), PdfService::buildSectionTitle("الملخص", m_fonts.bold),
+                      GapBlock::vertical(6), summary}));
+    QCOMPARE(pdf.pageCount(), 1);
+    QVERIFY(PdfProbe::containsWords(pdf.text(), "منتج تجريبى رقم 12 الصافى 9,500 صفحة 1 من 1"));
+    QCOMPARE(pdf.savePictures(picturesFolder(), "a4_invoice_page").size(), 1);
+  }
+
+  void rollReceiptPictures_data() {
+    QTest::addColumn<int>("paper");
+    QTest::newRow("80 mm") << 80;
+    QTest::newRow("58 mm") << 58;
+  }
+  void rollReceiptPictures() {
+    QFETCH(int, paper);
+    m_settings.values.thermalPaperSize = paper;
+    m_settings.values.thermalReceiptFooter = "  ";
+    const PdfProbe pdf(receipt(receiptItems()));
+    m_settings.values.thermalPaperSize = 80;
+    m_settings.values.thermalReceiptFooter = DocumentSettings().thermalReceiptFooter;
+    QCOMPARE(pdf.savePictures(picturesFolder(), QString("roll_%1mm").arg(paper), 180).size(), 1);
+    QCOMPARE(pdf.pageCount(), 1);
+    // On the narrow roll the longer headings wrap inside their columns.
+    QVERIFY2(PdfProbe::containsWords(pdf.text(), "الصنف السعر مياه معدنية --- زيلمورا - Zelmora"),
+             qPrintable(pdf.text()));
+  }
+
+  void itemsTableHasAUnitColumnOnlyWhenALineHasAUnit() {
+    const PdfProbe without(receipt({{"مياه معدنية", "", "6", "18", "108"}}));
+    QVERIFY(!PdfProbe::containsWords(without.text(), "الوحدة"));
+    QVERIFY(!without.text().contains("---"));
+    const PdfProbe empty(receipt({}));
+    QVERIFY(PdfProbe::containsWords(empty.text(), "الصنف السعر الكمية"));
+    QVERIFY(!PdfProbe::containsWords(empty.text(), "الوحدة"));
+  }
+
+  void receiptRowsLeaveOutWhatWasReturnedInFull() {
+    SaleItemModel returned{.productName = "شاي", .price = 10, .quantity = 3, .returnedQuantity = 3};
+    SaleItemModel partly{
+        .productName = "سكر", .price = 10, .quantity = 3, .unit = QString("كيس"), .returnedQuantity = 1};
+    SaleItemModel unnamed{.price = 5, .quantity = 1};
+    const QList<ThermalItemRow> rows = PdfService::saleReceiptItemRows({returned, partly, unnamed});
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].name, QStringLiteral("سكر (مرتجع: 1 كيس)"));
+    QCOMPARE(rows[0].qty, QStringLiteral("2"));
+    QCOMPARE(rows[0].total, QStringLiteral("20"));
+    QCOMPARE(rows[1].name, QStringLiteral("منتج غير معروف"));
+    PurchaseItemModel bought{.productName = "", .costPrice = 4, .quantity = 2};
+    QCOMPARE(PdfService::purchaseReceiptItemRows({bought}).first().name, QString());
+  }
+};
+
+QTEST_MAIN(DocumentBlocksTest)
+#include "tst_document_blocks.moc"

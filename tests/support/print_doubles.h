@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include "core/errors.h"
+#include "platform/file_sharing.h"
+#include "platform/printer_access.h"
+
+// The system print dialog, which a test cannot click through: it records what it was given and answers as told.
+// Printer lists and direct printing stay real.
+class DialogDoublePrinterAccess : public PrinterAccess {
+ public:
+  struct Call {
+    QByteArray pdf;
+    QString jobName;
+  };
+  QList<Call> dialogCalls;
+  bool dialogResult = false;
+  bool dialogFails = false;
+
+  QCoro::Task<bool> printWithDialog(QByteArray pdf, QString jobName) override {
+    dialogCalls.append({pdf, jobName});
+    if (dialogFails) throw AppError(QStringLiteral("الطابعة غير متصلة"));
+    co_return dialogResult;
+  }
+};
+
+// The folder picker and the file manager: the user picks `folder` (or cancels when it is empty).
+class FolderPickerDoubleSharing : public FileSharing {
+ public:
+  QTemporaryDir picked;
+  bool cancel = false;
+  QStringList opened;
+
+ protected:
+  QCoro::Task<std::optional<QString>> pickFolder() override {
+    if (cancel) co_return std::nullopt;
+    co_return picked.path();
+  }
+  void openFolder(const QString& folder) override { opened << folder; }
+};
