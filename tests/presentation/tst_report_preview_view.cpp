@@ -1,5 +1,4 @@
 #include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -10,8 +9,8 @@
 #include "document_fixture.h"
 #include "pdf_probe.h"
 #include "presentation/root_overlay_presenter.h"
-#include "presentation/root_window.h"
 #include "print_doubles.h"
+#include "root_window_fixture.h"
 #include "services/documents/document_renderer.h"
 #include "services/documents/table_block.h"
 #include "services/documents/text_block.h"
@@ -63,16 +62,10 @@ class ReportPreviewViewTest : public QObject {
   }
 
   void showsPrintsAndSharesTheDocumentUnchanged() {
-    prepareAppearance();
-    QQmlApplicationEngine engine;
-    QStringList warnings;
-    connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError>& errors) {
-      for (const QQmlError& error : errors) warnings << error.toString();
-    });
-    QVERIFY(loadRootWindow(engine));
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    RootOverlayPresenter presenter(&engine, window->contentItem());
+    RootWindowFixture root;
+    QVERIFY(root.open());
+    QQuickWindow* window = root.window();
+    RootOverlayPresenter presenter(&root.engine(), window->contentItem());
 
     const QByteArray pdf = threePages();
     QCOMPARE(PdfProbe(pdf).pageCount(), 3);
@@ -114,6 +107,7 @@ class ReportPreviewViewTest : public QObject {
 
     click(window, findItem(screen, "backButton"));
     QTRY_VERIFY(!presenter.top());
+    const QStringList warnings = root.takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
   }
 };

@@ -1,4 +1,3 @@
-#include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -11,8 +10,8 @@
 #include "document_fixture.h"
 #include "pdf_probe.h"
 #include "presentation/root_overlay_presenter.h"
-#include "presentation/root_window.h"
 #include "print_doubles.h"
+#include "root_window_fixture.h"
 #include "services/documents/column_block.h"
 #include "services/documents/document_renderer.h"
 #include "services/documents/text_block.h"
@@ -33,11 +32,10 @@ class ReceiptPrintingTest : public QObject {
   FixedDocumentSettings m_settings;
   DialogDoublePrinterAccess m_printers;
   FolderPickerDoubleSharing m_sharing;
-  QQmlApplicationEngine* m_engine = nullptr;
+  RootWindowFixture m_root;
   QQuickWindow* m_window = nullptr;
   RootOverlayPresenter* m_presenter = nullptr;
   BluetoothPrinterService* m_service = nullptr;
-  QStringList m_warnings;
 
   // A receipt of `pages` roll pages.
   QByteArray receipt(int pages) {
@@ -67,21 +65,15 @@ class ReceiptPrintingTest : public QObject {
     QVERIFY2(m_cups.start(kPrinter, &error), qPrintable(error));
     qputenv("CUPS_SERVER", m_cups.socketPath().toLocal8Bit());
 
-    prepareAppearance();
-    m_engine = new QQmlApplicationEngine(this);
-    connect(m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
-      for (const QQmlError& e : errors) m_warnings << e.toString();
-    });
-    QVERIFY(loadRootWindow(*m_engine));
-    m_window = qobject_cast<QQuickWindow*>(m_engine->rootObjects().first());
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    m_presenter = new RootOverlayPresenter(m_engine, m_window->contentItem(), this);
+    QVERIFY(m_root.open());
+    m_window = m_root.window();
+    m_presenter = new RootOverlayPresenter(&m_root.engine(), m_window->contentItem(), this);
     m_service =
         ServiceLocator::put(new BluetoothPrinterService(&m_settings, &m_printers, &m_sharing, m_presenter, this));
   }
 
   void cleanup() {
-    const QStringList warnings = std::exchange(m_warnings, {});
+    const QStringList warnings = m_root.takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
   }
 

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QStringList>
+#include <QtTest>
+
+#include "presentation/root_window.h"
+
+// The application's root window as the program opens it, with every QML warning collected, for screens and dialogs
+// shown over it.
+class RootWindowFixture {
+ public:
+  // False when the window could not be created or shown.
+  bool open() {
+    prepareAppearance();
+    QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine, [this](const QList<QQmlError>& errors) {
+      for (const QQmlError& error : errors) m_warnings << error.toString();
+    });
+    if (!loadRootWindow(m_engine)) return false;
+    m_window = qobject_cast<QQuickWindow*>(m_engine.rootObjects().first());
+    return m_window && QTest::qWaitForWindowExposed(m_window);
+  }
+
+  QQmlApplicationEngine& engine() { return m_engine; }
+  QQuickWindow* window() const { return m_window; }
+  // The warnings since the last call.
+  QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
+
+ private:
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+  QStringList m_warnings;
+};
