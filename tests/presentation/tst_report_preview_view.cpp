@@ -15,8 +15,9 @@
 #include "services/documents/table_block.h"
 #include "services/documents/text_block.h"
 
-// The report preview screen over the root window: a three-page document shown page by page (saved as pictures in
-// the light and the dark theme), printed with its bytes unchanged under its title, and shared as "<title>.pdf".
+// The report preview screen over the root window, opened by the document service's preview hand-off: a three-page
+// document shown page by page (saved as pictures in the light and the dark theme), printed with its bytes unchanged
+// under its title, and shared as "<title>.pdf".
 class ReportPreviewViewTest : public QObject {
   Q_OBJECT
 
@@ -24,7 +25,7 @@ class ReportPreviewViewTest : public QObject {
   DialogDoublePrinterAccess* m_printers = nullptr;
   FolderPickerDoubleSharing* m_sharing = nullptr;
 
-  static QByteArray threePages() {
+  static Document threePages() {
     PdfService service(nullptr, nullptr, nullptr);
     const DocumentFont regular = awaitTask(service.getRegularFont());
     auto cell = [&](const QString& text) {
@@ -39,7 +40,7 @@ class ReportPreviewViewTest : public QObject {
     section.footer = [regular](const PageContext& page) { return PdfService::buildFooter(page, regular, 10.5); };
     section.body = {std::make_shared<TableBlock>(QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(3)},
                                                  TableRow{cell("الإجمالي"), cell("المنتج")}, rows)};
-    return DocumentRenderer::render({"report", {section}});
+    return {"report", {section}};
   }
 
   static QQuickItem* findItem(QQuickItem* root, const QString& name) {
@@ -67,12 +68,15 @@ class ReportPreviewViewTest : public QObject {
     QQuickWindow* window = root.window();
     RootOverlayPresenter presenter(&root.engine(), window->contentItem());
 
-    const QByteArray pdf = threePages();
-    QCOMPARE(PdfProbe(pdf).pageCount(), 3);
+    // The document service saves the document on its worker and hands the bytes to the screen.
+    PdfService documents(nullptr, nullptr, &presenter);
     const QString title = QStringLiteral("Customer_Statement_أحمد علي");
-    presenter.push("ReportPreviewView", {{"pdfBytes", pdf}, {"title", title}});
+    awaitTask(documents.previewPdf(threePages(), title));
     QQuickItem* screen = presenter.top();
     QVERIFY(screen);
+    const QByteArray pdf = screen->property("pdfBytes").toByteArray();
+    QCOMPARE(PdfProbe(pdf).pageCount(), 3);
+    QCOMPARE(screen->property("title").toString(), title);
     QObject* document = screen->findChild<QObject*>("document");
     QVERIFY(document);
     QTRY_COMPARE(document->property("pageCount").toInt(), 3);

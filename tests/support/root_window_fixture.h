@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dlfcn.h>
+
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QStringList>
@@ -13,6 +15,9 @@ class RootWindowFixture {
  public:
   // False when the window could not be created or shown.
   bool open() {
+    // Mesa's GL driver is unloaded at exit, after which LeakSanitizer could not name the allocations its LLVM keeps
+    // (tests/lsan.supp); loaded here first and never unloaded, it stays named.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
     prepareAppearance();
     QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine, [this](const QList<QQmlError>& errors) {
       for (const QQmlError& error : errors) m_warnings << error.toString();

@@ -146,8 +146,15 @@ QCoro::Task<QImage> PdfService::loadLogo(QString location) {
   co_return m_logos.value(location);
 }
 
+namespace {
+// Outside the coroutine: GCC 12 moves a coroutine's parameter into a lambda capture without emptying the frame's copy.
+QFuture<QByteArray> renderOnWorker(Document document) {
+  return QtConcurrent::run([document = std::move(document)] { return DocumentRenderer::render(document); });
+}
+}  // namespace
+
 QCoro::Task<QByteArray> PdfService::save(Document document) {
-  co_return co_await QtConcurrent::run([document = std::move(document)] { return DocumentRenderer::render(document); });
+  co_return co_await renderOnWorker(std::move(document));
 }
 
 QCoro::Task<void> PdfService::previewPdf(Document document, QString title) {
