@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "services/documents/column_block.h"
-#include "services/documents/document_renderer.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/document_renderer.h"
+#include "services/documents/layout/points_device.h"
+#include "services/documents/layout/table_block.h"
+#include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_service.h"
-#include "services/documents/points_device.h"
-#include "services/documents/table_block.h"
-#include "services/documents/text_block.h"
 
 // Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, against the
 // limit: the same text runs painted with QPainter alone into a QPdfWriter (shaped, no layout engine).

@@ -11,9 +11,9 @@
 #include "presentation/root_overlay_presenter.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
-#include "services/documents/document_renderer.h"
-#include "services/documents/table_block.h"
-#include "services/documents/text_block.h"
+#include "services/documents/layout/document_renderer.h"
+#include "services/documents/layout/table_block.h"
+#include "services/documents/layout/text_block.h"
 
 // The report preview screen over the root window, opened by the document service's preview hand-off: a three-page
 // document shown page by page (saved as pictures in the light and the dark theme), printed with its bytes unchanged

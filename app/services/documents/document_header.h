@@ -4,7 +4,7 @@
 #include <QString>
 #include <optional>
 
-#include "services/documents/document_font.h"
+#include "services/documents/layout/document_font.h"
 
 // What the page header of an A4 or A5 document shows. Texts are normalised when the header is built.
 struct DocumentHeader {

@@ -16,7 +16,7 @@
 #include "core/logging.h"
 #include "core/screen_presenter.h"
 #include "services/auth/auth_service.h"
-#include "services/documents/document_renderer.h"
+#include "services/documents/layout/document_renderer.h"
 
 namespace {
 // A logo server that does not answer must not hold a document up for long.

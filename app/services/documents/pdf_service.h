@@ -10,16 +10,17 @@
 #include "app_export.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/sale_item_model.h"
-#include "services/documents/block.h"
 #include "services/documents/branding.h"
-#include "services/documents/document.h"
-#include "services/documents/document_font.h"
 #include "services/documents/document_header.h"
 #include "services/documents/document_settings.h"
-#include "services/documents/page_format.h"
+#include "services/documents/layout/block.h"
+#include "services/documents/layout/document.h"
+#include "services/documents/layout/document_font.h"
+#include "services/documents/layout/page_format.h"
 #include "services/documents/thermal_item_row.h"
 
 class AuthService;
+class UnitFormatter;
 class QNetworkAccessManager;
 class ScreenPresenter;
 
@@ -85,9 +86,11 @@ class APP_EXPORT PdfService : public QObject {
                                   const std::optional<QString>& value = {}, const TextStyle& valueStyle = {});
   static BlockPtr buildThermalItemsTable(const DocumentFont& headerFont, const DocumentFont& cellFont,
                                          const QList<ThermalItemRow>& items, int paperSize);
-  // Lines of a sale or purchase as item rows: lines returned in full are left out, the rest net of returns.
-  static QList<ThermalItemRow> saleReceiptItemRows(const QList<SaleItemModel>& lines);
-  static QList<ThermalItemRow> purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines);
+  // Lines of a sale or purchase as item rows: lines returned in full are left out, the rest net of returns, shown
+  // by the caller's unit formatter (which knows the lines' products).
+  static QList<ThermalItemRow> saleReceiptItemRows(const QList<SaleItemModel>& lines, const UnitFormatter& units);
+  static QList<ThermalItemRow> purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines,
+                                                       const UnitFormatter& units);
 
  private:
   QCoro::Task<QImage> loadLogo(QString location);

@@ -1,13 +1,13 @@
 #include "core/clock.h"
 #include "core/utils/formatters.h"
-#include "services/documents/box_block.h"
-#include "services/documents/column_block.h"
-#include "services/documents/gap_block.h"
-#include "services/documents/image_block.h"
+#include "services/documents/layout/box_block.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/gap_block.h"
+#include "services/documents/layout/image_block.h"
+#include "services/documents/layout/row_block.h"
+#include "services/documents/layout/rule_block.h"
+#include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_service.h"
-#include "services/documents/row_block.h"
-#include "services/documents/rule_block.h"
-#include "services/documents/text_block.h"
 
 namespace {
 constexpr char16_t kBankIcon = 0xE84F;

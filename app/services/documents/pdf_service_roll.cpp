@@ -1,11 +1,11 @@
 #include "core/utils/unit_formatter.h"
-#include "services/documents/box_block.h"
-#include "services/documents/column_block.h"
-#include "services/documents/gap_block.h"
+#include "services/documents/layout/box_block.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/gap_block.h"
+#include "services/documents/layout/row_block.h"
+#include "services/documents/layout/rule_block.h"
+#include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_service.h"
-#include "services/documents/row_block.h"
-#include "services/documents/rule_block.h"
-#include "services/documents/text_block.h"
 
 namespace {
 const QString kDefaultFooter = QStringLiteral("زيلمورا - Zelmora");
@@ -109,25 +109,26 @@ QList<ThermalItemRow> receiptRows(const QList<Line>& lines, auto&& format, auto&
 }
 }  // namespace
 
-QList<ThermalItemRow> PdfService::saleReceiptItemRows(const QList<SaleItemModel>& lines) {
+QList<ThermalItemRow> PdfService::saleReceiptItemRows(const QList<SaleItemModel>& lines, const UnitFormatter& units) {
   return receiptRows(
       lines,
-      [](const SaleItemModel& line) {
-        return UnitFormatter::formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
-                                                      line.returnedQuantity, line.quantity, line.price);
+      [&units](const SaleItemModel& line) {
+        return units.formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
+                                             line.returnedQuantity, line.quantity, line.price);
       },
       [](const SaleItemModel& line) {
         return line.productName.isEmpty() ? QStringLiteral("منتج غير معروف") : line.productName;
       });
 }
 
-QList<ThermalItemRow> PdfService::purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines) {
+QList<ThermalItemRow> PdfService::purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines,
+                                                          const UnitFormatter& units) {
   return receiptRows(
       lines,
-      [](const PurchaseItemModel& line) {
-        return UnitFormatter::formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
-                                                      line.returnedQuantity, line.quantity, line.costPrice,
-                                                      line.conversionFactor);
+      [&units](const PurchaseItemModel& line) {
+        return units.formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
+                                             line.returnedQuantity, line.quantity, line.costPrice,
+                                             line.conversionFactor);
       },
       [](const PurchaseItemModel& line) { return line.productName; });
 }

@@ -1,13 +1,14 @@
 #include <QtTest>
 
+#include "core/utils/unit_formatter.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/column_block.h"
-#include "services/documents/document_renderer.h"
-#include "services/documents/gap_block.h"
-#include "services/documents/row_block.h"
-#include "services/documents/table_block.h"
-#include "services/documents/text_block.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/document_renderer.h"
+#include "services/documents/layout/gap_block.h"
+#include "services/documents/layout/row_block.h"
+#include "services/documents/layout/table_block.h"
+#include "services/documents/layout/text_block.h"
 
 Q_DECLARE_METATYPE(DocumentHeader)
 
@@ -234,14 +235,15 @@ class DocumentBlocksTest : public QObject {
     SaleItemModel partly{
         .productName = "سكر", .price = 10, .quantity = 3, .unit = QString("كيس"), .returnedQuantity = 1};
     SaleItemModel unnamed{.price = 5, .quantity = 1};
-    const QList<ThermalItemRow> rows = PdfService::saleReceiptItemRows({returned, partly, unnamed});
+    const UnitFormatter units;
+    const QList<ThermalItemRow> rows = PdfService::saleReceiptItemRows({returned, partly, unnamed}, units);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].name, QStringLiteral("سكر (مرتجع: 1 كيس)"));
     QCOMPARE(rows[0].qty, QStringLiteral("2"));
     QCOMPARE(rows[0].total, QStringLiteral("20"));
     QCOMPARE(rows[1].name, QStringLiteral("منتج غير معروف"));
     PurchaseItemModel bought{.productName = "", .costPrice = 4, .quantity = 2};
-    QCOMPARE(PdfService::purchaseReceiptItemRows({bought}).first().name, QString());
+    QCOMPARE(PdfService::purchaseReceiptItemRows({bought}, units).first().name, QString());
   }
 };
 

@@ -3,12 +3,12 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/column_block.h"
-#include "services/documents/document_renderer.h"
-#include "services/documents/gap_block.h"
-#include "services/documents/row_block.h"
-#include "services/documents/table_block.h"
-#include "services/documents/text_block.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/document_renderer.h"
+#include "services/documents/layout/gap_block.h"
+#include "services/documents/layout/row_block.h"
+#include "services/documents/layout/table_block.h"
+#include "services/documents/layout/text_block.h"
 
 // The layout engine as a reader meets it: pages, repeated table headers, page numbers, roll heights, flexible gaps,
 // right-to-left placement and content larger than a page, checked in the written PDF.

@@ -12,9 +12,9 @@
 #include "presentation/root_overlay_presenter.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
-#include "services/documents/column_block.h"
-#include "services/documents/document_renderer.h"
-#include "services/documents/text_block.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/document_renderer.h"
+#include "services/documents/layout/text_block.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/printing/receipt_preview.h"
 

@@ -1,4 +1,4 @@
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 Block::Split Block::split(qreal, qreal, bool) {
   return {};

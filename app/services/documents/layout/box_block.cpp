@@ -1,4 +1,4 @@
-#include "services/documents/box_block.h"
+#include "services/documents/layout/box_block.h"
 
 #include <QPainter>
 #include <QPainterPath>

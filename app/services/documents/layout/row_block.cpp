@@ -1,4 +1,4 @@
-#include "services/documents/row_block.h"
+#include "services/documents/layout/row_block.h"
 
 #include <cmath>
 

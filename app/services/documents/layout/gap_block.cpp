@@ -1,4 +1,4 @@
-#include "services/documents/gap_block.h"
+#include "services/documents/layout/gap_block.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "app_export.h"
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 // A picture fitted inside a fixed box without distortion (contained and centred), clipped to rounded corners.
 class APP_EXPORT ImageBlock : public Block {

@@ -1,4 +1,4 @@
-#include "services/documents/points_device.h"
+#include "services/documents/layout/points_device.h"
 
 #include <QPaintDevice>
 

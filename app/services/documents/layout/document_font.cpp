@@ -1,4 +1,4 @@
-#include "services/documents/document_font.h"
+#include "services/documents/layout/document_font.h"
 
 QFont DocumentFont::font(qreal pointSize) const {
   QFont result(family);

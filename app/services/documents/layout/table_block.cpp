@@ -1,4 +1,4 @@
-#include "services/documents/table_block.h"
+#include "services/documents/layout/table_block.h"
 
 #include <QPainter>
 #include <cmath>

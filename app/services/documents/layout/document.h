@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "services/documents/block.h"
-#include "services/documents/page_format.h"
+#include "services/documents/layout/block.h"
+#include "services/documents/layout/page_format.h"
 
 // What a page's header or footer knows of the page it is built for.
 struct PageContext {

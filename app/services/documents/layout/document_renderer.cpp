@@ -1,4 +1,4 @@
-#include "services/documents/document_renderer.h"
+#include "services/documents/layout/document_renderer.h"
 
 #include <QBuffer>
 #include <QPageSize>

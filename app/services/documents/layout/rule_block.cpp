@@ -1,4 +1,4 @@
-#include "services/documents/rule_block.h"
+#include "services/documents/layout/rule_block.h"
 
 #include <QPainter>
 #include <cmath>

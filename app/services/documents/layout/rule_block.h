@@ -3,7 +3,7 @@
 #include <QColor>
 
 #include "app_export.h"
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 // A line: horizontal across the offered width (centred in a band when one is given) or vertical of a fixed length.
 class APP_EXPORT RuleBlock : public Block {

@@ -1,4 +1,4 @@
-#include "services/documents/image_block.h"
+#include "services/documents/layout/image_block.h"
 
 #include <QPainter>
 #include <QPainterPath>

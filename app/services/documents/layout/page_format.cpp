@@ -1,4 +1,4 @@
-#include "services/documents/page_format.h"
+#include "services/documents/layout/page_format.h"
 
 namespace {
 constexpr qreal kPointsPerMillimetre = 72.0 / 25.4;

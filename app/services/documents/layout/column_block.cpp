@@ -1,4 +1,4 @@
-#include "services/documents/column_block.h"
+#include "services/documents/layout/column_block.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #include <QByteArray>
 
 #include "app_export.h"
-#include "services/documents/document.h"
+#include "services/documents/layout/document.h"
 
 // Lays a document's sections out into pages and writes them as one PDF file. A block of the body that does not fit
 // on the rest of a page goes to the next page, unless it splits (tables split between rows); a block taller than a

@@ -5,7 +5,7 @@
 #include <QMarginsF>
 
 #include "app_export.h"
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 // How a column takes its width: a share of what the fixed and widest columns leave (Flex), a number of points
 // (Fixed), or its widest cell's natural width (Widest). A table of widest columns only spreads them over the whole

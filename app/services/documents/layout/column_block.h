@@ -3,8 +3,8 @@
 #include <QList>
 
 #include "app_export.h"
-#include "services/documents/block.h"
-#include "services/documents/block_alignment.h"
+#include "services/documents/layout/block.h"
+#include "services/documents/layout/block_alignment.h"
 
 struct ColumnOptions {
   CrossAlign cross = CrossAlign::Start;

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 struct BoxStyle {
   QColor fill;  // invalid: no fill

@@ -4,8 +4,8 @@
 #include <QString>
 
 #include "app_export.h"
-#include "services/documents/block.h"
-#include "services/documents/document_font.h"
+#include "services/documents/layout/block.h"
+#include "services/documents/layout/document_font.h"
 
 class QTextLayout;
 

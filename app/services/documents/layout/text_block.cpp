@@ -1,11 +1,11 @@
-#include "services/documents/text_block.h"
+#include "services/documents/layout/text_block.h"
 
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
 #include <cmath>
 
-#include "services/documents/points_device.h"
+#include "services/documents/layout/points_device.h"
 
 namespace {
 // A finite stand-in for "no limit": QTextLayout works in fixed point and overflows on infinity.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_export.h"
-#include "services/documents/block.h"
+#include "services/documents/layout/block.h"
 
 // Empty room: a fixed width (in a row) and height (in a column), or, with a flex, a share of the height left on
 // the page it lands on.
