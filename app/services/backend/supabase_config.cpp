@@ -13,12 +13,6 @@ namespace {
 constexpr char kFileName[] = ".env";
 constexpr char kDefaultResolver[] = "1.1.1.1";
 
-const QString& missingFileMessage() {
-  static const QString text = QStringLiteral(
-      "ملف إعدادات الخادم (.env) غير موجود، لذلك لا يمكن الاتصال بالخادم. البيانات محفوظة على هذا الجهاز.");
-  return text;
-}
-
 }  // namespace
 
 QStringList SupabaseConfig::searchPaths() {
@@ -45,7 +39,8 @@ SupabaseConfig SupabaseConfig::load(const QStringList& paths) {
   }
   SupabaseConfig config;
   config.reachabilityResolver = QString::fromLatin1(kDefaultResolver);
-  config.error = missingFileMessage();
+  config.error = QStringLiteral(
+      "ملف إعدادات الخادم (.env) غير موجود، لذلك لا يمكن الاتصال بالخادم. البيانات محفوظة على هذا الجهاز.");
   return config;
 }
 
