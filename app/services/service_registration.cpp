@@ -10,6 +10,7 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
 
 void registerServices() {
   QCoreApplication* application = QCoreApplication::instance();
@@ -21,6 +22,10 @@ void registerServices() {
   ServiceLocator::lazyPut<DatabaseService>([application] {
     return new DatabaseService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<AuthService>(),
                                ServiceLocator::find<LocalDbService>(), application);
+  });
+  ServiceLocator::lazyPut<SyncService>([application] {
+    return new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
+                           *ServiceLocator::find<AuthService>(), application);
   });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<AuthService>(),

@@ -1,5 +1,9 @@
 #include "backend_client_fixture.h"
 
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "await_task.h"
 
 bool BackendClientFixture::start(const QStringList& env) {
@@ -21,4 +25,24 @@ std::unique_ptr<BackendClient> BackendClientFixture::ownerClient(const QString& 
   auto owner = client();
   awaitTask(owner->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
   return owner;
+}
+
+std::unique_ptr<BackendClient> BackendClientFixture::clientWithExpiredToken(
+    const LocalBackendFixture::Account& account, std::shared_ptr<MemoryCredentialStore> credentials) {
+  if (!credentials) credentials = std::make_shared<MemoryCredentialStore>();
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  const QByteArray expired = backend.signToken({{"sub", account.id},
+                                                {"role", "authenticated"},
+                                                {"aud", "authenticated"},
+                                                {"iat", now - 400},
+                                                {"exp", now - 200}});
+  auto signedIn = client(credentials);
+  const QJsonObject kept{{"access_token", QString::fromUtf8(expired)},
+                         {"refresh_token", account.refreshToken},
+                         {"expires_at", now + 3600},
+                         {"expires_in", 3600},
+                         {"user", QJsonObject{{"id", account.id}, {"email", account.email}}}};
+  credentials->entries.insert(signedIn->auth()->storageKey(), QString::fromUtf8(QJsonDocument(kept).toJson()));
+  awaitTask(signedIn->auth()->recoverSession());
+  return signedIn;
 }

@@ -178,6 +178,16 @@ void CacheStore::softDeleteCacheRecord(const QString& table, const QString& reco
   }
 }
 
+void CacheStore::renameRecord(const QString& table, const QString& fromId, const QString& toId) {
+  std::optional<QJsonObject> record = getCachedRecordById(table, fromId, true);
+  if (!record || fromId == toId) return;
+  record->insert(QLatin1String("id"), toId);
+  updateCacheRecord(table, toId, *record);
+  m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ? AND record_id = ?;"), {table, fromId});
+  const auto loaded = m_memory.find(table);
+  if (loaded != m_memory.end()) loaded->remove(fromId);
+}
+
 void CacheStore::clearTableCache(const QString& table) {
   m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ?;"), {table});
   dropTableCopy(table);

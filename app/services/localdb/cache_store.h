@@ -52,6 +52,9 @@ class APP_EXPORT CacheStore {
   void cacheRecords(const QString& table, const QList<QJsonObject>& records);
   // Marks the cached record deleted (nothing else changes); nothing happens when it is not cached.
   void softDeleteCacheRecord(const QString& table, const QString& recordId);
+  // Moves the cached record, deleted or not, to another id (its "id" with it), replacing any record cached under
+  // that id; nothing happens when it is not cached.
+  void renameRecord(const QString& table, const QString& fromId, const QString& toId);
   void clearTableCache(const QString& table);
   void clearAllRecords();
 

@@ -162,6 +162,17 @@ QCoro::Task<void> LocalDbService::deleteOperation(qint64 id) {
   return inStore([id](LocalStore& store) { store.queue.deleteOperation(id); });
 }
 
+QCoro::Task<void> LocalDbService::markOperationFailed(qint64 id) {
+  return inStore([id](LocalStore& store) { store.queue.markOperationFailed(id); });
+}
+
+QCoro::Task<void> LocalDbService::renameRecord(QString table, QString fromId, QString toId) {
+  return runInTransaction([table, fromId, toId](LocalStore& store) {
+    store.cache.renameRecord(table, fromId, toId);
+    store.queue.renameRecord(table, fromId, toId);
+  });
+}
+
 QCoro::Task<void> LocalDbService::cleanSyncedOperations() {
   return inStore([](LocalStore& store) {
     store.queue.cleanSyncedOperations();

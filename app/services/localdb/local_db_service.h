@@ -77,6 +77,10 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> resetOperationRetry(qint64 id);
   QCoro::Task<void> resetAllFailedOperations();
   QCoro::Task<void> deleteOperation(qint64 id);
+  // Kept, counted and listed as failed (SyncQueueStore::markOperationFailed).
+  QCoro::Task<void> markOperationFailed(qint64 id);
+  // A record takes another id, as one transaction: its cached document and its unsynced operations move to it.
+  QCoro::Task<void> renameRecord(QString table, QString fromId, QString toId);
   QCoro::Task<void> cleanSyncedOperations();
 
   int pendingCount() const { return m_pendingCount; }

@@ -73,6 +73,18 @@ void SyncQueueStore::deleteOperation(qint64 id) {
   m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?;"), {id});
 }
 
+void SyncQueueStore::markOperationFailed(qint64 id) {
+  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = MAX(retry_count, ?) WHERE id = ?;"),
+               {kRetryLimit, id});
+}
+
+void SyncQueueStore::renameRecord(const QString& table, const QString& fromId, const QString& toId) {
+  m_db.execute(QStringLiteral("UPDATE sync_queue SET record_id = ?, payload = CASE WHEN json_type(payload, '$.id') "
+                              "IS NULL THEN payload ELSE json_set(payload, '$.id', ?) END "
+                              "WHERE target_table = ? AND record_id = ? AND is_synced = 0;"),
+               {toId, toId, table, fromId});
+}
+
 void SyncQueueStore::resetAllFailedOperations() {
   SyncQueueCompanion values;
   values.retryCount = 0;

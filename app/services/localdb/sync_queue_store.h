@@ -43,6 +43,11 @@ class APP_EXPORT SyncQueueStore {
   void markOperationSynced(qint64 id);
   void resetOperationRetry(qint64 id);
   void deleteOperation(qint64 id);
+  // Puts the retry count at the limit: the operation is kept, counted and listed as failed, and sent again only
+  // after a reset.
+  void markOperationFailed(qint64 id);
+  // Gives the unsynced operations of one record another record id, in their row and in their payload's "id".
+  void renameRecord(const QString& table, const QString& fromId, const QString& toId);
 
   void resetAllFailedOperations();
   void cleanSyncedOperations();

@@ -68,23 +68,9 @@ class BackendSessionTest : public QObject {
   }
 
   void refusedTokenIsRenewedAndTheRequestSentOnceMore() {
-    // A session whose access token the server already counts as expired, while this device's clock says otherwise.
     const LocalBackendFixture::Account account = m_fixture.backend.signIn("cashier@shop.example");
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
-    const QByteArray expired = m_fixture.backend.signToken({{"sub", account.id},
-                                                            {"role", "authenticated"},
-                                                            {"aud", "authenticated"},
-                                                            {"iat", now - 400},
-                                                            {"exp", now - 200}});
     auto store = std::make_shared<MemoryCredentialStore>();
-    auto client = m_fixture.client(store);
-    const QJsonObject kept{{"access_token", QString::fromUtf8(expired)},
-                           {"refresh_token", account.refreshToken},
-                           {"expires_at", now + 3600},
-                           {"expires_in", 3600},
-                           {"user", QJsonObject{{"id", account.id}, {"email", account.email}}}};
-    store->entries.insert(client->auth()->storageKey(), QString::fromUtf8(QJsonDocument(kept).toJson()));
-    awaitTask(client->auth()->recoverSession());
+    auto client = m_fixture.clientWithExpiredToken(account, store);
 
     QSignalSpy events(client->auth(), &AuthClient::authStateChanged);
     QStringList sent;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <chrono>
+
+#include "app_export.h"
+
+// The records this device delivered a moment ago, by table and record id, so that the realtime feed can ignore
+// the echo of its own changes. It lives in memory only; time comes from Clock and ages count in whole seconds.
+class APP_EXPORT EchoMemory {
+ public:
+  static constexpr std::chrono::seconds kEchoWindow{12};
+  // When a new entry takes the memory past kPruneAbove entries, the entries older than kPruneAge go.
+  static constexpr int kPruneAbove = 200;
+  static constexpr std::chrono::seconds kPruneAge{15};
+
+  // An empty record id is ignored.
+  void remember(const QString& table, const QString& recordId);
+  // Whether the record was delivered at most kEchoWindow ago; an entry found older is forgotten. Never true for
+  // products and warehouse stock rows: every device moves their stock by deltas, so the server's value must always
+  // come back, although their deliveries are remembered like any other.
+  bool wasRecentlyPushed(const QString& table, const QString& recordId);
+  qsizetype size() const { return m_deliveredAt.size(); }
+
+ private:
+  QHash<QString, QDateTime> m_deliveredAt;
+};

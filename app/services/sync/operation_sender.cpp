@@ -1,0 +1,254 @@
+#include "services/sync/operation_sender.h"
+
+#include <QJsonArray>
+#include <algorithm>
+#include <optional>
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/utils/date_time.h"
+#include "data/models/record_map.h"
+#include "services/backend/backend_client.h"
+#include "services/invoices/warehouse_stock_rule.h"
+#include "services/localdb/local_db_service.h"
+#include "services/localdb/record_json.h"
+#include "services/localdb/sync_operations.h"
+
+namespace {
+
+const QString kCategories = QStringLiteral("categories");
+const QString kProducts = QStringLiteral("products");
+const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+
+// Keys of the cached documents that the backend rows do not take: names and balances kept for this device alone.
+const QStringList kLocalOnlyKeys{QStringLiteral("created_by_name"), QStringLiteral("creator"),
+                                 QStringLiteral("previous_balance"), QStringLiteral("balance_after")};
+
+// Time columns of the backend rows. The records keep local times without a zone, which the backend would read as
+// its own zone's (UTC on a hosted project) and so move by the device's offset.
+const QStringList kTimeKeys{QStringLiteral("date"), QStringLiteral("expiry_date"), QStringLiteral("created_at"),
+                            QStringLiteral("updated_at")};
+
+QString utcNow() {
+  return DateTime::nowUtc().toIsoString();
+}
+
+void writeTimesInUtc(QJsonObject& row) {
+  for (const QString& key : kTimeKeys) {
+    const QJsonValue value = row.value(key);
+    if (!value.isString()) continue;
+    const std::optional<DateTime> time = DateTime::parse(value.toString());
+    if (time && !time->isUtc()) row.insert(key, time->toUtc().toIsoString());
+  }
+}
+
+// What every row written whole or in part carries: the update time when it has none, times in UTC, and none of the
+// keys kept for this device alone.
+void prepareWrite(QJsonObject& row) {
+  if (RecordMap::isAbsent(row.value(QLatin1String("updated_at")))) row.insert(QLatin1String("updated_at"), utcNow());
+  writeTimesInUtc(row);
+  for (const QString& key : kLocalOnlyKeys) row.remove(key);
+}
+
+double clampedStock(double stock) {
+  return std::clamp(stock, 0.0, WarehouseStockRule::kMaxWarehouseStock);
+}
+
+// The signed change of a stock payload; absent means none.
+double deltaOf(const QJsonObject& payload) {
+  const QJsonValue delta = payload.value(QLatin1String("delta"));
+  if (RecordMap::isAbsent(delta)) return 0;
+  if (!delta.isDouble()) throw DataFormatError(QStringLiteral("the stock change \"delta\" is not a number"));
+  return delta.toDouble();
+}
+
+bool isMissingProcedure(const BackendError& error) {
+  return error.code() == QLatin1String("PGRST202") || error.code() == QLatin1String("42883");
+}
+
+AppError notOnBackend(const QString& table, const QString& id) {
+  return AppError(QStringLiteral("the %1 row %2 is not on the backend").arg(table, id));
+}
+
+}  // namespace
+
+OperationSender::OperationSender(BackendClient& client, LocalDbService& localDb, QString storeId)
+    : m_client(client), m_localDb(localDb), m_storeId(std::move(storeId)) {}
+
+QCoro::Task<QString> OperationSender::send(QString table, QString operation, QString recordId, QJsonObject payload) {
+  if (operation == SyncOperation::kUpsert || operation == SyncOperation::kInsert)
+    co_return co_await upsert(table, recordId, payload);
+  if (operation == SyncOperation::kUpdate) co_return co_await update(table, recordId, payload);
+  if (operation == SyncOperation::kDelete) {
+    co_await softDelete(table, recordId);
+  } else if (operation == SyncOperation::kStockDelta && table == kWarehouseStocks) {
+    co_await warehouseStockDelta(recordId, payload);
+  } else if (operation == SyncOperation::kStockDelta) {
+    co_await productStockDelta(recordId, payload);
+  } else {
+    // Kept in the queue rather than marked sent: a kind this version does not know may still matter to a later one.
+    throw DataFormatError(QStringLiteral("unknown operation \"%1\"").arg(operation));
+  }
+  co_return recordId;
+}
+
+// A category keeps the id this device gave it, so that its later updates and deletes reach the row. When another
+// device of the store created the same category (the unique user_id, name, type) first, that row is adopted.
+QCoro::Task<QString> OperationSender::upsert(QString table, QString recordId, QJsonObject payload) {
+  payload.insert(QLatin1String("user_id"), m_storeId);
+  prepareWrite(payload);
+  std::optional<BackendError> conflict;
+  try {
+    co_await m_client.from(table).upsert(payload).execute();
+    co_return recordId;
+  } catch (const BackendError& error) {
+    if (table != kCategories || error.code() != QLatin1String("23505")) throw;
+    conflict = error;
+  }
+  const std::optional<QJsonObject> existing =
+      co_await m_client.from(kCategories)
+          .select(QStringLiteral("id"))
+          .eq(QStringLiteral("user_id"), m_storeId)
+          .eq(QStringLiteral("name"), payload.value(QLatin1String("name")))
+          .eq(QStringLiteral("type"), RecordMap::text(payload, "type", QStringLiteral("product")))
+          .maybeSingle();
+  const QString backendId = existing ? valueText(existing->value(QLatin1String("id"))) : QString();
+  if (backendId.isEmpty() || backendId == recordId) throw *conflict;
+  co_return backendId;
+}
+
+QCoro::Task<QString> OperationSender::update(QString table, QString recordId, QJsonObject payload) {
+  prepareWrite(payload);
+  payload.remove(QStringLiteral("id"));
+  payload.remove(QStringLiteral("user_id"));
+  const QJsonArray changed = co_await m_client.from(table)
+                                 .update(payload)
+                                 .eq(QStringLiteral("id"), recordId)
+                                 .select(QStringLiteral("id"))
+                                 .execute();
+  if (!changed.isEmpty()) co_return recordId;
+
+  // The backend lacks the row (it never arrived, or the store was reset there): the record is sent whole, as this
+  // device holds it now. A product's stock travels only as deltas, so the row starts at the backend's default.
+  std::optional<QJsonObject> document = co_await m_localDb.getCachedRecordById(table, recordId, true);
+  if (!document) throw notOnBackend(table, recordId);
+  qCInfo(lcSync).noquote()
+      << "[SyncService]"
+      << QStringLiteral("The %1 row %2 is not on the backend; sending the whole record.").arg(table, recordId);
+  document->insert(QLatin1String("id"), recordId);
+  if (table == kProducts) document->remove(QStringLiteral("stock"));
+  co_return co_await upsert(table, recordId, *document);
+}
+
+// A row the backend does not have updates nothing, which counts as deleted.
+QCoro::Task<void> OperationSender::softDelete(QString table, QString recordId) {
+  try {
+    const QJsonObject values{{QStringLiteral("is_deleted"), true}, {QStringLiteral("updated_at"), utcNow()}};
+    co_await m_client.from(table).update(values).eq(QStringLiteral("id"), recordId).execute();
+    co_return;
+  } catch (const BackendError& error) {
+    // A table without the time stamp column.
+    if (!error.message().contains(QLatin1String("updated_at")) && error.code() != QLatin1String("42703")) throw;
+  }
+  const QJsonObject values{{QStringLiteral("is_deleted"), true}};
+  co_await m_client.from(table).update(values).eq(QStringLiteral("id"), recordId).execute();
+}
+
+QCoro::Task<void> OperationSender::productStockDelta(QString operationId, QJsonObject payload) {
+  const QString productId = RecordMap::text(payload, "product_id", QString());
+  const double delta = deltaOf(payload);
+  if (productId.isEmpty() || delta == 0) co_return;
+
+  bool proceduresMissing = false;
+  try {
+    const QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
+                                {QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_delta"), delta}};
+    const QJsonValue applied = co_await m_client.rpc(QStringLiteral("apply_product_stock_delta"), arguments);
+    if (applied.toBool()) co_return;
+  } catch (const BackendError& error) {
+    if (!isMissingProcedure(error)) throw;
+    proceduresMissing = true;
+  }
+
+  const std::optional<QJsonObject> product = co_await m_client.from(kProducts)
+                                                 .select(QStringLiteral("stock"))
+                                                 .eq(QStringLiteral("id"), productId)
+                                                 .maybeSingle();
+  // Without the product the change has nowhere to go yet; it waits for the product instead of being lost.
+  if (!product) throw notOnBackend(kProducts, productId);
+  // The procedure answers false for a change it had applied before (sent again after a lost reply).
+  if (!proceduresMissing) co_return;
+
+  const double stock = product->value(QLatin1String("stock")).toDouble();
+  const QJsonObject values{{QStringLiteral("stock"), clampedStock(stock + delta)},
+                           {QStringLiteral("updated_at"), utcNow()}};
+  co_await m_client.from(kProducts).update(values).eq(QStringLiteral("id"), productId).execute();
+}
+
+QCoro::Task<void> OperationSender::warehouseStockDelta(QString operationId, QJsonObject payload) {
+  const QString warehouseId = RecordMap::text(payload, "warehouse_id", QString());
+  const QString productId = RecordMap::text(payload, "product_id", QString());
+  const double delta = deltaOf(payload);
+  if (warehouseId.isEmpty() || productId.isEmpty() || delta == 0) co_return;
+
+  try {
+    try {
+      const QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
+                                  {QStringLiteral("p_warehouse_id"), warehouseId},
+                                  {QStringLiteral("p_product_id"), productId},
+                                  {QStringLiteral("p_delta"), delta}};
+      co_await m_client.rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
+      co_return;
+    } catch (const BackendError& error) {
+      if (!isMissingProcedure(error)) throw;
+    }
+    co_await warehouseStockByHand(warehouseId, productId, delta);
+  } catch (const AppError& error) {
+    qCWarning(lcSync).noquote() << "[SyncService]"
+                                << "Changing a warehouse's stock failed:" << error.message();
+    throw;
+  }
+}
+
+// The procedure's rule, read and written in separate requests: a row found moves by the delta; a product's first
+// row in any warehouse starts at the product's stock (its own delta, pushed earlier, is already in it); a row in a
+// further warehouse starts at the delta. Rows stay within 0 .. the stock limit.
+QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QString productId, double delta) {
+  const std::optional<QJsonObject> row = co_await m_client.from(kWarehouseStocks)
+                                             .select(QStringLiteral("id, stock"))
+                                             .eq(QStringLiteral("warehouse_id"), warehouseId)
+                                             .eq(QStringLiteral("product_id"), productId)
+                                             .maybeSingle();
+  if (row) {
+    const QJsonObject values{
+        {QStringLiteral("stock"), clampedStock(row->value(QLatin1String("stock")).toDouble() + delta)},
+        {QStringLiteral("updated_at"), utcNow()}};
+    co_await m_client.from(kWarehouseStocks)
+        .update(values)
+        .eq(QStringLiteral("id"), row->value(QLatin1String("id")))
+        .execute();
+    co_return;
+  }
+
+  double start = delta;
+  const QJsonArray otherRows = co_await m_client.from(kWarehouseStocks)
+                                   .select(QStringLiteral("id"))
+                                   .eq(QStringLiteral("product_id"), productId)
+                                   .limit(1)
+                                   .execute();
+  if (otherRows.isEmpty()) {
+    const std::optional<QJsonObject> product = co_await m_client.from(kProducts)
+                                                   .select(QStringLiteral("stock"))
+                                                   .eq(QStringLiteral("id"), productId)
+                                                   .maybeSingle();
+    if (product && !RecordMap::isAbsent(product->value(QLatin1String("stock"))))
+      start = product->value(QLatin1String("stock")).toDouble();
+  }
+  const QJsonObject newRow{{QStringLiteral("user_id"), m_storeId},
+                           {QStringLiteral("warehouse_id"), warehouseId},
+                           {QStringLiteral("product_id"), productId},
+                           {QStringLiteral("stock"), clampedStock(start)},
+                           {QStringLiteral("updated_at"), utcNow()}};
+  co_await m_client.from(kWarehouseStocks).upsert(newRow, QStringLiteral("warehouse_id,product_id")).execute();
+}

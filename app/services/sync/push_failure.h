@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+#include "app_export.h"
+
+// What the push does with a row the backend did not take, judged from the error alone.
+struct APP_EXPORT PushFailure {
+  enum class Kind {
+    // The token was refused as expired: renew the session and send the row again.
+    ExpiredToken,
+    // The backend's row security refused the row (42501): kept in the queue as failed, so the user sees it.
+    Refused,
+    // No answer came: one failed attempt, and the rest of the queue waits for the next push.
+    NoAnswer,
+    // Anything else: one failed attempt.
+    Attempt,
+  };
+
+  Kind kind = Kind::Attempt;
+  // For the log: the error's code and message.
+  QString description;
+
+  static PushFailure of(std::exception_ptr error);
+};

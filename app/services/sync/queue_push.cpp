@@ -1,0 +1,204 @@
+#include "services/sync/queue_push.h"
+
+#include <QCoroTimer>
+#include <QHash>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSet>
+#include <algorithm>
+
+#include "core/errors.h"
+#include "core/logging.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/backend_client.h"
+#include "services/localdb/local_db_service.h"
+#include "services/localdb/record_json.h"
+#include "services/localdb/sync_operations.h"
+#include "services/localdb/sync_queue_store.h"
+#include "services/sync/echo_memory.h"
+#include "services/sync/sync_tables.h"
+
+namespace {
+
+// The operations of one record reach the backend in queue order. Stock deltas are not tied to a record: each is
+// one change of its own, applied once under its own id.
+QString recordKey(const SyncQueueData& operation) {
+  if (operation.operation == SyncOperation::kStockDelta) return {};
+  return operation.targetTable + QLatin1Char(':') + operation.recordId;
+}
+
+QString describe(const SyncQueueData& operation) {
+  return QStringLiteral("%1 (%2 on %3, record %4)")
+      .arg(operation.id)
+      .arg(operation.operation, operation.targetTable, operation.recordId);
+}
+
+}  // namespace
+
+QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, AuthService& auth, EchoMemory& echoes,
+                     QObject* parent)
+    : QObject(parent), m_localDb(localDb), m_client(client), m_auth(auth), m_echoes(echoes) {}
+
+QList<SyncQueueData> QueuePush::inSendingOrder(QList<SyncQueueData> operations) {
+  std::stable_sort(operations.begin(), operations.end(), [](const SyncQueueData& a, const SyncQueueData& b) {
+    return SyncTables::pushGroup(a.targetTable) < SyncTables::pushGroup(b.targetTable);
+  });
+  return operations;
+}
+
+QCoro::Task<QStringList> QueuePush::run() {
+  QPointer<QueuePush> self(this);
+  if (m_running) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "A push is already running; this one sends nothing.";
+    co_return {};
+  }
+  // Rows are stamped with the store they belong to; a staff device learns its owner's store from its profile, and
+  // the user's own id in its place would file the rows under the wrong store.
+  const QString storeId = m_auth.activeUserId();
+  if (storeId.isEmpty() || !m_client.auth()->session()) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The store or its session is not known yet; nothing is sent.";
+    co_return {};
+  }
+  m_running = true;
+  const auto running = qScopeGuard([self] {
+    if (self) self->m_running = false;
+  });
+
+  const QList<SyncQueueData> pending = co_await m_localDb.getPendingOperations();
+  if (!self || pending.isEmpty()) co_return {};
+  const QList<SyncQueueData> operations = inSendingOrder(pending);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << QStringLiteral("Pushing %1 pending operations.").arg(operations.size());
+
+  const OperationSender sender(m_client, m_localDb, storeId);
+  QStringList delivered;
+  // Records with an operation that was not delivered in this push: their later operations wait behind it.
+  QSet<QString> held;
+  // Records that took the id of the backend's row in this push, by their former key.
+  QHash<QString, QString> adoptedIds;
+  for (qsizetype position = 0; position < operations.size(); ++position) {
+    SyncQueueData operation = operations[position];
+    if (const auto adopted = adoptedIds.constFind(recordKey(operation)); adopted != adoptedIds.constEnd()) {
+      QString error;
+      if (std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &error);
+          payload && payload->contains(QLatin1String("id"))) {
+        payload->insert(QLatin1String("id"), *adopted);
+        operation.payload = encodeRecord(*payload);
+      }
+      operation.recordId = *adopted;
+    }
+    const QString key = recordKey(operation);
+    if (operation.retryCount >= SyncQueueStore::kRetryLimit) {
+      qCInfo(lcSync).noquote()
+          << "[SyncService]"
+          << QStringLiteral("Skipping operation %1 after %2 attempts.").arg(operation.id).arg(operation.retryCount);
+      if (!key.isEmpty()) held.insert(key);
+      continue;
+    }
+    if (held.contains(key)) {
+      qCInfo(lcSync).noquote()
+          << "[SyncService]"
+          << QStringLiteral("Operation %1 waits behind an earlier operation of its record.").arg(describe(operation));
+      continue;
+    }
+
+    const Attempt outcome = co_await attempt(sender, operation);
+    if (!self) co_return delivered;
+    if (outcome.stopWalk) break;
+    if (outcome.backendId) {
+      if (*outcome.backendId != operation.recordId) {
+        qCInfo(lcSync).noquote() << "[SyncService]"
+                                 << QStringLiteral(
+                                        "The %1 record %2 takes the id %3 of the same record on the backend.")
+                                        .arg(operation.targetTable, operation.recordId, *outcome.backendId);
+        co_await m_localDb.renameRecord(operation.targetTable, operation.recordId, *outcome.backendId);
+        if (!self) co_return delivered;
+        adoptedIds.insert(key, *outcome.backendId);
+      }
+      co_await m_localDb.markOperationSynced(operation.id);
+      if (!self) co_return delivered;
+      if (operation.operation != SyncOperation::kStockDelta)
+        m_echoes.remember(operation.targetTable, *outcome.backendId);
+      if (!delivered.contains(operation.targetTable)) delivered << operation.targetTable;
+      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sent operation %1.").arg(describe(operation));
+    } else {
+      const PushFailure& failure = *outcome.failure;
+      if (failure.kind == PushFailure::Kind::Refused) {
+        co_await m_localDb.markOperationFailed(operation.id);
+        qCWarning(lcSync).noquote() << "[SyncService]"
+                                    << QStringLiteral(
+                                           "The backend's row security refused operation %1; it stays in "
+                                           "the queue as failed: %2")
+                                           .arg(describe(operation), failure.description);
+      } else {
+        co_await m_localDb.incrementRetryCount(operation.id);
+        qCWarning(lcSync).noquote()
+            << "[SyncService]"
+            << QStringLiteral("Operation %1 failed: %2").arg(describe(operation), failure.description);
+      }
+      if (!self) co_return delivered;
+      if (!key.isEmpty()) held.insert(key);
+      if (failure.kind == PushFailure::Kind::NoAnswer) {
+        qCInfo(lcSync).noquote() << "[SyncService]"
+                                 << "The backend did not answer; the rest of the queue waits for the next push.";
+        break;
+      }
+    }
+    if ((position + 1) % kPauseEvery == 0 && m_pause.count() > 0) {
+      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after position %1.").arg(position + 1);
+      co_await QCoro::sleepFor(m_pause);
+      if (!self) co_return delivered;
+    }
+  }
+  co_return delivered;
+}
+
+QCoro::Task<QueuePush::Attempt> QueuePush::attempt(OperationSender sender, SyncQueueData operation) {
+  QPointer<QueuePush> self(this);
+  // Sent without a session the row would be refused as anonymous and wrongly kept as failed.
+  const auto sessionEnded = [this] {
+    if (m_client.auth()->session()) return false;
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The session has ended; the rest of the queue waits for the next sign-in.";
+    return true;
+  };
+  bool renewed = false;
+  for (;;) {
+    if (sessionEnded()) co_return Attempt{.stopWalk = true};
+    std::exception_ptr error;
+    try {
+      QString decodeError;
+      const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
+      if (!payload) throw DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError);
+      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sending operation %1.").arg(describe(operation));
+      // Awaited apart from the braces: GCC 12 destroys the coroutine's locals twice after a co_await inside them.
+      const QString backendId =
+          co_await sender.send(operation.targetTable, operation.operation, operation.recordId, *payload);
+      co_return Attempt{.backendId = backendId};
+    } catch (...) {
+      error = std::current_exception();
+    }
+    if (!self || sessionEnded()) co_return Attempt{.stopWalk = true};
+    const PushFailure failure = PushFailure::of(error);
+    if (failure.kind != PushFailure::Kind::ExpiredToken || renewed) co_return Attempt{.failure = failure};
+    renewed = true;
+    qCInfo(lcSync).noquote()
+        << "[SyncService]"
+        << QStringLiteral("The token expired while sending operation %1; renewing the session.").arg(operation.id);
+    const bool renewedNow = co_await renewSession();
+    if (!self || !renewedNow) co_return Attempt{.stopWalk = true};
+  }
+}
+
+QCoro::Task<bool> QueuePush::renewSession() {
+  try {
+    co_await m_client.auth()->refreshSession();
+    co_return true;
+  } catch (const AppError& error) {
+    qCWarning(lcSync).noquote() << "[SyncService]"
+                                << "Renewing the session failed:" << error.message();
+  }
+  co_return false;
+}

@@ -1,0 +1,134 @@
+#include <QtTest>
+
+#include "await_task.h"
+#include "backend_client_fixture.h"
+#include "core/errors.h"
+#include "data/models/record_id.h"
+#include "services/invoices/warehouse_stock_rule.h"
+#include "services/localdb/sync_operations.h"
+#include "sync_device.h"
+
+// Stock changes pushed as deltas to the real local backend: applied once under their operation id, and following
+// one rule for warehouse rows whether the backend's stock procedures apply them or, on a backend without them, the
+// push reads and writes the rows itself.
+class SyncStockDeltasTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error())); }
+
+  void cleanup() {
+    m_device.reset();
+    sql("truncate public.products, public.warehouse_stocks, public.applied_stock_operations cascade");
+  }
+
+  void deltaSentAgainAfterAnInterruptedMarkChangesStockOnce() {
+    useProcedures(true);
+    sql("insert into public.products (id, user_id, name, stock) values ('p1', '" + m_device->storeId() +
+        "', 'شاي', 10)");
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p1"}, {"delta", -3}, {"reason", "sale"}});
+    m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
+                    WarehouseStockRule::deltaPayload("w1", "p1", -3));
+
+    // The backend applies the first change, then the device fails to record that it was sent.
+    AppDatabase& file = m_device->store.service->database();
+    awaitTask(
+        file.execute(QStringLiteral("CREATE TEMP TRIGGER refuse_marks BEFORE UPDATE OF is_synced ON sync_queue "
+                                    "BEGIN SELECT RAISE(ABORT, 'the disk refused the write'); END;")));
+    const std::exception_ptr failure = failureOf(m_device->sync->pushPendingOperations());
+    QVERIFY(failure);
+    QVERIFY_THROWS_EXCEPTION(DatabaseError, std::rethrow_exception(failure));
+    QCOMPARE(sql("select stock from public.products"), QStringLiteral("7"));
+    awaitTask(file.execute(QStringLiteral("DROP TRIGGER refuse_marks;")));
+
+    QCOMPARE(m_device->push(), (QStringList{"products", "warehouse_stocks"}));
+    QCOMPARE(sql("select stock from public.products"), QStringLiteral("7"));
+    QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks"), QStringLiteral("w1|7"));
+    QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
+  }
+
+  void warehouseRowsFollowOneRule_data() {
+    QTest::addColumn<bool>("procedures");
+    QTest::addColumn<double>("productStock");  // on the backend before the change; -1: the backend lacks it
+    QTest::addColumn<QStringList>("rows");     // warehouse rows of the product before: "warehouse=stock"
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<QString>("expected");  // "warehouse row stock|product stock"
+
+    for (const bool procedures : {true, false}) {
+      const QString mode = procedures ? QStringLiteral("procedures: ") : QStringLiteral("by hand: ");
+      const auto row = [&](const char* name) -> QTestData& {
+        return QTest::newRow(qPrintable(mode + QLatin1String(name)));
+      };
+      row("first row as stock leaves starts at the product's stock")
+          << procedures << 25.0 << QStringList{} << "wa" << -5.0 << "20|20";
+      row("first row as stock arrives starts at the product's stock")
+          << procedures << 15.0 << QStringList{} << "wa" << 5.0 << "20|20";
+      row("a row found moves") << procedures << 20.0 << QStringList{"wa=8"} << "wa" << -3.0 << "5|17";
+      row("a further warehouse starts at the delta")
+          << procedures << 10.0 << QStringList{"wa=10"} << "wb" << 4.0 << "4|14";
+      row("a row stays at zero") << procedures << 10.0 << QStringList{"wa=2"} << "wa" << -5.0 << "0|5";
+      row("a row stays below the limit") << procedures << 10.0 << QStringList{"wa=999998"} << "wa" << 5.0
+                                         << "999999|15";
+      row("a product the backend lacks") << procedures << -1.0 << QStringList{} << "wa" << -5.0 << "0|";
+    }
+  }
+
+  void warehouseRowsFollowOneRule() {
+    QFETCH(bool, procedures);
+    QFETCH(double, productStock);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, warehouse);
+    QFETCH(double, delta);
+    QFETCH(QString, expected);
+    useProcedures(procedures);
+    const QString store = m_device->storeId();
+    if (productStock >= 0)
+      sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', %2)")
+              .arg(store)
+              .arg(productStock));
+    for (const QString& row : rows)
+      sql(QStringLiteral("insert into public.warehouse_stocks (user_id, warehouse_id, product_id, stock) "
+                         "values ('%1', '%2', 'p1', %3)")
+              .arg(store, row.section('=', 0, 0), row.section('=', 1)));
+    // As a stock change queues them: the product's delta, then its warehouse row's.
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p1"}, {"delta", delta}, {"reason", "manual_adjustment"}});
+    m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
+                    WarehouseStockRule::deltaPayload(warehouse, "p1", delta));
+
+    m_device->push();
+    const QString rowStock =
+        sql(QStringLiteral("select stock from public.warehouse_stocks where warehouse_id = '%1'").arg(warehouse));
+    QCOMPARE(rowStock + '|' + sql("select stock from public.products"), expected);
+    // A change of a product the backend lacks waits for the product instead of being lost.
+    const QList<QVariantMap> queue = m_device->queueRows();
+    QCOMPARE(queue[0]["is_synced"].toBool(), productStock >= 0);
+    QCOMPARE(queue[0]["retry_count"].toInt(), productStock >= 0 ? 0 : 1);
+    QVERIFY(queue[1]["is_synced"].toBool());
+  }
+
+ private:
+  // A device of a new store, on a server that offers the stock procedures or answers them as missing.
+  void useProcedures(bool procedures) {
+    if (procedures != m_procedures) {
+      const QStringList env{procedures ? QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES=0")
+                                       : QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES=1")};
+      QVERIFY2(m_fixture.backend.restartServer(env), qPrintable(m_fixture.backend.error()));
+      m_procedures = procedures;
+    }
+    static int owners = 0;
+    m_device =
+        std::make_unique<SyncDevice>(m_fixture.ownerClient(QStringLiteral("stock-%1@shop.example").arg(++owners)));
+  }
+
+  QString sql(const QString& query) { return m_fixture.backend.sql(query); }
+
+  BackendClientFixture m_fixture;
+  std::unique_ptr<SyncDevice> m_device;
+  bool m_procedures = true;
+};
+
+QTEST_GUILESS_MAIN(SyncStockDeltasTest)
+#include "tst_sync_stock_deltas.moc"
