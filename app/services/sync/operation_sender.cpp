@@ -96,6 +96,9 @@ QCoro::Task<QString> OperationSender::send(QString table, QString operation, QSt
 // device of the store created the same category (the unique user_id, name, type) first, that row is adopted.
 QCoro::Task<QString> OperationSender::upsert(QString table, QString recordId, QJsonObject payload) {
   payload.insert(QLatin1String("user_id"), m_storeId);
+  // The operation names the record: a map without an id would have the backend make one that the device never
+  // learns, and a record that adopted the backend's id is sent under it.
+  payload.insert(QLatin1String("id"), recordId);
   prepareWrite(payload);
   std::optional<BackendError> conflict;
   try {
@@ -135,7 +138,6 @@ QCoro::Task<QString> OperationSender::update(QString table, QString recordId, QJ
   qCInfo(lcSync).noquote()
       << "[SyncService]"
       << QStringLiteral("The %1 row %2 is not on the backend; sending the whole record.").arg(table, recordId);
-  document->insert(QLatin1String("id"), recordId);
   if (table == kProducts) document->remove(QStringLiteral("stock"));
   co_return co_await upsert(table, recordId, *document);
 }

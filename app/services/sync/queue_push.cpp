@@ -80,15 +80,8 @@ QCoro::Task<QStringList> QueuePush::run() {
   QHash<QString, QString> adoptedIds;
   for (qsizetype position = 0; position < operations.size(); ++position) {
     SyncQueueData operation = operations[position];
-    if (const auto adopted = adoptedIds.constFind(recordKey(operation)); adopted != adoptedIds.constEnd()) {
-      QString error;
-      if (std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &error);
-          payload && payload->contains(QLatin1String("id"))) {
-        payload->insert(QLatin1String("id"), *adopted);
-        operation.payload = encodeRecord(*payload);
-      }
+    if (const auto adopted = adoptedIds.constFind(recordKey(operation)); adopted != adoptedIds.constEnd())
       operation.recordId = *adopted;
-    }
     const QString key = recordKey(operation);
     if (operation.retryCount >= SyncQueueStore::kRetryLimit) {
       qCInfo(lcSync).noquote()
