@@ -10,7 +10,7 @@
 #include "platform/host_connection.h"
 #include "presentation/root_window.h"
 #include "services/backend/supabase_service.h"
-#include "services/service_registration.h"
+#include "startup/application_startup.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ int runRootWindow(HostConnection& connection) {
   // In the host's window the root window is shown once it is placed there, not before as a window of its own.
   if (connection.hostsWindow()) engine.setInitialProperties({{QStringLiteral("visible"), false}});
   if (!loadRootWindow(engine)) return 1;
-  connection.attachWindow(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+  auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+  initializeServicesAfterFirstFrame(window);
+  connection.attachWindow(window);
   return QGuiApplication::exec();
 }
 
@@ -44,6 +46,6 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
   HostConnection connection(arguments, host);
   ServiceLocator::put(&connection);
-  registerServices();
+  startServices();
   return runRootWindow(connection);
 }

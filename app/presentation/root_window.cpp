@@ -28,6 +28,8 @@ void prepareAppearance() {
 }
 
 bool loadRootWindow(QQmlApplicationEngine& engine) {
+  // The module's QML files reach each other across its folders through its qmldir, which lies in the resources.
+  engine.addImportPath(QStringLiteral("qrc:/"));
   engine.load(QUrl(QStringLiteral("qrc:/Zelmora/presentation/views/Main.qml")));
   return !engine.rootObjects().isEmpty();
 }

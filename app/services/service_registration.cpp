@@ -3,19 +3,38 @@
 #include <QCoreApplication>
 
 #include "core/service_locator.h"
+#include "platform/file_sharing.h"
+#include "platform/printer_access.h"
+#include "platform/system_host_resolver.h"
+#include "presentation/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
+#include "services/documents/document_settings.h"
+#include "services/documents/pdf_service.h"
 #include "services/localdb/local_db_service.h"
+#include "services/network/network_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
+
+namespace {
+// The document settings come from the settings service once it answers for them; the defaults apply until then.
+const DocumentSettingsSource* documentSettings() {
+  return dynamic_cast<const DocumentSettingsSource*>(ServiceLocator::find<SettingsService>());
+}
+}  // namespace
 
 void registerServices() {
   QCoreApplication* application = QCoreApplication::instance();
   ServiceLocator::lazyPut<LocalDbService>(
       [application] { return (new LocalDbService(AppDatabase::defaultFilePath(), application))->init(); });
+  ServiceLocator::lazyPut<NetworkService>([application] {
+    const SupabaseConfig& config = ServiceLocator::find<BackendClient>()->config();
+    return new NetworkService(std::make_unique<SystemHostResolver>(), config.reachabilityHost,
+                              config.reachabilityResolver, application);
+  });
   ServiceLocator::lazyPut<AuthService>([application] { return new AuthService(application); });
   ServiceLocator::lazyPut<DeviceService>([application] { return new DeviceService(application); });
   ServiceLocator::lazyPut<SettingsService>([application] { return new SettingsService(application); });
@@ -31,5 +50,11 @@ void registerServices() {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<AuthService>(),
                                *ServiceLocator::find<DeviceService>(), *ServiceLocator::find<DatabaseService>(),
                                application);
+  });
+  ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
+  ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
+  ServiceLocator::lazyPut<PdfService>([application] {
+    return new PdfService(ServiceLocator::find<AuthService>(), documentSettings(), ServiceLocator::find<Navigator>(),
+                          application);
   });
 }

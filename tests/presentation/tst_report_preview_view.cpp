@@ -8,7 +8,7 @@
 #include "core/service_locator.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/root_overlay_presenter.h"
+#include "presentation/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/documents/layout/document_renderer.h"
@@ -66,13 +66,13 @@ class ReportPreviewViewTest : public QObject {
     RootWindowFixture root;
     QVERIFY(root.open());
     QQuickWindow* window = root.window();
-    RootOverlayPresenter presenter(&root.engine(), window->contentItem());
+    Navigator& presenter = *ServiceLocator::find<Navigator>();
 
     // The document service saves the document on its worker and hands the bytes to the screen.
     PdfService documents(nullptr, nullptr, &presenter);
     const QString title = QStringLiteral("Customer_Statement_أحمد علي");
     awaitTask(documents.previewPdf(threePages(), title));
-    QQuickItem* screen = presenter.top();
+    QQuickItem* screen = presenter.topRoute();
     QVERIFY(screen);
     const QByteArray pdf = screen->property("pdfBytes").toByteArray();
     QCOMPARE(PdfProbe(pdf).pageCount(), 3);
@@ -110,7 +110,7 @@ class ReportPreviewViewTest : public QObject {
     QCOMPARE(m_sharing->opened, QStringList{m_sharing->picked.path()});
 
     click(window, findItem(screen, "backButton"));
-    QTRY_VERIFY(!presenter.top());
+    QTRY_VERIFY(!presenter.topRoute());
     const QStringList warnings = root.takeWarnings();
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
   }

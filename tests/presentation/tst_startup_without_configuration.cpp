@@ -1,13 +1,10 @@
 #include <QDir>
-#include <QGuiApplication>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "await_task.h"
 #include "core/service_locator.h"
-#include "presentation/root_window.h"
+#include "root_window_fixture.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
@@ -25,12 +22,9 @@ class StartupWithoutConfigurationTest : public QObject {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     for (const QString& path : SupabaseConfig::searchPaths()) QVERIFY2(!QFile::exists(path), qPrintable(path));
 
-    prepareAppearance();
     SupabaseService::init();
-    QQmlApplicationEngine engine;
-    QVERIFY(loadRootWindow(engine));
-    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    RootWindowFixture root;
+    QVERIFY(root.open());
 
     BackendClient* client = ServiceLocator::find<BackendClient>();
     QVERIFY(!client->config().isValid());

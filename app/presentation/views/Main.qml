@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Zelmora
 
 ApplicationWindow {
     id: root
@@ -10,5 +11,19 @@ ApplicationWindow {
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
-    Material.theme: Material.Light
+    Material.theme: ZelmoraApp.darkMode ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    color: AppTheme.background
+
+    Binding {
+        target: AppTheme
+        property: "dark"
+        value: ZelmoraApp.darkMode
+    }
+
+    AppFrame {
+        anchors.fill: parent
+        homeSource: ZelmoraApp.homeUrl
+    }
 }

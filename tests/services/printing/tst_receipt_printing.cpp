@@ -9,7 +9,7 @@
 #include "cups_file_printer.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/root_overlay_presenter.h"
+#include "presentation/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/documents/layout/column_block.h"
@@ -34,7 +34,7 @@ class ReceiptPrintingTest : public QObject {
   FolderPickerDoubleSharing m_sharing;
   RootWindowFixture m_root;
   QQuickWindow* m_window = nullptr;
-  RootOverlayPresenter* m_presenter = nullptr;
+  Navigator* m_presenter = nullptr;
   BluetoothPrinterService* m_service = nullptr;
 
   // A receipt of `pages` roll pages.
@@ -55,7 +55,7 @@ class ReceiptPrintingTest : public QObject {
 
   template <typename T>
   T* find(const QString& name) const {
-    QQuickItem* top = m_presenter->top();
+    QQuickItem* top = m_presenter->topRoute();
     return top ? top->findChild<T*>(name) : nullptr;
   }
 
@@ -67,7 +67,7 @@ class ReceiptPrintingTest : public QObject {
 
     QVERIFY(m_root.open());
     m_window = m_root.window();
-    m_presenter = new RootOverlayPresenter(&m_root.engine(), m_window->contentItem(), this);
+    m_presenter = ServiceLocator::find<Navigator>();
     m_service =
         ServiceLocator::put(new BluetoothPrinterService(&m_settings, &m_printers, &m_sharing, m_presenter, this));
   }
@@ -79,7 +79,7 @@ class ReceiptPrintingTest : public QObject {
 
   void previewShowsEveryPageInOrder() {
     QVERIFY(awaitTask(m_service->printPdfAsImage(receipt(2))));
-    QQuickItem* dialog = m_presenter->top();
+    QQuickItem* dialog = m_presenter->topRoute();
     QVERIFY(dialog);
     auto* pages = find<QQuickItem>("pageRepeater");
     QVERIFY(pages);
@@ -100,13 +100,13 @@ class ReceiptPrintingTest : public QObject {
     }
     QQmlProperty(m_window, "Material.theme", qmlContext(m_window)).write(0);
     QMetaObject::invokeMethod(find<QQuickItem>("closeButton"), "clicked");
-    QTRY_VERIFY(!m_presenter->top());
+    QTRY_VERIFY(!m_presenter->topRoute());
   }
 
   void unreadableDocumentShowsNothing() {
     QVERIFY(!awaitTask(m_service->printPdfAsImage("%PDF-1.4 broken")));
     QVERIFY(!awaitTask(m_service->printPdfAsImage(QByteArray())));
-    QVERIFY(!m_presenter->top());
+    QVERIFY(!m_presenter->topRoute());
   }
 
   void printsDirectlyToTheChosenPrinter() {

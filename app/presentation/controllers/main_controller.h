@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+
+#include "app_export.h"
+
+// The selected tab of the main view: 0 dashboard, 1 point of sale, 2 settings. Other screens bring the point of sale
+// forward through navigateTo(1).
+class APP_EXPORT MainController : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("The main controller is looked up, never made in QML")
+  Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+
+ public:
+  static constexpr int kPointOfSaleTab = 1;
+
+  using QObject::QObject;
+
+  int currentIndex() const { return m_currentIndex; }
+  // Selects the tab; the point of sale also reloads its customers when its controller exists.
+  Q_INVOKABLE void navigateTo(int index);
+  Q_INVOKABLE void reset();
+
+ signals:
+  void currentIndexChanged();
+
+ private:
+  int m_currentIndex = 0;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+#include "app_export.h"
+
+// The screen controller of purchases, registered and renewed with the other screen controllers. It holds nothing
+// until the screens of purchases are built; this file is then replaced by the controller itself.
+class APP_EXPORT PurchasesController : public QObject {
+ public:
+  using QObject::QObject;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app_export.h"
+
+// The nine screen controllers, registered lazily and re-creatable in this order: MainController, PeopleController,
+// PurchasesController, FinanceController, InventoryController, SalesController, DashboardController,
+// CategoryController, WarehouseController. A controller lives from its first lookup until the restart renews it;
+// no screen or route owns it.
+APP_EXPORT void registerScreenControllers();
+
+// Deletes each one that was built (its close step runs) and registers all nine again: the next lookup builds a
+// fresh instance.
+APP_EXPORT void renewScreenControllers();

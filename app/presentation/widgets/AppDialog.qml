@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Zelmora
+
+// The frame of a centred dialog: the screen behind is blurred and darkened, the card is `preferredWidth` kept between
+// 320 and 480 (and inside the window's insets), rounded, as tall as its content (a Column of full-width children) up
+// to the window's height. Its look is the theme's at the moment it opens. A tap outside closes it without a result
+// when `dismissible`; `close(result)` closes it with one.
+Item {
+    id: root
+
+    default property alias content: body.data
+    property bool dismissible: true
+    property real preferredWidth: AppTheme.dialogMaxWidth
+    property real maxCardWidth: AppTheme.dialogMaxWidth
+    property int maxCardHeight: height - 2 * AppTheme.dialogInsetV
+    property color cardColor: dark ? "#1E293B" : "white"
+    readonly property bool dark: themeAtOpening
+    readonly property alias card: card
+
+    property bool themeAtOpening: false
+    Component.onCompleted: themeAtOpening = AppTheme.dark
+
+    function close(result) { Navigator.closeRoute(root, result) }
+
+    Material.theme: dark ? Material.Dark : Material.Light
+
+    FastBlur {
+        anchors.fill: parent
+        radius: 32
+        visible: Navigator.homeLayer !== null
+        source: ShaderEffectSource {
+            sourceItem: Navigator.homeLayer
+            live: false
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.scrim
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: if (root.dismissible) root.close(undefined)
+    }
+
+    Rectangle {
+        id: card
+        objectName: "dialogCard"
+        anchors.centerIn: parent
+        width: Math.min(root.width - 2 * AppTheme.dialogInsetH,
+                        Math.max(AppTheme.dialogMinWidth, Math.min(root.maxCardWidth, root.preferredWidth)))
+        height: Math.min(body.implicitHeight, root.maxCardHeight)
+        radius: AppTheme.dialogRadius
+        color: root.cardColor
+        clip: true
+        scale: 0.9
+        opacity: 0
+        Component.onCompleted: { scale = 1; opacity = 1 }
+        Behavior on scale { NumberAnimation { duration: 180; easing.type: Easing.OutCubic } }
+        Behavior on opacity { NumberAnimation { duration: 180 } }
+
+        MouseArea { anchors.fill: parent }
+
+        Column {
+            id: body
+            width: card.width
+        }
+    }
+}

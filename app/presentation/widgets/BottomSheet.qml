@@ -1,0 +1,66 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+
+// The frame of a bottom sheet: the screen behind is darkened, the sheet stands at the bottom centre, full width up
+// to 620, with rounded top corners, as tall as its content (a Column of full-width children) up to `maxHeightRatio`
+// of the window. A tap outside closes it without a result when `dismissible`; `close(result)` closes it with one.
+Item {
+    id: root
+
+    default property alias content: body.data
+    property bool dismissible: true
+    property real maxHeightRatio: 0.9
+    readonly property bool dark: themeAtOpening
+    readonly property alias sheet: sheet
+
+    property bool themeAtOpening: false
+    Component.onCompleted: themeAtOpening = AppTheme.dark
+
+    function close(result) { Navigator.closeRoute(root, result) }
+
+    Material.theme: dark ? Material.Dark : Material.Light
+
+    Rectangle {
+        anchors.fill: parent
+        color: AppTheme.scrim
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: if (root.dismissible) root.close(undefined)
+    }
+
+    Rectangle {
+        id: sheet
+        objectName: "sheetPanel"
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: LayoutRules.sheetWidth(root.width)
+        height: Math.min(body.implicitHeight + AppTheme.sheetRadius, root.height * root.maxHeightRatio)
+        // Rounded at the top only: the lower corners run past the window's edge.
+        y: root.height - height + (shown ? AppTheme.sheetRadius : height)
+        radius: AppTheme.sheetRadius
+        color: root.dark ? "#1E293B" : "white"
+        clip: true
+
+        property bool shown: false
+        Component.onCompleted: shown = true
+        Behavior on y { NumberAnimation { duration: 220; easing.type: Easing.OutCubic } }
+
+        MouseArea { anchors.fill: parent }
+
+        Rectangle {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 10
+            width: 40
+            height: 4
+            radius: 2
+            color: root.dark ? "#475569" : "#CBD5E1"
+        }
+
+        Column {
+            id: body
+            y: 20
+            width: sheet.width
+        }
+    }
+}

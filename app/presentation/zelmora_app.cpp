@@ -1,0 +1,127 @@
+#include "presentation/zelmora_app.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonObject>
+#include <QMetaProperty>
+
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/navigator.h"
+#include "startup/app_restart.h"
+#include "startup/startup_state.h"
+
+namespace {
+const char* const kLogo = ":/Zelmora/assets/images/logo.png";
+
+QVariant read(const QObject* source, const char* name) {
+  return source ? source->property(name) : QVariant();
+}
+}  // namespace
+
+ZelmoraApp::ZelmoraApp(Navigator* navigator, std::function<QCoro::Task<void>()> signOut, QObject* parent)
+    : QObject(parent), m_navigator(navigator), m_signOut(std::move(signOut)) {
+  StartupState& state = StartupState::instance();
+  connect(&state, &StartupState::servicesReadyChanged, this, &ZelmoraApp::reselect);
+  connect(&state, &StartupState::isLoggingOutChanged, this, &ZelmoraApp::reselect);
+  connect(&state, &StartupState::loadingStatusChanged, this, &ZelmoraApp::logoutStatusLineChanged);
+  reselect();
+}
+
+ZelmoraApp* ZelmoraApp::create(QQmlEngine* engine, QJSEngine* scriptEngine) {
+  if (!ServiceLocator::isRegistered<ZelmoraApp>()) {
+    Navigator* navigator = Navigator::create(engine, scriptEngine);
+    ServiceLocator::put(new ZelmoraApp(
+        navigator, []() -> QCoro::Task<void> { co_return; }, QCoreApplication::instance()));
+  }
+  ZelmoraApp* app = ServiceLocator::find<ZelmoraApp>();
+  QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+  return app;
+}
+
+void ZelmoraApp::watch(QObject* session, QObject* settings, QObject* theme) {
+  m_session = session;
+  m_settings = settings;
+  m_theme = theme;
+  for (QObject* source : {session, settings, theme}) follow(source);
+  reselect();
+  emit darkModeChanged();
+}
+
+void ZelmoraApp::follow(QObject* source) {
+  if (!source) return;
+  const QMetaObject* meta = source->metaObject();
+  const QMetaMethod reselectSlot = metaObject()->method(metaObject()->indexOfSlot("reselect()"));
+  for (const char* name : {"isLoggedIn", "isPasswordRecovery", "isAdmin", "isEmployee", "profile", "isFirstRun"}) {
+    const QMetaProperty property = meta->property(meta->indexOfProperty(name));
+    if (property.hasNotifySignal()) connect(source, property.notifySignal(), this, reselectSlot, Qt::UniqueConnection);
+  }
+  const QMetaProperty dark = meta->property(meta->indexOfProperty("isDarkMode"));
+  if (dark.hasNotifySignal())
+    connect(source, dark.notifySignal(), this, metaObject()->method(metaObject()->indexOfSignal("darkModeChanged()")),
+            Qt::UniqueConnection);
+}
+
+HomeInputs ZelmoraApp::inputs() const {
+  const StartupState& state = StartupState::instance();
+  HomeInputs inputs;
+  inputs.servicesReady = state.servicesReady();
+  inputs.isLoggingOut = state.isLoggingOut();
+  inputs.isPasswordRecovery = read(m_session, "isPasswordRecovery").toBool();
+  inputs.isLoggedIn = read(m_session, "isLoggedIn").toBool();
+  inputs.isAdmin = read(m_session, "isAdmin").toBool();
+  inputs.isEmployee = read(m_session, "isEmployee").toBool();
+  inputs.profile = read(m_session, "profile").toJsonObject();
+  inputs.isFirstRun = read(m_settings, "isFirstRun").toBool();
+  return inputs;
+}
+
+void ZelmoraApp::reselect() {
+  const HomeScreen chosen = selectHomeScreen(inputs());
+  if (chosen == m_home) return;
+  m_home = chosen;
+  emit homeChanged();
+}
+
+QUrl ZelmoraApp::homeUrl() const {
+  const QString path = QStringLiteral(":/Zelmora/presentation/views/%1.qml").arg(homeView());
+  if (QFile::exists(path)) return QUrl(QStringLiteral("qrc") + path);
+  return QUrl(QStringLiteral("qrc:/Zelmora/presentation/views/ScreenPlaceholder.qml"));
+}
+
+bool ZelmoraApp::darkMode() const {
+  return read(m_theme, "isDarkMode").toBool();
+}
+
+QUrl ZelmoraApp::logoUrl() const {
+  return QFile::exists(QLatin1String(kLogo)) ? QUrl(QStringLiteral("qrc") + QLatin1String(kLogo)) : QUrl();
+}
+
+QString ZelmoraApp::logoutStatusLine() const {
+  return ::logoutStatusLine(StartupState::instance().loadingStatus());
+}
+
+void ZelmoraApp::restartApp() {
+  restart();
+}
+
+void ZelmoraApp::signOutAdministrator() {
+  administratorSignOut();
+}
+
+QCoro::Task<void> ZelmoraApp::restart() {
+  return ::restartApp(m_navigator, m_signOut);
+}
+
+QCoro::Task<void> ZelmoraApp::administratorSignOut() {
+  // The notice stays on screen (the services stay ready) until the session has ended.
+  StartupState::instance().setLoggingOut(true);
+  std::function<QCoro::Task<void>()> signOut = m_signOut;
+  try {
+    co_await signOut();
+  } catch (const std::exception& error) {
+    qCWarning(lcStartup).noquote() << "[ZelmoraApp]"
+                                   << "Administrator sign-out failed:" << error.what();
+  }
+  StartupState::instance().setLoggingOut(false);
+}

@@ -1,0 +1,89 @@
+#include "startup/application_startup.h"
+
+#include <QCoreApplication>
+#include <QQuickWindow>
+
+#include "core/service_locator.h"
+#include "platform/file_sharing.h"
+#include "platform/printer_access.h"
+#include "presentation/controllers/screen_controllers.h"
+#include "presentation/navigator.h"
+#include "presentation/zelmora_app.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
+#include "services/documents/document_settings.h"
+#include "services/localdb/local_db_service.h"
+#include "services/network/network_service.h"
+#include "services/printing/bluetooth_printer_service.h"
+#include "services/repository/local_repository.h"
+#include "services/service_registration.h"
+#include "services/settings/settings_service.h"
+#include "startup/startup_state.h"
+
+namespace {
+
+template <typename... Services>
+void build() {
+  (ServiceLocator::find<Services>(), ...);
+}
+
+template <typename T>
+T* registeredInstance() {
+  return ServiceLocator::find<T>();
+}
+
+template <typename T>
+QCoro::Task<T*> initRegistered() {
+  co_return ServiceLocator::find<T>();
+}
+
+QCoro::Task<AuthService*> authenticate() {
+  co_return ServiceLocator::find<AuthService>();
+}
+
+BluetoothPrinterService* newPrinterService() {
+  return new BluetoothPrinterService(
+      dynamic_cast<const DocumentSettingsSource*>(ServiceLocator::find<SettingsService>()),
+      ServiceLocator::find<PrinterAccess>(), ServiceLocator::find<FileSharing>(), ServiceLocator::find<Navigator>(),
+      QCoreApplication::instance());
+}
+
+QCoro::Task<BluetoothPrinterService*> initPrinterService() {
+  co_return ServiceLocator::put(newPrinterService());
+}
+
+}  // namespace
+
+void startServices() {
+  QCoreApplication* application = QCoreApplication::instance();
+  Navigator* navigator = ServiceLocator::put(new Navigator(application));
+  registerServices();
+  build<LocalDbService, NetworkService, DatabaseService, LocalRepository, DeviceService, AuthService,
+        SettingsService>();
+  registerScreenControllers();
+
+  auto* app = ServiceLocator::put(new ZelmoraApp(
+      navigator, []() -> QCoro::Task<void> { co_return; }, application));
+  app->watch(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(), nullptr);
+}
+
+QList<StartupStep> startupSteps() {
+  // The first three fall back to the instance already registered, in whatever state its initialisation reached.
+  return {
+      initService<SettingsService>(QStringLiteral("تهيئة الإعدادات..."), initRegistered<SettingsService>,
+                                   registeredInstance<SettingsService>),
+      initService<DeviceService>(QStringLiteral("التحقق من الجهاز..."), initRegistered<DeviceService>,
+                                 registeredInstance<DeviceService>),
+      initService<AuthService>(QStringLiteral("التحقق من الهوية..."), authenticate, registeredInstance<AuthService>),
+      initService<BluetoothPrinterService>(QStringLiteral("إعداد الطابعة..."), initPrinterService, newPrinterService),
+  };
+}
+
+void initializeServicesAfterFirstFrame(QQuickWindow* window) {
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
+    QObject::disconnect(*connection);
+    initializeServices(startupSteps());
+  });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QList>
+
+#include "app_export.h"
+#include "startup/service_startup.h"
+
+class QQuickWindow;
+
+// The fast part of start-up, after the backend client exists: the navigator, the services' registrations, the local
+// store opened and every long-lived service built in its order (each one's start-up hook runs as it is built: the
+// store before the sync service and the repository, the network before the sync and realtime services, the
+// database service before the settings), the document service and the nine screen controllers registered lazily,
+// and the root view's object registered for the window.
+APP_EXPORT void startServices();
+
+// The slow part, in order: settings, device, the account (with the store's device registration, first pull and
+// realtime listening), the backup service, the printer.
+APP_EXPORT QList<StartupStep> startupSteps();
+
+// Runs the slow part once the window has drawn its first frame; nothing waits for it.
+APP_EXPORT void initializeServicesAfterFirstFrame(QQuickWindow* window);

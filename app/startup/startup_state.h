@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QString>
+
+#include "app_export.h"
+
+class QJSEngine;
+class QQmlEngine;
+
+// The three process-wide values that tell the root view what to show while the services start or a sign-out
+// runs: `servicesReady` (false: the splash, or the logout screen while `isLoggingOut`), and the status line.
+// Written only by start-up, the restart sequence and the administrator's sign-out.
+class APP_EXPORT StartupState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(bool servicesReady READ servicesReady NOTIFY servicesReadyChanged)
+  Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY isLoggingOutChanged)
+  Q_PROPERTY(QString loadingStatus READ loadingStatus NOTIFY loadingStatusChanged)
+
+ public:
+  static inline const QString kPreparing = QStringLiteral("جاري التحضير...");
+
+  static StartupState& instance();
+  static StartupState* create(QQmlEngine*, QJSEngine*);
+
+  bool servicesReady() const { return m_servicesReady; }
+  bool isLoggingOut() const { return m_isLoggingOut; }
+  const QString& loadingStatus() const { return m_loadingStatus; }
+
+  void setServicesReady(bool ready);
+  void setLoggingOut(bool loggingOut);
+  void setLoadingStatus(const QString& status);
+
+ signals:
+  void servicesReadyChanged();
+  void isLoggingOutChanged();
+  void loadingStatusChanged();
+
+ private:
+  StartupState() = default;
+
+  bool m_servicesReady = false;
+  bool m_isLoggingOut = false;
+  QString m_loadingStatus = kPreparing;
+};
