@@ -27,9 +27,13 @@ void prepareAppearance() {
   QGuiApplication::setFont(font);
 }
 
-bool loadRootWindow(QQmlApplicationEngine& engine) {
+void prepareEngine(QQmlEngine& engine) {
   // The module's QML files reach each other across its folders through its qmldir, which lies in the resources.
   engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+bool loadRootWindow(QQmlApplicationEngine& engine) {
+  prepareEngine(engine);
   engine.load(QUrl(QStringLiteral("qrc:/Zelmora/presentation/views/Main.qml")));
   return !engine.rootObjects().isEmpty();
 }

@@ -19,6 +19,7 @@
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
 #include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
 #include "startup/startup_state.h"
 
 namespace {
@@ -59,7 +60,7 @@ void startServices() {
   QCoreApplication* application = QCoreApplication::instance();
   Navigator* navigator = ServiceLocator::put(new Navigator(application));
   registerServices();
-  build<LocalDbService, NetworkService, DatabaseService, LocalRepository, DeviceService, AuthService,
+  build<LocalDbService, NetworkService, DatabaseService, SyncService, LocalRepository, DeviceService, AuthService,
         SettingsService>();
   registerScreenControllers();
 

@@ -69,6 +69,29 @@ class HomeScreenTest : public QObject {
     QFETCH(HomeScreen, screen);
     QCOMPARE(homeScreenView(selectHomeScreen(inputs)), homeScreenView(screen));
   }
+
+  void logoutLineNamesWhatIsBeingClosed_data() {
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("settings step") << "تهيئة الإعدادات..."
+                                   << "تطهير الإعدادات المؤقتة...";
+    QTest::newRow("device step") << "التحقق من الجهاز..."
+                                 << "إلغاء ترخيص الجلسة على الجهاز...";
+    QTest::newRow("account step") << "التحقق من الهوية..."
+                                  << "إغلاق الجلسة وتشفير المفاتيح...";
+    QTest::newRow("printer step") << "إعداد الطابعة..."
+                                  << "إغلاق اتصالات الأجهزة الملحقة...";
+    QTest::newRow("restart") << "جاري التطهير الأمني وتأمين الجلسة..."
+                             << "جاري التطهير الأمني وتأمين الجلسة...";
+    QTest::newRow("initial status") << "جاري التحضير..."
+                                    << "جاري إغلاق الجلسة بأمان...";
+  }
+
+  void logoutLineNamesWhatIsBeingClosed() {
+    QFETCH(QString, status);
+    QFETCH(QString, line);
+    QCOMPARE(logoutStatusLine(status), line);
+  }
 };
 
 QTEST_MAIN(HomeScreenTest)

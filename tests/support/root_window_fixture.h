@@ -15,9 +15,7 @@ class RootWindowFixture {
  public:
   // False when the window could not be created or shown.
   bool open() {
-    // Mesa's GL driver is unloaded at exit, after which LeakSanitizer could not name the allocations its LLVM keeps
-    // (tests/lsan.supp); loaded here first and never unloaded, it stays named.
-    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE);
+    keepGlDriverLoaded();
     prepareAppearance();
     QObject::connect(&m_engine, &QQmlEngine::warnings, &m_engine, [this](const QList<QQmlError>& errors) {
       for (const QQmlError& error : errors) m_warnings << error.toString();
@@ -31,6 +29,10 @@ class RootWindowFixture {
   QQuickWindow* window() const { return m_window; }
   // The warnings since the last call.
   QStringList takeWarnings() { return std::exchange(m_warnings, {}); }
+
+  // Mesa's GL driver is unloaded at exit, after which LeakSanitizer could not name the allocations its LLVM keeps
+  // (tests/lsan.supp); loaded first and never unloaded, it stays named.
+  static void keepGlDriverLoaded() { dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_LAZY | RTLD_NODELETE); }
 
  private:
   QQmlApplicationEngine m_engine;

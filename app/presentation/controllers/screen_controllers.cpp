@@ -1,5 +1,7 @@
 #include "presentation/controllers/screen_controllers.h"
 
+#include <QCoreApplication>
+
 #include "core/service_locator.h"
 #include "presentation/controllers/category_controller.h"
 #include "presentation/controllers/dashboard_controller.h"
@@ -15,7 +17,7 @@ namespace {
 template <typename... Controllers>
 struct ControllerList {
   static void registerAll() {
-    (ServiceLocator::lazyPut<Controllers>([] { return new Controllers; }, true), ...);
+    (ServiceLocator::lazyPut<Controllers>([] { return new Controllers(QCoreApplication::instance()); }, true), ...);
   }
   static void removeAll() { (ServiceLocator::remove<Controllers>(), ...); }
 };

@@ -53,7 +53,15 @@ Item {
         height: Math.min(body.implicitHeight, root.maxCardHeight)
         radius: AppTheme.dialogRadius
         color: root.cardColor
-        clip: true
+        // Clipped to its rounded shape, so that tinted header bands keep the corners.
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle {
+                width: card.width
+                height: card.height
+                radius: card.radius
+            }
+        }
         scale: 0.9
         opacity: 0
         Component.onCompleted: { scale = 1; opacity = 1 }

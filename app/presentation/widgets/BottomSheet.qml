@@ -35,8 +35,8 @@ Item {
         objectName: "sheetPanel"
         anchors.horizontalCenter: parent.horizontalCenter
         width: LayoutRules.sheetWidth(root.width)
-        height: Math.min(body.implicitHeight + AppTheme.sheetRadius, root.height * root.maxHeightRatio)
-        // Rounded at the top only: the lower corners run past the window's edge.
+        // The content starts 20 below the top; the lower corners' radius runs past the window's edge.
+        height: Math.min(body.y + body.implicitHeight + AppTheme.sheetRadius, root.height * root.maxHeightRatio)
         y: root.height - height + (shown ? AppTheme.sheetRadius : height)
         radius: AppTheme.sheetRadius
         color: root.dark ? "#1E293B" : "white"
