@@ -21,7 +21,7 @@ int runRootWindow(HostConnection& connection) {
   if (connection.hostsWindow()) engine.setInitialProperties({{QStringLiteral("visible"), false}});
   if (!loadRootWindow(engine)) return 1;
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-  initializeServicesAfterFirstFrame(window);
+  initializeServicesAfterFirstFrame(window, startupSteps());
   connection.attachWindow(window);
   return QGuiApplication::exec();
 }

@@ -81,10 +81,9 @@ QList<StartupStep> startupSteps() {
   };
 }
 
-void initializeServicesAfterFirstFrame(QQuickWindow* window) {
-  auto connection = std::make_shared<QMetaObject::Connection>();
-  *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [connection] {
-    QObject::disconnect(*connection);
-    initializeServices(startupSteps());
-  });
+void initializeServicesAfterFirstFrame(QQuickWindow* window, QList<StartupStep> steps) {
+  // Frames are swapped on the render thread, which may post several before the first reaches this thread: the
+  // connection ends at the first emission, so the steps run once.
+  QObject::connect(
+      window, &QQuickWindow::frameSwapped, window, [steps] { initializeServices(steps); }, Qt::SingleShotConnection);
 }

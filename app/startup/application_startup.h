@@ -18,5 +18,5 @@ APP_EXPORT void startServices();
 // realtime listening), the backup service, the printer.
 APP_EXPORT QList<StartupStep> startupSteps();
 
-// Runs the slow part once the window has drawn its first frame; nothing waits for it.
-APP_EXPORT void initializeServicesAfterFirstFrame(QQuickWindow* window);
+// Runs `steps` (the slow part) once, after the window has drawn its first frame; nothing waits for it.
+APP_EXPORT void initializeServicesAfterFirstFrame(QQuickWindow* window, QList<StartupStep> steps);
