@@ -7,6 +7,8 @@
 #include <algorithm>
 
 #include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
+#include "platform/system_device_information.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
@@ -142,8 +144,10 @@ int main(int argc, char** argv) {
   LocalDbService* db = store.init();
   seed(*db);
   AuthService auth;
-  DeviceService device;
   DatabaseService backend(nullptr, &auth, db);
+  SystemDeviceInformation deviceInformation;
+  KeyValueStore preferences(dir.filePath("preferences.ini"));
+  DeviceService device(deviceInformation, preferences, auth, backend);
   LocalRepository repository(*db, auth, device, backend);
 
   QList<double> atomic, plain;

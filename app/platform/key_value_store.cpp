@@ -17,8 +17,8 @@ QString KeyValueStore::defaultFilePath() {
 KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)
     : QObject(parent), m_settings(filePath, QSettings::IniFormat) {}
 
-QVariant KeyValueStore::value(const QString& key) const {
-  return m_settings.value(key);
+QVariant KeyValueStore::value(const QString& key, const QVariant& fallback) const {
+  return m_settings.value(key, fallback);
 }
 
 bool KeyValueStore::contains(const QString& key) const {

@@ -18,9 +18,9 @@ class APP_EXPORT KeyValueStore : public QObject {
 
   explicit KeyValueStore(const QString& filePath = defaultFilePath(), QObject* parent = nullptr);
 
-  // The stored value, or an invalid QVariant when the key is absent. INI files keep texts, so a stored number or
-  // flag comes back as text: read it with toInt(), toLongLong() or toBool().
-  QVariant value(const QString& key) const;
+  // The stored value, or `fallback` (by default an invalid QVariant) when the key is absent. INI files keep texts, so a
+  // stored number or flag comes back as text: read it with toInt(), toLongLong() or toBool().
+  QVariant value(const QString& key, const QVariant& fallback = {}) const;
   bool contains(const QString& key) const;
   void setValue(const QString& key, const QVariant& value);
   void remove(const QString& key);

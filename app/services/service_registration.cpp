@@ -3,23 +3,56 @@
 #include <QCoreApplication>
 
 #include "core/service_locator.h"
+#include "platform/build_package_information.h"
+#include "platform/desktop_url_launcher.h"
 #include "platform/file_sharing.h"
+#include "platform/key_value_store.h"
+#include "platform/keychain_credential_store.h"
 #include "platform/printer_access.h"
+#include "platform/system_device_authentication.h"
+#include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
 #include "presentation/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
+#include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
 #include "services/documents/document_settings.h"
 #include "services/documents/pdf_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
+#include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
+#include "services/updates/app_update_service.h"
 
 namespace {
+
+// The operating system's facilities, one of each for the whole process; the services built with them are children
+// of the application object, which ends before these do.
+SystemDeviceInformation& deviceInformation() {
+  static SystemDeviceInformation information;
+  return information;
+}
+
+SystemDeviceAuthentication& deviceAuthentication() {
+  static SystemDeviceAuthentication authentication;
+  return authentication;
+}
+
+BuildPackageInformation& packageInformation() {
+  static BuildPackageInformation package;
+  return package;
+}
+
+DesktopUrlLauncher& urlLauncher() {
+  static DesktopUrlLauncher launcher;
+  return launcher;
+}
+
 // The document settings come from the settings service once it answers for them; the defaults apply until then.
 const DocumentSettingsSource* documentSettings() {
   return dynamic_cast<const DocumentSettingsSource*>(ServiceLocator::find<SettingsService>());
@@ -28,6 +61,8 @@ const DocumentSettingsSource* documentSettings() {
 
 void registerServices() {
   QCoreApplication* application = QCoreApplication::instance();
+  ServiceLocator::lazyPut<KeyValueStore>(
+      [application] { return new KeyValueStore(KeyValueStore::defaultFilePath(), application); });
   ServiceLocator::lazyPut<LocalDbService>(
       [application] { return (new LocalDbService(AppDatabase::defaultFilePath(), application))->init(); });
   ServiceLocator::lazyPut<NetworkService>([application] {
@@ -36,8 +71,6 @@ void registerServices() {
                               config.reachabilityResolver, application);
   });
   ServiceLocator::lazyPut<AuthService>([application] { return new AuthService(application); });
-  ServiceLocator::lazyPut<DeviceService>([application] { return new DeviceService(application); });
-  ServiceLocator::lazyPut<SettingsService>([application] { return new SettingsService(application); });
   ServiceLocator::lazyPut<DatabaseService>([application] {
     return new DatabaseService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<AuthService>(),
                                ServiceLocator::find<LocalDbService>(), application);
@@ -45,6 +78,30 @@ void registerServices() {
   ServiceLocator::lazyPut<SyncService>([application] {
     return new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
                            *ServiceLocator::find<AuthService>(), application);
+  });
+  ServiceLocator::lazyPut<DeviceService>([application] {
+    return (new DeviceService(deviceInformation(), *ServiceLocator::find<KeyValueStore>(),
+                              *ServiceLocator::find<AuthService>(), *ServiceLocator::find<DatabaseService>(),
+                              application))
+        ->init();
+  });
+  ServiceLocator::lazyPut<SettingsService>([application] {
+    return new SettingsService(*ServiceLocator::find<KeyValueStore>(), *ServiceLocator::find<DatabaseService>(),
+                               *ServiceLocator::find<AuthService>(), application);
+  });
+  ServiceLocator::lazyPut<ThemeService>(
+      [application] { return new ThemeService(*ServiceLocator::find<KeyValueStore>(), application); });
+  ServiceLocator::lazyPut<CurrencyService>(
+      [application] { return new CurrencyService(*ServiceLocator::find<KeyValueStore>(), application); });
+  ServiceLocator::lazyPut<BiometricService>([application] {
+    return new BiometricService(deviceAuthentication(), std::make_shared<KeychainCredentialStore>(),
+                                *ServiceLocator::find<BackendClient>()->auth(), application);
+  });
+  ServiceLocator::lazyPut<AppUpdateService>([application] {
+    NetworkService* network =
+        ServiceLocator::isRegistered<NetworkService>() ? ServiceLocator::find<NetworkService>() : nullptr;
+    return new AppUpdateService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<KeyValueStore>(),
+                                packageInformation(), urlLauncher(), network, application);
   });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<AuthService>(),

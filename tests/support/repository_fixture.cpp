@@ -8,7 +8,6 @@ void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
   m_store = std::make_unique<TemporaryStore>();
   db = m_store->service.get();
   auth = std::make_unique<AuthService>();
-  device = std::make_unique<DeviceService>();
   if (!backendClient) {
     m_unconfiguredBackend =
         std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>());
@@ -22,6 +21,8 @@ void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
                        ++warehouseRequests;
                    });
   database = std::make_unique<DatabaseService>(backend, auth.get(), db);
+  preferences = std::make_unique<KeyValueStore>(m_store->folder.filePath(QStringLiteral("preferences.ini")));
+  device = std::make_unique<DeviceService>(m_deviceInformation, *preferences, *auth, *database);
 }
 
 void RepositoryFixture::resetRepository() {
@@ -31,7 +32,7 @@ void RepositoryFixture::resetRepository() {
   warehouseRequests = 0;
   auth->setCurrentUser(std::nullopt);
   auth->setProfile({});
-  device->devicePrefix.reset();
+  device->setDevicePrefix(std::nullopt);
   repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
 }
 

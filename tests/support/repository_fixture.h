@@ -11,6 +11,8 @@
 
 #include "await_task.h"
 #include "data/database/live_tables.h"
+#include "fake_device_information.h"
+#include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
@@ -62,10 +64,12 @@ class RepositoryFixture {
  private:
   std::unique_ptr<TemporaryStore> m_store;
   std::unique_ptr<BackendClient> m_unconfiguredBackend;
+  FakeDeviceInformation m_deviceInformation;
 
  public:
   LocalDbService* db = nullptr;
   std::unique_ptr<AuthService> auth;
+  std::unique_ptr<KeyValueStore> preferences;
   std::unique_ptr<DeviceService> device;
   BackendClient* backend = nullptr;
   std::unique_ptr<DatabaseService> database;

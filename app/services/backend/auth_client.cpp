@@ -133,7 +133,8 @@ QCoro::Task<BackendSession> AuthClient::refreshSession() {
   if (!m_session) throw missingSession();
   co_await renew(m_session->accessToken);
   if (!m_session) throw missingSession();
-  co_return *m_session;
+  // A copy: QCoro moves from a non-const lvalue given to co_return, which would empty the kept session.
+  co_return BackendSession(*m_session);
 }
 
 QCoro::Task<BackendUser> AuthClient::getUser() {

@@ -347,9 +347,12 @@ QCoro::Task<void> DatabaseService::registerDevice(UserDeviceModel device) {
 }
 
 QCoro::Task<void> DatabaseService::unregisterDevice(QString deviceId) {
+  const QString store = activeUserId();
+  if (store.isEmpty()) throw BackendError(QStringLiteral("User not authenticated"), QStringLiteral("auth"));
   co_await clientOf(m_client)
       .from(QStringLiteral("user_devices"))
       .remove()
+      .eq(QStringLiteral("user_id"), store)
       .eq(QStringLiteral("device_id"), deviceId)
       .execute();
 }

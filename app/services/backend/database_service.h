@@ -67,6 +67,7 @@ class APP_EXPORT DatabaseService : public QObject {
   // caller can try again later.
   QCoro::Task<bool> saveSetting(QString key, QString value);
   QCoro::Task<void> registerDevice(UserDeviceModel device);
+  // Removes the device's row from the signed-in store's registry (device management); other stores keep theirs.
   QCoro::Task<void> unregisterDevice(QString deviceId);
   // Empties the chosen groups of the store's data on the backend in one transaction; only the store's owner may.
   QCoro::Task<std::optional<QString>> resetAllData(bool persons, bool products, bool transactions);

@@ -39,7 +39,7 @@ QCoro::Task<Invoice> InvoiceWriter::completeNew(Invoice invoice) {
   if constexpr (InvoiceKind<Invoice>::kNumbered) {
     if (isBlankText(invoice.devicePrefix)) {
       invoice.devicePrefix = nonEmpty(m_auth.currentInvoicePrefix());
-      if (isBlankText(invoice.devicePrefix)) invoice.devicePrefix = nonEmpty(m_device.devicePrefix);
+      if (isBlankText(invoice.devicePrefix)) invoice.devicePrefix = nonEmpty(m_device.devicePrefix());
     }
     if (!invoice.serialNumber || *invoice.serialNumber == 0)
       invoice.serialNumber = co_await nextSerialNumber(invoice.isQuotation, invoice.devicePrefix);

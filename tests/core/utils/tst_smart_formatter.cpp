@@ -1,7 +1,12 @@
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "await_task.h"
 #include "core/utils/formatters.h"
+#include "platform/key_value_store.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
 #include "services/settings/settings_service.h"
 
 class SmartFormatterTest : public QObject {
@@ -65,8 +70,13 @@ class SmartFormatterTest : public QObject {
   }
 
   void datesFollowThe24HourPreference() {
-    SettingsService settings;
-    QVERIFY(!settings.is24Hour());
+    QTemporaryDir folder;
+    KeyValueStore preferences(folder.filePath(QStringLiteral("preferences.ini")));
+    AuthService auth;
+    DatabaseService database(nullptr, &auth, nullptr);
+    SettingsService settings(preferences, database, auth);
+    awaitTask(settings.init());
+    QVERIFY(!settings.is24Hour());  // nothing stored: 12-hour
     const DateTime afternoon = *DateTime::parse(u"2024-03-09T14:05:00");
     const DateTime morning = *DateTime::parse(u"2024-03-09T00:05:00");
     QCOMPARE(SmartFormatter::formatDateTime(afternoon, settings.is24Hour()), u"2024-03-09 02:05 PM");

@@ -67,6 +67,16 @@ class BackendSessionTest : public QObject {
     QVERIFY(client->auth()->session()->refreshToken != first);  // renewal tokens are used once
   }
 
+  void anAskedRenewalKeepsTheSession() {
+    auto client = m_fixture.client();
+    awaitTask(client->auth()->signInWithPassword("cashier@shop.example", "secret-pass"));
+    const BackendSession renewed = awaitTask(client->auth()->refreshSession());
+    QCOMPARE(client->auth()->session()->refreshToken, renewed.refreshToken);
+    QCOMPARE(client->auth()->session()->accessToken, renewed.accessToken);
+    QCOMPARE(client->auth()->currentUser()->email, QStringLiteral("cashier@shop.example"));
+    awaitTask(client->from("products").select().execute());  // still sent as the user
+  }
+
   void refusedTokenIsRenewedAndTheRequestSentOnceMore() {
     const LocalBackendFixture::Account account = m_fixture.backend.signIn("cashier@shop.example");
     auto store = std::make_shared<MemoryCredentialStore>();

@@ -84,7 +84,7 @@ class TestInvoiceSerials : public QObject, public RepositoryFixture {
   }
 
   void prefixComesFromTheSaleThenTheUserThenTheDevice() {
-    device->devicePrefix = QStringLiteral("d");
+    device->setDevicePrefix(QStringLiteral("d"));
     SaleModel sale;
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("d"));
     auth->setProfile({{"permissions", QJsonObject{{"invoice_prefix", " s1 "}}}});
