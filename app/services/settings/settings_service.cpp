@@ -128,6 +128,16 @@ void SettingsService::setThermalReceiptFooter(const QString& value) {
   change(ThermalReceiptFooter, footer.isEmpty() ? kDefaultReceiptFooter : footer);
 }
 
+DocumentSettings SettingsService::documentSettings() const {
+  return DocumentSettings{
+      .a4FontSize = a4FontSize(),
+      .pdfBoldFont = pdfBoldFont(),
+      .thermalPaperSize = thermalPaperSize(),
+      .thermalReceiptFooter = thermalReceiptFooter(),
+      .selectedThermalPrinter = selectedThermalPrinter(),
+  };
+}
+
 QString SettingsService::formatDateTime(const DateTime& dateTime) const {
   return formatAs(dateTime, is24Hour() ? QStringLiteral("yyyy/MM/dd HH:mm") : QStringLiteral("yyyy/MM/dd hh:mm AP"));
 }

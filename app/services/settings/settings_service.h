@@ -8,6 +8,7 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "services/documents/document_settings.h"
 
 class AuthService;
 class DatabaseService;
@@ -25,7 +26,7 @@ class KeyValueStore;
 //   upserts the store's row. A value the backend did not take is remembered (in the key-value store, with its
 //   store) and sent at the next sign-in of that store or the next sendUnsent().
 // - A value read back that is not of its kind (letters where a number belongs) takes the preference's default.
-class APP_EXPORT SettingsService : public QObject {
+class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource {
   Q_OBJECT
   Q_PROPERTY(bool is24Hour READ is24Hour NOTIFY is24HourChanged)
   Q_PROPERTY(bool isPrivacyModeEnabled READ isPrivacyModeEnabled NOTIFY isPrivacyModeEnabledChanged)
@@ -117,6 +118,9 @@ class APP_EXPORT SettingsService : public QObject {
   Q_INVOKABLE void setPosLayoutMode(const QString& value) { change(PosLayoutMode, value); }
   Q_INVOKABLE void setThermalPaperSize(int value) { change(ThermalPaperSize, value); }
   Q_INVOKABLE void toggleShowCurrentBalanceInInvoice(bool value) { change(ShowCurrentBalanceInInvoice, value); }
+
+  // What documents and receipt printing read of the preferences.
+  DocumentSettings documentSettings() const override;
 
   // Dates as held (no zone conversion), with Western digits and AM/PM after the 12/24-hour preference:
   // "yyyy/MM/dd HH:mm" or "yyyy/MM/dd hh:mm AM", "HH:mm" or "hh:mm PM", and "yyyy/MM/dd".

@@ -147,6 +147,21 @@ class SettingsServiceTest : public QObject {
     }
   }
 
+  void documentsReadTheCurrentValues() {
+    const auto settings = m_device->start();
+    settings->setA4FontSize(12);
+    settings->togglePdfBoldFont(true);
+    settings->setThermalPaperSize(58);
+    settings->setThermalReceiptFooter(QStringLiteral("شكراً لزيارتكم"));
+    settings->setSelectedThermalPrinter(QStringLiteral("XP-58"));
+    const DocumentSettings read = static_cast<const DocumentSettingsSource&>(*settings).documentSettings();
+    QCOMPARE(read.a4FontSize, 12.0);
+    QVERIFY(read.pdfBoldFont);
+    QCOMPARE(read.thermalPaperSize, 58);
+    QCOMPARE(read.thermalReceiptFooter, QStringLiteral("شكراً لزيارتكم"));
+    QCOMPARE(read.selectedThermalPrinter, QStringLiteral("XP-58"));
+  }
+
   void aSetterSignalsOnlyItsOwnPreference() {
     const auto settings = m_device->start();
     QSignalSpy negative(settings.get(), &SettingsService::allowNegativeStockChanged);
