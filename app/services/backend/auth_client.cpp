@@ -86,6 +86,16 @@ QCoro::Task<BackendSession> AuthClient::signInWithPassword(QString email, QStrin
   co_return session;
 }
 
+QCoro::Task<BackendSession> AuthClient::signInWithRefreshToken(QString refreshToken) {
+  QPointer<AuthClient> self(this);
+  const QJsonObject body{{QStringLiteral("refresh_token"), refreshToken}};
+  const QJsonObject json = co_await post(QStringLiteral("token"), QStringLiteral("grant_type=refresh_token"), body);
+  if (!self) throw missingSession();
+  const BackendSession session = BackendSession::fromJson(json, nowSeconds());
+  co_await adopt(session, AuthEvent::SignedIn);
+  co_return session;
+}
+
 QCoro::Task<SignUpResult> AuthClient::signUp(QString email, QString password, QJsonObject data, QString redirectTo) {
   const QString verifier = co_await startCodeFlow(false);
   QJsonObject body{

@@ -49,6 +49,9 @@ class APP_EXPORT AuthClient : public QObject {
   // Takes back the session kept by an earlier run, renews it when it has expired, and reports InitialSession.
   QCoro::Task<void> recoverSession();
   QCoro::Task<BackendSession> signInWithPassword(QString email, QString password);
+  // Takes a session from a renewal token kept apart from the session (sign-in by the device's check): SignedIn. The
+  // server uses the token up.
+  QCoro::Task<BackendSession> signInWithRefreshToken(QString refreshToken);
   // `data` becomes the user's metadata; `redirectTo` is where the confirmation link leads.
   QCoro::Task<SignUpResult> signUp(QString email, QString password, QJsonObject data, QString redirectTo);
   // Mails a password-reset link leading to `redirectTo`; the code it brings back goes to exchangeCodeForSession.

@@ -67,6 +67,25 @@ QCoro::Task<void> BiometricService::clearCredentials() {
   if (self) setEnabled(false);
 }
 
+QCoro::Task<bool> BiometricService::signIn() {
+  QPointer<BiometricService> self(this);
+  const std::optional<Credentials> kept = co_await getCredentials();
+  if (!self || !kept) co_return false;
+  if (!co_await authenticate() || !self) co_return false;
+  bool refused = false;
+  try {
+    co_await m_auth.signInWithRefreshToken(kept->refreshToken);
+  } catch (const BackendError& error) {
+    if (error.status() < 400 || error.status() >= 500) throw;
+    qCWarning(lcAuth).noquote() << "[BiometricService]"
+                                << "The kept renewal token was refused:" << error.message();
+    refused = true;
+  }
+  if (!refused) co_return true;  // the new session's token replaces the used one as the session is adopted
+  if (self) co_await clearCredentials();
+  throw AppError(QStringLiteral("انتهت صلاحية الدخول بالبصمة، سجّل الدخول بكلمة المرور"));
+}
+
 QCoro::Task<void> BiometricService::followSession(AuthEvent event) {
   QPointer<BiometricService> self(this);
   try {

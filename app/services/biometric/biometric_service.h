@@ -16,9 +16,9 @@ enum class AuthEvent;
 // Signing in again with the device's own check (fingerprint, face or PIN) instead of the password.
 //
 // The password is never kept. Enabling it keeps the signed-in account's e-mail and its session's renewal token in
-// the operating system's credential store; a sign-in by fingerprint renews a session from that token. The kept
-// token follows the session as it is renewed (renewal tokens are single-use), a sign-in by another account or a
-// sign-out removes both entries, and a machine without device authentication never offers it.
+// the operating system's credential store; signIn() renews a session from that token. The kept token follows the
+// session as it is renewed (renewal tokens are single-use), a sign-in by another account or a sign-out removes both
+// entries, and a machine without device authentication never offers it.
 class APP_EXPORT BiometricService : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY isEnabledChanged)
@@ -52,6 +52,11 @@ class APP_EXPORT BiometricService : public QObject {
   // The kept pair; none when either entry is missing or empty.
   QCoro::Task<std::optional<Credentials>> getCredentials();
   QCoro::Task<void> clearCredentials();
+  // Signs the kept account in again: asks the person at the machine, then renews a session from the kept token.
+  // False when nothing is kept or the person did not confirm. A token the server refuses can never serve again:
+  // the pair is dropped and AppError asks for the password. Other failures (no connection) reach the caller and the
+  // pair stays.
+  QCoro::Task<bool> signIn();
 
  signals:
   void isEnabledChanged();

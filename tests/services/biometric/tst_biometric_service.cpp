@@ -132,6 +132,47 @@ class BiometricServiceTest : public QObject {
     QVERIFY(m_kept->entries.isEmpty());
   }
 
+  // A device whose session is gone (the pair outlived it) signs the kept account in again by the device's check
+  // alone; the used token is replaced by the new session's, so the pair works once more.
+  void theDevicesCheckSignsTheKeptAccountInAgain() {
+    signIn(QStringLiteral("owner@shop.example"));
+    awaitTask(m_service->saveCredentials());
+    const auto client = m_fixture.client();
+    BiometricService again(m_platform, m_kept, *client->auth());
+    awaitTask(again.init());
+    QVERIFY(again.isEnabled());
+
+    m_platform.confirms = false;
+    QVERIFY(!awaitTask(again.signIn()));
+    QVERIFY(!client->auth()->session());
+    m_platform.confirms = true;
+    QVERIFY(awaitTask(again.signIn()));
+    QCOMPARE(client->auth()->currentUser()->email, QStringLiteral("owner@shop.example"));
+    QCOMPARE(m_platform.prompts, QStringList(2, BiometricService::kDefaultReason));
+    QTRY_COMPARE(m_kept->entries.value(BiometricService::kTokenKey), client->auth()->session()->refreshToken);
+    QVERIFY(again.isEnabled());
+  }
+
+  void aSignInByTheDevicesCheckNeedsAKeptPairTheServerStillTakes() {
+    BiometricService again(m_platform, m_kept, *m_client->auth());
+    QVERIFY(!awaitTask(again.signIn()));  // nothing kept: nobody is asked
+    QVERIFY(m_platform.prompts.isEmpty());
+
+    m_kept->entries.insert(BiometricService::kEmailKey, QStringLiteral("owner@shop.example"));
+    m_kept->entries.insert(BiometricService::kTokenKey, QStringLiteral("revoked-token"));
+    awaitTask(again.init());
+    QVERIFY(again.isEnabled());
+    try {
+      awaitTask(again.signIn());
+      QFAIL("a refused token signed in");
+    } catch (const AppError& error) {
+      QCOMPARE(error.message(), QStringLiteral("انتهت صلاحية الدخول بالبصمة، سجّل الدخول بكلمة المرور"));
+    }
+    QVERIFY(!again.isEnabled());
+    QVERIFY(m_kept->entries.isEmpty());
+    QVERIFY(!m_client->auth()->session());
+  }
+
   // After a session, preferences, device registration and sign-in by fingerprint have all been written, no file in
   // the settings folder holds the password or any token of the session.
   void noFileHoldsThePasswordOrAToken() {
