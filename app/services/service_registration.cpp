@@ -18,7 +18,6 @@
 #include "services/backend/database_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
-#include "services/documents/document_settings.h"
 #include "services/documents/pdf_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
@@ -51,11 +50,6 @@ BuildPackageInformation& packageInformation() {
 DesktopUrlLauncher& urlLauncher() {
   static DesktopUrlLauncher launcher;
   return launcher;
-}
-
-// The document settings come from the settings service once it answers for them; the defaults apply until then.
-const DocumentSettingsSource* documentSettings() {
-  return dynamic_cast<const DocumentSettingsSource*>(ServiceLocator::find<SettingsService>());
 }
 }  // namespace
 
@@ -111,7 +105,7 @@ void registerServices() {
   ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
   ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
   ServiceLocator::lazyPut<PdfService>([application] {
-    return new PdfService(ServiceLocator::find<AuthService>(), documentSettings(), ServiceLocator::find<Navigator>(),
-                          application);
+    return new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                          ServiceLocator::find<Navigator>(), application);
   });
 }

@@ -12,13 +12,13 @@
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
-#include "services/documents/document_settings.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
 #include "services/settings/settings_service.h"
+#include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "startup/startup_state.h"
 
@@ -39,15 +39,20 @@ QCoro::Task<T*> initRegistered() {
   co_return ServiceLocator::find<T>();
 }
 
+QCoro::Task<SettingsService*> loadSettings() {
+  SettingsService* settings = ServiceLocator::find<SettingsService>();
+  co_await settings->init();
+  co_return settings;
+}
+
 QCoro::Task<AuthService*> authenticate() {
   co_return ServiceLocator::find<AuthService>();
 }
 
 BluetoothPrinterService* newPrinterService() {
-  return new BluetoothPrinterService(
-      dynamic_cast<const DocumentSettingsSource*>(ServiceLocator::find<SettingsService>()),
-      ServiceLocator::find<PrinterAccess>(), ServiceLocator::find<FileSharing>(), ServiceLocator::find<Navigator>(),
-      QCoreApplication::instance());
+  return new BluetoothPrinterService(ServiceLocator::find<SettingsService>(), ServiceLocator::find<PrinterAccess>(),
+                                     ServiceLocator::find<FileSharing>(), ServiceLocator::find<Navigator>(),
+                                     QCoreApplication::instance());
 }
 
 QCoro::Task<BluetoothPrinterService*> initPrinterService() {
@@ -66,13 +71,14 @@ void startServices() {
 
   auto* app = ServiceLocator::put(new ZelmoraApp(
       navigator, []() -> QCoro::Task<void> { co_return; }, application));
-  app->watch(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(), nullptr);
+  app->watch(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+             ServiceLocator::find<ThemeService>());
 }
 
 QList<StartupStep> startupSteps() {
   // The first three fall back to the instance already registered, in whatever state its initialisation reached.
   return {
-      initService<SettingsService>(QStringLiteral("تهيئة الإعدادات..."), initRegistered<SettingsService>,
+      initService<SettingsService>(QStringLiteral("تهيئة الإعدادات..."), loadSettings,
                                    registeredInstance<SettingsService>),
       initService<DeviceService>(QStringLiteral("التحقق من الجهاز..."), initRegistered<DeviceService>,
                                  registeredInstance<DeviceService>),
