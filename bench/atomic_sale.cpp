@@ -2,6 +2,7 @@
 // transaction on the same file.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -82,16 +83,28 @@ struct Row {
   QString operation;
 };
 
-// The data_cache and sync_queue rows one atomic sale wrote, read back from the file.
+// The data_cache and sync_queue rows one atomic sale wrote, read back from the file: the new records, which take new
+// rows, and the products and warehouse rows it changed, which keep theirs (found through its queued stock deltas;
+// the seed gives product p<i> the warehouse row ws<i>).
 QList<Row> rowsOfLastSale(LocalDbService& db, qint64 queueFrom, qint64 cachedFrom) {
   return QCoro::waitFor(db.database().run([queueFrom, cachedFrom](SqliteConnection& connection) {
     QList<Row> rows;
+    QVariantList changed{cachedFrom};
     for (const QVariantMap& row : connection.select(
-             "SELECT target_table, record_id, payload, operation FROM sync_queue WHERE id > ?", {queueFrom}))
+             "SELECT target_table, record_id, payload, operation FROM sync_queue WHERE id > ?", {queueFrom})) {
       rows.append({row["target_table"].toString(), row["record_id"].toString(), row["payload"].toString(),
                    row["operation"].toString()});
+      if (row["target_table"] == "products" && row["operation"] == "stock_delta") {
+        const QString product = QJsonDocument::fromJson(row["payload"].toString().toUtf8())["product_id"].toString();
+        changed << product << QStringLiteral("ws") + product.mid(1);
+      }
+    }
+    const QString marks = QStringList(changed.size() - 1, QStringLiteral("?")).join(u',');
     for (const QVariantMap& row :
-         connection.select("SELECT target_table, record_id, json_data FROM data_cache WHERE rowid > ?", {cachedFrom}))
+         connection.select("SELECT target_table, record_id, json_data FROM data_cache WHERE rowid > ? OR (target_table "
+                           "IN ('products', 'warehouse_stocks') AND record_id IN (" +
+                               marks + "))",
+                           changed))
       rows.append({row["target_table"].toString(), row["record_id"].toString(), row["json_data"].toString(), {}});
     return rows;
   }));

@@ -1,14 +1,14 @@
 #include "services/invoices/invoice_edit.h"
 
 #include "data/models/record_map.h"
-#include "services/invoices/invoice_transaction.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
+#include "services/repository/store_transaction.h"
 
 namespace {
 
 template <typename Line>
-QList<Line> liveLinesOf(InvoiceTransaction& transaction, const QString& table, const char* invoiceKey,
+QList<Line> liveLinesOf(StoreTransaction& transaction, const QString& table, const char* invoiceKey,
                         const QString& invoiceId) {
   QList<Line> lines;
   for (const QJsonObject& document : transaction.liveDocuments(table))
@@ -17,7 +17,7 @@ QList<Line> liveLinesOf(InvoiceTransaction& transaction, const QString& table, c
 }
 
 // Soft-deletes the stored invoice's payment rows (rows of any person).
-void deletePaymentRows(InvoiceTransaction& transaction, const InvoicePaymentRows& paymentRows) {
+void deletePaymentRows(StoreTransaction& transaction, const InvoicePaymentRows& paymentRows) {
   for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kVault)) {
     const VaultTransactionModel row = VaultTransactionModel::fromMap(document);
     if (row.id && paymentRows.invoiceOf(row) >= 0) transaction.softDeleteAndQueue(CacheTable::kVault, *row.id);
@@ -45,7 +45,7 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
   using Line = typename K::Line;
   const Invoice& invoice = edit.invoice;
   const Invoice& stored = edit.stored;
-  InvoiceTransaction transaction(store);
+  StoreTransaction transaction(store);
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
 
   if (stored.id) {

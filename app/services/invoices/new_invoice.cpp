@@ -2,9 +2,10 @@
 
 #include <QJsonObject>
 
-#include "services/invoices/invoice_transaction.h"
 #include "services/localdb/cache_tables.h"
+#include "services/localdb/local_store.h"
 #include "services/localdb/sync_operations.h"
+#include "services/repository/store_transaction.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ struct StockedLine {
 };
 
 // A sale line takes its product's stock; a line whose product is not cached moves none.
-std::optional<StockedLine> stockNewLine(InvoiceTransaction& transaction, const SaleModel& sale,
-                                        const SaleItemModel& line, const QString&, const QString&) {
+std::optional<StockedLine> stockNewLine(StoreTransaction& transaction, const SaleModel& sale, const SaleItemModel& line,
+                                        const QString&, const QString&) {
   std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
   if (!product || !product->id) return std::nullopt;
   using K = InvoiceKind<SaleModel>;
@@ -73,7 +74,7 @@ ProductModel productAfterPurchaseLine(ProductModel product, const PurchaseItemMo
 }
 
 // A purchase line brings stock into the product it names, which it updates, or into a new product.
-std::optional<StockedLine> stockNewLine(InvoiceTransaction& transaction, const PurchaseModel& purchase,
+std::optional<StockedLine> stockNewLine(StoreTransaction& transaction, const PurchaseModel& purchase,
                                         const PurchaseItemModel& line, const QString& notes,
                                         const QString& newProductId) {
   // By name, as the purchase sheet matches products; then by the line's id, so that a product renamed since is
@@ -92,13 +93,22 @@ std::optional<StockedLine> stockNewLine(InvoiceTransaction& transaction, const P
 
 }  // namespace
 
+void numberSale(LocalStore& store, SaleModel& sale) {
+  if (sale.serialNumber.value_or(0) == 0)
+    sale.serialNumber = store.cache.nextSaleSerial(sale.isQuotation, sale.devicePrefix);
+}
+
 template <typename Invoice>
-void writeNewInvoice(LocalStore& store, const NewInvoice<Invoice>& written) {
+typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInvoice<Invoice> written) {
   using K = InvoiceKind<Invoice>;
-  const Invoice& invoice = written.invoice;
-  InvoiceTransaction transaction(store);
+  Invoice& invoice = written.invoice;
+  if constexpr (K::kNumbered) numberSale(store, invoice);
+  const QString number = invoice.displayInvoiceNumber();
+  if (written.payment) K::completeNewPayment(*written.payment, invoice, number);
+
+  StoreTransaction transaction(store);
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
-  const QString notes = K::movementNotes(written.number, false);
+  const QString notes = K::movementNotes(number, false);
   for (qsizetype i = 0; i < written.items.size(); ++i) {
     const auto& line = written.items.at(i);
     transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());
@@ -121,7 +131,8 @@ void writeNewInvoice(LocalStore& store, const NewInvoice<Invoice>& written) {
   if (written.payment)
     transaction.cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *written.payment->id,
                               written.payment->toMap());
+  return {std::move(invoice), std::move(written.items), std::move(written.payment)};
 }
 
-template void writeNewInvoice(LocalStore&, const NewInvoice<SaleModel>&);
-template void writeNewInvoice(LocalStore&, const NewInvoice<PurchaseModel>&);
+template SaleInvoice writeNewInvoice(LocalStore&, NewInvoice<SaleModel>);
+template PurchaseInvoice writeNewInvoice(LocalStore&, NewInvoice<PurchaseModel>);

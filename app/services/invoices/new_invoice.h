@@ -8,18 +8,23 @@
 
 struct LocalStore;
 
-// A new sale, quotation or purchase with everything the writing decided before the transaction: ids, number,
+// A new sale, quotation or purchase with everything the writing decided before the transaction: ids, prefix,
 // warehouse, payment row, and the ids of the products a purchase may create.
 template <typename Invoice>
 struct NewInvoice {
   Invoice invoice;
   QList<typename InvoiceKind<Invoice>::Line> items;
   std::optional<VaultTransactionModel> payment;
-  QString number;
   QList<QString> newProductIds;  // one per line; used by purchases only
 };
 
-// The whole new invoice as one transaction job: the invoice, then each line with the stock it takes or brings (a
-// purchase line also updates or creates its product), then its payment. A quotation moves no stock.
+// Gives a sale without a serial the next one of its prefix and quotation flag, read from the store in the job that
+// writes the sale.
+void numberSale(LocalStore& store, SaleModel& sale);
+
+// The whole new invoice as one transaction job: its serial when it is numbered and has none (read and taken in the
+// same job, so no other invoice can take it meanwhile), the invoice, then each line with the stock it takes or
+// brings (a purchase line also updates or creates its product), then its payment. A quotation moves no stock.
+// Returns the invoice as written.
 template <typename Invoice>
-void writeNewInvoice(LocalStore& store, const NewInvoice<Invoice>& invoice);
+typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInvoice<Invoice> invoice);

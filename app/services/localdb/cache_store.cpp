@@ -5,7 +5,6 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "data/database/live_tables.h"
 #include "data/database/sqlite_connection.h"
 #include "data/models/record_map.h"
 #include "services/localdb/record_json.h"
@@ -122,29 +121,36 @@ bool CacheStore::hasCachedData(const QString& table) {
 }
 
 void CacheStore::updateCacheRecord(const QString& table, const QString& recordId, const QJsonObject& record) {
-  DataCacheCompanion row;
-  row.targetTable = table;
-  row.recordId = recordId;
-  row.jsonData = encodeRecord(record);
-  row.cachedAt = Clock::nowUtc();
-  insertDataCache(m_db, row, OnConflict::Replace);
+  writeRows(table, {{recordId, record}}, Clock::nowUtc());
   const auto loaded = m_memory.find(table);
   if (loaded != m_memory.end()) loaded->put(recordId, record);
 }
 
+// A replaced document keeps its row and so the row's number, by which a table is loaded: the order in which its
+// records were first cached, which is the memory copy's own order, in every run.
 void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records,
                            const QDateTime& stamp) {
   if (records.isEmpty()) return;
-  QList<DataCacheCompanion> rows;
-  rows.reserve(records.size());
-  for (const auto& [id, record] : records) {
-    DataCacheCompanion& row = rows.emplaceBack();
-    row.targetTable = table;
-    row.recordId = id;
-    row.jsonData = encodeRecord(record);
-    row.cachedAt = stamp;
+  QStringList documents;
+  documents.reserve(records.size());
+  for (const auto& record : records) documents.append(encodeRecord(record.second));
+  const auto write = [&] {
+    SqliteStatement statement = m_db.prepare(
+        QStringLiteral("INSERT INTO data_cache (target_table, record_id, json_data, cached_at) VALUES (?, ?, ?, ?) "
+                       "ON CONFLICT (target_table, record_id) DO UPDATE SET json_data = excluded.json_data, "
+                       "cached_at = excluded.cached_at;"));
+    for (qsizetype i = 0; i < records.size(); ++i) {
+      statement.bind(1, table).bind(2, records[i].first).bind(3, documents[i]).bind(4, stamp);
+      statement.execute();
+      statement.reset();
+    }
+  };
+  // A batch is written whole or not at all.
+  if (records.size() == 1) {
+    write();
+  } else {
+    m_db.transaction(write);
   }
-  insertDataCacheRows(m_db, rows, OnConflict::Replace);
 }
 
 void CacheStore::cacheRecords(const QString& table, const QList<QJsonObject>& records) {

@@ -109,18 +109,6 @@ QCoro::Task<void> LocalDbService::mergeDataCacheRecords(QString table, QList<QJs
   return inStore([table, records](LocalStore& store) { store.cache.mergeDataCacheRecords(table, records); });
 }
 
-QCoro::Task<void> LocalDbService::runInTransaction(std::function<void(LocalStore&)> action) {
-  return database().run([memory = m_memory, action = std::move(action)](SqliteConnection& connection) {
-    LocalStore store(connection, *memory);
-    try {
-      connection.transaction([&] { action(store); });
-    } catch (...) {
-      store.cache.dropAllCopies();
-      throw;
-    }
-  });
-}
-
 QCoro::Task<void> LocalDbService::enqueueOperation(QString targetTable, QString operation, QString recordId,
                                                    QJsonObject payload) {
   return inStore([targetTable, operation, recordId, payload](LocalStore& store) {

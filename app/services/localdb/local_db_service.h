@@ -7,9 +7,9 @@
 #include <QString>
 #include <QTimer>
 #include <chrono>
-#include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "app_export.h"
 #include "data/database/app_database.h"
@@ -63,10 +63,22 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> replaceDataCacheSafely(QList<TableRecords> tables);
   QCoro::Task<void> mergeDataCacheRecords(QString table, QList<QJsonObject> records);
 
-  // Runs `action` on the database worker as one transaction: everything it does through the LocalStore belongs to
-  // it, and its writes update the memory copies at once. When the action throws or the commit fails, the file is
-  // rolled back, every memory copy is dropped (the next read loads the rolled-back state), and the error passes on.
-  QCoro::Task<void> runInTransaction(std::function<void(LocalStore&)> action);
+  // Runs `action` on the database worker as one transaction and gives its result: everything it does through the
+  // LocalStore belongs to it, and its writes update the memory copies at once. When the action throws or the commit
+  // fails, the file is rolled back, every memory copy is dropped (the next read loads the rolled-back state), and the
+  // error passes on.
+  template <typename Action, typename Result = std::invoke_result_t<Action&, LocalStore&>>
+  QCoro::Task<Result> runInTransaction(Action action) {
+    return database().run([memory = m_memory, action = std::move(action)](SqliteConnection& connection) mutable {
+      LocalStore store(connection, *memory);
+      try {
+        return connection.transaction([&] { return action(store); });
+      } catch (...) {
+        store.cache.dropAllCopies();
+        throw;
+      }
+    });
+  }
 
   QCoro::Task<void> enqueueOperation(QString targetTable, QString operation, QString recordId, QJsonObject payload);
   QCoro::Task<QList<SyncQueueData>> getPendingOperations();

@@ -1,7 +1,5 @@
 #include "services/repository/invoice_writer.h"
 
-#include <functional>
-
 #include "core/logging.h"
 #include "data/models/record_id.h"
 #include "services/auth/auth_service.h"
@@ -9,9 +7,10 @@
 #include "services/invoices/invoice_edit.h"
 #include "services/invoices/new_invoice.h"
 #include "services/localdb/local_db_service.h"
+#include "services/localdb/local_store.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/balance_retry.h"
-#include "services/repository/record_writer.h"
+#include "services/repository/store_transaction.h"
 #include "services/repository/warehouse_directory.h"
 
 namespace {
@@ -33,7 +32,7 @@ QCoro::Task<int> InvoiceWriter::nextSerialNumber(bool isQuotation, std::optional
 }
 
 template <typename Invoice>
-QCoro::Task<Invoice> InvoiceWriter::completeNew(Invoice invoice) {
+Invoice InvoiceWriter::completeNew(Invoice invoice) const {
   if (!invoice.id) invoice.id = newRecordId();
   m_auth.stampCreator(invoice.createdBy, invoice.createdByName);
   if constexpr (InvoiceKind<Invoice>::kNumbered) {
@@ -41,10 +40,8 @@ QCoro::Task<Invoice> InvoiceWriter::completeNew(Invoice invoice) {
       invoice.devicePrefix = nonEmpty(m_auth.currentInvoicePrefix());
       if (isBlankText(invoice.devicePrefix)) invoice.devicePrefix = nonEmpty(m_device.devicePrefix());
     }
-    if (!invoice.serialNumber || *invoice.serialNumber == 0)
-      invoice.serialNumber = co_await nextSerialNumber(invoice.isQuotation, invoice.devicePrefix);
   }
-  co_return invoice;
+  return invoice;
 }
 
 // The caller's warehouse, else the invoice's own, else the default one. A failure to read the warehouses leaves
@@ -64,9 +61,13 @@ QCoro::Task<std::optional<QString>> InvoiceWriter::chooseWarehouse(std::optional
 
 QCoro::Task<SaleModel> InvoiceWriter::addSale(SaleModel sale) {
   const AsyncMutex::Guard lock = co_await m_writeLock.lock();
-  sale = co_await completeNew(std::move(sale));
-  co_await m_records.cacheAndQueue(InvoiceKind<SaleModel>::table(), SyncOperation::kInsert, *sale.id, sale.toMap());
-  co_return sale;
+  const auto job = [sale = completeNew(std::move(sale))](LocalStore& store) mutable {
+    numberSale(store, sale);
+    StoreTransaction(store).cacheAndQueue(InvoiceKind<SaleModel>::table(), SyncOperation::kInsert, *sale.id,
+                                          sale.toMap());
+    return sale;
+  };
+  co_return co_await m_localDb.runInTransaction(job);
 }
 
 template <typename Invoice>
@@ -75,10 +76,9 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
     std::optional<VaultTransactionModel> payment) {
   using K = InvoiceKind<Invoice>;
   const AsyncMutex::Guard lock = co_await m_writeLock.lock();
-  invoice = co_await completeNew(std::move(invoice));
+  invoice = completeNew(std::move(invoice));
   invoice.warehouseId = co_await chooseWarehouse(std::move(warehouseId), invoice.warehouseId);
   const QString id = *invoice.id;
-  const QString number = invoice.displayInvoiceNumber();
 
   for (auto& line : items) {
     if (!line.id) line.id = newRecordId();
@@ -91,22 +91,17 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   }
   // A quotation takes no money; the payment row passed with it is not written.
   if (K::isQuotation(invoice)) payment.reset();
-  if (payment) {
-    if (!payment->id) payment->id = newRecordId();
-    K::completeNewPayment(*payment, invoice, number);
-  }
+  if (payment && !payment->id) payment->id = newRecordId();
 
   // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-  const std::function<void(LocalStore&)> job =
-      [written = NewInvoice<Invoice>{invoice, items, payment, number, newProductIds}](LocalStore& store) {
-        writeNewInvoice(store, written);
-      };
-  co_await m_localDb.runInTransaction(job);
+  const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds}](LocalStore& store) {
+    return writeNewInvoice(store, written);
+  };
+  typename K::Written written = co_await m_localDb.runInTransaction(job);
 
   QStringList balances;
   if (nonEmpty(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
   co_await m_balances.recalculateAfterCommit(balances);
-  typename K::Written written{std::move(invoice), std::move(items), std::move(payment)};
   co_return written;
 }
 
@@ -140,10 +135,8 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   }
 
   // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-  const std::function<void(LocalStore&)> job =
-      [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number}](LocalStore& store) {
-        writeInvoiceEdit(store, edit);
-      };
+  const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number}](
+                       LocalStore& store) { writeInvoiceEdit(store, edit); };
   co_await m_localDb.runInTransaction(job);
 
   QStringList balances;

@@ -12,22 +12,16 @@ class AuthService;
 class BalanceRetry;
 class DeviceService;
 class LocalDbService;
-class RecordWriter;
 class WarehouseDirectory;
 
-// New sales, quotations and purchases and their edits, each written whole as one store transaction under the write
-// lock, so that no two new invoices share a serial and an edit never interleaves with another invoice. Once an
-// invoice has committed it succeeds: the balance recalculation that follows is retried when it fails.
+// New sales, quotations and purchases and their edits, each written whole as one store transaction (a new invoice
+// takes its serial inside it), one after another under the write lock. Once an invoice has committed it succeeds:
+// the balance recalculation that follows is retried when it fails.
 class InvoiceWriter {
  public:
-  InvoiceWriter(LocalDbService& localDb, AuthService& auth, DeviceService& device, RecordWriter& records,
-                WarehouseDirectory& warehouses, BalanceRetry& balances)
-      : m_localDb(localDb),
-        m_auth(auth),
-        m_device(device),
-        m_records(records),
-        m_warehouses(warehouses),
-        m_balances(balances) {}
+  InvoiceWriter(LocalDbService& localDb, AuthService& auth, DeviceService& device, WarehouseDirectory& warehouses,
+                BalanceRetry& balances)
+      : m_localDb(localDb), m_auth(auth), m_device(device), m_warehouses(warehouses), m_balances(balances) {}
 
   // A new invoice with its lines, stock, warehouse rows, movements and payment.
   template <typename Invoice>
@@ -45,16 +39,14 @@ class InvoiceWriter {
   QCoro::Task<int> nextSerialNumber(bool isQuotation, std::optional<QString> prefix);
 
  private:
-  // Id and creator of a new invoice, and for a sale its prefix and serial; called with the write lock held, so that
-  // no other new invoice is numbered at the same time.
+  // Id and creator of a new invoice, and for a sale its prefix; the serial is taken inside the transaction.
   template <typename Invoice>
-  QCoro::Task<Invoice> completeNew(Invoice invoice);
+  Invoice completeNew(Invoice invoice) const;
   QCoro::Task<std::optional<QString>> chooseWarehouse(std::optional<QString> given, std::optional<QString> own);
 
   LocalDbService& m_localDb;
   AuthService& m_auth;
   DeviceService& m_device;
-  RecordWriter& m_records;
   WarehouseDirectory& m_warehouses;
   BalanceRetry& m_balances;
   AsyncMutex m_writeLock;

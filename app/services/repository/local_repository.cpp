@@ -11,11 +11,11 @@ LocalRepository::LocalRepository(LocalDbService& localDb, AuthService& auth, Dev
       m_backfill(localDb),
       m_repairs(localDb),
       m_reads(localDb, m_backfill, m_repairs),
-      m_records(localDb, auth, m_reads),
-      m_stock(localDb, m_records, m_warehouses),
-      m_balances(localDb, m_reads, m_records),
+      m_records(localDb, auth),
+      m_stock(localDb, m_warehouses),
+      m_balances(localDb),
       m_balanceRetry(m_balances),
-      m_invoices(localDb, auth, device, m_records, m_warehouses, m_balanceRetry) {}
+      m_invoices(localDb, auth, device, m_warehouses, m_balanceRetry) {}
 
 LocalRepository::~LocalRepository() = default;
 

@@ -4,22 +4,20 @@
 #include <QString>
 
 class LocalDbService;
-class RecordWriter;
-class RepositoryReads;
+class StoreTransaction;
 
 // A person's balance recalculated from the cache: the opening balance, plus every live invoice of the person (a
 // customer's quotations and returned sales, a supplier's returned purchases left out; what was paid counts through
 // its vault row), plus the person's live ledger rows. It is stored only when it moved.
 class PersonBalances {
  public:
-  PersonBalances(LocalDbService& localDb, RepositoryReads& reads, RecordWriter& records)
-      : m_localDb(localDb), m_reads(reads), m_records(records) {}
+  explicit PersonBalances(LocalDbService& localDb) : m_localDb(localDb) {}
 
-  // The balance; 0 for a person that is not cached.
+  // The balance, read and stored in one store transaction; 0 for a person that is not cached.
   QCoro::Task<double> recalculate(QString personId);
+  // The same inside a transaction that is already running.
+  static double recalculate(StoreTransaction& transaction, const QString& personId);
 
  private:
   LocalDbService& m_localDb;
-  RepositoryReads& m_reads;
-  RecordWriter& m_records;
 };

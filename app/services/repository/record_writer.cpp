@@ -5,96 +5,90 @@
 #include "services/auth/auth_service.h"
 #include "services/invoices/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
-#include "services/localdb/local_db_service.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/repository_reads.h"
+#include "services/repository/store_transaction.h"
 
-namespace {
-
-QJsonObject idPayload(const QString& id) {
-  return QJsonObject{{QStringLiteral("id"), id}};
-}
-
-}  // namespace
+// Each writer hands its job to one store transaction and returns (or awaits) that task. A job is never built inside
+// a co_await, where GCC 12 would destroy it twice.
 
 QCoro::Task<> RecordWriter::cacheAndQueue(QString table, QString operation, QString id, QJsonObject document) {
-  co_await m_localDb.updateCacheRecord(table, id, document);
-  co_await m_localDb.enqueueOperation(table, operation, id, document);
+  return StoreTransaction::run(m_localDb, [table, operation, id, document](StoreTransaction& transaction) {
+    transaction.cacheAndQueue(table, operation, id, document);
+  });
 }
 
-QCoro::Task<> RecordWriter::softDeleteAndQueue(QString table, QString id) {
-  co_await m_localDb.softDeleteCacheRecord(table, id);
-  co_await m_localDb.enqueueOperation(table, SyncOperation::kDelete, id, idPayload(id));
+QCoro::Task<> RecordWriter::softDelete(QString table, QString id) {
+  return StoreTransaction::run(
+      m_localDb, [table, id](StoreTransaction& transaction) { transaction.softDeleteAndQueue(table, id); });
 }
 
-QCoro::Task<> RecordWriter::changeCachedDocument(QString table, QString id, QString key, QJsonValue value,
-                                                 QString operation) {
-  std::optional<QJsonObject> document = co_await m_localDb.getCachedRecordById(table, id);
-  if (!document) co_return;
-  document->insert(key, value);
-  co_await cacheAndQueue(table, operation, id, *document);
+QCoro::Task<> RecordWriter::changeDocument(QString table, QString id, QString key, QJsonValue value,
+                                           QString operation) {
+  return StoreTransaction::run(m_localDb, [table, id, key, value, operation](StoreTransaction& transaction) {
+    transaction.changeDocument(table, id, key, value, operation);
+  });
 }
 
 QCoro::Task<> RecordWriter::upsertPerson(PersonModel person) {
   if (!person.id) person.id = newRecordId();
-  co_await cacheAndQueue(CacheTable::kPersons, SyncOperation::kUpsert, *person.id, person.toMap());
+  return cacheAndQueue(CacheTable::kPersons, SyncOperation::kUpsert, *person.id, person.toMap());
 }
 
 QCoro::Task<> RecordWriter::deletePerson(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kPersons, id);
+  return softDelete(CacheTable::kPersons, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::deleteProduct(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kProducts, id);
+  return softDelete(CacheTable::kProducts, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::upsertCategory(CategoryModel category) {
-  if (!category.id) {
-    // A category of the same type and name (blanks around it aside) keeps its id rather than being doubled.
-    const QString name = category.name.trimmed();
-    const QList<CategoryModel> categories = co_await m_reads.getCategories(category.type);
-    for (const CategoryModel& existing : categories) {
-      if (existing.id && existing.name.trimmed() == name) {
-        category.id = existing.id;
-        break;
+  return StoreTransaction::run(m_localDb, [category](StoreTransaction& transaction) mutable {
+    if (!category.id) {
+      // A category of the same type and name (blanks around it aside) keeps its id rather than being doubled.
+      const QString name = category.name.trimmed();
+      for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kCategories)) {
+        const CategoryModel existing = CategoryModel::fromMap(document);
+        if (existing.type == category.type && existing.id && existing.name.trimmed() == name) {
+          category.id = existing.id;
+          break;
+        }
       }
+      if (!category.id) category.id = newRecordId();
     }
-    if (!category.id) category.id = newRecordId();
-  }
-  co_await cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *category.id, category.toMap());
+    transaction.cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *category.id, category.toMap());
+  });
 }
 
 QCoro::Task<> RecordWriter::deleteCategory(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kCategories, id);
+  return softDelete(CacheTable::kCategories, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::updateCategoryLinks(QString newName, QString oldName, QString type) {
-  const bool products = type == QLatin1String("product");
-  const QString table = products ? CacheTable::kProducts : CacheTable::kExpenses;
-  const QString categoryKey = QStringLiteral("category");
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(table);
-  for (QJsonObject document : documents) {
-    const std::optional<QString> id = RecordMap::text(document, "id");
-    if (!id || id->isEmpty() || document.value(categoryKey) != QJsonValue(oldName)) continue;
-    document.insert(categoryKey, newName);
-    co_await m_localDb.updateCacheRecord(table, *id, document);
-    if (products) {
+  return StoreTransaction::run(m_localDb, [newName, oldName, type](StoreTransaction& transaction) {
+    const bool products = type == QLatin1String("product");
+    const QString table = products ? CacheTable::kProducts : CacheTable::kExpenses;
+    const QString categoryKey = QStringLiteral("category");
+    for (QJsonObject document : transaction.liveDocuments(table)) {
+      const std::optional<QString> id = RecordMap::text(document, "id");
+      if (!id || id->isEmpty() || document.value(categoryKey) != QJsonValue(oldName)) continue;
+      document.insert(categoryKey, newName);
+      if (!products) {
+        transaction.cacheAndQueue(table, SyncOperation::kUpsert, *id, document);
+        continue;
+      }
       // A product's stock never travels as an absolute value after its first upsert: sending the cached stock
       // here would overwrite the stock changes other devices made meanwhile.
       QJsonObject payload = document;
       payload.remove(QStringLiteral("stock"));
-      co_await m_localDb.enqueueOperation(table, SyncOperation::kUpdate, *id, payload);
-    } else {
-      co_await m_localDb.enqueueOperation(table, SyncOperation::kUpsert, *id, document);
+      transaction.cacheAndQueue(table, SyncOperation::kUpdate, *id, document, payload);
     }
-  }
+  });
 }
 
 QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   if (!expense.id) expense.id = newRecordId();
   m_auth.stampCreator(expense.createdBy, expense.createdByName);
-  co_await cacheAndQueue(CacheTable::kExpenses, SyncOperation::kUpsert, *expense.id, expense.toMap());
-
   VaultTransactionModel row;
   row.id = newRecordId();
   row.title = QStringLiteral("مصروف: ") + expense.title;
@@ -103,7 +97,12 @@ QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   row.notes = *expense.id;
   row.isDeleted = false;
   row.date = expense.date;
-  co_await addTransaction(std::move(row));
+  m_auth.stampCreator(row.createdBy, row.createdByName);
+  // The expense and its cash-box row are written together or not at all.
+  return StoreTransaction::run(m_localDb, [expense, row](StoreTransaction& transaction) {
+    transaction.cacheAndQueue(CacheTable::kExpenses, SyncOperation::kUpsert, *expense.id, expense.toMap());
+    transaction.addTransaction(row);
+  });
 }
 
 QCoro::Task<> RecordWriter::updateExpense(ExpenseModel expense) {
@@ -113,17 +112,12 @@ QCoro::Task<> RecordWriter::updateExpense(ExpenseModel expense) {
 }
 
 QCoro::Task<> RecordWriter::deleteExpense(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kExpenses, id);
+  return softDelete(CacheTable::kExpenses, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::addTransaction(VaultTransactionModel row) {
-  if (!row.id) row.id = newRecordId();
   m_auth.stampCreator(row.createdBy, row.createdByName);
-  if (row.personId && !row.balanceAfter) {
-    const std::optional<PersonModel> person = co_await m_reads.getPerson(*row.personId);
-    VaultLedger::fillSnapshot(row, person);
-  }
-  co_await cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *row.id, row.toMap());
+  return StoreTransaction::run(m_localDb, [row](StoreTransaction& transaction) { transaction.addTransaction(row); });
 }
 
 QCoro::Task<> RecordWriter::updateTransaction(VaultTransactionModel row) {
@@ -133,26 +127,27 @@ QCoro::Task<> RecordWriter::updateTransaction(VaultTransactionModel row) {
 }
 
 QCoro::Task<> RecordWriter::deleteTransaction(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kVault, id);
+  return softDelete(CacheTable::kVault, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::markSaleAsReturn(QString saleId) {
-  co_await changeCachedDocument(CacheTable::kSales, saleId, QStringLiteral("is_return"), true, SyncOperation::kUpsert);
+  return changeDocument(CacheTable::kSales, std::move(saleId), QStringLiteral("is_return"), true,
+                        SyncOperation::kUpsert);
 }
 
 QCoro::Task<> RecordWriter::markPurchaseAsReturn(QString purchaseId) {
-  co_await changeCachedDocument(CacheTable::kPurchases, purchaseId, QStringLiteral("is_return"), true,
-                                SyncOperation::kUpsert);
+  return changeDocument(CacheTable::kPurchases, std::move(purchaseId), QStringLiteral("is_return"), true,
+                        SyncOperation::kUpsert);
 }
 
 QCoro::Task<> RecordWriter::updateSaleItemReturnQuantity(QString lineId, double returned) {
-  co_await changeCachedDocument(CacheTable::kSaleItems, lineId, QStringLiteral("returned_quantity"), returned,
-                                SyncOperation::kUpdate);
+  return changeDocument(CacheTable::kSaleItems, std::move(lineId), QStringLiteral("returned_quantity"), returned,
+                        SyncOperation::kUpdate);
 }
 
 QCoro::Task<> RecordWriter::updatePurchaseItemReturnQuantity(QString lineId, double returned) {
-  co_await changeCachedDocument(CacheTable::kPurchaseItems, lineId, QStringLiteral("returned_quantity"), returned,
-                                SyncOperation::kUpsert);
+  return changeDocument(CacheTable::kPurchaseItems, std::move(lineId), QStringLiteral("returned_quantity"), returned,
+                        SyncOperation::kUpsert);
 }
 
 QCoro::Task<> RecordWriter::updateSale(SaleModel sale) {
@@ -166,14 +161,14 @@ QCoro::Task<> RecordWriter::updatePurchase(PurchaseModel purchase) {
 }
 
 QCoro::Task<> RecordWriter::deleteSale(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kSales, id);
+  return softDelete(CacheTable::kSales, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::deletePurchase(QString id) {
-  co_await softDeleteAndQueue(CacheTable::kPurchases, id);
+  return softDelete(CacheTable::kPurchases, std::move(id));
 }
 
 QCoro::Task<> RecordWriter::addSaleItem(SaleItemModel line) {
   if (!line.id) line.id = newRecordId();
-  co_await cacheAndQueue(CacheTable::kSaleItems, SyncOperation::kInsert, *line.id, line.toMap());
+  return cacheAndQueue(CacheTable::kSaleItems, SyncOperation::kInsert, *line.id, line.toMap());
 }

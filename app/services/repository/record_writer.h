@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
@@ -15,14 +14,13 @@
 
 class AuthService;
 class LocalDbService;
-class RepositoryReads;
 
-// The repository's single-record writers: each caches the record's document and then queues exactly one sync
-// operation for it, so nothing here waits for the network.
+// The repository's single-record writers. Each is one store transaction (StoreTransaction) that reads what it
+// changes, caches the record's document and queues exactly one sync operation for it, so nothing here waits for the
+// network and no other write can come between a writer's read and its write.
 class RecordWriter {
  public:
-  RecordWriter(LocalDbService& localDb, AuthService& auth, RepositoryReads& reads)
-      : m_localDb(localDb), m_auth(auth), m_reads(reads) {}
+  RecordWriter(LocalDbService& localDb, AuthService& auth) : m_localDb(localDb), m_auth(auth) {}
 
   QCoro::Task<> upsertPerson(PersonModel person);
   QCoro::Task<> deletePerson(QString id);
@@ -46,16 +44,11 @@ class RecordWriter {
   QCoro::Task<> deletePurchase(QString id);
   QCoro::Task<> addSaleItem(SaleItemModel line);
 
-  // The document first, then exactly one operation for it, as the write's last step.
-  QCoro::Task<> cacheAndQueue(QString table, QString operation, QString id, QJsonObject document);
-  // A delete is queued even when the record is not cached, so the backend drops its copy either way.
-  QCoro::Task<> softDeleteAndQueue(QString table, QString id);
-
  private:
-  // Sets a key of a cached, live document and queues it; a missing or deleted one is left alone.
-  QCoro::Task<> changeCachedDocument(QString table, QString id, QString key, QJsonValue value, QString operation);
+  QCoro::Task<> cacheAndQueue(QString table, QString operation, QString id, QJsonObject document);
+  QCoro::Task<> softDelete(QString table, QString id);
+  QCoro::Task<> changeDocument(QString table, QString id, QString key, QJsonValue value, QString operation);
 
   LocalDbService& m_localDb;
   AuthService& m_auth;
-  RepositoryReads& m_reads;
 };

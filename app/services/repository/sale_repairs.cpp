@@ -6,6 +6,7 @@
 #include "data/models/record_map.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
+#include "services/localdb/local_store.h"
 
 namespace {
 
@@ -16,11 +17,29 @@ bool lacksSerial(const SaleModel& sale) {
   return sale.serialNumber.value_or(0) == 0;
 }
 
+bool paymentMethodRepairDue(const QList<SaleModel>& sales) {
+  return std::any_of(sales.cbegin(), sales.cend(), [](const SaleModel& sale) {
+    return (sale.paymentMethod == kCashMethod || sale.paymentMethod.isEmpty()) && sale.amountPaid > 0;
+  });
+}
+
 }  // namespace
 
+// Both flags are set before the first await, so an overlapping read runs neither repair a second time.
 QCoro::Task<QList<SaleModel>> SaleRepairs::run(QList<SaleModel> sales) {
-  sales = co_await repairPaymentMethods(std::move(sales));
-  co_return co_await repairSerials(std::move(sales));
+  const bool paymentMethods = !m_paymentMethodDone;
+  const bool serials = !m_serialDone;
+  m_paymentMethodDone = true;
+  m_serialDone = true;
+
+  QList<KeyRepair> repairs;
+  if (paymentMethods && paymentMethodRepairDue(sales)) {
+    const QList<QJsonObject> vaultRows = co_await m_localDb.getCachedRecords(CacheTable::kVault);
+    repairPaymentMethods(sales, vaultRows, repairs);
+  }
+  if (serials) repairSerials(sales, repairs);
+  if (!repairs.isEmpty()) co_await write(std::move(repairs));
+  co_return sales;
 }
 
 void SaleRepairs::reset() {
@@ -28,31 +47,28 @@ void SaleRepairs::reset() {
   m_serialDone = false;
 }
 
-// The document is read again just before it is written and only the mended key changes, so an edit that another
+// Each document is read again in the job that writes it and only the mended key changes, so an edit that another
 // task made since the list was read is kept.
-QCoro::Task<> SaleRepairs::repairKey(QString id, QString key, QJsonValue value) {
-  std::optional<QJsonObject> document =
-      co_await m_localDb.getCachedRecordById(CacheTable::kSales, id, /*includeDeleted=*/true);
-  if (!document) co_return;
-  document->insert(key, value);
-  co_await m_localDb.updateCacheRecord(CacheTable::kSales, id, *document);
+QCoro::Task<> SaleRepairs::write(QList<KeyRepair> repairs) {
+  const auto job = [repairs](LocalStore& store) {
+    for (const KeyRepair& repair : repairs) {
+      std::optional<QJsonObject> document =
+          store.cache.getCachedRecordById(CacheTable::kSales, repair.id, /*includeDeleted=*/true);
+      if (!document) continue;
+      document->insert(repair.key, repair.value);
+      store.cache.updateCacheRecord(CacheTable::kSales, repair.id, *document);
+    }
+  };
+  co_await m_localDb.runInTransaction(job);
 }
 
 // Older sales lost the payment method that their vault row still names in its notes ("<method> - <sale id>").
-QCoro::Task<QList<SaleModel>> SaleRepairs::repairPaymentMethods(QList<SaleModel> sales) {
-  if (m_paymentMethodDone) co_return sales;
-  m_paymentMethodDone = true;
-
-  const bool due = std::any_of(sales.cbegin(), sales.cend(), [](const SaleModel& sale) {
-    return (sale.paymentMethod == kCashMethod || sale.paymentMethod.isEmpty()) && sale.amountPaid > 0;
-  });
-  if (!due) co_return sales;
-
+void SaleRepairs::repairPaymentMethods(QList<SaleModel>& sales, const QList<QJsonObject>& vaultRows,
+                                       QList<KeyRepair>& repairs) {
   QHash<QString, qsizetype> indexById;
   for (qsizetype i = 0; i < sales.size(); ++i)
     if (sales[i].id) indexById.insert(*sales[i].id, i);
 
-  const QList<QJsonObject> vaultRows = co_await m_localDb.getCachedRecords(CacheTable::kVault);
   for (const QJsonObject& row : vaultRows) {
     const QString notes = RecordMap::text(row, "notes", QString());
     if (!notes.contains(kMethodSeparator)) continue;
@@ -64,18 +80,14 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::repairPaymentMethods(QList<SaleModel>
     if (index == indexById.constEnd() || sales[*index].paymentMethod == method) continue;
 
     sales[*index].paymentMethod = method;
-    co_await repairKey(saleId, QStringLiteral("payment_method"), method);
+    repairs.append({saleId, QStringLiteral("payment_method"), method});
   }
-  co_return sales;
 }
 
 // Sales that reached the cache without a serial are numbered after the highest serial of the non-quotation sales,
 // in date order.
-QCoro::Task<QList<SaleModel>> SaleRepairs::repairSerials(QList<SaleModel> sales) {
-  if (m_serialDone) co_return sales;
-  m_serialDone = true;
-
-  if (std::none_of(sales.cbegin(), sales.cend(), lacksSerial)) co_return sales;
+void SaleRepairs::repairSerials(QList<SaleModel>& sales, QList<KeyRepair>& repairs) {
+  if (std::none_of(sales.cbegin(), sales.cend(), lacksSerial)) return;
 
   QList<qsizetype> candidates;
   for (qsizetype i = 0; i < sales.size(); ++i)
@@ -90,8 +102,6 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::repairSerials(QList<SaleModel> sales)
     SaleModel& sale = sales[i];
     if (!lacksSerial(sale)) continue;
     sale.serialNumber = ++next;
-    if (!sale.id) continue;
-    co_await repairKey(*sale.id, QStringLiteral("serial_number"), next);
+    if (sale.id) repairs.append({*sale.id, QStringLiteral("serial_number"), next});
   }
-  co_return sales;
 }

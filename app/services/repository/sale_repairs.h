@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -11,7 +12,7 @@ class LocalDbService;
 
 // Mends what older versions left in the cached sales, once per run, on the first read of the whole sales list: the
 // payment method that a sale lost while its vault row still names it, and the serial of a sale that reached the
-// cache without one. A repair writes the cache only and queues nothing.
+// cache without one. The repairs write the cache only, all in one transaction, and queue nothing.
 class SaleRepairs {
  public:
   explicit SaleRepairs(LocalDbService& localDb) : m_localDb(localDb) {}
@@ -23,9 +24,17 @@ class SaleRepairs {
   void reset();
 
  private:
-  QCoro::Task<QList<SaleModel>> repairPaymentMethods(QList<SaleModel> sales);
-  QCoro::Task<QList<SaleModel>> repairSerials(QList<SaleModel> sales);
-  QCoro::Task<> repairKey(QString id, QString key, QJsonValue value);
+  // One key of one cached sale to set.
+  struct KeyRepair {
+    QString id;
+    QString key;
+    QJsonValue value;
+  };
+
+  static void repairPaymentMethods(QList<SaleModel>& sales, const QList<QJsonObject>& vaultRows,
+                                   QList<KeyRepair>& repairs);
+  static void repairSerials(QList<SaleModel>& sales, QList<KeyRepair>& repairs);
+  QCoro::Task<> write(QList<KeyRepair> repairs);
 
   LocalDbService& m_localDb;
   bool m_paymentMethodDone = false;

@@ -8,15 +8,14 @@
 #include "data/models/catalogue/product_model.h"
 
 class LocalDbService;
-class RecordWriter;
 class WarehouseDirectory;
 
 // The writers of a product's stock outside invoices: a product's stock travels to the backend only as deltas, each
-// under its own operation id, and the product's warehouse row and a stock movement follow every change.
+// under its own operation id, and the product's warehouse row and a stock movement follow every change. Each writer
+// is one store transaction, which reads the product's stock as it is at that moment.
 class StockWriter {
  public:
-  StockWriter(LocalDbService& localDb, RecordWriter& records, WarehouseDirectory& warehouses)
-      : m_localDb(localDb), m_records(records), m_warehouses(warehouses) {}
+  StockWriter(LocalDbService& localDb, WarehouseDirectory& warehouses) : m_localDb(localDb), m_warehouses(warehouses) {}
 
   // A new product's first upsert carries its stock; an existing one is updated without it and its stock change
   // travels as a delta. Returns the product with its id and update time set.
@@ -31,11 +30,6 @@ class StockWriter {
   QCoro::Task<> deleteMovementsForReference(QString reference);
 
  private:
-  QCoro::Task<> queueProductStockDelta(QString productId, double delta, QString reason);
-  QCoro::Task<> syncWarehouseStockLocal(QString productId, std::optional<QString> warehouseId, double productStockAfter,
-                                        double delta);
-
   LocalDbService& m_localDb;
-  RecordWriter& m_records;
   WarehouseDirectory& m_warehouses;
 };

@@ -13,6 +13,7 @@ class LocalDbCacheTest : public QObject {
  private slots:
   void readsServeLiveAndDeletedRecords();
   void writesReachFileAndLoadedCopy();
+  void orderSurvivesAReopen();
   void returnedAndGivenMapsAreCopies();
   void unreadableDocumentsAreSkipped_data();
   void unreadableDocumentsAreSkipped();
@@ -50,6 +51,31 @@ void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
   awaitTask(fresh.softDeleteCacheRecord("sales", "b"));
   QVERIFY(awaitTask(fresh.hasCachedData("sales")));  // deleted records count
   QVERIFY(awaitTask(fresh.getCachedRecords("sales")).isEmpty());
+}
+
+// A table reads in the order its records were first cached, in this run and after the next start alike: a record
+// written again, by any writer, keeps its place.
+void LocalDbCacheTest::orderSurvivesAReopen() {
+  TemporaryStore db;
+  awaitTask(db.service->cacheRecords("products", {record("c"), record("a"), record("b")}));
+  awaitTask(db.service->getCachedRecords("products"));
+  awaitTask(db.service->updateCacheRecord("products", "c", record("c", {{"price", 2}})));
+  awaitTask(db.service->cacheRecords("products", {record("a", {{"price", 3}}), record("d")}));
+  awaitTask(db.service->mergeDataCacheRecords("products", {record("b", {{"price", 4}})}));
+  awaitTask(db.service->softDeleteCacheRecord("products", "c"));
+  awaitTask(db.service->runInTransaction([](LocalStore& store) {
+    store.cache.updateCacheRecord("products", "a", record("a", {{"price", 5}}));
+  }));
+  const auto ids = [&db] {
+    QStringList order;
+    for (const QJsonObject& product : awaitTask(db.service->getAllCachedRecords("products")))
+      order << product.value("id").toString();
+    return order;
+  };
+  const QStringList expected{"c", "a", "b", "d"};
+  QCOMPARE(ids(), expected);
+  db.reopen();
+  QCOMPARE(ids(), expected);
 }
 
 void LocalDbCacheTest::writesReachFileAndLoadedCopy() {

@@ -1,4 +1,4 @@
-#include "services/invoices/invoice_transaction.h"
+#include "services/repository/store_transaction.h"
 
 #include <algorithm>
 
@@ -20,47 +20,62 @@ QString nameKey(const QString& name) {
 
 }  // namespace
 
-void InvoiceTransaction::cacheAndQueue(const QString& table, const QString& operation, const QString& id,
-                                       const QJsonObject& document) {
+std::optional<QJsonObject> StoreTransaction::document(const QString& table, const QString& id) {
+  return m_store.cache.getCachedRecordById(table, id);
+}
+
+QList<QJsonObject> StoreTransaction::liveDocuments(const QString& table) {
+  return m_store.cache.getCachedRecords(table);
+}
+
+void StoreTransaction::cacheAndQueue(const QString& table, const QString& operation, const QString& id,
+                                     const QJsonObject& document, const std::optional<QJsonObject>& payload) {
   m_store.cache.updateCacheRecord(table, id, document);
-  m_store.queue.enqueueOperation(table, operation, id, document);
+  m_store.queue.enqueueOperation(table, operation, id, payload.value_or(document));
 }
 
-void InvoiceTransaction::softDeleteAndQueue(const QString& table, const QString& id) {
+void StoreTransaction::softDeleteAndQueue(const QString& table, const QString& id, const QJsonObject& payload) {
   m_store.cache.softDeleteCacheRecord(table, id);
-  m_store.queue.enqueueOperation(table, SyncOperation::kDelete, id, QJsonObject{{QStringLiteral("id"), id}});
+  m_store.queue.enqueueOperation(table, SyncOperation::kDelete, id,
+                                 payload.isEmpty() ? QJsonObject{{QStringLiteral("id"), id}} : payload);
 }
 
-std::optional<ProductModel> InvoiceTransaction::findProduct(const std::optional<QString>& id, const QString& name) {
+void StoreTransaction::changeDocument(const QString& table, const QString& id, const QString& key,
+                                      const QJsonValue& value, const QString& operation) {
+  std::optional<QJsonObject> changed = document(table, id);
+  if (!changed) return;
+  changed->insert(key, value);
+  cacheAndQueue(table, operation, id, *changed);
+}
+
+std::optional<ProductModel> StoreTransaction::findProduct(const std::optional<QString>& id, const QString& name) {
   if (std::optional<ProductModel> product = findProductById(id)) return product;
   return findProductByName(name);
 }
 
-std::optional<ProductModel> InvoiceTransaction::findProductById(const std::optional<QString>& id) {
+std::optional<ProductModel> StoreTransaction::findProductById(const std::optional<QString>& id) {
   if (!id || id->isEmpty()) return std::nullopt;
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kProducts, *id);
-  if (!document) return std::nullopt;
-  return ProductModel::fromMap(*document);
+  const std::optional<QJsonObject> found = document(CacheTable::kProducts, *id);
+  if (!found) return std::nullopt;
+  return ProductModel::fromMap(*found);
 }
 
-std::optional<ProductModel> InvoiceTransaction::findProductByName(const QString& name) {
+std::optional<ProductModel> StoreTransaction::findProductByName(const QString& name) {
   if (!m_productIdsByName) {
-    // One pass over the catalogue per invoice instead of one per line.
+    // One pass over the catalogue per job instead of one per line.
     m_productIdsByName.emplace();
-    for (const QJsonObject& document : m_store.cache.getCachedRecords(CacheTable::kProducts)) {
-      const QString id = RecordMap::text(document, "id", QString());
-      const QString key = nameKey(RecordMap::text(document, "name", QString()));
+    for (const QJsonObject& product : liveDocuments(CacheTable::kProducts)) {
+      const QString id = RecordMap::text(product, "id", QString());
+      const QString key = nameKey(RecordMap::text(product, "name", QString()));
       if (!id.isEmpty() && !m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
     }
   }
   const auto found = m_productIdsByName->constFind(nameKey(name));
   if (found == m_productIdsByName->cend()) return std::nullopt;
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kProducts, *found);
-  if (!document) return std::nullopt;
-  return ProductModel::fromMap(*document);
+  return findProductById(*found);
 }
 
-void InvoiceTransaction::cacheProduct(const ProductModel& product) {
+void StoreTransaction::cacheProduct(const ProductModel& product) {
   const QString id = product.id.value_or(QString());
   m_store.cache.updateCacheRecord(CacheTable::kProducts, id, product.toMap());
   if (m_productIdsByName && !product.isDeleted) {
@@ -69,7 +84,7 @@ void InvoiceTransaction::cacheProduct(const ProductModel& product) {
   }
 }
 
-void InvoiceTransaction::queueProduct(const ProductModel& product, bool isNew) {
+void StoreTransaction::queueProduct(const ProductModel& product, bool isNew) {
   const QString id = product.id.value_or(QString());
   if (isNew) {
     ProductModel opening = product;
@@ -82,16 +97,16 @@ void InvoiceTransaction::queueProduct(const ProductModel& product, bool isNew) {
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpdate, id, map);
 }
 
-void InvoiceTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& reason,
-                                                const QJsonObject& extra) {
+void StoreTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& reason,
+                                              const QJsonObject& extra) {
   QJsonObject payload{
       {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
   for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
-void InvoiceTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                              double productStockAfter, double delta) {
+void StoreTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
+                                            double productStockAfter, double delta) {
   if (delta == 0 || !warehouseId) return;
   const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
@@ -105,35 +120,34 @@ void InvoiceTransaction::changeWarehouseStock(const QString& productId, const st
                                  WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
 }
 
-void InvoiceTransaction::logItemMovement(ItemMovementModel movement) {
+void StoreTransaction::logItemMovement(ItemMovementModel movement) {
   if (!movement.id) movement.id = newRecordId();
   if (!movement.createdAt) movement.createdAt = DateTime::now();
   cacheAndQueue(CacheTable::kMovements, SyncOperation::kUpsert, *movement.id, movement.toMap());
 }
 
-void InvoiceTransaction::deleteMovementsForReference(const QString& reference) {
+void StoreTransaction::deleteItemMovement(const QString& id) {
+  softDeleteAndQueue(CacheTable::kMovements, id,
+                     QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}});
+}
+
+void StoreTransaction::deleteMovementsForReference(const QString& reference) {
   if (reference.isEmpty()) return;
-  for (const QJsonObject& document : m_store.cache.getCachedRecords(CacheTable::kMovements)) {
-    const QString id = RecordMap::text(document, "id", QString());
-    if (id.isEmpty() || !movementNotesReferTo(RecordMap::text(document, "notes", QString()), reference)) continue;
-    m_store.cache.softDeleteCacheRecord(CacheTable::kMovements, id);
-    m_store.queue.enqueueOperation(CacheTable::kMovements, SyncOperation::kDelete, id,
-                                   QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("is_deleted"), true}});
+  for (const QJsonObject& movement : liveDocuments(CacheTable::kMovements)) {
+    const QString id = RecordMap::text(movement, "id", QString());
+    if (!id.isEmpty() && movementNotesReferTo(RecordMap::text(movement, "notes", QString()), reference))
+      deleteItemMovement(id);
   }
 }
 
-void InvoiceTransaction::addTransaction(VaultTransactionModel row) {
+void StoreTransaction::addTransaction(VaultTransactionModel row) {
   if (!row.id) row.id = newRecordId();
   if (row.personId && !row.balanceAfter) VaultLedger::fillSnapshot(row, person(*row.personId));
   cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *row.id, row.toMap());
 }
 
-QList<QJsonObject> InvoiceTransaction::liveDocuments(const QString& table) {
-  return m_store.cache.getCachedRecords(table);
-}
-
-std::optional<PersonModel> InvoiceTransaction::person(const QString& id) {
-  const std::optional<QJsonObject> document = m_store.cache.getCachedRecordById(CacheTable::kPersons, id);
-  if (!document) return std::nullopt;
-  return PersonModel::fromMap(*document);
+std::optional<PersonModel> StoreTransaction::person(const QString& id) {
+  const std::optional<QJsonObject> found = document(CacheTable::kPersons, id);
+  if (!found) return std::nullopt;
+  return PersonModel::fromMap(*found);
 }

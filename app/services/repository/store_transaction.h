@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/catalogue/item_movement_model.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/product_model.h"
+#include "data/models/catalogue/vault_transaction_model.h"
+#include "services/localdb/local_db_service.h"
+
+// The repository's writes as one transaction job on the database worker performs them. Every writer, from a single
+// record to a whole invoice, is one LocalDbService::runInTransaction job that reads the current records, changes
+// them and queues their operations through this class, so no other write can come between its read and its write,
+// and a failure at any step leaves nothing of it. Every read sees the writes made before it in the same job. Runs on
+// the worker thread: it touches nothing but the store it is given.
+class APP_EXPORT StoreTransaction {
+ public:
+  explicit StoreTransaction(LocalStore& store) : m_store(store) {}
+
+  // Runs change(StoreTransaction&) as one transaction job of the store and gives its result.
+  template <typename Change>
+  static auto run(LocalDbService& localDb, Change change) {
+    return localDb.runInTransaction([change = std::move(change)](LocalStore& store) mutable {
+      StoreTransaction transaction(store);
+      return change(transaction);
+    });
+  }
+
+  // The live cached document, or none for a missing or deleted one.
+  std::optional<QJsonObject> document(const QString& table, const QString& id);
+  QList<QJsonObject> liveDocuments(const QString& table);
+
+  // The document first, then exactly one operation for it, which carries the document or, when given, `payload`.
+  void cacheAndQueue(const QString& table, const QString& operation, const QString& id, const QJsonObject& document,
+                     const std::optional<QJsonObject>& payload = std::nullopt);
+  // Marks the cached record deleted and queues its "delete" ({"id": id} unless another payload is given). The delete
+  // is queued even when the record is not cached, so the backend drops its copy either way.
+  void softDeleteAndQueue(const QString& table, const QString& id, const QJsonObject& payload = {});
+  // Sets one key of a live cached document and queues the whole document; a missing or deleted one is left alone.
+  void changeDocument(const QString& table, const QString& id, const QString& key, const QJsonValue& value,
+                      const QString& operation);
+
+  // The live product with this id, else the first live product (cache order) of the same name, trimmed and
+  // lower-cased.
+  std::optional<ProductModel> findProduct(const std::optional<QString>& id, const QString& name);
+  std::optional<ProductModel> findProductById(const std::optional<QString>& id);
+  std::optional<ProductModel> findProductByName(const QString& name);
+  // Caches the product's map; nothing is queued.
+  void cacheProduct(const ProductModel& product);
+  // Queues the product's own fields as any product write does. Its stock travels only as stock deltas, so a new
+  // product is sent with stock 0 and an existing one without its stock: no stock is ever counted twice.
+  void queueProduct(const ProductModel& product, bool isNew);
+  // Each delta has its own operation id, by which the backend applies it once. `extra` adds payload keys.
+  void queueProductStockDelta(const QString& productId, double delta, const QString& reason,
+                              const QJsonObject& extra = {});
+  // Moves the product's row in the warehouse by `delta` and queues the warehouse delta. No warehouse or a zero
+  // delta: nothing.
+  void changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
+                            double productStockAfter, double delta);
+
+  // Gives the movement its id and creation time when it has none.
+  void logItemMovement(ItemMovementModel movement);
+  void deleteItemMovement(const QString& id);
+  // Deletes every live movement whose notes name the invoice `reference` (its number or id).
+  void deleteMovementsForReference(const QString& reference);
+
+  // Writes a vault row with its person's balance snapshot when it names a person and has none yet.
+  void addTransaction(VaultTransactionModel row);
+  // The live person, or none.
+  std::optional<PersonModel> person(const QString& id);
+
+ private:
+  LocalStore& m_store;
+  // Built at the first need and kept up to date by this job's own writes (no one else writes during the job).
+  std::optional<QHash<QString, QString>> m_productIdsByName;
+};
