@@ -19,6 +19,7 @@ namespace {
 const QString kCategories = QStringLiteral("categories");
 const QString kProducts = QStringLiteral("products");
 const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+const QString kWarehouseProductPair = QStringLiteral("warehouse_id,product_id");
 
 // Keys of the cached documents that the backend rows do not take: names and balances kept for this device alone.
 const QStringList kLocalOnlyKeys{QStringLiteral("created_by_name"), QStringLiteral("creator"),
@@ -100,9 +101,12 @@ QCoro::Task<QString> OperationSender::upsert(QString table, QString recordId, QJ
   // learns, and a record that adopted the backend's id is sent under it.
   payload.insert(QLatin1String("id"), recordId);
   prepareWrite(payload);
+  // A warehouse row is the stock of one product in one warehouse: it lands on the backend's row of that pair, which
+  // may carry another id (a row made by another device, or a restored backup's row).
+  const QString conflictColumns = table == kWarehouseStocks ? kWarehouseProductPair : QString();
   std::optional<BackendError> conflict;
   try {
-    co_await m_client.from(table).upsert(payload).execute();
+    co_await m_client.from(table).upsert(payload, conflictColumns).execute();
     co_return recordId;
   } catch (const BackendError& error) {
     if (table != kCategories || error.code() != QLatin1String("23505")) throw;
@@ -252,5 +256,5 @@ QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QSt
                            {QStringLiteral("product_id"), productId},
                            {QStringLiteral("stock"), clampedStock(start)},
                            {QStringLiteral("updated_at"), utcNow()}};
-  co_await m_client.from(kWarehouseStocks).upsert(newRow, QStringLiteral("warehouse_id,product_id")).execute();
+  co_await m_client.from(kWarehouseStocks).upsert(newRow, kWarehouseProductPair).execute();
 }

@@ -10,7 +10,8 @@ class BackendClient;
 class LocalDbService;
 
 // Sends one queued operation to the backend for the store `storeId`:
-//   "upsert" and "insert"  a table upsert of the record on its primary key, stamped with the store
+//   "upsert" and "insert"  a table upsert of the record on its primary key (a warehouse row on its warehouse and
+//                          product), stamped with the store
 //   "update"               an update of the row with the record's id; a row the backend lacks is re-created
 //   "delete"               a soft delete of that row (one the backend lacks counts as deleted)
 //   "stock_delta"          the stock procedure of the product or of the warehouse row, applied once per operation id

@@ -70,7 +70,9 @@ class SyncPushTest : public QObject {
     m_device.reset();
     sql("drop trigger if exists fail_first_sales_write on public.sales;"
         "truncate public.categories, public.persons, public.products, public.sales, public.sale_items, "
-        "public.expenses, public.warehouse_stocks, public.applied_stock_operations, public.shelf_notes cascade");
+        "public.expenses, public.warehouses, public.warehouse_stocks, public.applied_stock_operations, "
+        "public.shelf_notes "
+        "cascade");
   }
 
   void emptyQueueSendsNothing() {
@@ -185,6 +187,16 @@ class SyncPushTest : public QObject {
         << QStringList{"PATCH /rest/v1/shelf_notes 400", "PATCH /rest/v1/shelf_notes 204"}
         << "select id, is_deleted from public.shelf_notes"
         << "n1|t";
+    QTest::newRow("a warehouse row lands on the backend's row of its warehouse and product")
+        << "insert into public.products (id, user_id, name) values ('p1', '%1', 'شاي');"
+           "insert into public.warehouses (id, user_id, name) values ('w1', '%1', 'الرئيسي');"
+           "insert into public.warehouse_stocks (id, user_id, warehouse_id, product_id, stock) "
+           "values ('ws-other-device', '%1', 'w1', 'p1', 4)"
+        << QJsonObject() << "warehouse_stocks" << SyncOperation::kUpsert << "ws-restored"
+        << QJsonObject{{"id", "ws-restored"}, {"warehouse_id", "w1"}, {"product_id", "p1"}, {"stock", 10}}
+        << QStringList{"POST /rest/v1/warehouse_stocks 201"}
+        << "select string_agg(id || ' ' || stock, ',') from public.warehouse_stocks"
+        << "ws-restored 10";
     QTest::newRow("a stock change of nothing sends nothing")
         << product << QJsonObject() << "products" << SyncOperation::kStockDelta << newRecordId() << zeroDelta()
         << QStringList{} << "select stock from public.products"
