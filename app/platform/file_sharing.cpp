@@ -12,9 +12,11 @@
 
 #include "core/errors.h"
 
-QCoro::Task<bool> FileSharing::shareFiles(QStringList files) {
+QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
-  const std::optional<QString> folder = co_await pickFolder();
+  // Named, not a temporary of the await expression, which GCC 12 may destroy twice.
+  const QString title = text.isEmpty() ? QStringLiteral("اختر مجلد الحفظ") : text;
+  const std::optional<QString> folder = co_await pickFolder(title);
   if (!self || !folder) co_return false;
   const QDir target(*folder);
   for (const QString& file : files) {
@@ -26,9 +28,9 @@ QCoro::Task<bool> FileSharing::shareFiles(QStringList files) {
   co_return true;
 }
 
-QCoro::Task<std::optional<QString>> FileSharing::pickFolder() {
-  QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QStringLiteral("اختر مجلد الحفظ"),
-                                                 QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+QCoro::Task<std::optional<QString>> FileSharing::pickFolder(QString title) {
+  QPointer<QFileDialog> dialog =
+      new QFileDialog(nullptr, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   dialog->setFileMode(QFileDialog::Directory);
   dialog->setOption(QFileDialog::ShowDirsOnly);
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "platform/build_package_information.h"
 #include "platform/desktop_url_launcher.h"
+#include "platform/file_chooser.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
@@ -16,6 +17,7 @@
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"
+#include "services/backup/backup_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
 #include "services/documents/pdf_service.h"
@@ -104,6 +106,14 @@ void registerServices() {
   });
   ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
   ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
+  ServiceLocator::lazyPut<FileChooser>([application] { return new FileChooser(application); });
+  ServiceLocator::lazyPut<BackupService>([application] {
+    return new BackupService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<LocalRepository>(),
+                             *ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                             BackupPlatform{ServiceLocator::find<FileChooser>(), ServiceLocator::find<FileSharing>(),
+                                            ServiceLocator::find<Navigator>()},
+                             application);
+  });
   ServiceLocator::lazyPut<PdfService>([application] {
     return new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
                           ServiceLocator::find<Navigator>(), application);

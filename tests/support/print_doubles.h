@@ -26,15 +26,17 @@ class DialogDoublePrinterAccess : public PrinterAccess {
   }
 };
 
-// The folder picker and the file manager: the user picks `folder` (or cancels when it is empty).
+// The folder picker and the file manager: the user picks `picked` (or cancels when `cancel` is set).
 class FolderPickerDoubleSharing : public FileSharing {
  public:
   QTemporaryDir picked;
   bool cancel = false;
   QStringList opened;
+  QStringList titles;  // of the folder dialogs, in order
 
  protected:
-  QCoro::Task<std::optional<QString>> pickFolder() override {
+  QCoro::Task<std::optional<QString>> pickFolder(QString title) override {
+    titles << title;
     if (cancel) co_return std::nullopt;
     co_return picked.path();
   }

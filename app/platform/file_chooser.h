@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+
+// The system's file-open dialog for one existing file of any type.
+class APP_EXPORT FileChooser : public QObject {
+  Q_OBJECT
+
+ public:
+  using QObject::QObject;
+
+  // The chosen file's path; none when the user closed the dialog without choosing.
+  virtual QCoro::Task<std::optional<QString>> chooseFile(QString title);
+};

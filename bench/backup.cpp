@@ -1,0 +1,210 @@
+// The JSON backup of a large store: its export, and its restore into a fresh store file against the same documents
+// written by plain statements in one transaction; the spreadsheet archive of the same store; and the longest time
+// the event loop went without turning while each ran (what a window would show as a freeze).
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+#include "data/database/sqlite_connection.h"
+#include "platform/file_sharing.h"
+#include "services/auth/auth_service.h"
+#include "services/backend/database_service.h"
+#include "services/backup/backup_json.h"
+#include "services/backup/backup_service.h"
+#include "services/devices/device_service.h"
+#include "services/localdb/local_db_service.h"
+#include "services/repository/local_repository.h"
+
+namespace {
+
+constexpr int kProducts = 20000;
+constexpr int kSales = 50000;
+constexpr int kLinesPerSale = 4;
+constexpr int kCustomers = 500;
+
+const QString kStore = QStringLiteral("7b0e8a52-3c1d-4f6e-8a9b-0123456789ab");
+
+QString uuid(int kind, int i) {
+  return QStringLiteral("%1-0000-4000-8000-%2").arg(kind, 8, 16, QLatin1Char('0')).arg(i, 12, 10, QLatin1Char('0'));
+}
+
+QHash<QString, QList<QJsonObject>> storeDocuments() {
+  QHash<QString, QList<QJsonObject>> tables;
+  const QJsonValue when = QStringLiteral("2024-03-05T14:07:09.120");
+  tables["warehouses"] = {{{"id", uuid(1, 0)}, {"name", "المخزن الرئيسي"}, {"is_default", true}, {"user_id", kStore}}};
+  for (int i = 0; i < kCustomers; ++i)
+    tables["persons"].append({{"id", uuid(2, i)}, {"name", QStringLiteral("عميل %1").arg(i)}, {"type", "customer"},
+                              {"phone", "0100000000"}, {"balance", i * 1.5}, {"updated_at", when},
+                              {"user_id", kStore}, {"is_deleted", false}});
+  for (int i = 0; i < kProducts; ++i) {
+    tables["products"].append({{"id", uuid(3, i)}, {"name", QStringLiteral("منتج رقم %1").arg(i)}, {"price", 12.5},
+                               {"cost_price", 9}, {"stock", 100}, {"category", "عام"}, {"unit", "قطعة"},
+                               {"barcode", QString::number(6220000000000LL + i)}, {"conversion_factor", 1},
+                               {"updated_at", when}, {"user_id", kStore}, {"is_deleted", false}});
+    tables["warehouse_stocks"].append({{"id", uuid(4, i)}, {"warehouse_id", uuid(1, 0)}, {"product_id", uuid(3, i)},
+                                       {"stock", 100}, {"user_id", kStore}});
+  }
+  for (int s = 0; s < kSales; ++s) {
+    tables["sales"].append({{"id", uuid(5, s)}, {"serial_number", s + 1}, {"date", "2024-03-05T10:00:00.000"},
+                            {"total", 50.0}, {"discount", 0}, {"amount_paid", 50.0}, {"payment_type", "cash"},
+                            {"payment_method", "نقداً"}, {"customer_id", uuid(2, s % kCustomers)},
+                            {"warehouse_id", uuid(1, 0)}, {"is_quotation", false}, {"is_return", false},
+                            {"created_by_name", "سارة"}, {"updated_at", when}, {"user_id", kStore},
+                            {"is_deleted", false}});
+    for (int l = 0; l < kLinesPerSale; ++l) {
+      const int product = (s * kLinesPerSale + l) % kProducts;
+      tables["sale_items"].append({{"id", uuid(6, s * kLinesPerSale + l)}, {"sale_id", uuid(5, s)},
+                                   {"product_id", uuid(3, product)}, {"product_name", "منتج"}, {"price", 12.5},
+                                   {"cost_price", 9}, {"quantity", 1}, {"returned_quantity", 0},
+                                   {"warehouse_id", uuid(1, 0)}, {"updated_at", when}, {"user_id", kStore},
+                                   {"is_deleted", false}});
+    }
+  }
+  return tables;
+}
+
+// Keeps the shared file in a folder of the benchmark's own.
+class FolderSharing : public FileSharing {
+ public:
+  explicit FolderSharing(QString folder) : m_folder(std::move(folder)) {}
+
+ protected:
+  // A copy: GCC 12 moves a member named in co_return.
+  QCoro::Task<std::optional<QString>> pickFolder(QString) override { co_return QString(m_folder); }
+  void openFolder(const QString&) override {}
+
+ private:
+  QString m_folder;
+};
+
+// The longest pause of the event loop while `task` runs.
+template <typename T>
+std::pair<T, double> runWatched(QCoro::Task<T> task) {
+  QElapsedTimer sinceTick;
+  double longest = 0;
+  QTimer ticker;
+  ticker.setInterval(5);
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longest = std::max(longest, sinceTick.nsecsElapsed() / 1e6);
+    sinceTick.restart();
+  });
+  sinceTick.start();
+  ticker.start();
+  T result = QCoro::waitFor(std::move(task));
+  return {std::move(result), longest};
+}
+
+// The restored documents written again, under the same tables, by prepared statements in one transaction: each
+// document encoded once, its cache row and its queue row inserted.
+double plainWrite(LocalDbService& db, const QHash<QString, QList<QJsonObject>>& tables) {
+  QElapsedTimer timer;
+  timer.start();
+  QCoro::waitFor(db.database().run([tables](SqliteConnection& connection) {
+    connection.transaction([&] {
+      SqliteStatement cache = connection.prepare(
+          "INSERT OR REPLACE INTO data_cache (target_table, record_id, json_data, cached_at) VALUES (?, ?, ?, ?)");
+      SqliteStatement queue = connection.prepare(
+          "INSERT INTO sync_queue (target_table, operation, record_id, payload, created_at, retry_count, is_synced) "
+          "VALUES (?, ?, ?, ?, ?, 0, 0)");
+      const qint64 now = QDateTime::currentSecsSinceEpoch();
+      for (auto it = tables.begin(); it != tables.end(); ++it) {
+        connection.execute("DELETE FROM data_cache WHERE target_table = ?", {it.key()});
+        for (const QJsonObject& document : it.value()) {
+          const QString id = document.value("id").toString();
+          const QString json = QString::fromUtf8(QJsonDocument(document).toJson(QJsonDocument::Compact));
+          cache.reset();
+          cache.bindAll({it.key(), id, json, now});
+          cache.execute();
+          queue.reset();
+          queue.bindAll({it.key(), QStringLiteral("upsert"), id, json, now});
+          queue.execute();
+        }
+      }
+    });
+  }));
+  return timer.nsecsElapsed() / 1e6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTemporaryDir dir;
+  const QString shared = dir.filePath("shared");
+  const QString temporary = dir.filePath("temporary");
+  QDir().mkpath(shared);
+  QDir().mkpath(temporary);
+
+  AuthService auth;
+  auth.setCurrentUser(AuthUser{kStore, {}, {}});
+  auth.setProfile({{"id", kStore}, {"shop_name", "متجر الأمل"}});
+  DeviceService device;
+  FolderSharing sharing(shared);
+
+  LocalDbService source(dir.filePath("source.sqlite"));
+  source.init();
+  const QHash<QString, QList<QJsonObject>> tables = storeDocuments();
+  qsizetype documents = 0;
+  for (auto it = tables.begin(); it != tables.end(); ++it) {
+    QCoro::waitFor(source.cacheRecords(it.key(), it.value()));
+    documents += it.value().size();
+  }
+  DatabaseService sourceBackend(nullptr, &auth, &source);
+  LocalRepository sourceRepository(source, auth, device, sourceBackend);
+  BackupService exporter(source, sourceRepository, auth, nullptr, BackupPlatform{nullptr, &sharing, nullptr, temporary});
+  out << "store: " << kProducts << " products, " << kSales << " sales, " << kSales * kLinesPerSale << " lines, "
+      << documents << " documents in all\n";
+
+  // The first export reads the tables from the file; the second finds them in memory, as on a working day.
+  for (const char* pass : {"cold", "warm"}) {
+    QElapsedTimer timer;
+    timer.start();
+    const auto [result, pause] = runWatched(exporter.exportFullDatabaseJson());
+    out << "  JSON export (" << pass << "): " << timer.elapsed() / 1000.0 << " s"
+        << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
+  }
+  const QFileInfoList files = QDir(shared).entryInfoList({"*.json"}, QDir::Files, QDir::Time);
+  const QString backupFile = files.first().filePath();
+  out << "  backup file: " << files.first().size() / (1024.0 * 1024.0) << " MiB\n";
+
+  {
+    QElapsedTimer timer;
+    timer.start();
+    const auto [result, pause] = runWatched(exporter.exportFullStoreDataToExcel());
+    out << "  spreadsheet archive: " << timer.elapsed() / 1000.0 << " s"
+        << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
+  }
+
+  LocalDbService target(dir.filePath("target.sqlite"));
+  target.init();
+  DatabaseService targetBackend(nullptr, &auth, &target);
+  LocalRepository targetRepository(target, auth, device, targetBackend);
+  BackupService restorer(target, targetRepository, auth, nullptr, BackupPlatform{nullptr, &sharing, nullptr, temporary});
+  QElapsedTimer timer;
+  timer.start();
+  const auto [result, pause] = runWatched(restorer.performRestoreOperation(backupFile));
+  const double restore = timer.nsecsElapsed() / 1e6 - BackupService::kFinishedPause.count();
+  out << "  restore into a fresh store: " << restore / 1000.0 << " s (without the " << BackupService::kFinishedPause.count()
+      << " ms the finished dialog stays)" << (result ? " FAILED: " + *result : QString())
+      << ", longest event-loop pause " << pause << " ms\n";
+  out << "  queued: " << QCoro::waitFor(target.getPendingCount()) << " operations\n";
+
+  LocalDbService plain(dir.filePath("plain.sqlite"));
+  plain.init();
+  QCoro::waitFor(plain.getPendingCount());
+  const double statements = plainWrite(plain, tables);
+  out << "  plain statements, same documents, one transaction: " << statements / 1000.0 << " s\n";
+  timer.restart();
+  QFile file(backupFile);
+  file.open(QIODevice::ReadOnly);
+  const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll());
+  const double parse = timer.nsecsElapsed() / 1e6;
+  out << "  reading and decoding the file alone: " << parse / 1000.0 << " s\n";
+  out << "  ratio restore / plain statements: " << restore / statements << "\n";
+  out << "  ratio restore / (decoding + plain statements): " << restore / (parse + statements) << "\n";
+  return 0;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QTemporaryDir>
+#include <memory>
+
+#include "platform/file_chooser.h"
+#include "print_doubles.h"
+#include "repository_fixture.h"
+#include "services/backup/backup_service.h"
+
+// The file-open dialog: the user chooses `file` (or cancels when it is empty), or the dialog itself fails.
+class FileChooserDouble : public FileChooser {
+ public:
+  QString file;
+  bool fails = false;
+  QStringList titles;
+
+  QCoro::Task<std::optional<QString>> chooseFile(QString title) override {
+    titles << title;
+    if (fails) throw AppError(QStringLiteral("تعذر فتح نافذة اختيار الملفات"));
+    if (file.isEmpty()) co_return std::nullopt;
+    co_return QString(file);  // a copy: GCC 12 moves a member named in co_return
+  }
+};
+
+// A BackupService on the repository fixture's store, with a temporary folder of its own, the folder picker of the
+// sharing and the file-open dialog as doubles. Call setUpBackup() after setUpRepository() and again after every
+// resetRepository() (the service holds the repository).
+class BackupFixture : public RepositoryFixture {
+ public:
+  void setUpBackup(ScreenPresenter* presenter = nullptr) {
+    backup = std::make_unique<BackupService>(*db, *repo, *auth, nullptr,
+                                             BackupPlatform{&chooser, &sharing, presenter, temporary.path()});
+  }
+
+  // The files in the folder the user picked, by name.
+  QStringList sharedFiles() const { return QDir(sharing.picked.path()).entryList(QDir::Files, QDir::Name); }
+  QStringList temporaryFiles() const { return QDir(temporary.path()).entryList(QDir::Files, QDir::Name); }
+
+  QTemporaryDir temporary;
+  FolderPickerDoubleSharing sharing;
+  FileChooserDouble chooser;
+  std::unique_ptr<BackupService> backup;
+};
