@@ -23,6 +23,7 @@
 #include "services/documents/pdf_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
+#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
@@ -117,5 +118,11 @@ void registerServices() {
   ServiceLocator::lazyPut<PdfService>([application] {
     return new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
                           ServiceLocator::find<Navigator>(), application);
+  });
+  ServiceLocator::lazyPut<RealtimeService>([application] {
+    NetworkService* network =
+        ServiceLocator::isRegistered<NetworkService>() ? ServiceLocator::find<NetworkService>() : nullptr;
+    return new RealtimeService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<AuthService>(), network,
+                               application);
   });
 }

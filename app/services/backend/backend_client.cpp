@@ -8,7 +8,8 @@ BackendClient::BackendClient(SupabaseConfig config, std::shared_ptr<CredentialSt
     : QObject(parent),
       m_transport(std::move(config)),
       m_auth(&m_transport, std::move(credentials)),
-      m_storage(&m_transport, &m_auth) {}
+      m_storage(&m_transport, &m_auth),
+      m_realtime(&m_transport, &m_auth) {}
 
 QCoro::Task<QJsonValue> BackendClient::rpc(QString function, QJsonObject arguments) {
   const BackendCall call{"POST",

@@ -1,0 +1,371 @@
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "await_task.h"
+#include "backend_client_fixture.h"
+#include "core/clock.h"
+#include "fake_host_resolver.h"
+#include "log_capture.h"
+#include "services/auth/auth_service.h"
+#include "services/network/network_service.h"
+#include "services/realtime/realtime_service.h"
+
+namespace {
+
+// One running application as far as the realtime feed needs it: its backend client signed in, its account and
+// its realtime service.
+struct App {
+  std::unique_ptr<BackendClient> client;
+  std::unique_ptr<AuthService> auth;
+  std::unique_ptr<RealtimeService> realtime;
+  QSignalSpy* flushes = nullptr;
+
+  QString store() const { return auth->activeUserId(); }
+  QByteArray token() const { return client->auth()->session()->accessToken.toUtf8(); }
+  QTimer* retryTimer() const { return realtime->findChild<QTimer*>(QStringLiteral("retryTimer")); }
+  bool channelOpen() const { return !client->realtime()->channels().isEmpty(); }
+};
+
+// Counts the runs of one reload operation of an owner.
+class Reloads : public QObject {
+ public:
+  RealtimeListener listener(const QString& operation) {
+    return RealtimeListener(this, operation, [this, operation] { runs << operation; });
+  }
+  QStringList runs;
+};
+
+QStringList flushedTables(const QSignalSpy& spy, int index) {
+  return spy.at(index).first().toStringList();
+}
+
+}  // namespace
+
+// The realtime feed between running applications: two of store A, one of store B, all against the real local
+// backend.
+class RealtimeServiceTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
+    m_fixture.backend.signUp(QStringLiteral("owner-a@shop.example"));
+    m_fixture.backend.signUp(QStringLiteral("owner-b@shop.example"));
+  }
+
+  void init() {
+    m_a1 = app(QStringLiteral("owner-a@shop.example"));
+    m_a2 = app(QStringLiteral("owner-a@shop.example"));
+    m_b = app(QStringLiteral("owner-b@shop.example"));
+  }
+
+  void cleanup() {
+    setJoinFailure(QStringLiteral("none"));
+    m_raw.reset();
+    for (App* app : {&m_a1, &m_a2, &m_b}) {
+      delete std::exchange(app->flushes, nullptr);
+      app->realtime.reset();
+      app->auth.reset();
+      app->client.reset();
+    }
+  }
+
+  // Changes of three tables within a second: one flush after the last, each listener once, the products'
+  // listeners too; the other store hears nothing.
+  void burstOfChangesFlushesOnce() {
+    Reloads reloads;
+    for (const char* table : {"sales", "sale_items", "vault_transactions", "persons"})
+      m_a1.realtime->subscribe(QLatin1String(table), reloads.listener(QStringLiteral("customer details")));
+    m_a1.realtime->subscribe(QStringLiteral("products"), reloads.listener(QStringLiteral("products")));
+    m_a1.realtime->subscribe(QStringLiteral("expenses"), reloads.listener(QStringLiteral("expenses")));
+    Reloads otherStore;
+    m_b.realtime->subscribe(QStringLiteral("sales"), otherStore.listener(QStringLiteral("sales")));
+    listen(m_a1);
+    listen(m_b);
+
+    insert(m_a2, "sales", QJsonObject{{"id", "s-1"}, {"total", 90}});
+    insert(m_a2, "sale_items", QJsonObject{{"id", "si-1"}, {"sale_id", "s-1"}, {"quantity", 2}});
+    insert(m_a2, "vault_transactions", QJsonObject{{"id", "v-1"}, {"amount", 90}});
+    QElapsedTimer sinceLastChange;
+    sinceLastChange.start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QVERIFY2(sinceLastChange.elapsed() >= RealtimeService::kDebounce.count(),
+             qPrintable(QString::number(sinceLastChange.elapsed())));
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), (QStringList{"sales", "sale_items", "vault_transactions", "products"}));
+    QCOMPARE(reloads.runs, (QStringList{"customer details", "products"}));
+
+    // The same window has passed for store B, which heard nothing.
+    QTest::qWait(200);
+    QCOMPARE(m_a1.flushes->size(), 1);
+    QCOMPARE(m_b.flushes->size(), 0);
+    QVERIFY(otherStore.runs.isEmpty());
+  }
+
+  void broadcastsNoteTheTablesTheyName_data() {
+    QTest::addColumn<QJsonObject>("payload");
+    QTest::addColumn<QStringList>("flushed");
+    // Each flush also carries the marker sent after the payload, "warehouses".
+    QTest::newRow("named table") << QJsonObject{{"tables", QJsonArray{"item_movements"}}, {"table", "item_movements"}}
+                                 << QStringList{"item_movements", "warehouses"};
+    QTest::newRow("stock tables bring products") << QJsonObject{{"tables", QJsonArray{"purchases", "persons"}}}
+                                                 << QStringList{"purchases", "persons", "warehouses", "products"};
+    QTest::newRow("single table only") << QJsonObject{{"table", "categories"}}
+                                       << QStringList{"categories", "warehouses"};
+    QTest::newRow("tables not a list") << QJsonObject{{"tables", "sales"}, {"table", "persons"}}
+                                       << QStringList{"persons", "warehouses"};
+    QTest::newRow("empty list") << QJsonObject{{"tables", QJsonArray{}}, {"table", "persons"}}
+                                << QStringList{"warehouses"};
+    QTest::newRow("devices") << QJsonObject{{"tables", QJsonArray{"user_devices"}}} << QStringList{"warehouses"};
+    QTest::newRow("unknown tables") << QJsonObject{{"tables", QJsonArray{"auth.users", "../persons", "persons "}}}
+                                    << QStringList{"warehouses"};
+    QTest::newRow("known beside unknown")
+        << QJsonObject{{"tables", QJsonArray{"secrets", "expenses"}}} << QStringList{"expenses", "warehouses"};
+    QTest::newRow("all without a sync engine") << QJsonObject{{"table", "all"}} << QStringList{"warehouses"};
+  }
+
+  void broadcastsNoteTheTablesTheyName() {
+    QFETCH(QJsonObject, payload);
+    QFETCH(QStringList, flushed);
+    listen(m_a1);
+    payload.insert("store_id", m_a1.store());
+    sendRaw(payload);
+    // A marker after it: the flush that carries the marker carries whatever the payload noted.
+    sendRaw(QJsonObject{{"store_id", m_a1.store()}, {"table", "warehouses"}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), flushed);
+  }
+
+  void broadcastOfAnotherStoreIsIgnored() {
+    listen(m_a1);
+    sendRaw(QJsonObject{{"store_id", m_b.store()}, {"tables", QJsonArray{"sales"}}});
+    sendRaw(QJsonObject{{"tables", QJsonArray{"sales"}}});
+    sendRaw(QJsonObject{{"store_id", m_a1.store()}, {"table", "warehouses"}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), QStringList{"warehouses"});
+  }
+
+  void syncEventPayloads_data() {
+    QTest::addColumn<QStringList>("tables");
+    QTest::addColumn<QJsonObject>("expected");
+    const QString at = QStringLiteral("2026-03-01T11:15:00.250");
+    QTest::newRow("one") << QStringList{"sales"}
+                         << QJsonObject{{"store_id", "S"},
+                                        {"timestamp", at},
+                                        {"tables", QJsonArray{"sales"}},
+                                        {"table", "sales"}};
+    QTest::newRow("two") << QStringList{"sales", "sale_items"}
+                         << QJsonObject{{"store_id", "S"},
+                                        {"timestamp", at},
+                                        {"tables", QJsonArray{"sales", "sale_items"}},
+                                        {"table", "multiple"}};
+    QTest::newRow("none") << QStringList{} << QJsonObject{{"store_id", "S"}, {"timestamp", at}, {"table", "all"}};
+  }
+
+  void syncEventPayloads() {
+    QFETCH(QStringList, tables);
+    QFETCH(QJsonObject, expected);
+    const QDateTime sentAt(QDate(2026, 3, 1), QTime(11, 15, 0, 250));
+    QCOMPARE(RealtimeService::syncEventPayload(QStringLiteral("S"), tables, sentAt), expected);
+  }
+
+  // What one device broadcasts the other devices of its store act on; without a channel nothing is sent.
+  void broadcastReachesTheStoresOtherDevices() {
+    LogCapture log;
+    awaitTask(m_a2.realtime->broadcastSyncEvent({QStringLiteral("sales")}));
+    QVERIFY(!m_a2.channelOpen());
+    QVERIFY(log.linesStartingWith(QStringLiteral("[Realtime] تم إرسال")).isEmpty());
+
+    listen(m_a1);
+    listen(m_a2);
+    listen(m_b);
+    awaitTask(m_a2.realtime->broadcastSyncEvent({QStringLiteral("sales"), QStringLiteral("sale_items")}));
+    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] تم إرسال")).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), (QStringList{"sales", "sale_items", "products"}));
+    QCOMPARE(m_a2.flushes->size(), 0);
+    QCOMPARE(m_b.flushes->size(), 0);
+  }
+
+  void listenersAreKeptByOwnerAndOperation() {
+    Reloads reloads;
+    Reloads other;
+    RealtimeService& realtime = *m_a1.realtime;
+    realtime.unsubscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
+    realtime.subscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
+    realtime.subscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
+    realtime.subscribe(QStringLiteral("sales"), other.listener(QStringLiteral("sales")));
+    realtime.subscribe(QStringLiteral("user_devices"), reloads.listener(QStringLiteral("devices")));
+    realtime.unsubscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
+    realtime.unsubscribe(QStringLiteral("persons"), reloads.listener(QStringLiteral("sales")));
+
+    realtime.triggerTableSync(QStringLiteral("sales"));
+    realtime.triggerTableSync(QStringLiteral("user_devices"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(reloads.runs, QStringList{"sales"});
+    QCOMPARE(other.runs, QStringList{"sales"});
+
+    realtime.unsubscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
+    {
+      Reloads gone;
+      realtime.subscribe(QStringLiteral("sales"), gone.listener(QStringLiteral("sales")));
+    }
+    realtime.triggerTableSync(QStringLiteral("sales"));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 2, 5000);
+    QCOMPARE(reloads.runs, QStringList{"sales"});
+    QCOMPARE(other.runs, (QStringList{"sales", "sales"}));
+  }
+
+  // The server withholds its answer to every join: 5, 10, 20, 40, 60 and 60 seconds between attempts (the timer is
+  // fired at once instead of waited for); a subscription starts the sequence again.
+  void failedJoinsAreRetriedWithGrowingDelays() {
+    setJoinFailure(QStringLiteral("timeout"));
+    m_a1.client->realtime()->setPushTimeout(std::chrono::milliseconds(100));
+    LogCapture log;
+    awaitTask(m_a1.realtime->startListening());
+    QList<int> delays;
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+      QTRY_VERIFY(m_a1.retryTimer()->isActive() && m_a1.retryTimer()->interval() > 0);
+      delays << m_a1.retryTimer()->interval() / 1000;
+      if (attempt == 6) {
+        setJoinFailure(QStringLiteral("none"));
+        m_a1.client->realtime()->setPushTimeout(RealtimeClient::kPushTimeout);
+      }
+      fire(m_a1.retryTimer());
+    }
+    QCOMPARE(delays, (QList<int>{5, 10, 20, 40, 60, 60}));
+    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] Subscription failed, retrying in 60 seconds...")).size(),
+             2);
+    QTRY_VERIFY(m_a1.realtime->isConnected());
+    QVERIFY(!m_a1.retryTimer()->isActive());
+    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+
+    setJoinFailure(QStringLiteral("error"));
+    awaitTask(m_a1.realtime->startListening());
+    QTRY_VERIFY(m_a1.retryTimer()->isActive() && m_a1.retryTimer()->interval() > 0);
+    QCOMPARE(m_a1.retryTimer()->interval(), 5000);
+    QVERIFY(!log.linesStartingWith(QStringLiteral("[Realtime] Channel error: Unavailable")).isEmpty());
+  }
+
+  // The server goes away and comes back: the channel is joined again by the retry and changes arrive again.
+  void channelComesBackAfterTheServerRestarts() {
+    listen(m_a1);
+    QVERIFY2(m_fixture.backend.restartServer({}), qPrintable(m_fixture.backend.error()));
+    QTRY_VERIFY(!m_a1.realtime->isConnected());
+    QTRY_VERIFY(m_a1.retryTimer()->isActive());
+    QCOMPARE(m_a1.retryTimer()->interval(), 5000);
+    fire(m_a1.retryTimer());
+    QTRY_VERIFY_WITH_TIMEOUT(m_a1.realtime->isConnected(), 15000);
+
+    insert(m_a2, "persons", QJsonObject{{"id", "person-after-restart"}, {"name", "سمير"}});
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), QStringList{"persons"});
+  }
+
+  // Reachability and resume may start listening at the same moment: one channel stays.
+  void overlappingStartsKeepOneChannel() {
+    RealtimeService& realtime = *m_a1.realtime;
+    QCoro::Task<void> first = realtime.startListening();
+    QCoro::Task<void> second = realtime.startListening();
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QTRY_VERIFY(realtime.isConnected());
+    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+  }
+
+  // Offline or without a store nothing opens; reachability coming back with a signed-in user opens the channel,
+  // and losing it closes the channel.
+  void reachabilityOpensAndClosesTheChannel() {
+    auto resolver = std::make_unique<FakeHostResolver>();
+    FakeHostResolver* lookups = resolver.get();
+    lookups->outcomes[QStringLiteral("backend.shop.example")] = {FakeHostResolver::fails()};
+    lookups->outcomes[QStringLiteral("1.1.1.1")] = {FakeHostResolver::fails()};
+    NetworkService network(std::move(resolver), QStringLiteral("backend.shop.example"), QStringLiteral("1.1.1.1"));
+    QVERIFY(!awaitTask(network.checkRealConnection(true)));
+    RealtimeService realtime(*m_a1.client, *m_a1.auth, &network);
+    realtime.onInit();
+    LogCapture log;
+    awaitTask(realtime.startListening());
+    QVERIFY(!m_a1.channelOpen());
+    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] Device is offline")).size(), 1);
+
+    lookups->outcomes[QStringLiteral("backend.shop.example")] = {
+        FakeHostResolver::answers({QHostAddress(QStringLiteral("127.0.0.1"))})};
+    QVERIFY(awaitTask(network.checkRealConnection(true)));
+    QTRY_VERIFY(realtime.isConnected());
+    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+
+    lookups->outcomes[QStringLiteral("backend.shop.example")] = {FakeHostResolver::fails()};
+    QVERIFY(!awaitTask(network.checkRealConnection(true)));
+    QTRY_VERIFY(!m_a1.channelOpen());
+    QVERIFY(!realtime.isConnected());
+
+    AuthService signedOut;
+    RealtimeService withoutStore(*m_a1.client, signedOut, nullptr);
+    awaitTask(withoutStore.startListening());
+    QVERIFY(!m_a1.channelOpen());
+    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] No active user ID")).size(), 1);
+    realtime.onClose();
+  }
+
+ private:
+  App app(const QString& email) {
+    App app;
+    app.client = m_fixture.client();
+    const BackendSession session =
+        awaitTask(app.client->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
+    app.auth = std::make_unique<AuthService>();
+    app.auth->setCurrentUser(AuthUser{session.user.id, session.user.email, {}});
+    app.realtime = std::make_unique<RealtimeService>(*app.client, *app.auth, nullptr);
+    app.flushes = new QSignalSpy(app.realtime.get(), &RealtimeService::flushed);
+    return app;
+  }
+
+  static void listen(App& app) {
+    awaitTask(app.realtime->startListening());
+    QTRY_VERIFY(app.realtime->isConnected());
+  }
+
+  void insert(const App& app, const char* table, QJsonObject row) {
+    row.insert("user_id", app.store());
+    const HttpReply reply = m_fixture.backend.rest("POST", QLatin1String(table), QJsonDocument(row), app.token());
+    QVERIFY2(reply.status == 201, reply.body.constData());
+  }
+
+  // A broadcast of any shape from another device of store A, on a channel of its own.
+  void sendRaw(const QJsonObject& payload) {
+    if (!m_raw) {
+      m_raw = m_fixture.client();
+      awaitTask(
+          m_raw->auth()->signInWithPassword(QStringLiteral("owner-a@shop.example"), QStringLiteral("secret-pass")));
+    }
+    RealtimeClient* realtime = m_raw->realtime();
+    if (realtime->channels().isEmpty()) {
+      bool joined = false;
+      realtime->channel(RealtimeService::kChannelPrefix + m_a1.store())
+          ->subscribe(
+              [&joined](ChannelStatus status, const QString&) { joined = status == ChannelStatus::Subscribed; });
+      QTRY_VERIFY(joined);
+    }
+    realtime->channels().first()->sendBroadcast(QLatin1String(RealtimeService::kSyncEvent), payload);
+  }
+
+  static void fire(QTimer* timer) { timer->start(0); }
+
+  void setJoinFailure(const QString& mode) {
+    const HttpReply reply = m_fixture.backend.request(
+        "PUT", QStringLiteral("/realtime/v1/api/join-failure"),
+        QJsonDocument(QJsonObject{{QStringLiteral("mode"), mode}}).toJson(), m_fixture.backend.serviceRoleKey());
+    QCOMPARE(reply.status, 200);
+  }
+
+  BackendClientFixture m_fixture;
+  App m_a1;
+  App m_a2;
+  App m_b;
+  std::unique_ptr<BackendClient> m_raw;
+};
+
+QTEST_GUILESS_MAIN(RealtimeServiceTest)
+#include "tst_realtime_service.moc"
