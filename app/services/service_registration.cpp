@@ -122,7 +122,7 @@ void registerServices() {
   ServiceLocator::lazyPut<RealtimeService>([application] {
     NetworkService* network =
         ServiceLocator::isRegistered<NetworkService>() ? ServiceLocator::find<NetworkService>() : nullptr;
-    return new RealtimeService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<AuthService>(), network,
-                               application);
+    return new RealtimeService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<AuthService>(),
+                               ServiceLocator::find<SyncService>(), network, application);
   });
 }

@@ -10,6 +10,7 @@
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/network/network_service.h"
+#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -29,10 +30,13 @@ QString textOf(const QJsonValue& value) {
 
 }  // namespace
 
-RealtimeService::RealtimeService(BackendClient& backend, AuthService& auth, NetworkService* network, QObject* parent)
-    : QObject(parent), m_backend(backend), m_auth(auth), m_network(network) {
+RealtimeService::RealtimeService(BackendClient& backend, AuthService& auth, SyncService* sync, NetworkService* network,
+                                 QObject* parent)
+    : QObject(parent), m_backend(backend), m_auth(auth), m_sync(sync), m_network(network) {
   m_debounceTimer.setSingleShot(true);
   m_debounceTimer.setInterval(kDebounce);
+  // A coarse timer may fire up to 5 % early, inside a burst that is still going on.
+  m_debounceTimer.setTimerType(Qt::PreciseTimer);
   connect(&m_debounceTimer, &QTimer::timeout, this, [this] { flushPendingTableSyncs(); });
   m_retryTimer.setObjectName(QStringLiteral("retryTimer"));
   m_retryTimer.setSingleShot(true);
@@ -158,6 +162,13 @@ void RealtimeService::scheduleRetry() {
 }
 
 void RealtimeService::handleChange(const QString& table, const RealtimeChange& change) {
+  QString id = textOf(change.record.value(QStringLiteral("id")));
+  if (id.isEmpty()) id = textOf(change.oldRecord.value(QStringLiteral("id")));
+  if (m_sync && m_sync->wasRecentlyPushed(table, id)) {
+    qCInfo(lcRealtime).noquote()
+        << QStringLiteral("[Realtime] Skipping self-echo for %1 (%2) — already up to date locally.").arg(table, id);
+    return;
+  }
   qCInfo(lcRealtime).noquote() << "[Realtime] Change detected on table:" << table << "| event:" << change.eventType;
   triggerTableSync(table);
 }

@@ -20,11 +20,13 @@
 class AuthService;
 class BackendClient;
 class NetworkService;
+class SyncService;
 
 // Keeps this device current with what the store's other devices change. One channel per store,
 // "zelmora_realtime_" + the store id, carries the row changes of the store's tables and the "sync_event" broadcast
 // a device sends after pushing its queue. A change only notes its table; once no change has come for kDebounce the
-// noted tables are pulled and the listeners of the tables that brought rows run, each listener once.
+// noted tables are pulled and the listeners of the tables that brought rows run, each listener once. The echo of
+// this device's own push (SyncService::wasRecentlyPushed) is dropped before it notes anything.
 //
 // Table names from the network (a change's table, a broadcast's "table"/"tables") are taken only when they are
 // one of receivedTables(); a broadcast counts only when its "store_id" is this device's store.
@@ -41,8 +43,10 @@ class APP_EXPORT RealtimeService : public QObject {
   static constexpr char kChannelPrefix[] = "zelmora_realtime_";
   static constexpr char kSyncEvent[] = "sync_event";
 
-  // `network` may be null (reachability is then not consulted).
-  RealtimeService(BackendClient& backend, AuthService& auth, NetworkService* network, QObject* parent = nullptr);
+  // `sync` may be null (changes are then not pulled and every noted table counts as changed), and so may `network`
+  // (reachability is then not consulted).
+  RealtimeService(BackendClient& backend, AuthService& auth, SyncService* sync, NetworkService* network,
+                  QObject* parent = nullptr);
   ~RealtimeService() override;
 
   // The tables of the change feeds, in the order they are registered, with the column their store filter is on.
@@ -92,6 +96,7 @@ class APP_EXPORT RealtimeService : public QObject {
 
   BackendClient& m_backend;
   AuthService& m_auth;
+  QPointer<SyncService> m_sync;
   QPointer<NetworkService> m_network;
   AsyncMutex m_channelLock;
   QPointer<RealtimeChannel> m_channel;

@@ -9,23 +9,25 @@
 #include "fake_host_resolver.h"
 #include "log_capture.h"
 #include "services/auth/auth_service.h"
+#include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "sync_device.h"
 
 namespace {
 
-// One running application as far as the realtime feed needs it: its backend client signed in, its account and
-// its realtime service.
+// One running application as far as the realtime feed needs it: a store device (cache, queue, backend client,
+// account and sync engine) and its realtime service.
 struct App {
-  std::unique_ptr<BackendClient> client;
-  std::unique_ptr<AuthService> auth;
+  std::unique_ptr<SyncDevice> device;
   std::unique_ptr<RealtimeService> realtime;
-  QSignalSpy* flushes = nullptr;
+  std::unique_ptr<QSignalSpy> flushes;
 
-  QString store() const { return auth->activeUserId(); }
-  QByteArray token() const { return client->auth()->session()->accessToken.toUtf8(); }
+  QString store() const { return device->storeId(); }
+  BackendClient& client() const { return *device->client; }
+  QByteArray token() const { return client().auth()->session()->accessToken.toUtf8(); }
   QTimer* retryTimer() const { return realtime->findChild<QTimer*>(QStringLiteral("retryTimer")); }
-  bool channelOpen() const { return !client->realtime()->channels().isEmpty(); }
+  bool channelOpen() const { return !client().realtime()->channels().isEmpty(); }
 };
 
 // Counts the runs of one reload operation of an owner.
@@ -65,10 +67,9 @@ class RealtimeServiceTest : public QObject {
     setJoinFailure(QStringLiteral("none"));
     m_raw.reset();
     for (App* app : {&m_a1, &m_a2, &m_b}) {
-      delete std::exchange(app->flushes, nullptr);
+      app->flushes.reset();
       app->realtime.reset();
-      app->auth.reset();
-      app->client.reset();
+      app->device.reset();
     }
   }
 
@@ -101,6 +102,23 @@ class RealtimeServiceTest : public QObject {
     QCOMPARE(m_a1.flushes->size(), 1);
     QCOMPARE(m_b.flushes->size(), 0);
     QVERIFY(otherStore.runs.isEmpty());
+  }
+
+  // This device's own push comes back as changes: the echo of a row it pushed is skipped, while a product, whose
+  // stock every device moves by deltas, is noted again.
+  void echoOfTheOwnPushIsSkipped() {
+    listen(m_a1);
+    LogCapture log;
+    m_a1.device->queue("persons", SyncOperation::kUpsert, "person-echo", {{"id", "person-echo"}, {"name", "سمير"}});
+    m_a1.device->queue("products", SyncOperation::kUpsert, "product-echo",
+                       {{"id", "product-echo"}, {"name", "شاي"}, {"stock", 3}});
+    QCOMPARE(m_a1.device->push(), (QStringList{"persons", "products"}));
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QCOMPARE(flushedTables(*m_a1.flushes, 0), QStringList{"products"});
+    QCOMPARE(log.linesStartingWith(
+                    QStringLiteral("[Realtime] Skipping self-echo for persons (person-echo) — already up to date"))
+                 .size(),
+             1);
   }
 
   void broadcastsNoteTheTablesTheyName_data() {
@@ -221,7 +239,7 @@ class RealtimeServiceTest : public QObject {
   // fired at once instead of waited for); a subscription starts the sequence again.
   void failedJoinsAreRetriedWithGrowingDelays() {
     setJoinFailure(QStringLiteral("timeout"));
-    m_a1.client->realtime()->setPushTimeout(std::chrono::milliseconds(100));
+    m_a1.client().realtime()->setPushTimeout(std::chrono::milliseconds(100));
     LogCapture log;
     awaitTask(m_a1.realtime->startListening());
     QList<int> delays;
@@ -230,7 +248,7 @@ class RealtimeServiceTest : public QObject {
       delays << m_a1.retryTimer()->interval() / 1000;
       if (attempt == 6) {
         setJoinFailure(QStringLiteral("none"));
-        m_a1.client->realtime()->setPushTimeout(RealtimeClient::kPushTimeout);
+        m_a1.client().realtime()->setPushTimeout(RealtimeClient::kPushTimeout);
       }
       fire(m_a1.retryTimer());
     }
@@ -239,7 +257,7 @@ class RealtimeServiceTest : public QObject {
              2);
     QTRY_VERIFY(m_a1.realtime->isConnected());
     QVERIFY(!m_a1.retryTimer()->isActive());
-    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+    QCOMPARE(m_a1.client().realtime()->channels().size(), 1);
 
     setJoinFailure(QStringLiteral("error"));
     awaitTask(m_a1.realtime->startListening());
@@ -271,7 +289,7 @@ class RealtimeServiceTest : public QObject {
     awaitTask(std::move(first));
     awaitTask(std::move(second));
     QTRY_VERIFY(realtime.isConnected());
-    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+    QCOMPARE(m_a1.client().realtime()->channels().size(), 1);
   }
 
   // Offline or without a store nothing opens; reachability coming back with a signed-in user opens the channel,
@@ -283,7 +301,7 @@ class RealtimeServiceTest : public QObject {
     lookups->outcomes[QStringLiteral("1.1.1.1")] = {FakeHostResolver::fails()};
     NetworkService network(std::move(resolver), QStringLiteral("backend.shop.example"), QStringLiteral("1.1.1.1"));
     QVERIFY(!awaitTask(network.checkRealConnection(true)));
-    RealtimeService realtime(*m_a1.client, *m_a1.auth, &network);
+    RealtimeService realtime(m_a1.client(), m_a1.device->auth, nullptr, &network);
     realtime.onInit();
     LogCapture log;
     awaitTask(realtime.startListening());
@@ -294,7 +312,7 @@ class RealtimeServiceTest : public QObject {
         FakeHostResolver::answers({QHostAddress(QStringLiteral("127.0.0.1"))})};
     QVERIFY(awaitTask(network.checkRealConnection(true)));
     QTRY_VERIFY(realtime.isConnected());
-    QCOMPARE(m_a1.client->realtime()->channels().size(), 1);
+    QCOMPARE(m_a1.client().realtime()->channels().size(), 1);
 
     lookups->outcomes[QStringLiteral("backend.shop.example")] = {FakeHostResolver::fails()};
     QVERIFY(!awaitTask(network.checkRealConnection(true)));
@@ -302,7 +320,7 @@ class RealtimeServiceTest : public QObject {
     QVERIFY(!realtime.isConnected());
 
     AuthService signedOut;
-    RealtimeService withoutStore(*m_a1.client, signedOut, nullptr);
+    RealtimeService withoutStore(m_a1.client(), signedOut, nullptr, nullptr);
     awaitTask(withoutStore.startListening());
     QVERIFY(!m_a1.channelOpen());
     QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] No active user ID")).size(), 1);
@@ -311,14 +329,13 @@ class RealtimeServiceTest : public QObject {
 
  private:
   App app(const QString& email) {
+    std::unique_ptr<BackendClient> client = m_fixture.client();
+    awaitTask(client->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
     App app;
-    app.client = m_fixture.client();
-    const BackendSession session =
-        awaitTask(app.client->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
-    app.auth = std::make_unique<AuthService>();
-    app.auth->setCurrentUser(AuthUser{session.user.id, session.user.email, {}});
-    app.realtime = std::make_unique<RealtimeService>(*app.client, *app.auth, nullptr);
-    app.flushes = new QSignalSpy(app.realtime.get(), &RealtimeService::flushed);
+    app.device = std::make_unique<SyncDevice>(std::move(client));
+    app.realtime =
+        std::make_unique<RealtimeService>(*app.device->client, app.device->auth, app.device->sync.get(), nullptr);
+    app.flushes = std::make_unique<QSignalSpy>(app.realtime.get(), &RealtimeService::flushed);
     return app;
   }
 
