@@ -83,7 +83,6 @@ class RealtimeChannelsTest : public QObject {
  private:
   void joinStore(PhoenixTestClient& client, const QString& topic, const QByteArray& token, const QString& store,
                  QString* joinRef = nullptr);
-  void setJoinFailure(const QString& mode, int count);
 
   LocalBackendFixture m_backend;
   LocalBackendFixture::Account m_ownerA;
@@ -128,14 +127,6 @@ void RealtimeChannelsTest::joinStore(PhoenixTestClient& client, const QString& t
   const QJsonObject system = client.waitFor(PhoenixTestClient::event(topic, QStringLiteral("system")));
   QCOMPARE(payloadOf(system).value(QStringLiteral("status")).toString(), QStringLiteral("ok"));
   if (joinRef) *joinRef = ref;
-}
-
-void RealtimeChannelsTest::setJoinFailure(const QString& mode, int count) {
-  const auto reply = m_backend.request(
-      "PUT", QStringLiteral("/realtime/v1/api/join-failure"),
-      QJsonDocument(QJsonObject{{QStringLiteral("mode"), mode}, {QStringLiteral("count"), count}}).toJson(),
-      m_backend.serviceRoleKey(), {{"apikey", m_backend.serviceRoleKey()}});
-  QCOMPARE(reply.status, 200);
 }
 
 void RealtimeChannelsTest::joinAnswersWithFeedIds() {
@@ -289,7 +280,7 @@ void RealtimeChannelsTest::forcedJoinFailure_data() {
 
 void RealtimeChannelsTest::forcedJoinFailure() {
   QFETCH(QString, mode);
-  setJoinFailure(mode, 1);
+  QVERIFY(m_backend.setJoinFailure(mode, 1));
   PhoenixTestClient client;
   QVERIFY(client.open(QUrl(m_backend.url()), m_backend.anonKey()));
   const QString topic = storeTopic(m_ownerA.id);

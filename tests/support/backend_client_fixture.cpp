@@ -22,9 +22,13 @@ std::unique_ptr<BackendClient> BackendClientFixture::client(std::shared_ptr<Cred
 
 std::unique_ptr<BackendClient> BackendClientFixture::ownerClient(const QString& email) {
   backend.signUp(email);
-  auto owner = client();
-  awaitTask(owner->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
-  return owner;
+  return signedIn(email);
+}
+
+std::unique_ptr<BackendClient> BackendClientFixture::signedIn(const QString& email) {
+  auto device = client();
+  awaitTask(device->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
+  return device;
 }
 
 std::unique_ptr<BackendClient> BackendClientFixture::clientWithExpiredToken(

@@ -154,6 +154,13 @@ bool LocalBackendFixture::makeAdmin(const QString& email) {
   return runScript({QStringLiteral("admin"), email}, {});
 }
 
+bool LocalBackendFixture::setJoinFailure(const QString& mode, int count) const {
+  const QJsonObject body{{QStringLiteral("mode"), mode}, {QStringLiteral("count"), count}};
+  return request("PUT", QStringLiteral("/realtime/v1/api/join-failure"), QJsonDocument(body).toJson(), m_serviceRoleKey,
+                 {{"apikey", m_serviceRoleKey}})
+             .status == 200;
+}
+
 QByteArray LocalBackendFixture::signToken(const QJsonObject& claims) const {
   return jwt::sign(claims, m_secret);
 }

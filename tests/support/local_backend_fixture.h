@@ -63,6 +63,9 @@ class LocalBackendFixture {
   // One SQL query as the database owner (for checks no API caller may make); the rows, one per line.
   QString sql(const QString& query) const;
   bool makeAdmin(const QString& email);
+  // How the realtime server answers the next `count` joins (all of them for -1): "error", "timeout" (no answer) or
+  // "none"; false when the switch was refused.
+  bool setJoinFailure(const QString& mode, int count = -1) const;
   // A token signed with this backend's secret, e.g. one that has expired.
   QByteArray signToken(const QJsonObject& claims) const;
 

@@ -51,7 +51,7 @@ class RealtimeClientTest : public QObject {
   }
 
   void cleanup() {
-    setJoinFailure(QStringLiteral("none"));
+    QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
     m_a1 = {};
     m_a2 = {};
     m_b = {};
@@ -136,7 +136,7 @@ class RealtimeClientTest : public QObject {
     QFETCH(QString, mode);
     QFETCH(ChannelStatus, status);
     QFETCH(QString, error);
-    setJoinFailure(mode);
+    QVERIFY(m_fixture.backend.setJoinFailure(mode));
     m_a1.client->realtime()->setPushTimeout(std::chrono::milliseconds(300));
     const QString store = m_a1.storeId();
     RealtimeChannel* failed = m_a1.listen(topicOf(store), store);
@@ -146,7 +146,7 @@ class RealtimeClientTest : public QObject {
     QCOMPARE(failed->state(), RealtimeChannel::State::Errored);
 
     // The channel stays down until its owner joins again.
-    setJoinFailure(QStringLiteral("none"));
+    QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
     awaitTask(m_a1.client->realtime()->removeChannel(failed));
     m_a1.listen(topicOf(store), store);
     QTRY_VERIFY(m_a1.subscribed());
@@ -238,16 +238,8 @@ class RealtimeClientTest : public QObject {
 
   Device device(const QString& email) {
     Device device;
-    device.client = m_fixture.client();
-    awaitTask(device.client->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
+    device.client = m_fixture.signedIn(email);
     return device;
-  }
-
-  void setJoinFailure(const QString& mode) {
-    const HttpReply reply = m_fixture.backend.request(
-        "PUT", QStringLiteral("/realtime/v1/api/join-failure"),
-        QJsonDocument(QJsonObject{{QStringLiteral("mode"), mode}}).toJson(), m_fixture.backend.serviceRoleKey());
-    QCOMPARE(reply.status, 200);
   }
 
   BackendClientFixture m_fixture;

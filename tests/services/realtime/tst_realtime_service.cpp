@@ -64,7 +64,7 @@ class RealtimeServiceTest : public QObject {
   }
 
   void cleanup() {
-    setJoinFailure(QStringLiteral("none"));
+    QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
     m_raw.reset();
     for (App* app : {&m_a1, &m_a2, &m_b}) {
       app->flushes.reset();
@@ -238,7 +238,7 @@ class RealtimeServiceTest : public QObject {
   // The server withholds its answer to every join: 5, 10, 20, 40, 60 and 60 seconds between attempts (the timer is
   // fired at once instead of waited for); a subscription starts the sequence again.
   void failedJoinsAreRetriedWithGrowingDelays() {
-    setJoinFailure(QStringLiteral("timeout"));
+    QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("timeout")));
     m_a1.client().realtime()->setPushTimeout(std::chrono::milliseconds(100));
     LogCapture log;
     awaitTask(m_a1.realtime->startListening());
@@ -247,7 +247,7 @@ class RealtimeServiceTest : public QObject {
       QTRY_VERIFY(m_a1.retryTimer()->isActive() && m_a1.retryTimer()->interval() > 0);
       delays << m_a1.retryTimer()->interval() / 1000;
       if (attempt == 6) {
-        setJoinFailure(QStringLiteral("none"));
+        QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
         m_a1.client().realtime()->setPushTimeout(RealtimeClient::kPushTimeout);
       }
       fire(m_a1.retryTimer());
@@ -259,7 +259,7 @@ class RealtimeServiceTest : public QObject {
     QVERIFY(!m_a1.retryTimer()->isActive());
     QCOMPARE(m_a1.client().realtime()->channels().size(), 1);
 
-    setJoinFailure(QStringLiteral("error"));
+    QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("error")));
     awaitTask(m_a1.realtime->startListening());
     QTRY_VERIFY(m_a1.retryTimer()->isActive() && m_a1.retryTimer()->interval() > 0);
     QCOMPARE(m_a1.retryTimer()->interval(), 5000);
@@ -329,10 +329,8 @@ class RealtimeServiceTest : public QObject {
 
  private:
   App app(const QString& email) {
-    std::unique_ptr<BackendClient> client = m_fixture.client();
-    awaitTask(client->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
     App app;
-    app.device = std::make_unique<SyncDevice>(std::move(client));
+    app.device = std::make_unique<SyncDevice>(m_fixture.signedIn(email));
     app.realtime =
         std::make_unique<RealtimeService>(*app.device->client, app.device->auth, app.device->sync.get(), nullptr);
     app.flushes = std::make_unique<QSignalSpy>(app.realtime.get(), &RealtimeService::flushed);
@@ -352,11 +350,7 @@ class RealtimeServiceTest : public QObject {
 
   // A broadcast of any shape from another device of store A, on a channel of its own.
   void sendRaw(const QJsonObject& payload) {
-    if (!m_raw) {
-      m_raw = m_fixture.client();
-      awaitTask(
-          m_raw->auth()->signInWithPassword(QStringLiteral("owner-a@shop.example"), QStringLiteral("secret-pass")));
-    }
+    if (!m_raw) m_raw = m_fixture.signedIn(QStringLiteral("owner-a@shop.example"));
     RealtimeClient* realtime = m_raw->realtime();
     if (realtime->channels().isEmpty()) {
       bool joined = false;
@@ -369,13 +363,6 @@ class RealtimeServiceTest : public QObject {
   }
 
   static void fire(QTimer* timer) { timer->start(0); }
-
-  void setJoinFailure(const QString& mode) {
-    const HttpReply reply = m_fixture.backend.request(
-        "PUT", QStringLiteral("/realtime/v1/api/join-failure"),
-        QJsonDocument(QJsonObject{{QStringLiteral("mode"), mode}}).toJson(), m_fixture.backend.serviceRoleKey());
-    QCOMPARE(reply.status, 200);
-  }
 
   BackendClientFixture m_fixture;
   App m_a1;
