@@ -104,11 +104,7 @@ void RealtimeChannel::handle(const QString& event, const QJsonObject& payload, c
   // A frame of an earlier join of the same topic (its join_ref differs) is not for this channel.
   if (joinRef.isString() && joinRef.toString() != m_joinRef) return;
   if (event == QLatin1String("phx_reply")) {
-    if (ref.toString() == m_joinRef && m_state == State::Joining) {
-      handleJoinReply(payload);
-    } else if (ref.toString() == m_leaveRef) {
-      finishLeave();
-    }
+    if (ref.toString() == m_joinRef && m_state == State::Joining) handleJoinReply(payload);
   } else if (event == QLatin1String("postgres_changes")) {
     if (m_state == State::Joined) handleChange(payload);
   } else if (event == QLatin1String("broadcast")) {
@@ -124,12 +120,8 @@ void RealtimeChannel::handle(const QString& event, const QJsonObject& payload, c
                                       << "error:" << payload.value(QStringLiteral("message")).toString();
   } else if (event == QLatin1String("phx_close")) {
     m_joinTimeout.stop();
-    if (m_state == State::Leaving) {
-      finishLeave();
-    } else {
-      m_state = State::Closed;
-      report(ChannelStatus::Closed);
-    }
+    m_state = State::Closed;
+    report(ChannelStatus::Closed);
   } else if (event == QLatin1String("phx_error")) {
     if (m_state == State::Joining || m_state == State::Joined) fail(ChannelStatus::ChannelError, {});
   }
@@ -188,17 +180,7 @@ void RealtimeChannel::report(ChannelStatus status, const QString& error) {
   if (m_status) m_status(status, error);
 }
 
-void RealtimeChannel::finishLeave() {
-  // Once only: the leave's waiter is gone after the first.
-  if (m_state != State::Leaving) return;
-  m_state = State::Closed;
-  emit left();
-}
-
 void RealtimeChannel::socketLost() {
-  if (m_state == State::Leaving) {
-    finishLeave();
-  } else if (m_state == State::Joining || m_state == State::Joined) {
+  if (m_state == State::Joining || m_state == State::Joined)
     fail(ChannelStatus::ChannelError, QStringLiteral("the realtime connection was lost"));
-  }
 }

@@ -56,7 +56,7 @@ class APP_EXPORT RealtimeChannel : public QObject {
   using BroadcastHandler = std::function<void(const QJsonObject& message)>;
   using ChangeHandler = std::function<void(const RealtimeChange& change)>;
 
-  enum class State { Closed, Joining, Joined, Errored, Leaving };
+  enum class State { Closed, Joining, Joined, Errored };
 
   const QString& name() const { return m_name; }
   QString topic() const { return QStringLiteral("realtime:") + m_name; }
@@ -71,10 +71,6 @@ class APP_EXPORT RealtimeChannel : public QObject {
   // Sends a broadcast on the joined channel: {"type":"broadcast","event":event,"payload":payload}. Unacknowledged:
   // it is done once the frame is handed to the socket. Throws BackendError when the channel is not joined.
   void sendBroadcast(QString event, QJsonObject payload);
-
- signals:
-  // A leave ended: the server confirmed it or closed the channel, or the socket went away. Emitted once.
-  void left();
 
  private:
   friend class RealtimeClient;
@@ -95,7 +91,6 @@ class APP_EXPORT RealtimeChannel : public QObject {
   void handleChange(const QJsonObject& payload);
   void fail(ChannelStatus status, const QString& error);
   void report(ChannelStatus status, const QString& error = {});
-  void finishLeave();
   // The socket is gone: a joining or joined channel has failed.
   void socketLost();
 
@@ -103,7 +98,6 @@ class APP_EXPORT RealtimeChannel : public QObject {
   QString m_name;
   State m_state = State::Closed;
   QString m_joinRef;
-  QString m_leaveRef;
   QList<Binding> m_bindings;
   QList<QPair<QString, BroadcastHandler>> m_broadcastHandlers;
   StatusCallback m_status;

@@ -1,6 +1,5 @@
 #include "services/backend/realtime_client.h"
 
-#include <QCoroSignal>
 #include <QJsonDocument>
 #include <QUrlQuery>
 #include <algorithm>
@@ -69,19 +68,15 @@ QList<RealtimeChannel*> RealtimeClient::channels() const {
   return list;
 }
 
-QCoro::Task<void> RealtimeClient::removeChannel(QPointer<RealtimeChannel> channel) {
-  if (!channel) co_return;
-  QPointer<RealtimeClient> self(this);
+void RealtimeClient::removeChannel(RealtimeChannel* channel) {
+  if (!channel || !m_channels.contains(channel)) return;
   channel->m_status = nullptr;
   const RealtimeChannel::State state = channel->m_state;
-  if ((state == RealtimeChannel::State::Joined || state == RealtimeChannel::State::Joining) && isConnected()) {
-    channel->m_state = RealtimeChannel::State::Leaving;
-    channel->m_leaveRef = nextRef();
-    push(channel->topic(), QStringLiteral("phx_leave"), {}, channel->m_leaveRef, channel->m_joinRef);
-    co_await qCoro(channel.data(), &RealtimeChannel::left, m_pushTimeout);
-    if (!self) co_return;
-  }
-  if (!channel) co_return;
+  // The server's answer is not waited for: a later frame of the old join matches no channel, and on the one socket
+  // the leave goes out before any new join of the same topic.
+  if ((state == RealtimeChannel::State::Joined || state == RealtimeChannel::State::Joining) && isConnected())
+    push(channel->topic(), QStringLiteral("phx_leave"), {}, nextRef(), channel->m_joinRef);
+  channel->m_state = RealtimeChannel::State::Closed;
   m_channels.removeAll(channel);
   m_channels.removeAll(nullptr);
   channel->deleteLater();

@@ -33,7 +33,7 @@ class APP_EXPORT RealtimeClient : public QObject {
 
  public:
   static constexpr std::chrono::milliseconds kHeartbeatInterval{25000};
-  // How long a join or a leave waits for the server's answer.
+  // How long a join waits for the server's answer.
   static constexpr std::chrono::milliseconds kPushTimeout{10000};
 
   RealtimeClient(BackendTransport* transport, AuthClient* auth, QObject* parent = nullptr);
@@ -42,9 +42,8 @@ class APP_EXPORT RealtimeClient : public QObject {
   // A new channel "realtime:" + name, owned by this client until removeChannel.
   RealtimeChannel* channel(QString name);
   QList<RealtimeChannel*> channels() const;
-  // Leaves the channel (waiting up to kPushTimeout for the server), forgets it without reporting a status, and
-  // closes the socket when it was the last one.
-  QCoro::Task<void> removeChannel(QPointer<RealtimeChannel> channel);
+  // Leaves the channel and forgets it at once, without reporting a status; the socket closes when it was the last.
+  void removeChannel(RealtimeChannel* channel);
   bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
 
   // The websocket address for the project address and key.

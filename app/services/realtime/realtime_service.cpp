@@ -45,7 +45,10 @@ RealtimeService::RealtimeService(BackendClient& backend, AuthService& auth, Sync
   });
 }
 
-RealtimeService::~RealtimeService() = default;
+RealtimeService::~RealtimeService() {
+  // The channel's handlers point here; leaving it stops them. A channel still set means its client is alive.
+  if (m_channel) m_backend.realtime()->removeChannel(m_channel);
+}
 
 const QList<std::pair<QString, QString>>& RealtimeService::changeFeeds() {
   static const QList<std::pair<QString, QString>> feeds{
@@ -87,8 +90,7 @@ QCoro::Task<void> RealtimeService::startListening() {
   // One start or stop at a time: two starts at once (reachability and resume) leave one channel, not two.
   const AsyncMutex::Guard guard = co_await m_channelLock.lock();
   if (!self) co_return;
-  co_await stopChannel();
-  if (!self) co_return;
+  stopChannel();
 
   const QString storeId = m_auth.activeUserId();
   if (storeId.isEmpty()) {
@@ -118,19 +120,14 @@ QCoro::Task<void> RealtimeService::startListening() {
 QCoro::Task<void> RealtimeService::stopListening() {
   QPointer<RealtimeService> self(this);
   const AsyncMutex::Guard guard = co_await m_channelLock.lock();
-  if (!self) co_return;
-  co_await stopChannel();
+  if (self) stopChannel();
 }
 
-QCoro::Task<void> RealtimeService::stopChannel() {
-  QPointer<RealtimeService> self(this);
+void RealtimeService::stopChannel() {
   setConnected(false);
   m_retryTimer.stop();
-  if (!m_channel) co_return;
-  const QPointer<RealtimeChannel> channel = m_channel;
-  co_await m_backend.realtime()->removeChannel(channel);
-  if (!self) co_return;
-  m_channel = nullptr;
+  if (!m_channel) return;
+  m_backend.realtime()->removeChannel(std::exchange(m_channel, nullptr));
   m_debounceTimer.stop();
   m_pendingTables.clear();
   qCInfo(lcRealtime).noquote() << "[Realtime] Channel removed and stopped.";

@@ -84,7 +84,7 @@ class APP_EXPORT RealtimeService : public QObject {
   void flushed(QStringList tables);
 
  private:
-  QCoro::Task<void> stopChannel();
+  void stopChannel();
   void channelStatus(ChannelStatus status, const QString& error);
   void scheduleRetry();
   void handleChange(const QString& table, const RealtimeChange& change);

@@ -147,7 +147,7 @@ class RealtimeClientTest : public QObject {
 
     // The channel stays down until its owner joins again.
     QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
-    awaitTask(m_a1.client->realtime()->removeChannel(failed));
+    m_a1.client->realtime()->removeChannel(failed);
     m_a1.listen(topicOf(store), store);
     QTRY_VERIFY(m_a1.subscribed());
     QCOMPARE(m_a1.statuses.size(), 2);
@@ -169,7 +169,7 @@ class RealtimeClientTest : public QObject {
     RealtimeChannel* channel = m_a1.listen(topicOf(m_a1.storeId()), m_a1.storeId());
     QTRY_VERIFY(m_a1.subscribed());
     QVERIFY(realtime->isConnected());
-    awaitTask(realtime->removeChannel(channel));
+    realtime->removeChannel(channel);
     QVERIFY(realtime->channels().isEmpty());
     QTRY_VERIFY(!realtime->isConnected());
     // Removal is the owner's own doing: no status follows it.
@@ -194,7 +194,7 @@ class RealtimeClientTest : public QObject {
     QCOMPARE(channel->state(), RealtimeChannel::State::Errored);
     QTRY_COMPARE_WITH_TIMEOUT(reopened.size(), 1, 15000);
 
-    awaitTask(realtime->removeChannel(channel));
+    realtime->removeChannel(channel);
     m_a1.listen(topicOf(m_a1.storeId()), m_a1.storeId());
     QTRY_VERIFY(m_a1.subscribed());
     QCOMPARE(m_fixture.backend
