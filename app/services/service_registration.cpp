@@ -120,9 +120,8 @@ void registerServices() {
                           ServiceLocator::find<Navigator>(), application);
   });
   ServiceLocator::lazyPut<RealtimeService>([application] {
-    NetworkService* network =
-        ServiceLocator::isRegistered<NetworkService>() ? ServiceLocator::find<NetworkService>() : nullptr;
     return new RealtimeService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<AuthService>(),
-                               ServiceLocator::find<SyncService>(), network, application);
+                               ServiceLocator::find<SyncService>(), ServiceLocator::find<NetworkService>(),
+                               application);
   });
 }

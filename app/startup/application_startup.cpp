@@ -15,6 +15,7 @@
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/printing/bluetooth_printer_service.h"
+#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
 #include "services/settings/settings_service.h"
@@ -66,7 +67,7 @@ void startServices() {
   Navigator* navigator = ServiceLocator::put(new Navigator(application));
   registerServices();
   build<LocalDbService, NetworkService, DatabaseService, SyncService, LocalRepository, DeviceService, AuthService,
-        SettingsService>();
+        SettingsService, RealtimeService>();
   registerScreenControllers();
 
   auto* app = ServiceLocator::put(new ZelmoraApp(
