@@ -101,11 +101,13 @@ void RealtimeClient::push(const QString& topic, const QString& event, const QJso
     return;
   }
   m_sendBuffer << text;
+  // Someone waits for the socket: no point in sitting out the rest of a reconnection delay.
+  m_reconnect.stop();
   open();
 }
 
 void RealtimeClient::open() {
-  if (m_socket.state() != QAbstractSocket::UnconnectedState || m_reconnect.isActive()) return;
+  if (m_socket.state() != QAbstractSocket::UnconnectedState) return;
   m_closing = false;
   const SupabaseConfig& config = m_transport->config();
   if (!config.isValid()) {

@@ -250,8 +250,8 @@ QJsonObject RealtimeService::syncEventPayload(const QString& storeId, const QStr
   return payload;
 }
 
-QCoro::Task<void> RealtimeService::broadcastSyncEvent(QStringList tables) {
-  if (!m_channel) co_return;
+void RealtimeService::broadcastSyncEvent(const QStringList& tables) {
+  if (!m_channel) return;
   try {
     const QJsonObject payload = syncEventPayload(m_auth.activeUserId(), tables, Clock::now());
     m_channel->sendBroadcast(QLatin1String(kSyncEvent), payload);
