@@ -10,6 +10,8 @@
 
 #include "data/database/sqlite_connection.h"
 #include "platform/file_sharing.h"
+#include "platform/key_value_store.h"
+#include "platform/system_device_information.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
 #include "services/backup/backup_json.h"
@@ -36,30 +38,63 @@ QHash<QString, QList<QJsonObject>> storeDocuments() {
   const QJsonValue when = QStringLiteral("2024-03-05T14:07:09.120");
   tables["warehouses"] = {{{"id", uuid(1, 0)}, {"name", "المخزن الرئيسي"}, {"is_default", true}, {"user_id", kStore}}};
   for (int i = 0; i < kCustomers; ++i)
-    tables["persons"].append({{"id", uuid(2, i)}, {"name", QStringLiteral("عميل %1").arg(i)}, {"type", "customer"},
-                              {"phone", "0100000000"}, {"balance", i * 1.5}, {"updated_at", when},
-                              {"user_id", kStore}, {"is_deleted", false}});
+    tables["persons"].append({{"id", uuid(2, i)},
+                              {"name", QStringLiteral("عميل %1").arg(i)},
+                              {"type", "customer"},
+                              {"phone", "0100000000"},
+                              {"balance", i * 1.5},
+                              {"updated_at", when},
+                              {"user_id", kStore},
+                              {"is_deleted", false}});
   for (int i = 0; i < kProducts; ++i) {
-    tables["products"].append({{"id", uuid(3, i)}, {"name", QStringLiteral("منتج رقم %1").arg(i)}, {"price", 12.5},
-                               {"cost_price", 9}, {"stock", 100}, {"category", "عام"}, {"unit", "قطعة"},
-                               {"barcode", QString::number(6220000000000LL + i)}, {"conversion_factor", 1},
-                               {"updated_at", when}, {"user_id", kStore}, {"is_deleted", false}});
-    tables["warehouse_stocks"].append({{"id", uuid(4, i)}, {"warehouse_id", uuid(1, 0)}, {"product_id", uuid(3, i)},
-                                       {"stock", 100}, {"user_id", kStore}});
+    tables["products"].append({{"id", uuid(3, i)},
+                               {"name", QStringLiteral("منتج رقم %1").arg(i)},
+                               {"price", 12.5},
+                               {"cost_price", 9},
+                               {"stock", 100},
+                               {"category", "عام"},
+                               {"unit", "قطعة"},
+                               {"barcode", QString::number(6220000000000LL + i)},
+                               {"conversion_factor", 1},
+                               {"updated_at", when},
+                               {"user_id", kStore},
+                               {"is_deleted", false}});
+    tables["warehouse_stocks"].append({{"id", uuid(4, i)},
+                                       {"warehouse_id", uuid(1, 0)},
+                                       {"product_id", uuid(3, i)},
+                                       {"stock", 100},
+                                       {"user_id", kStore}});
   }
   for (int s = 0; s < kSales; ++s) {
-    tables["sales"].append({{"id", uuid(5, s)}, {"serial_number", s + 1}, {"date", "2024-03-05T10:00:00.000"},
-                            {"total", 50.0}, {"discount", 0}, {"amount_paid", 50.0}, {"payment_type", "cash"},
-                            {"payment_method", "نقداً"}, {"customer_id", uuid(2, s % kCustomers)},
-                            {"warehouse_id", uuid(1, 0)}, {"is_quotation", false}, {"is_return", false},
-                            {"created_by_name", "سارة"}, {"updated_at", when}, {"user_id", kStore},
+    tables["sales"].append({{"id", uuid(5, s)},
+                            {"serial_number", s + 1},
+                            {"date", "2024-03-05T10:00:00.000"},
+                            {"total", 50.0},
+                            {"discount", 0},
+                            {"amount_paid", 50.0},
+                            {"payment_type", "cash"},
+                            {"payment_method", "نقداً"},
+                            {"customer_id", uuid(2, s % kCustomers)},
+                            {"warehouse_id", uuid(1, 0)},
+                            {"is_quotation", false},
+                            {"is_return", false},
+                            {"created_by_name", "سارة"},
+                            {"updated_at", when},
+                            {"user_id", kStore},
                             {"is_deleted", false}});
     for (int l = 0; l < kLinesPerSale; ++l) {
       const int product = (s * kLinesPerSale + l) % kProducts;
-      tables["sale_items"].append({{"id", uuid(6, s * kLinesPerSale + l)}, {"sale_id", uuid(5, s)},
-                                   {"product_id", uuid(3, product)}, {"product_name", "منتج"}, {"price", 12.5},
-                                   {"cost_price", 9}, {"quantity", 1}, {"returned_quantity", 0},
-                                   {"warehouse_id", uuid(1, 0)}, {"updated_at", when}, {"user_id", kStore},
+      tables["sale_items"].append({{"id", uuid(6, s * kLinesPerSale + l)},
+                                   {"sale_id", uuid(5, s)},
+                                   {"product_id", uuid(3, product)},
+                                   {"product_name", "منتج"},
+                                   {"price", 12.5},
+                                   {"cost_price", 9},
+                                   {"quantity", 1},
+                                   {"returned_quantity", 0},
+                                   {"warehouse_id", uuid(1, 0)},
+                                   {"updated_at", when},
+                                   {"user_id", kStore},
                                    {"is_deleted", false}});
     }
   }
@@ -142,7 +177,6 @@ int main(int argc, char** argv) {
   AuthService auth;
   auth.setCurrentUser(AuthUser{kStore, {}, {}});
   auth.setProfile({{"id", kStore}, {"shop_name", "متجر الأمل"}});
-  DeviceService device;
   FolderSharing sharing(shared);
 
   LocalDbService source(dir.filePath("source.sqlite"));
@@ -154,8 +188,12 @@ int main(int argc, char** argv) {
     documents += it.value().size();
   }
   DatabaseService sourceBackend(nullptr, &auth, &source);
+  SystemDeviceInformation deviceInformation;
+  KeyValueStore preferences(dir.filePath("preferences.ini"));
+  DeviceService device(deviceInformation, preferences, auth, sourceBackend);
   LocalRepository sourceRepository(source, auth, device, sourceBackend);
-  BackupService exporter(source, sourceRepository, auth, nullptr, BackupPlatform{nullptr, &sharing, nullptr, temporary});
+  BackupService exporter(source, sourceRepository, auth, nullptr,
+                         BackupPlatform{nullptr, &sharing, nullptr, temporary});
   out << "store: " << kProducts << " products, " << kSales << " sales, " << kSales * kLinesPerSale << " lines, "
       << documents << " documents in all\n";
 
@@ -175,22 +213,23 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     timer.start();
     const auto [result, pause] = runWatched(exporter.exportFullStoreDataToExcel());
-    out << "  spreadsheet archive: " << timer.elapsed() / 1000.0 << " s"
-        << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
+    out << "  spreadsheet archive: " << timer.elapsed() / 1000.0 << " s" << (result ? " FAILED: " + *result : QString())
+        << ", longest event-loop pause " << pause << " ms\n";
   }
 
   LocalDbService target(dir.filePath("target.sqlite"));
   target.init();
   DatabaseService targetBackend(nullptr, &auth, &target);
   LocalRepository targetRepository(target, auth, device, targetBackend);
-  BackupService restorer(target, targetRepository, auth, nullptr, BackupPlatform{nullptr, &sharing, nullptr, temporary});
+  BackupService restorer(target, targetRepository, auth, nullptr,
+                         BackupPlatform{nullptr, &sharing, nullptr, temporary});
   QElapsedTimer timer;
   timer.start();
   const auto [result, pause] = runWatched(restorer.performRestoreOperation(backupFile));
   const double restore = timer.nsecsElapsed() / 1e6 - BackupService::kFinishedPause.count();
-  out << "  restore into a fresh store: " << restore / 1000.0 << " s (without the " << BackupService::kFinishedPause.count()
-      << " ms the finished dialog stays)" << (result ? " FAILED: " + *result : QString())
-      << ", longest event-loop pause " << pause << " ms\n";
+  out << "  restore into a fresh store: " << restore / 1000.0 << " s (without the "
+      << BackupService::kFinishedPause.count() << " ms the finished dialog stays)"
+      << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
   out << "  queued: " << QCoro::waitFor(target.getPendingCount()) << " operations\n";
 
   LocalDbService plain(dir.filePath("plain.sqlite"));
