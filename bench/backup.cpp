@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(temporary);
 
   AuthService auth;
-  auth.setCurrentUser(AuthUser{kStore, {}, {}});
+  auth.setCurrentUser(BackendUser{kStore, {}, {}});
   auth.setProfile({{"id", kStore}, {"shop_name", "متجر الأمل"}});
   FolderSharing sharing(shared);
 

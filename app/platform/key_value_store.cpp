@@ -25,6 +25,10 @@ bool KeyValueStore::contains(const QString& key) const {
   return m_settings.contains(key);
 }
 
+QStringList KeyValueStore::keys() const {
+  return m_settings.allKeys();
+}
+
 void KeyValueStore::setValue(const QString& key, const QVariant& value) {
   m_settings.setValue(key, value);
 }

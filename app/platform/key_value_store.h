@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include "app_export.h"
@@ -22,6 +23,8 @@ class APP_EXPORT KeyValueStore : public QObject {
   // stored number or flag comes back as text: read it with toInt(), toLongLong() or toBool().
   QVariant value(const QString& key, const QVariant& fallback = {}) const;
   bool contains(const QString& key) const;
+  // Every key stored, for removing a family of keys that share a prefix.
+  QStringList keys() const;
   void setValue(const QString& key, const QVariant& value);
   void remove(const QString& key);
   // Writes pending changes to the file now (they are written on their own shortly after a change).

@@ -67,7 +67,11 @@ void registerServices() {
     return new NetworkService(std::make_unique<SystemHostResolver>(), config.reachabilityHost,
                               config.reachabilityResolver, application);
   });
-  ServiceLocator::lazyPut<AuthService>([application] { return new AuthService(application); });
+  ServiceLocator::lazyPut<AuthService>([application] {
+    return new AuthService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<KeyValueStore>(),
+                           std::make_shared<KeychainCredentialStore>(), ServiceLocator::find<LocalDbService>(),
+                           application);
+  });
   ServiceLocator::lazyPut<DatabaseService>([application] {
     return new DatabaseService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<AuthService>(),
                                ServiceLocator::find<LocalDbService>(), application);

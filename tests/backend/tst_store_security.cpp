@@ -263,6 +263,8 @@ class TestStoreSecurity : public QObject {
     QTest::addColumn<QByteArray>("change");
     QTest::newRow("staff grants itself rights") << "staff"
                                                 << "staff" << QByteArray(R"({"permissions":{"settings":true}})");
+    QTest::newRow("staff sets its own invoice prefix") << "staff"
+                                                       << "staff" << QByteArray(R"({"invoice_prefix":"ZZ"})");
     QTest::newRow("staff leaves its store") << "staff"
                                             << "staff" << QByteArray(R"({"owner_id":null})");
     QTest::newRow("owner promotes itself") << "owner"

@@ -17,15 +17,18 @@ class KeyValueStoreTest : public QObject {
       QVERIFY(!store.value("last_pull_products").isValid());
       store.setValue("last_pull_products", "2025-03-01T08:15:00.000Z");
       store.setValue("isDarkMode", true);
-      store.setValue("cached_profile_9f1c", "{\"shop_name\":\"متجر الأمل\"}");
+      store.setValue("cached_profile_9f1c", "{\"shop_name\":\"متجر الأمل\",\"role\":\"user\"}");
       store.setValue("gone", 5);
       store.remove("gone");
     }
     KeyValueStore reopened(path);
     QCOMPARE(reopened.value("last_pull_products").toString(), "2025-03-01T08:15:00.000Z");
     QCOMPARE(reopened.value("isDarkMode").toBool(), true);
-    QCOMPARE(reopened.value("cached_profile_9f1c").toString(), "{\"shop_name\":\"متجر الأمل\"}");
+    QCOMPARE(reopened.value("cached_profile_9f1c").toString(), "{\"shop_name\":\"متجر الأمل\",\"role\":\"user\"}");
     QVERIFY(!reopened.contains("gone"));
+    QStringList keys = reopened.keys();
+    keys.sort();
+    QCOMPARE(keys, (QStringList{"cached_profile_9f1c", "isDarkMode", "last_pull_products"}));
   }
 
   void defaultFileFollowsTheDataFolder() {

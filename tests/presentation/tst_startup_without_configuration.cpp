@@ -29,7 +29,7 @@ class StartupWithoutConfigurationTest : public QObject {
     BackendClient* client = ServiceLocator::find<BackendClient>();
     QVERIFY(!client->config().isValid());
     AuthService auth;
-    auth.setCurrentUser(AuthUser{"owner-1", "owner@shop.example", {}});
+    auth.setCurrentUser(BackendUser{"owner-1", "owner@shop.example"});
     DatabaseService database(client, &auth, nullptr);
     const std::optional<QString> message = awaitTask(database.upsertWarehouse(WarehouseModel{.name = "الرئيسي"}));
     QVERIFY(message);

@@ -35,7 +35,7 @@ class ServiceRegistrationTest : public QObject {
 
     LocalRepository* repository = ServiceLocator::find<LocalRepository>();
     QCOMPARE(ServiceLocator::find<LocalDbService>(), store.service.get());
-    ServiceLocator::find<AuthService>()->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    ServiceLocator::find<AuthService>()->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
     awaitTask(repository->addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
 
     const QList<QJsonObject> expenses = awaitTask(store.service->getCachedRecords(QStringLiteral("expenses")));

@@ -72,7 +72,9 @@ bool LocalBackendFixture::start(const QStringList& env) {
 }
 
 bool LocalBackendFixture::restartServer(const QStringList& env) {
-  return runScript({QStringLiteral("start")}, env);
+  if (!runScript({QStringLiteral("start")}, env)) return false;
+  m_running = true;  // also after stop(): the cluster is started again with it
+  return true;
 }
 
 void LocalBackendFixture::stop() {

@@ -32,7 +32,7 @@ class LocalBackendFixture {
 
   // Starts the cluster and the server; `env` adds ZELMORA_BACKEND_* settings. False with `error()` on failure.
   bool start(const QStringList& env = {});
-  // Restarts only the server with other settings; the database and its data stay.
+  // Restarts the server with other settings (and the database, after stop()); the data stays.
   bool restartServer(const QStringList& env);
   void stop();
   QString error() const { return m_error; }

@@ -6,7 +6,7 @@
 
 SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn) : client(std::move(signedIn)) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
-  if (user) auth.setCurrentUser(AuthUser{user->id, user->email, {}});
+  if (user) auth.setCurrentUser(*user);
   sync = std::make_unique<SyncService>(*store.service, *client, auth);
   connect(client->transport()->network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
     // Every request of the client is a custom one, which names its method.

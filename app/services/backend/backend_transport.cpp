@@ -47,7 +47,7 @@ QCoro::Task<BackendReply> BackendTransport::send(BackendCall call) {
   QString address = m_config.url + call.path;
   if (!call.query.isEmpty()) address += QLatin1Char('?') + call.query;
   QNetworkRequest request(QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode));
-  request.setTransferTimeout(kTimeoutMs);
+  request.setTransferTimeout(call.timeoutMs > 0 ? call.timeoutMs : kTimeoutMs);
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   request.setRawHeader("apikey", m_config.anonKey.toUtf8());
   request.setRawHeader("Authorization", "Bearer " + (call.bearer.isEmpty() ? m_config.anonKey.toUtf8() : call.bearer));

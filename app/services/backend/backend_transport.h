@@ -23,6 +23,8 @@ struct BackendCall {
   QByteArray body;
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray bearer;
+  // Milliseconds without any progress after which the request gives up (as unanswered); 0 keeps the transport's.
+  int timeoutMs = 0;
 
   void addHeader(const QByteArray& name, const QByteArray& value) { headers.append(qMakePair(name, value)); }
 };

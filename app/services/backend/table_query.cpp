@@ -62,16 +62,22 @@ TableQuery& TableQuery::offset(int rows) {
   return *this;
 }
 
+TableQuery& TableQuery::timeout(std::chrono::milliseconds limit) {
+  m_timeoutMs = int(limit.count());
+  return *this;
+}
+
 TableQuery& TableQuery::insert(QJsonValue rows) {
   m_mode = Mode::Insert;
   m_body = std::move(rows);
   return *this;
 }
 
-TableQuery& TableQuery::upsert(QJsonValue rows, QString onConflict) {
+TableQuery& TableQuery::upsert(QJsonValue rows, QString onConflict, OnDuplicate duplicates) {
   m_mode = Mode::Upsert;
   m_body = std::move(rows);
   m_onConflict = std::move(onConflict);
+  m_duplicates = duplicates;
   return *this;
 }
 
@@ -105,7 +111,8 @@ BackendCall TableQuery::call() const {
       call.method = "GET";
       break;
     case Mode::Upsert:
-      prefer << QStringLiteral("resolution=merge-duplicates");
+      prefer << (m_duplicates == OnDuplicate::Ignore ? QStringLiteral("resolution=ignore-duplicates")
+                                                     : QStringLiteral("resolution=merge-duplicates"));
       if (!m_onConflict.isEmpty()) {
         QStringList names;
         for (const QString& name : m_onConflict.split(QLatin1Char(',')))
@@ -133,6 +140,7 @@ BackendCall TableQuery::call() const {
     call.body = QJsonDocument(m_body.toObject()).toJson(QJsonDocument::Compact);
   if (!prefer.isEmpty()) call.addHeader("Prefer", prefer.join(QLatin1Char(',')).toLatin1());
   call.query = query.join(QLatin1Char('&'));
+  call.timeoutMs = m_timeoutMs;
   return call;
 }
 

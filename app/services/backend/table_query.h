@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <chrono>
 #include <optional>
 
 #include "app_export.h"
@@ -17,6 +18,8 @@ class AuthClient;
 
 enum class SortOrder { Ascending, Descending };
 enum class NullsOrder { Default, First, Last };
+// What an upsert does with a row whose key is already taken: replace the stored row, or keep it untouched.
+enum class OnDuplicate { Merge, Ignore };
 
 // One REST request on a table, built step by step and sent by one of the awaited calls at the end:
 //
@@ -51,13 +54,16 @@ class APP_EXPORT TableQuery {
   TableQuery& order(QString column, SortOrder order = SortOrder::Ascending, NullsOrder nulls = NullsOrder::Default);
   TableQuery& limit(int rows);
   TableQuery& offset(int rows);
+  // Gives up (as unanswered, status 0) when the server sends nothing for this long, instead of the transport's 30 s.
+  TableQuery& timeout(std::chrono::milliseconds limit);
 
   // One object or an array of objects. An array is sent with the union of its rows' keys; a key a row lacks takes
   // the column's default where the server honours "missing=default", else null, so rows of one kind should carry
   // the same keys.
   TableQuery& insert(QJsonValue rows);
-  // Insert, or replace the row with the same key: the primary key, or the columns of `onConflict` ("a,b").
-  TableQuery& upsert(QJsonValue rows, QString onConflict = {});
+  // Insert, or replace (or, with OnDuplicate::Ignore, keep) the row with the same key: the primary key, or the
+  // columns of `onConflict` ("a,b").
+  TableQuery& upsert(QJsonValue rows, QString onConflict = {}, OnDuplicate duplicates = OnDuplicate::Merge);
   TableQuery& update(QJsonObject values);
   TableQuery& remove();
 
@@ -90,4 +96,6 @@ class APP_EXPORT TableQuery {
   std::optional<int> m_offset;
   QJsonValue m_body;
   QString m_onConflict;
+  OnDuplicate m_duplicates = OnDuplicate::Merge;
+  int m_timeoutMs = 0;
 };

@@ -3,14 +3,13 @@
 #include <QNetworkReply>
 #include <QSignalSpy>
 #include <QUrlQuery>
-#include <QUuid>
 #include <QtTest>
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/clock.h"
 #include "log_capture.h"
-#include "platform/keychain_credential_store.h"
+#include "test_keychain.h"
 
 Q_DECLARE_METATYPE(AuthEvent)
 
@@ -35,17 +34,9 @@ class BackendSessionTest : public QObject {
     qRegisterMetaType<AuthEvent>();
     QVERIFY2(m_fixture.start({QStringLiteral("ZELMORA_BACKEND_TOKEN_LIFETIME=120")}),
              qPrintable(m_fixture.backend.error()));
-    // Each run keeps its entries apart from other runs and from the user's own.
-    m_keychain = std::make_shared<KeychainCredentialStore>(QStringLiteral("Zelmora Pro tests ") +
-                                                           QUuid::createUuid().toString(QUuid::WithoutBraces));
-    try {
-      awaitTask(m_keychain->write(QStringLiteral("probe"), QStringLiteral("1")));
-      awaitTask(m_keychain->remove(QStringLiteral("probe")));
-    } catch (const CredentialStoreError& error) {
-      QFAIL(qPrintable(QStringLiteral("No credential store answers (%1). The tests need a Secret Service: run them "
-                                      "through scripts/test, which starts one.")
-                           .arg(error.message())));
-    }
+    const QString unavailable = keychainUnavailable();
+    QVERIFY2(unavailable.isEmpty(), qPrintable(unavailable));
+    m_keychain = testKeychain();
     m_fixture.backend.signUp(QStringLiteral("cashier@shop.example"));
   }
 

@@ -252,7 +252,7 @@ class DatabaseServiceTest : public QObject {
     auto staffClient = m_fixture.client();
     awaitTask(staffClient->auth()->signInWithPassword("staff@shop.example", "staff-pass"));
     AuthService staffAuth;
-    staffAuth.setCurrentUser(AuthUser{staffClient->auth()->currentUser()->id, "staff@shop.example", {}});
+    staffAuth.setCurrentUser(BackendUser{staffClient->auth()->currentUser()->id, "staff@shop.example"});
     staffAuth.setProfile({{"owner_id", m_store.id}, {"role", "employee"}});
     DatabaseService staffDatabase(staffClient.get(), &staffAuth, nullptr);
 
@@ -275,7 +275,7 @@ class DatabaseServiceTest : public QObject {
     const QJsonObject profile{{"id", store.id}, {"email", email}, {"shop_name", "متجر"}};
     awaitTask(store.client->from("profiles").insert(profile).execute());
     store.auth = std::make_unique<AuthService>();
-    store.auth->setCurrentUser(AuthUser{store.id, email, {}});
+    store.auth->setCurrentUser(BackendUser{store.id, email});
     return store;
   }
 

@@ -155,6 +155,9 @@ class RestRequestsTest : public QObject {
     QCOMPARE(upserted.size(), 1);
     QCOMPARE(awaitTask(m_owner->from("warehouse_stocks").select().eq("product_id", "p2").execute()).size(), 1);
     QCOMPARE(upserted.first().toObject().value("stock").toDouble(), 9.0);
+    more["stock"] = 12;
+    awaitTask(m_owner->from("warehouse_stocks").upsert(more, "warehouse_id,product_id", OnDuplicate::Ignore).execute());
+    QCOMPARE(awaitTask(m_owner->from("warehouse_stocks").select().eq("product_id", "p2").single()).value("stock"), 9.0);
 
     // Update and delete by filters, with and without the rows back.
     const QJsonArray updated = awaitTask(

@@ -30,7 +30,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
 
   void signInAs(BackendClient& client) {
     const QString id = client.auth()->currentUser()->id;
-    auth->setCurrentUser(AuthUser{id, {}, {}});
+    auth->setCurrentUser(BackendUser{id, {}, {}});
     auth->setProfile({{"id", id}, {"shop_name", "متجر الأمل"}});
   }
 

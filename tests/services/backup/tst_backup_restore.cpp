@@ -38,7 +38,7 @@ class TestBackupRestore : public QObject, public BackupFixture {
   ViewLog m_views;
 
   void signIn() {
-    auth->setCurrentUser(AuthUser{kStore, "owner@shop.example", {}});
+    auth->setCurrentUser(BackendUser{kStore, "owner@shop.example", {}});
     auth->setProfile({{"id", kStore}, {"shop_name", " متجر #1 "}});
   }
 

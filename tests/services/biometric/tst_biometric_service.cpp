@@ -200,7 +200,7 @@ class BiometricServiceTest : public QObject {
     secrets << client->auth()->session()->refreshToken << client->auth()->session()->accessToken;
     QSignalSpy registered(&device, &DeviceService::registrationFinished);
     QSignalSpy loaded(&settings, &SettingsService::storeLoaded);
-    auth.setCurrentUser(AuthUser{client->auth()->currentUser()->id, QStringLiteral("owner@shop.example"), {}});
+    auth.setCurrentUser(BackendUser{client->auth()->currentUser()->id, QStringLiteral("owner@shop.example"), {}});
     QTRY_COMPARE(registered.size(), 1);
     QTRY_COMPARE(loaded.size(), 1);
     awaitTask(biometric.saveCredentials());

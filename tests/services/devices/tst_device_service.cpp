@@ -31,7 +31,7 @@ struct Installation {
     awaitTask(client->auth()->signInWithPassword(account.email, password));
     QSignalSpy finished(service.get(), &DeviceService::registrationFinished);
     auth.setProfile(profile);
-    auth.setCurrentUser(AuthUser{account.id, account.email, {}});
+    auth.setCurrentUser(BackendUser{account.id, account.email, {}});
     if (finished.isEmpty()) QVERIFY(finished.wait());
   }
   void signOut() {
@@ -155,11 +155,11 @@ class DeviceServiceTest : public QObject {
     auto offline = std::make_unique<Installation>(
         m_folder->filePath(QStringLiteral("a.ini")),
         std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>()));
-    offline->auth.setCurrentUser(AuthUser{m_owner.id, m_owner.email, {}});
+    offline->auth.setCurrentUser(BackendUser{m_owner.id, m_owner.email, {}});
     QCOMPARE(offline->start().devicePrefix(), QStringLiteral("B"));  // the registry could not be read
 
     offline->signOut();
-    offline->auth.setCurrentUser(AuthUser{m_otherOwner.id, m_otherOwner.email, {}});
+    offline->auth.setCurrentUser(BackendUser{m_otherOwner.id, m_otherOwner.email, {}});
     QTRY_COMPARE(offline->service->devicePrefix(), std::nullopt);
   }
 

@@ -132,7 +132,7 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
   }
 
   void addExpenseWritesItsCashBoxRow() {
-    auth->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    auth->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
     ExpenseModel expense;
     expense.title = QStringLiteral("كهرباء");
     expense.amount = 120;
@@ -160,7 +160,7 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
   }
 
   void creatorAlreadySetIsKept() {
-    auth->setCurrentUser(AuthUser{"user-1", "sara@shop.example", {}});
+    auth->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
     VaultTransactionModel row;
     row.createdBy = QStringLiteral("someone");
     row.createdByName = QStringLiteral("Someone");

@@ -25,7 +25,7 @@ struct Device {
   }
   void signIn(const LocalBackendFixture::Account& account, const QJsonObject& profile = {}) {
     auth.setProfile(profile);
-    auth.setCurrentUser(AuthUser{account.id, account.email, {}});
+    auth.setCurrentUser(BackendUser{account.id, account.email, {}});
   }
   void signOut() {
     auth.setCurrentUser(std::nullopt);

@@ -1,0 +1,143 @@
+#include <QJsonArray>
+#include <QtTest>
+
+#include "services/auth/auth_service.h"
+
+namespace {
+
+const QString kMe = QStringLiteral("me-id");
+const QString kBoss = QStringLiteral("boss-id");
+const QStringList kEveryPermission = AuthService::permissionKeys();
+
+}  // namespace
+
+// The role, permission, store and prefix rules every screen consults, read from the profile row and the backend
+// user as the sign-in leaves them.
+class AccountRolesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void rulesFollowTheProfile_data() {
+    QTest::addColumn<QJsonObject>("profile");
+    QTest::addColumn<QString>("appRole");
+    QTest::addColumn<bool>("signedIn");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<bool>("owner");
+    QTest::addColumn<bool>("employee");
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<QStringList>("granted");
+    QTest::addColumn<QString>("prefix");
+
+    // The account's row as the server gives it.
+    const auto row = [](QJsonObject fields) {
+      fields.insert("id", kMe);
+      return fields;
+    };
+    const auto staffWith = [&](const QJsonValue& permissions) {
+      return row({{"role", "employee"}, {"owner_id", kBoss}, {"permissions", permissions}});
+    };
+    QTest::newRow("no role: an owner") << row({}) << "" << true << false << true << false << kMe << kEveryPermission
+                                       << "";
+    QTest::newRow("blank role: an owner")
+        << row({{"role", "  "}}) << "" << true << false << true << false << kMe << kEveryPermission << "";
+    QTest::newRow("staff member") << staffWith(QJsonObject{{"sales", true}, {"vault", false}, {"reports", true}}) << ""
+                                  << true << false << false << true << kBoss << QStringList{"sales", "reports"} << "";
+    QTest::newRow("staff: the text true grants nothing") << staffWith(QJsonObject{{"sales", "true"}}) << "" << true
+                                                         << false << false << true << kBoss << QStringList{} << "";
+    QTest::newRow("staff: permissions not a map")
+        << staffWith("sales") << "" << true << false << false << true << kBoss << QStringList{} << "";
+    QTest::newRow("owner role naming another owner") << row({{"role", "user"}, {"owner_id", kBoss}}) << "" << true
+                                                     << false << true << false << kBoss << kEveryPermission << "";
+    QTest::newRow("unknown role, own owner_id") << row({{"role", "cashier"}, {"owner_id", kMe}}) << "" << true << false
+                                                << true << false << kMe << kEveryPermission << "";
+    QTest::newRow("unknown role, another owner") << row({{"role", "cashier"}, {"owner_id", " " + kBoss + " "}}) << ""
+                                                 << true << false << false << true << kBoss << QStringList{} << "";
+    QTest::newRow("administrator by profile")
+        << row({{"role", " Admin "}}) << "" << true << true << true << false << kMe << kEveryPermission << "";
+    QTest::newRow("no profile known yet: nothing granted")
+        << QJsonObject{{"error", "offline"}, {"role", "user"}} << "" << true << false << false << false << kMe
+        << QStringList{} << "";
+    QTest::newRow("administrator by the server's user record")
+        << staffWith(QJsonObject{}) << "admin" << true << true << false << true << kBoss << kEveryPermission << "";
+    QTest::newRow("signed out") << row({{"role", "user"}, {"invoice_prefix", "ab"}}) << "" << false << false << false
+                                << false << "" << QStringList{} << "AB";
+    QTest::newRow("signed out administrator")
+        << row({{"role", "admin"}}) << "" << false << true << false << false << "" << kEveryPermission << "";
+
+    QTest::newRow("prefix trimmed and upper-cased")
+        << row({{"invoice_prefix", " ab "}}) << "" << true << false << true << false << kMe << kEveryPermission << "AB";
+    QTest::newRow("blank prefix hides the one in permissions")
+        << row({{"invoice_prefix", " "}, {"permissions", QJsonObject{{"invoice_prefix", "S1"}}}}) << "" << true << false
+        << true << false << kMe << kEveryPermission << "";
+    QJsonObject unprefixed = staffWith(QJsonObject{{"invoice_prefix", " s1 "}, {"sales", true}});
+    unprefixed.insert("invoice_prefix", QJsonValue::Null);
+    QTest::newRow("null prefix falls back to permissions")
+        << unprefixed << "" << true << false << false << true << kBoss << QStringList{"sales"} << "S1";
+  }
+
+  void rulesFollowTheProfile() {
+    QFETCH(QJsonObject, profile);
+    QFETCH(QString, appRole);
+    QFETCH(bool, signedIn);
+    AuthService auth;
+    if (signedIn) {
+      BackendUser user{kMe, QStringLiteral("me@shop.example")};
+      if (!appRole.isEmpty()) user.appMetadata.insert("role", appRole);
+      auth.setCurrentUser(user);
+    }
+    auth.setProfile(profile);
+
+    QTEST(auth.isAdmin(), "admin");
+    QTEST(auth.isOwner(), "owner");
+    QTEST(auth.isEmployee(), "employee");
+    QTEST(auth.activeUserId(), "store");
+    QTEST(auth.grantedPermissions(), "granted");
+    QFETCH(QStringList, granted);
+    for (const QString& key : kEveryPermission) QCOMPARE(auth.hasPermission(key), granted.contains(key));
+    QTEST(auth.currentInvoicePrefix().value_or(QString()), "prefix");
+  }
+
+  void namesShownForTheAccount_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<QJsonObject>("metadata");
+    QTest::addColumn<QJsonObject>("profile");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("identifier");
+    QTest::addColumn<bool>("whatsApp");
+
+    const QString phoneAccount = QStringLiteral("201012345678") + AuthService::kPhoneAccountEmailDomain;
+    QTest::newRow("profile name") << "sara@shop.example" << QJsonObject{{"full_name", "Meta"}}
+                                  << QJsonObject{{"full_name", " سارة "}} << "سارة"
+                                  << "sara@shop.example" << false;
+    QTest::newRow("metadata full name") << "sara@shop.example" << QJsonObject{{"full_name", "Sara A"}, {"name", "S"}}
+                                        << QJsonObject{{"full_name", " "}} << "Sara A"
+                                        << "sara@shop.example" << false;
+    QTest::newRow("metadata name") << "sara@shop.example" << QJsonObject{{"name", " Sara "}} << QJsonObject{} << "Sara"
+                                   << "sara@shop.example" << false;
+    QTest::newRow("e-mail before the at sign") << "sara.m@shop.example" << QJsonObject{} << QJsonObject{} << "sara.m"
+                                               << "sara.m@shop.example" << false;
+    QTest::newRow("phone account without a stored phone")
+        << phoneAccount << QJsonObject{} << QJsonObject{} << "201012345678"
+        << "+201012345678" << true;
+    QTest::newRow("phone account shows its stored phone")
+        << phoneAccount << QJsonObject{} << QJsonObject{{"phone", " 201012345678 "}} << "201012345678"
+        << "201012345678" << true;
+    QTest::newRow("nobody signed in") << "" << QJsonObject{} << QJsonObject{} << "المدير"
+                                      << "لا يوجد حساب" << false;
+  }
+
+  void namesShownForTheAccount() {
+    QFETCH(QString, email);
+    QFETCH(QJsonObject, metadata);
+    QFETCH(QJsonObject, profile);
+    AuthService auth;
+    if (!email.isEmpty()) auth.setCurrentUser(BackendUser{kMe, email, {}, metadata});
+    auth.setProfile(profile);
+    QTEST(auth.currentUserName(), "name");
+    QTEST(auth.displayAccountIdentifier(), "identifier");
+    QTEST(auth.isRegisteredWithWhatsApp(), "whatsApp");
+  }
+};
+
+QTEST_GUILESS_MAIN(AccountRolesTest)
+#include "tst_account_roles.moc"

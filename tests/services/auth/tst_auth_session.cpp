@@ -1,0 +1,188 @@
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "auth_device.h"
+#include "await_task.h"
+#include "core/clock.h"
+#include "log_capture.h"
+#include "test_keychain.h"
+
+namespace {
+
+const QString kPassword = QStringLiteral("secret-pass");
+const QString kNotSent = QStringLiteral(
+    "على هذا الجهاز عمليات لم تُرفع بعد لمتجر آخر. سجّل الدخول بحساب ذلك المتجر حتى تُرفع، ثم أعد المحاولة.");
+
+}  // namespace
+
+// The session across starts of the program, with the real local backend and credential store: an offline till
+// stays signed in on its signed profile cache, a cache edited by hand grants nothing, and an end of session the
+// user did not ask for keeps the unsent sales for their store.
+class AuthSessionTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
+    const QString unavailable = keychainUnavailable();
+    QVERIFY2(unavailable.isEmpty(), qPrintable(unavailable));
+  }
+
+  void cleanup() {
+    Clock::reset();
+    if (m_backendStopped) QVERIFY(m_fixture.backend.restartServer({}));
+    m_backendStopped = false;
+  }
+
+  void offlineStartKeepsTheAccountUntilTheBackendAnswers() {
+    m_fixture.backend.signUp("till@shop.example");
+    AuthDevice till(m_fixture, testKeychain());
+    QCOMPARE(till.startSignedIn("till@shop.example", kPassword), std::nullopt);
+    QCOMPARE(awaitTask(till.auth->updateStoreProfile("Till Owner", "01099887766", "بقالة النور")), std::nullopt);
+    const QString id = *till.auth->currentUserId();
+    const QString renewalToken = till.client->auth()->session()->refreshToken;
+    AuthDevice leaving(m_fixture);
+    QCOMPARE(leaving.startSignedIn("till@shop.example", kPassword), std::nullopt);
+    awaitTask(leaving.localDb->enqueueOperation("sales", "insert", "s9", {{"id", "s9"}}));
+
+    // Overnight with the backend down: the access token has expired by the morning.
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(8 * 3600));
+    stopBackend();
+    LogCapture log;
+    till.restart();
+    QVERIFY(till.auth->isLoggedIn());
+    QCOMPARE(till.auth->activeUserId(), id);
+    QVERIFY(till.auth->isOwner());
+    QCOMPARE(till.auth->profile().value("shop_name").toString(), QStringLiteral("بقالة النور"));
+    QVERIFY(till.auth->profile().contains("error"));
+    QCOMPARE(till.client->auth()->session()->refreshToken, renewalToken);
+    QVERIFY(log.linesStartingWith("[AuthService] User no longer exists").isEmpty());
+
+    // A sign-out asked for offline still empties that device.
+    awaitTask(leaving.auth->logout());
+    QVERIFY(!leaving.auth->isLoggedIn());
+    QCOMPARE(awaitTask(leaving.localDb->getPendingCount()), 0);
+
+    startBackend();
+    QSignalSpy stores(till.auth.get(), &AuthService::storeSignedIn);
+    awaitTask(till.auth->refreshProfile());
+    QVERIFY(till.auth->isLoggedIn());
+    QVERIFY(!till.auth->profile().contains("error"));
+    QVERIFY(till.client->auth()->session()->refreshToken != renewalToken);  // renewed, not signed in afresh
+    QCOMPARE(till.auth->profile().value("full_name").toString(), QStringLiteral("Till Owner"));
+    QVERIFY(stores.isEmpty());  // the store was announced at the offline start already
+  }
+
+  void editedProfileCacheIsRemovedAndGrantsNothing() {
+    AuthDevice owner(m_fixture);
+    m_fixture.backend.signUp("boss@shop.example");
+    QCOMPARE(owner.startSignedIn("boss@shop.example", kPassword), std::nullopt);
+    QCOMPARE(awaitTask(owner.auth->createEmployee("clerk@shop.example", "Clerk", "", "clerk-pass", {{"sales", true}})),
+             std::nullopt);
+    AuthDevice clerk(m_fixture, testKeychain());
+    QCOMPARE(clerk.startSignedIn("clerk@shop.example", "clerk-pass"), std::nullopt);
+    QVERIFY(clerk.auth->isEmployee());
+    const QString entryKey = QStringLiteral("cached_profile_") + *clerk.auth->currentUserId();
+
+    // The cached role raised to owner by hand, its signature left as it was.
+    QJsonObject entry = QJsonDocument::fromJson(clerk.preferences->value(entryKey).toString().toUtf8()).object();
+    QJsonObject payload = QJsonDocument::fromJson(entry.value("payload").toString().toUtf8()).object();
+    QCOMPARE(payload.value("role").toString(), QStringLiteral("employee"));
+    payload.insert("role", "user");
+    payload.remove("owner_id");
+    entry.insert("payload", QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
+    clerk.preferences->setValue(entryKey, QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
+
+    stopBackend();
+    LogCapture log;
+    clerk.restart();
+    QCOMPARE(log.linesStartingWith("[AuthService] CACHE TAMPERING DETECTED FOR " + entryKey).size(), 1);
+    QVERIFY(log.linesStartingWith("[AuthService] Signed in to store").isEmpty());
+    QVERIFY(!clerk.preferences->contains(entryKey));
+    QVERIFY(clerk.auth->isLoggedIn());
+    QVERIFY(!clerk.auth->isOwner());
+    QVERIFY(!clerk.auth->isEmployee());
+    QCOMPARE(clerk.auth->grantedPermissions(), QStringList());
+
+    startBackend();
+    QSignalSpy stores(clerk.auth.get(), &AuthService::storeSignedIn);
+    awaitTask(clerk.auth->refreshProfile());
+    QVERIFY(clerk.auth->isEmployee());
+    QCOMPARE(clerk.auth->grantedPermissions(), QStringList{"sales"});
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.first().first().toString(), *owner.auth->currentUserId());
+  }
+
+  void serverEndedSessionKeepsTheUnsentSales() {
+    m_fixture.backend.signUp("night@shop.example");
+    AuthDevice till(m_fixture);
+    QCOMPARE(till.startSignedIn("night@shop.example", kPassword), std::nullopt);
+    const QString id = *till.auth->currentUserId();
+    awaitTask(till.localDb->enqueueOperation("sales", "insert", "s1", {{"id", "s1"}}));
+    bool stepRan = false;
+    till.auth->addSignOutStep([&]() -> QCoro::Task<void> {
+      stepRan = true;
+      co_return;
+    });
+
+    // The account's sessions are revoked on the server; the next renewal is refused.
+    m_fixture.backend.sql("delete from auth.refresh_tokens where user_id = '" + id + "'");
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(2 * 3600));
+    awaitTask(till.auth->refreshProfile());
+    QTRY_VERIFY(!till.auth->isLoggedIn());
+    QVERIFY(!till.client->auth()->session());
+    QVERIFY(stepRan);
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 1);
+
+    Clock::reset();
+    QSignalSpy stores(till.auth.get(), &AuthService::storeSignedIn);
+    QCOMPARE(awaitTask(till.auth->login("night@shop.example", kPassword)), std::nullopt);
+    QCOMPARE(stores.size(), 1);
+    QCOMPARE(stores.first().first().toString(), id);
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 1);
+  }
+
+  void anotherStoreWaitsUntilTheUnsentSalesAreSent() {
+    m_fixture.backend.signUp("first-store@shop.example");
+    m_fixture.backend.signUp("second-store@shop.example");
+    AuthDevice till(m_fixture);
+    QCOMPARE(till.startSignedIn("first-store@shop.example", kPassword), std::nullopt);
+    awaitTask(till.localDb->cacheRecords("products", {QJsonObject{{"id", "p1"}, {"name", "أرز"}}}));
+    awaitTask(till.localDb->enqueueOperation("sales", "insert", "s1", {{"id", "s1"}}));
+    // The session ends without the user asking (here: its renewal token is refused).
+    m_fixture.backend.sql("delete from auth.refresh_tokens where user_id = '" + *till.auth->currentUserId() + "'");
+    QVERIFY(failureOf(till.client->auth()->refreshSession()));
+    QTRY_VERIFY(!till.auth->isLoggedIn());
+
+    QSignalSpy stores(till.auth.get(), &AuthService::storeSignedIn);
+    QCOMPARE(awaitTask(till.auth->login("second-store@shop.example", kPassword)), kNotSent);
+    QVERIFY(!till.auth->isLoggedIn());
+    QVERIFY(!till.client->auth()->session());
+    QVERIFY(stores.isEmpty());
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 1);
+
+    // Once the first store's sales went out, the other store takes the device over and sees nothing of the first.
+    const QList<SyncQueueData> pending = awaitTask(till.localDb->getPendingOperations());
+    awaitTask(till.localDb->markOperationSynced(pending.first().id));
+    QCOMPARE(awaitTask(till.auth->login("second-store@shop.example", kPassword)), std::nullopt);
+    QCOMPARE(stores.size(), 1);
+    QVERIFY(awaitTask(till.localDb->getCachedRecords("products")).isEmpty());
+  }
+
+ private:
+  void stopBackend() {
+    m_fixture.backend.stop();
+    m_backendStopped = true;
+  }
+  void startBackend() {
+    QVERIFY(m_fixture.backend.restartServer({}));
+    m_backendStopped = false;
+  }
+
+  BackendClientFixture m_fixture;
+  bool m_backendStopped = false;
+};
+
+QTEST_GUILESS_MAIN(AuthSessionTest)
+#include "tst_auth_session.moc"
