@@ -74,6 +74,53 @@ class AuthSessionTest : public QObject {
     QVERIFY(stores.isEmpty());  // the store was announced at the offline start already
   }
 
+  void keptSessionAtStart_data() {
+    QTest::addColumn<bool>("revoked");
+    QTest::newRow("renewed") << false;
+    QTest::newRow("revoked on the server") << true;
+  }
+
+  // The program starts the next day with the backend up: a session the server still knows is renewed without a new
+  // sign-in; one it revoked starts signed out. Either way the events that follow are handled once each.
+  void keptSessionAtStart() {
+    QFETCH(bool, revoked);
+    const QString email = QStringLiteral("kept-%1@shop.example").arg(revoked);
+    m_fixture.backend.signUp(email);
+    AuthDevice till(m_fixture);
+    QCOMPARE(till.startSignedIn(email, kPassword), std::nullopt);
+    const QString id = *till.auth->currentUserId();
+    const QString renewalToken = till.client->auth()->session()->refreshToken;
+    if (revoked) m_fixture.backend.sql("delete from auth.refresh_tokens where user_id = '" + id + "'");
+
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(26 * 3600));
+    till.restart();
+    QCOMPARE(till.auth->isLoggedIn(), !revoked);
+    QCOMPARE(till.client->auth()->session().has_value(), !revoked);
+    if (revoked) {
+      QVERIFY(!till.auth->currentUser());
+      QVERIFY(till.auth->profile().isEmpty());
+      QCOMPARE(till.auth->activeUserId(), QString());
+      QCOMPARE(awaitTask(till.auth->login(email, kPassword)), std::nullopt);
+    } else {
+      QCOMPARE(till.auth->activeUserId(), id);
+      QVERIFY(till.auth->isOwner());
+      QVERIFY(till.client->auth()->session()->refreshToken != renewalToken);
+    }
+
+    // A second init only reloads the profile: the server's end of the session below is followed once.
+    awaitTask(till.auth->init());
+    QVERIFY(till.auth->isLoggedIn());
+    int signOutSteps = 0;
+    till.auth->addSignOutStep([&]() -> QCoro::Task<void> {
+      ++signOutSteps;
+      co_return;
+    });
+    m_fixture.backend.sql("delete from auth.refresh_tokens where user_id = '" + id + "'");
+    QVERIFY(failureOf(till.client->auth()->refreshSession()));
+    QTRY_VERIFY(!till.auth->isLoggedIn());
+    QCOMPARE(signOutSteps, 1);
+  }
+
   void editedProfileCacheIsRemovedAndGrantsNothing() {
     AuthDevice owner(m_fixture);
     m_fixture.backend.signUp("boss@shop.example");
