@@ -47,7 +47,9 @@ QCoro::Task<SettingsService*> loadSettings() {
 }
 
 QCoro::Task<AuthService*> authenticate() {
-  co_return ServiceLocator::find<AuthService>();
+  AuthService* auth = ServiceLocator::find<AuthService>();
+  co_await auth->init();
+  co_return auth;
 }
 
 BluetoothPrinterService* newPrinterService() {
