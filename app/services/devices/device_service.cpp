@@ -23,8 +23,7 @@ void logFailure(const char* what, const std::exception& error) {
 DeviceService::DeviceService(DeviceInformation& information, KeyValueStore& store, AuthService& auth,
                              DatabaseService& database, QObject* parent)
     : QObject(parent), m_information(information), m_store(store), m_auth(auth), m_database(database) {
-  connect(&m_auth, &AuthService::currentUserChanged, this, &DeviceService::followStore);
-  connect(&m_auth, &AuthService::profileChanged, this, &DeviceService::followStore);
+  connect(&m_auth, &AuthService::accessChanged, this, &DeviceService::followStore);
 }
 
 DeviceService* DeviceService::init() {

@@ -112,8 +112,7 @@ SettingsService::SettingsService(KeyValueStore& store, DatabaseService& database
     : QObject(parent), m_store(store), m_database(database), m_auth(auth), m_signedInStore(auth.activeUserId()) {
   for (int preference = 0; preference < PreferenceCount; ++preference)
     m_values[preference] = definitions()[preference].initial;
-  connect(&m_auth, &AuthService::currentUserChanged, this, &SettingsService::followStore);
-  connect(&m_auth, &AuthService::profileChanged, this, &SettingsService::followStore);
+  connect(&m_auth, &AuthService::accessChanged, this, &SettingsService::followStore);
 }
 
 QCoro::Task<void> SettingsService::init() {
