@@ -2,9 +2,26 @@
 
 #include <QUrl>
 
+#include "core/utils/countries.h"
+
 namespace {
 // WhatsApp's published click-to-chat address; the international digits follow it directly.
 const QString kWhatsAppBaseUrl = QStringLiteral("https://wa.me/");
+
+// International digits written with the trunk 0 of the local number after the dial code ("966 050...") lose that 0.
+// The national number that follows has at least seven digits, so a short local number that merely begins like a
+// dial code stays as typed.
+void dropTrunkZeroAfterDialCode(QString& digits) {
+  constexpr int kShortestNationalNumber = 7;
+  for (const Country& country : arabCountries()) {
+    const QStringView code = QStringView(country.dialCode).mid(1);
+    if (digits.size() >= code.size() + 1 + kShortestNationalNumber && digits.startsWith(code) &&
+        digits.at(code.size()) == u'0') {
+      digits.remove(code.size(), 1);
+      return;
+    }
+  }
+}
 
 bool isEgyptianMobileStart(QStringView digits) {
   return digits.startsWith(u"10") || digits.startsWith(u"11") || digits.startsWith(u"12") || digits.startsWith(u"15");
@@ -31,7 +48,7 @@ QString PhoneHelper::normalize(const QString& phone) {
   if (digits.isEmpty()) return {};
 
   if (digits.startsWith(u"00")) digits.remove(0, 2);
-  if (digits.startsWith(u"2001") && digits.size() == 13) digits = QStringLiteral("201") + digits.mid(4);
+  dropTrunkZeroAfterDialCode(digits);
   if (digits.startsWith(u"01") && digits.size() == 11)
     digits.prepend(u'2');
   else if (isEgyptianMobileStart(digits) && digits.size() == 10)

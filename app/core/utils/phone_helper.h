@@ -5,7 +5,8 @@
 #include "app_export.h"
 
 // Phone numbers reduced to international digits (no "+", no blanks), validated, shown and turned into WhatsApp
-// links. Egyptian and Saudi local forms are completed with their country codes.
+// links. Egyptian and Saudi local forms are completed with their country codes; a trunk 0 written after the dial code
+// of a country of the list is dropped.
 class APP_EXPORT PhoneHelper {
  public:
   static QString convertArabicToEnglishDigits(const QString& text);

@@ -25,6 +25,20 @@ class PhoneHelperTest : public QObject {
                                << "96550001234";
     QTest::newRow("punctuation dropped") << "(+966) 50-000-1234"
                                          << "966500001234";
+    QTest::newRow("saudi trunk 0 after the dial code") << "+966 050 123 4567"
+                                                       << "966501234567";
+    QTest::newRow("emirati trunk 0 after 00 and the dial code") << "00971 050 123 4567"
+                                                                << "971501234567";
+    QTest::newRow("moroccan trunk 0 after the dial code") << "+212 0612 345 678"
+                                                          << "212612345678";
+    QTest::newRow("egyptian landline trunk 0 after the dial code") << "+20 02 2345 6789"
+                                                                   << "20223456789";
+    QTest::newRow("one trunk 0 dropped, not two") << "+966 00 5123 4567"
+                                                  << "966051234567";
+    QTest::newRow("saudi without trunk 0 kept") << "+966 50 123 4567"
+                                                << "966501234567";
+    QTest::newRow("short local number that begins like a dial code") << "2220 1234"
+                                                                     << "22201234";
     QTest::newRow("other length kept") << "0101234"
                                        << "0101234";
     QTest::newRow("no digits") << "abc"
@@ -47,6 +61,7 @@ class PhoneHelperTest : public QObject {
     QTest::newRow("egyptian 013 not a mobile range") << "01312345678" << false;
     QTest::newRow("egyptian too long") << "2010123456789" << false;
     QTest::newRow("kuwaiti") << "96550001234" << true;
+    QTest::newRow("saudi with trunk 0 after the dial code") << "+966 050 123 4567" << true;
     QTest::newRow("eight digits") << "12345678" << false;
     QTest::newRow("sixteen digits") << "1234567890123456" << false;
     QTest::newRow("leading zero") << "0123456789" << false;
@@ -89,6 +104,8 @@ class PhoneHelperTest : public QObject {
     QTest::newRow("encoded untrimmed message")
         << "01012345678" << QStringLiteral(" فاتورة #5 (ok)!")
         << "https://wa.me/201012345678?text=%20%D9%81%D8%A7%D8%AA%D9%88%D8%B1%D8%A9%20%235%20(ok)!";
+    QTest::newRow("trunk 0 after the dial code")
+        << "+966 050 123 4567" << QStringLiteral("شكرا") << "https://wa.me/966501234567?text=%D8%B4%D9%83%D8%B1%D8%A7";
     QTest::newRow("no digits") << "abc"
                                << "hi"
                                << "";

@@ -52,17 +52,33 @@ class WarehouseAccountRecordsTest : public QObject {
     QCOMPARE(written.value("updated_at"), QJsonValue());  // no current-time default
   }
 
+  void warehouseEquality_data() {
+    QTest::addColumn<WarehouseModel>("first");
+    QTest::addColumn<WarehouseModel>("second");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same id, other names")
+        << WarehouseModel{.id = "w-1", .name = "A"} << WarehouseModel{.id = "w-1", .name = "B"} << true;
+    QTest::newRow("other ids, same name")
+        << WarehouseModel{.id = "w-1", .name = "A"} << WarehouseModel{.id = "w-2", .name = "A"} << false;
+    QTest::newRow("unsaved, same name") << WarehouseModel{.name = "A"} << WarehouseModel{.name = "A"} << true;
+    QTest::newRow("unsaved, other names") << WarehouseModel{.name = "A"} << WarehouseModel{.name = "B"} << false;
+    QTest::newRow("unsaved and saved, same name")
+        << WarehouseModel{.name = "A"} << WarehouseModel{.id = "w-1", .name = "A"} << false;
+    QTest::newRow("unsaved named as a saved one's id")
+        << WarehouseModel{.name = "w-1"} << WarehouseModel{.id = "w-1", .name = "A"} << false;
+  }
+
+  // Equality is symmetric and agrees with the hash, so a set finds exactly the warehouses that compare equal.
   void warehouseEquality() {
-    const WarehouseModel a{.id = "w-1", .name = "A"};
-    const WarehouseModel b{.id = "w-1", .name = "B"};
-    const WarehouseModel unsavedA{.name = "A"};
-    QVERIFY(a == b);
-    QVERIFY(unsavedA == (WarehouseModel{.name = "A"}));
-    QVERIFY(unsavedA != (WarehouseModel{.name = "B"}));
-    QVERIFY(unsavedA == a);  // names, from the side without id
-    QVERIFY(a != unsavedA);  // ids, from the side with one
-    QCOMPARE(qHash(a), qHash(b));
-    QCOMPARE((QSet<WarehouseModel>{a, b, unsavedA}).size(), 2);
+    QFETCH(WarehouseModel, first);
+    QFETCH(WarehouseModel, second);
+    QFETCH(bool, equal);
+    QCOMPARE(first == second, equal);
+    QCOMPARE(second == first, equal);
+    if (equal) QCOMPARE(qHash(first, 7), qHash(second, 7));
+    QCOMPARE(QSet<WarehouseModel>{first}.contains(second), equal);
+    QCOMPARE(QSet<WarehouseModel>{second}.contains(first), equal);
+    QCOMPARE((QSet<WarehouseModel>{first, second}).size(), equal ? 1 : 2);
   }
 
   void warehouseStockRow() {

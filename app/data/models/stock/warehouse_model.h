@@ -25,11 +25,14 @@ struct APP_EXPORT WarehouseModel {
   static WarehouseModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;
 
-  // Equal by id, or by name when this warehouse has no id yet (so the comparison looks at this side's id only).
-  bool operator==(const WarehouseModel& other) const { return id ? id == other.id : name == other.name; }
+  // Saved warehouses are the same warehouse when their ids are; warehouses not saved yet (no id) are matched by
+  // name. A saved and an unsaved warehouse are never equal, whichever side asks, so equal warehouses hash alike.
+  friend bool operator==(const WarehouseModel& a, const WarehouseModel& b) {
+    if (a.id.has_value() != b.id.has_value()) return false;
+    return a.id ? *a.id == *b.id : a.name == b.name;
+  }
 };
 
-// By id, or by name for a warehouse without id.
 inline size_t qHash(const WarehouseModel& warehouse, size_t seed = 0) {
-  return warehouse.id ? qHash(*warehouse.id, seed) : qHash(warehouse.name, seed);
+  return warehouse.id ? qHashMulti(seed, true, *warehouse.id) : qHashMulti(seed, false, warehouse.name);
 }
