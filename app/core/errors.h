@@ -22,6 +22,13 @@ class APP_EXPORT DatabaseError : public AppError {
   using AppError::AppError;
 };
 
+// Another connection (another program, a backup tool) kept the file locked for longer than a connection waits for
+// it. Nothing was done; the same statement may succeed later.
+class APP_EXPORT DatabaseBusyError : public DatabaseError {
+ public:
+  using DatabaseError::DatabaseError;
+};
+
 // A write to the local database was refused before reaching the file: `field` is missing or holds no acceptable value.
 class APP_EXPORT InvalidRowError : public DatabaseError {
  public:

@@ -60,6 +60,8 @@ class RepositoryFixture {
   // The cached document, deleted or not.
   std::optional<QJsonObject> cached(const QString& table, const QString& id);
   QList<QJsonObject> cachedTable(const QString& table);
+  // The store's file, for a connection of the test's own.
+  QString storePath() const { return m_store->path(); }
 
  private:
   std::unique_ptr<TemporaryStore> m_store;

@@ -62,7 +62,9 @@ void AppDatabase::prepare(SqliteConnection& connection) {
   connection.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
   try {
     connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
-    connection.exec(QStringLiteral("PRAGMA synchronous = NORMAL;"));
+    // A sale is on disk when its commit returns, so a printed receipt survives a power cut; NORMAL in WAL mode
+    // could lose the last commits before a checkpoint, and the reopened till would reuse their invoice numbers.
+    connection.exec(QStringLiteral("PRAGMA synchronous = FULL;"));
     connection.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
   } catch (const DatabaseError& error) {
     log(QStringLiteral("SQLite performance pragmas skipped: ") + error.message());

@@ -60,6 +60,12 @@ void DatabaseWorker::runOne(Job& job) {
   if (!m_connection && !m_openingFailure) {
     try {
       m_connection = m_opener();
+    } catch (const DatabaseBusyError& error) {
+      qCWarning(lcDb).noquote() << "[DatabaseWorker]"
+                                << "The file is locked by another connection; the next job opens it again:"
+                                << error.message();
+      job.finish(std::current_exception());
+      return;
     } catch (...) {
       m_openingFailure = std::current_exception();
     }

@@ -31,7 +31,9 @@ class QThread;
 //
 // The connection opens lazily: the opener runs on the worker thread just before the first job, and every job sent
 // meanwhile waits in the queue behind it. When the opener throws, that job and every later one fail with the same
-// exception for the rest of the worker's life. After close(), every job fails with DatabaseError.
+// exception for the rest of the worker's life, except when another connection held the file locked
+// (DatabaseBusyError): then only that job fails, and the next one tries the opening again. After close(), every job
+// fails with DatabaseError.
 //
 // Results come back as a QFuture (submit) or a QCoro task (run and the helpers); a job's exception comes back
 // unchanged through either. Safe to call from any thread.

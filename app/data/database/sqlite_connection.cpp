@@ -17,6 +17,7 @@ SqliteConnection::SqliteConnection(const QString& path) {
     throw DatabaseError(message);
   }
   sqlite3_extended_result_codes(m_db, 1);
+  sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
   // Without this, a double-quoted name that matches no column silently becomes a text literal.
   sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
   sqlite3_set_authorizer(m_db, &SqliteConnection::authorize, this);
@@ -37,7 +38,10 @@ int SqliteConnection::authorize(void* self, int action, const char* first, const
 }
 
 void SqliteConnection::fail(int code) const {
-  throw DatabaseError(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code)));
+  const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
+  const int primaryCode = code & 0xff;
+  if (primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED) throw DatabaseBusyError(message);
+  throw DatabaseError(message);
 }
 
 SqliteStatement SqliteConnection::prepare(const QString& sql) {

@@ -17,7 +17,8 @@
 struct sqlite3;
 
 // An open SQLite 3 connection (RAII). Not thread-safe: it lives on the database worker's thread (DatabaseWorker),
-// and jobs receive it by reference. Every failure throws DatabaseError with SQLite's own message.
+// and jobs receive it by reference. Every failure throws DatabaseError with SQLite's own message; a lock that another
+// connection held past kBusyTimeoutMs throws DatabaseBusyError.
 //
 // Prepared statements are kept by their SQL text once their SqliteStatement is gone (reset, bindings cleared), so
 // a statement that runs again, in the same job or a later one, is not compiled again. The least recently used
@@ -25,6 +26,8 @@ struct sqlite3;
 class APP_EXPORT SqliteConnection {
  public:
   static constexpr std::size_t kCachedStatements = 64;
+  // How long a statement waits for a lock that another connection holds before it fails with DatabaseBusyError.
+  static constexpr int kBusyTimeoutMs = 5000;
 
   // Opens the file read-write, creating it when absent.
   explicit SqliteConnection(const QString& path);

@@ -50,7 +50,7 @@ class AppDatabaseTest : public QObject {
     QVERIFY(QFile::exists(m_newFile));
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), 26);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("wal"));
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 1);  // NORMAL
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);  // FULL
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);   // MEMORY
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA foreign_keys;")).toInt(), 1);
 
@@ -242,7 +242,8 @@ class AppDatabaseTest : public QObject {
     QCOMPARE(reread.readAll(), QByteArray(4096, 'x'));
   }
 
-  // Switching to WAL needs the file to itself; while another connection writes, the pragmas are skipped.
+  // Switching to WAL needs the file to itself; while another connection writes past the busy time-out, the pragmas
+  // are skipped.
   void busyFileSkipsThePerformancePragmas() {
     const QString path = createdFile();
     SqliteConnection other(path);

@@ -81,6 +81,34 @@ class DatabaseWorkerTest : public QObject {
     QCOMPARE(bodiesRun.load(), 0);
   }
 
+  // A file that another connection keeps locked past the wait fails the job that opened it, not the worker's life.
+  void lockedFileAtOpeningIsOpenedAgainByTheNextJob() {
+    const QString path = m_dir.filePath(QStringLiteral("locked.sqlite"));
+    SqliteConnection other(path);
+    other.exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY); BEGIN EXCLUSIVE;"));
+    std::atomic<int> openings = 0;
+    DatabaseWorker worker([path, &openings] {
+      ++openings;
+      auto connection = std::make_unique<SqliteConnection>(path);
+      connection->exec(QStringLiteral("PRAGMA busy_timeout = 50;"));  // no need to wait the full time here
+      connection->exec(QStringLiteral("SELECT COUNT(*) FROM t;"));
+      return connection;
+    });
+    const auto count = [](SqliteConnection& c) { return c.scalar(QStringLiteral("SELECT COUNT(*) FROM t;")).toInt(); };
+
+    const std::exception_ptr failure = failureOf(worker.run(count));
+    QVERIFY(failure);
+    try {
+      std::rethrow_exception(failure);
+    } catch (const DatabaseBusyError& error) {
+      QCOMPARE(error.message(), QStringLiteral("database is locked"));
+    }
+    other.exec(QStringLiteral("ROLLBACK;"));
+    QCOMPARE(awaitTask(worker.run(count)), 0);
+    QCOMPARE(awaitTask(worker.run(count)), 0);
+    QCOMPARE(openings.load(), 2);
+  }
+
   void transactionIsOneJobAndRollsBackOnError() {
     DatabaseWorker worker(fileOpener());
     QVERIFY_THROWS_EXCEPTION(DatabaseError, awaitTask(worker.transaction([](SqliteConnection& c) {
