@@ -1,13 +1,16 @@
 #include "host_entry.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
 #include "app_export.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "data/database/app_database.h"
 #include "platform/host_connection.h"
+#include "platform/instance_channel.h"
 #include "presentation/root_window.h"
 #include "services/backend/supabase_service.h"
 #include "startup/application_startup.h"
@@ -37,15 +40,30 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   // A widget application: the system print dialog and the folder picker are widgets.
   QApplication application(toolkitArgumentCount, toolkitArguments);
   installLogFormat();
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
+
+  // A program already running on this data folder takes the arguments and comes forward; this start ends before it
+  // opens the store or the session.
+  InstanceChannel instance(QFileInfo(AppDatabase::defaultFilePath()).absolutePath());
+  switch (instance.claim(arguments)) {
+    case InstanceChannel::Claim::First:
+      break;
+    case InstanceChannel::Claim::HandedOver:
+      return 0;
+    case InstanceChannel::Claim::NoAnswer:
+      return 1;
+  }
+
   prepareAppearance();
   // The backend client is registered at once; the kept session comes back while the window opens. Without a usable
   // `.env` the program still starts and works on its local store.
   SupabaseService::init();
 
-  QStringList arguments;
-  for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
   HostConnection connection(arguments, host);
   ServiceLocator::put(&connection);
+  ServiceLocator::put(&instance);
+  QObject::connect(&instance, &InstanceChannel::argumentsReceived, &connection, &HostConnection::bringToFront);
   startServices();
   return runRootWindow(connection);
 }

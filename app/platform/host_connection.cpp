@@ -34,7 +34,7 @@ HostConnection::~HostConnection() {
     m_host->appContext = nullptr;
   }
   // The root window may still be its child; it goes back to being a window of its own before the container goes.
-  if (m_window && m_window->parent() == m_container) m_window->setParent(nullptr);
+  if (m_container && m_window && m_window->parent() == m_container) m_window->setParent(nullptr);
   delete m_container;
 }
 
@@ -43,8 +43,8 @@ bool HostConnection::hostsWindow() const {
 }
 
 void HostConnection::attachWindow(QQuickWindow* window) {
-  if (!hostsWindow()) return;
   m_window = window;
+  if (!hostsWindow()) return;
   m_container = QWindow::fromWinId(static_cast<WId>(m_host->window));
   window->setParent(m_container);
   m_host->appContext = this;
@@ -59,6 +59,23 @@ void HostConnection::attachWindow(QQuickWindow* window) {
       static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
   window->show();
   if (m_host->windowCreated) m_host->windowCreated(m_host->hostContext, static_cast<uintptr_t>(window->winId()));
+}
+
+void HostConnection::bringToFront() {
+  qCInfo(lcHost()).noquote() << "[HostConnection]"
+                             << "A later start brings the window forward";
+#ifdef Q_OS_WIN
+  if (hostsWindow()) {
+    const HWND topLevel = reinterpret_cast<HWND>(m_host->window);
+    if (IsIconic(topLevel)) ShowWindow(topLevel, SW_RESTORE);
+    SetForegroundWindow(topLevel);
+    return;
+  }
+#endif
+  if (!m_window) return;
+  if (m_window->visibility() == QWindow::Minimized) m_window->showNormal();
+  m_window->raise();
+  m_window->requestActivate();
 }
 
 int HostConnection::offerWindowMessage(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t*) {

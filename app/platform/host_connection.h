@@ -27,8 +27,11 @@ class APP_EXPORT HostConnection : public QObject {
   // True when the host has a window for the root window to go into.
   bool hostsWindow() const;
   // Puts `window` into the host's window and shows it there, telling the host its native handle and, once drawn,
-  // its first frame. Without a host window this does nothing.
+  // its first frame. Without a host window it only remembers the window, which shows itself.
   void attachWindow(QQuickWindow* window);
+  // Restores the program's window when minimised and brings it in front of the others (a later start of the
+  // program asked for it).
+  void bringToFront();
 
  private:
   static int offerWindowMessage(void* context, uint32_t message, uintptr_t wParam, intptr_t lParam, intptr_t* result);

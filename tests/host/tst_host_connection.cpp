@@ -86,6 +86,20 @@ class HostConnectionTest : public QObject {
     QVERIFY(!host.windowMessage);
   }
 
+  // A later start of the program asks for the window: minimised, it is shown again.
+  void minimisedWindowComesBackWhenBroughtToFront() {
+    HostConnection connection({}, nullptr);
+    QQuickWindow window;
+    window.resize(320, 200);
+    connection.attachWindow(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.showMinimized();
+    QCOMPARE(window.visibility(), QWindow::Minimized);
+    connection.bringToFront();
+    QCOMPARE(window.visibility(), QWindow::Windowed);
+  }
+
   // Once the application ends, the host no longer calls into it.
   void releasesTheHostTableWhenGone() {
     QWindow hostWindow;
