@@ -12,5 +12,8 @@ cp "$repo/scripts/setup" "$tree/scripts/setup"
 output=$(npm_config_registry=http://127.0.0.1:1/ npm_config_cache="$tree/npm-cache" "$tree/scripts/setup" 2>&1)
 echo "$output"
 grep -q 'fall back to Noto Sans Arabic' <<<"$output"
-[ -z "$(ls -A "$tree/app/resources/fonts")" ]
+fonts="$tree/app/resources/fonts"
+[ ! -e "$fonts/Tajawal-Regular.ttf" ] && [ ! -e "$fonts/Cairo-Regular.ttf" ]
+# It went on past the fonts: the icon font, set up after them, is in place.
+[ -f "$fonts/MaterialIcons-Regular.ttf" ]
 [ -n "$(fc-list 'Noto Sans Arabic')" ]
