@@ -235,6 +235,85 @@ class TestRestProtocol : public QObject {
     QCOMPARE(r.array()[1][QStringLiteral("address")].toString(), QStringLiteral("Giza"));
   }
 
+  // Rows of one bulk write that lack some of the named columns: with "missing=default" such a row takes each column's
+  // default, worked out row by row and as the caller (a new id per row, the caller's store); without it, null, which
+  // a column that may not be null refuses, and nothing is written. An upsert writes every named column, so a stored
+  // row also takes the defaults.
+  void bulkWritesFillAbsentKeys_data() {
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QByteArray>("prefer");
+    QTest::addColumn<bool>("upsert");
+    QTest::newRow("insert, missing=default") << "md-i-" << QByteArray("missing=default") << false;
+    QTest::newRow("insert, absent keys null") << "md-in-" << QByteArray() << false;
+    QTest::newRow("upsert, missing=default")
+        << "md-u-" << QByteArray("resolution=merge-duplicates,missing=default") << true;
+    QTest::newRow("upsert, absent keys null") << "md-un-" << QByteArray("resolution=merge-duplicates") << true;
+  }
+  void bulkWritesFillAbsentKeys() {
+    QFETCH(QString, prefix);
+    QFETCH(QByteArray, prefer);
+    QFETCH(bool, upsert);
+    const bool defaults = prefer.contains("missing=default");
+    const QString stored =
+        QStringLiteral("select name || '|' || type || '|' || balance from public.persons where id = '%1'")
+            .arg(prefix + QStringLiteral("b"));
+    if (upsert) {
+      QCOMPARE(post(QStringLiteral("persons"), doc(QJsonObject{{QStringLiteral("id"), prefix + QStringLiteral("b")},
+                                                               {QStringLiteral("user_id"), m_owner.id},
+                                                               {QStringLiteral("name"), QStringLiteral("Old")},
+                                                               {QStringLiteral("type"), QStringLiteral("supplier")},
+                                                               {QStringLiteral("balance"), 7}}))
+                   .status,
+               201);
+    }
+
+    const QJsonArray rows{QJsonObject{{QStringLiteral("id"), prefix + QStringLiteral("a")},
+                                      {QStringLiteral("user_id"), m_owner.id},
+                                      {QStringLiteral("name"), QStringLiteral("Huda")},
+                                      {QStringLiteral("phone"), QStringLiteral("0100")},
+                                      {QStringLiteral("type"), QStringLiteral("supplier")},
+                                      {QStringLiteral("address"), QStringLiteral("Giza")},
+                                      {QStringLiteral("balance"), 5}},
+                          QJsonObject{{QStringLiteral("id"), prefix + QStringLiteral("b")},
+                                      {QStringLiteral("user_id"), m_owner.id},
+                                      {QStringLiteral("phone"), QStringLiteral("0111")}},
+                          QJsonObject{{QStringLiteral("name"), prefix + QStringLiteral("c")}},
+                          QJsonObject{{QStringLiteral("name"), prefix + QStringLiteral("d")}}};
+    const HttpReply r = post(QStringLiteral("persons?columns=id,user_id,name,phone,type,address,balance"), doc(rows),
+                             {{"Prefer", prefer + ",return=representation"}});
+
+    if (!defaults) {
+      QCOMPARE(r.status, 400);
+      QCOMPARE(r.object()[QStringLiteral("code")].toString(), QStringLiteral("23502"));
+      QCOMPARE(
+          m_backend.sql(
+              QStringLiteral("select count(*) from public.persons where id like '%1%' or name like '%1%'").arg(prefix)),
+          upsert ? QStringLiteral("1") : QStringLiteral("0"));
+      if (upsert) QCOMPARE(m_backend.sql(stored), QStringLiteral("Old|supplier|7"));
+      return;
+    }
+    QCOMPARE(r.status, 201);
+    QVERIFY2(r.header("preference-applied").contains("missing=default"), r.header("preference-applied").constData());
+    const QJsonArray written = r.array();
+    QCOMPARE(written.size(), 4);
+    QCOMPARE(written[0][QStringLiteral("name")].toString(), QStringLiteral("Huda"));
+    QCOMPARE(written[0][QStringLiteral("address")].toString(), QStringLiteral("Giza"));
+    QCOMPARE(written[0][QStringLiteral("balance")].toDouble(), 5.0);
+    const QJsonValue lacking = written[1];
+    QCOMPARE(lacking[QStringLiteral("phone")].toString(), QStringLiteral("0111"));
+    QCOMPARE(lacking[QStringLiteral("name")].toString(), QString());
+    QCOMPARE(lacking[QStringLiteral("type")].toString(), QStringLiteral("customer"));
+    QCOMPARE(lacking[QStringLiteral("balance")].toDouble(), 0.0);
+    QCOMPARE(lacking[QStringLiteral("address")], QJsonValue(QJsonValue::Null));
+    QCOMPARE(m_backend.sql(stored), QStringLiteral("|customer|0"));
+    QCOMPARE(written[2][QStringLiteral("name")].toString(), prefix + QStringLiteral("c"));
+    QCOMPARE(written[2][QStringLiteral("user_id")].toString(), m_owner.id);
+    QCOMPARE(written[3][QStringLiteral("user_id")].toString(), m_owner.id);
+    const QString newId = written[2][QStringLiteral("id")].toString();
+    QVERIFY(!newId.isEmpty());
+    QVERIFY(newId != written[3][QStringLiteral("id")].toString());
+  }
+
   void upsertMergesOnlyTheSentColumns() {
     const HeaderList merge{{"Prefer", "resolution=merge-duplicates,return=representation"}};
     const HttpReply r = post(QStringLiteral("products"),

@@ -167,6 +167,9 @@ Preferences parsePrefer(const QByteArray& header) {
                 value == QLatin1String("estimated"))) {
       p.count = value;
       p.applied << item;
+    } else if (name == QLatin1String("missing") && value == QLatin1String("default")) {
+      p.missingDefault = true;
+      p.applied << item;
     }
   }
   return p;

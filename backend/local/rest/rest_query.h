@@ -44,8 +44,9 @@ struct OrderTerm {
 
 struct Preferences {
   QString returnMode = QStringLiteral("minimal");
-  QString resolution;  // empty, merge-duplicates or ignore-duplicates
-  QString count;       // empty or exact/planned/estimated
+  QString resolution;           // empty, merge-duplicates or ignore-duplicates
+  QString count;                // empty or exact/planned/estimated
+  bool missingDefault = false;  // keys a bulk row lacks take the column's default rather than null
   QStringList applied;
 };
 

@@ -202,8 +202,27 @@ QString RestSqlBuilder::insert(const RestQuery& query, const QByteArray& rowsJso
   QStringList quoted;
   for (const QString& c : columns) quoted << quoteIdentifier(c);
   const QString table = QStringLiteral("public.") + quoteIdentifier(m_table.name);
-  QString dml = QStringLiteral("insert into %1 as %2 (%3) select %3 from json_populate_recordset(null::%1, %4::json)")
-                    .arg(table, kRoot, quoted.join(QStringLiteral(", ")), param(QString::fromUtf8(rowsJson)));
+  const QString rows = param(QString::fromUtf8(rowsJson));
+  QString dml;
+  if (query.prefer.missingDefault) {
+    // Row by row, so that a default such as a new id is worked out for each row that lacks the key.
+    QStringList values;
+    for (const QString& c : columns) {
+      const QString value = QStringLiteral("_p.") + quoteIdentifier(c);
+      const auto fallback = m_table.defaults.constFind(c);
+      values << (fallback == m_table.defaults.constEnd()
+                     ? value
+                     : QStringLiteral("case when _e.v -> %1::text is null then %2 else %3 end")
+                           .arg(param(c), *fallback, value));
+    }
+    dml = QStringLiteral(
+              "insert into %1 as %2 (%3) select %4 from json_array_elements(%5::json) with ordinality _e(v, n) "
+              "cross join lateral json_populate_record(null::%1, _e.v) _p order by _e.n")
+              .arg(table, kRoot, quoted.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), rows);
+  } else {
+    dml = QStringLiteral("insert into %1 as %2 (%3) select %3 from json_populate_recordset(null::%1, %4::json)")
+              .arg(table, kRoot, quoted.join(QStringLiteral(", ")), rows);
+  }
   if (!query.prefer.resolution.isEmpty()) {
     const QStringList target = query.onConflict.isEmpty() ? m_table.primaryKey : query.onConflict;
     QStringList targetQuoted;

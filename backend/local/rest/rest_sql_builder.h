@@ -13,7 +13,8 @@ class RestSqlBuilder {
   // Each query returns one row: the JSON array text of the rows and their count.
   QString select(const RestQuery& query, qint64 maxRows);
   QString count(const RestQuery& query);
-  // The rows of `rowsJson` (a JSON array) into `columns`; an upsert when the query asks for a resolution.
+  // The rows of `rowsJson` (a JSON array) into `columns`; an upsert when the query asks for a resolution. A column a
+  // row has no key for is null, or its default with "missing=default".
   QString insert(const RestQuery& query, const QByteArray& rowsJson, const QStringList& columns, bool representation);
   QString update(const RestQuery& query, const QByteArray& rowJson, const QStringList& columns, bool representation);
   QString remove(const RestQuery& query, bool representation);

@@ -35,13 +35,20 @@ void SchemaCatalog::load(PgConnection& db) {
                         from pg_constraint con
                         cross join unnest(con.conkey) with ordinality k(attnum, ord)
                         join pg_attribute a on a.attrelid = con.conrelid and a.attnum = k.attnum
-                        where con.conrelid = c.oid and con.contype = 'p'))), '[]')
+                        where con.conrelid = c.oid and con.contype = 'p'),
+                 'defaults', (select json_object_agg(a.attname, '(' || pg_get_expr(d.adbin, d.adrelid) || ')::'
+                                                                || format_type(a.atttypid, a.atttypmod))
+                              from pg_attrdef d
+                              join pg_attribute a on a.attrelid = d.adrelid and a.attnum = d.adnum
+                              where d.adrelid = c.oid and not a.attisdropped and a.attgenerated = ''))), '[]')
         from pg_class c join pg_namespace n on n.oid = c.relnamespace
         where n.nspname = 'public' and c.relkind in ('r', 'v', 'p', 'm', 'f'))");
   for (const QJsonValue& v : tables) {
     const QJsonObject o = v.toObject();
     TableInfo t{o.value(QStringLiteral("name")).toString(), strings(o.value(QStringLiteral("columns"))),
                 strings(o.value(QStringLiteral("pk")))};
+    const QJsonObject defaults = o.value(QStringLiteral("defaults")).toObject();
+    for (auto it = defaults.begin(); it != defaults.end(); ++it) t.defaults.insert(it.key(), it.value().toString());
     m_tables.insert(t.name, t);
   }
 

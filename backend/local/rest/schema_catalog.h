@@ -11,6 +11,8 @@ struct TableInfo {
   QString name;
   QStringList columns;  // in table order
   QStringList primaryKey;
+  // Column -> its DEFAULT expression, cast to the column's type; columns without one are absent.
+  QHash<QString, QString> defaults;
   bool hasColumn(const QString& column) const { return columns.contains(column); }
 };
 
