@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <memory>
 
 #include "core/clock.h"
 #include "core/errors.h"
@@ -42,10 +43,11 @@ QString errorText(const std::exception& error) {
 
 // A backup file as read, before anything is restored.
 struct BackupFile {
-  enum class Shape { Backup, NotBackup, DamagedData };
+  enum class Shape { Backup, NotBackup, DamagedData, Unreadable };
   Shape shape = Shape::NotBackup;
   QJsonObject data;
   QString userId;  // the store the backup was taken in, when it says
+  QString error;   // why an unreadable file could not be read
 };
 
 BackupFile readBackupFile(const QString& path) {
@@ -80,6 +82,17 @@ QCoro::Task<void> replaceTable(LocalDbService& localDb, const QString& table, co
   });
 }
 
+// None when the work succeeded; else the error's text. It takes the started work alone: GCC 12's optimised code
+// released the records handed by value to a coroutine here once too often.
+QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
+  try {
+    co_await std::move(work);
+  } catch (const std::exception& error) {
+    co_return errorText(error);
+  }
+  co_return std::nullopt;
+}
+
 // The work that leaves the UI thread. Plain functions, not coroutines: GCC 12 destroys a closure built inside a
 // coroutine's await expression twice.
 QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<TableRecords> tables) {
@@ -89,13 +102,23 @@ QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<T
   });
 }
 
+// Never throws, so the restore awaits it outside a try block: GCC 12's optimised code crashed on the result assigned
+// inside one.
 QCoro::Task<BackupFile> readBackupOnWorker(QString path) {
-  return runOnWorker([path = std::move(path)] { return readBackupFile(path); });
+  return runOnWorker([path = std::move(path)] {
+    try {
+      return readBackupFile(path);
+    } catch (const std::exception& error) {
+      return BackupFile{BackupFile::Shape::Unreadable, {}, {}, errorText(error)};
+    }
+  });
 }
 
-QCoro::Task<RestorePlan> planRestoreOnWorker(QJsonObject data, QString storeId, QString backupStoreId) {
+// Behind a pointer: the restore's loop reads the plan across its awaits and copies out only what each step needs.
+QCoro::Task<std::shared_ptr<const RestorePlan>> planRestoreOnWorker(QJsonObject data, QString storeId,
+                                                                    QString backupStoreId) {
   return runOnWorker([data = std::move(data), storeId = std::move(storeId), backupStoreId = std::move(backupStoreId)] {
-    return planRestore(data, storeId, backupStoreId);
+    return std::make_shared<const RestorePlan>(planRestore(data, storeId, backupStoreId));
   });
 }
 
@@ -203,49 +226,46 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
   const qint64 size = QFileInfo(file).size();
   if (size > kMaxBackupBytes) co_return tooLargeMessage(size);
   QPointer<BackupService> self(this);
-  BackupFile backup;
-  try {
-    backup = co_await readBackupOnWorker(file);
-  } catch (const std::exception& error) {
-    co_return kImportFailed + errorText(error);
-  }
+  BackupFile backup = co_await readBackupOnWorker(file);
   if (!self) co_return kCancelled;
+  if (backup.shape == BackupFile::Shape::Unreadable) co_return kImportFailed + backup.error;
   if (backup.shape == BackupFile::Shape::NotBackup) co_return kInvalidFile;
   if (backup.shape == BackupFile::Shape::DamagedData) co_return kDamagedData;
 
   m_progress.update(QStringLiteral("جاري فحص النسخة..."), 0.1);
   openProgressDialog();
-  try {
-    const QString storeId = m_auth.activeUserId();
-    const RestorePlan plan = co_await planRestoreOnWorker(std::move(backup.data), storeId, backup.userId);
-    backup = {};
-    if (!self) co_return kCancelled;
-    const double memberCount = std::max<qsizetype>(plan.members.size(), 1);
-    for (qsizetype done = 0; done < plan.members.size(); ++done) {
-      const RestoreMember& member = plan.members.at(done);
-      m_progress.setStatusText(QStringLiteral("جاري استيراد جدول \"%1\"...").arg(member.name));
-      if (member.records) {
-        co_await replaceTable(m_localDb, member.name, *member.records);
-        if (!self) co_return kCancelled;
+  const QString storeId = m_auth.activeUserId();
+  const std::shared_ptr<const RestorePlan> plan =
+      co_await planRestoreOnWorker(std::move(backup.data), storeId, backup.userId);
+  backup = {};
+  if (!self) co_return kCancelled;
+  const double memberCount = std::max<qsizetype>(plan->members.size(), 1);
+  for (qsizetype done = 0; done < plan->members.size(); ++done) {
+    const QString table = plan->members.at(done).name;
+    m_progress.setStatusText(QStringLiteral("جاري استيراد جدول \"%1\"...").arg(table));
+    if (plan->members.at(done).records) {
+      const std::optional<QString> failure =
+          co_await failureOf(replaceTable(m_localDb, table, *plan->members.at(done).records));
+      if (!self) co_return kCancelled;
+      if (failure) {
+        closeProgressDialog();
+        co_return kImportFailed + *failure;
       }
-      m_progress.update(m_progress.statusText(), 0.2 + 0.7 * double(done + 1) / memberCount);
     }
-    qCInfo(lcBackup).noquote() << "[BackupService]"
-                               << QStringLiteral("Restored %1 tables; %2 documents skipped%3.")
-                                      .arg(plan.members.size())
-                                      .arg(plan.skipped)
-                                      .arg(plan.renamed ? QStringLiteral(", records renamed") : QString());
-    m_progress.update(QStringLiteral("اكتملت الاستعادة بنجاح!"), 1.0);
-    co_await QCoro::sleepFor(kFinishedPause);
-    if (!self) co_return kCancelled;
-    closeProgressDialog();
-    startSync();
-    if (plan.skipped > 0) co_return skippedMessage(plan.skipped);
-    co_return std::nullopt;
-  } catch (const std::exception& error) {
-    if (self) closeProgressDialog();
-    co_return kImportFailed + errorText(error);
+    m_progress.update(m_progress.statusText(), 0.2 + 0.7 * double(done + 1) / memberCount);
   }
+  qCInfo(lcBackup).noquote() << "[BackupService]"
+                             << QStringLiteral("Restored %1 tables; %2 documents skipped%3.")
+                                    .arg(plan->members.size())
+                                    .arg(plan->skipped)
+                                    .arg(plan->renamed ? QStringLiteral(", records renamed") : QString());
+  m_progress.update(QStringLiteral("اكتملت الاستعادة بنجاح!"), 1.0);
+  co_await QCoro::sleepFor(kFinishedPause);
+  if (!self) co_return kCancelled;
+  closeProgressDialog();
+  startSync();
+  if (plan->skipped > 0) co_return skippedMessage(plan->skipped);
+  co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<QString>> BackupService::exportFullStoreDataToExcel() {
