@@ -109,6 +109,19 @@ class AppRestartTest : public QObject {
     QVERIFY(ServiceLocator::isRegistered<MainController>());
     QCOMPARE(ServiceLocator::find<MainController>()->currentIndex(), 0);
   }
+
+  // The administrator's notice stays on screen while the session ends: no logout screen, the services stay ready.
+  void administratorSignOutKeepsTheServicesReady() {
+    auto signOut = m_app->administratorSignOut();
+    QCOMPARE(m_signOuts, 1);
+    QVERIFY(StartupState::instance().isLoggingOut());
+    QVERIFY(StartupState::instance().servicesReady());
+    QVERIFY(m_screenDuringSignOut != QStringLiteral("LogoutView"));
+    Clock::advance(50);
+    QTRY_VERIFY(signOut.isReady());
+    QVERIFY(!StartupState::instance().isLoggingOut());
+    QVERIFY(StartupState::instance().servicesReady());
+  }
 };
 
 QTEST_MAIN(AppRestartTest)
