@@ -11,6 +11,7 @@
 #include "presentation/zelmora_app.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
+#include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
@@ -18,9 +19,11 @@
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
+#include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
+#include "services/updates/app_update_service.h"
 #include "startup/startup_state.h"
 
 namespace {
@@ -69,7 +72,7 @@ void startServices() {
   Navigator* navigator = ServiceLocator::put(new Navigator(application));
   registerServices();
   build<LocalDbService, NetworkService, DatabaseService, SyncService, LocalRepository, DeviceService, AuthService,
-        SettingsService, RealtimeService>();
+        CurrencyService, ThemeService, SettingsService, BiometricService, AppUpdateService, RealtimeService>();
   registerScreenControllers();
 
   auto* app = ServiceLocator::put(new ZelmoraApp(
