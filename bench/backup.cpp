@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   KeyValueStore preferences(dir.filePath("preferences.ini"));
   DeviceService device(deviceInformation, preferences, auth, sourceBackend);
   LocalRepository sourceRepository(source, auth, device, sourceBackend);
-  BackupService exporter(source, sourceRepository, auth, nullptr,
+  BackupService exporter(source, sourceRepository, auth, nullptr, nullptr,
                          BackupPlatform{nullptr, &sharing, nullptr, temporary});
   out << "store: " << kProducts << " products, " << kSales << " sales, " << kSales * kLinesPerSale << " lines, "
       << documents << " documents in all\n";
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   target.init();
   DatabaseService targetBackend(nullptr, &auth, &target);
   LocalRepository targetRepository(target, auth, device, targetBackend);
-  BackupService restorer(target, targetRepository, auth, nullptr,
+  BackupService restorer(target, targetRepository, auth, nullptr, nullptr,
                          BackupPlatform{nullptr, &sharing, nullptr, temporary});
   QElapsedTimer timer;
   timer.start();

@@ -114,7 +114,8 @@ void registerServices() {
   ServiceLocator::lazyPut<FileChooser>([application] { return new FileChooser(application); });
   ServiceLocator::lazyPut<BackupService>([application] {
     return new BackupService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<LocalRepository>(),
-                             *ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                             *ServiceLocator::find<AuthService>(), ServiceLocator::find<SyncService>(),
+                             ServiceLocator::find<SettingsService>(),
                              BackupPlatform{ServiceLocator::find<FileChooser>(), ServiceLocator::find<FileSharing>(),
                                             ServiceLocator::find<Navigator>()},
                              application);

@@ -28,8 +28,8 @@ class FileChooserDouble : public FileChooser {
 // resetRepository() (the service holds the repository).
 class BackupFixture : public RepositoryFixture {
  public:
-  void setUpBackup(ScreenPresenter* presenter = nullptr) {
-    backup = std::make_unique<BackupService>(*db, *repo, *auth, nullptr,
+  void setUpBackup(ScreenPresenter* presenter = nullptr, SyncService* sync = nullptr) {
+    backup = std::make_unique<BackupService>(*db, *repo, *auth, sync, nullptr,
                                              BackupPlatform{&chooser, &sharing, presenter, temporary.path()});
   }
 

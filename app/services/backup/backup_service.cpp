@@ -12,7 +12,6 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/screen_presenter.h"
-#include "core/service_locator.h"
 #include "core/utils/date_time.h"
 #include "core/worker_task.h"
 #include "platform/file_chooser.h"
@@ -173,12 +172,13 @@ QString skippedMessage(int skipped) {
 
 }  // namespace
 
-BackupService::BackupService(LocalDbService& localDb, LocalRepository& repository, AuthService& auth,
+BackupService::BackupService(LocalDbService& localDb, LocalRepository& repository, AuthService& auth, SyncService* sync,
                              const SettingsService* settings, BackupPlatform platform, QObject* parent)
     : QObject(parent),
       m_localDb(localDb),
       m_repository(repository),
       m_auth(auth),
+      m_sync(sync),
       m_settings(settings),
       m_platform(std::move(platform)) {
   connect(&m_auth, &AuthService::currentUserChanged, this, [this] {
@@ -328,8 +328,7 @@ QCoro::Task<bool> BackupService::shareAndRemove(QString path, QString text) {
 }
 
 void BackupService::startSync() {
-  if (!ServiceLocator::isRegistered<SyncService>()) return;
-  QCoro::connect(pushQueue(ServiceLocator::find<SyncService>()), this, [] {});
+  if (m_sync) QCoro::connect(pushQueue(m_sync), this, [] {});
 }
 
 void BackupService::openProgressDialog() {

@@ -3,6 +3,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <chrono>
 #include <optional>
@@ -17,6 +18,7 @@ class LocalDbService;
 class LocalRepository;
 class ScreenPresenter;
 class SettingsService;
+class SyncService;
 
 // What the backup reaches of the platform.
 struct APP_EXPORT BackupPlatform {
@@ -35,8 +37,8 @@ struct APP_EXPORT BackupPlatform {
 // crash left there goes when the user signs out.
 //
 // A restore replaces each table the backup holds, in one transaction per table, and queues every restored record
-// as an "upsert"; the push starts at once when the sync engine is registered. Documents that the table's readers could
-// not read are left out and counted. A backup of another store is restored under new ids (IdRenaming).
+// as an "upsert"; the push starts at once when the service has the sync engine. Documents that the table's readers
+// could not read are left out and counted. A backup of another store is restored under new ids (IdRenaming).
 class APP_EXPORT BackupService : public QObject {
   Q_OBJECT
   Q_PROPERTY(RestoreProgress* restoreProgress READ restoreProgress CONSTANT)
@@ -48,8 +50,9 @@ class APP_EXPORT BackupService : public QObject {
   static constexpr std::chrono::milliseconds kFinishedPause{600};
   static inline const QString kCancelled = QStringLiteral("تم إلغاء العملية");
 
-  // `settings` may be null: dates in the archive then show 24 hours.
-  BackupService(LocalDbService& localDb, LocalRepository& repository, AuthService& auth,
+  // `sync` may be null: restored records then wait for the next sync cycle. `settings` may be null: dates in the
+  // archive then show 24 hours.
+  BackupService(LocalDbService& localDb, LocalRepository& repository, AuthService& auth, SyncService* sync,
                 const SettingsService* settings, BackupPlatform platform, QObject* parent = nullptr);
 
   QCoro::Task<std::optional<QString>> exportFullDatabaseJson();
@@ -66,7 +69,7 @@ class APP_EXPORT BackupService : public QObject {
   QCoro::Task<bool> shareAndRemove(QString path, QString text);
   // Removes every export file left in the temporary folder (after a failure or a crash), at sign-out.
   void removeTemporaryFiles() const;
-  // Starts carrying the restored records to the backend when the sync engine runs, without waiting for it.
+  // Starts carrying the restored records to the backend, without waiting for it.
   void startSync();
   void openProgressDialog();
   void closeProgressDialog();
@@ -74,6 +77,7 @@ class APP_EXPORT BackupService : public QObject {
   LocalDbService& m_localDb;
   LocalRepository& m_repository;
   AuthService& m_auth;
+  QPointer<SyncService> m_sync;
   const SettingsService* m_settings;
   BackupPlatform m_platform;
   RestoreProgress m_progress{this};

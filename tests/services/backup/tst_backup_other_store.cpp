@@ -1,7 +1,6 @@
 #include "backend_client_fixture.h"
 #include "backup_fixture.h"
 #include "core/errors.h"
-#include "core/service_locator.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/sync/sync_service.h"
 #include "store_documents.h"
@@ -65,11 +64,10 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
 
     // The second store's device restores it, and its sync engine carries the restored records up.
     resetRepository();
-    setUpBackup();
+    SyncService secondDevice(*db, *m_second, *auth);
+    setUpBackup(nullptr, &secondDevice);
     signInAs(*m_second);
     const QString secondStore = m_second->auth()->currentUser()->id;
-    ServiceLocator::lazyPut<SyncService>([this] { return new SyncService(*db, *m_second, *auth); });
-    const auto unregister = qScopeGuard([] { ServiceLocator::remove<SyncService>(); });
     QCOMPARE(awaitTask(backup->restoreFromBackup()), std::nullopt);
 
     QSet<QString> originalIds;
@@ -133,7 +131,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
 
     // The restored records went up as the second store without a refusal, and the first store's stay as they were.
     QTRY_COMPARE(awaitTask(db->getPendingCount()), 0);
-    QCOMPARE(ServiceLocator::find<SyncService>()->failedCount(), 0);
+    QCOMPARE(secondDevice.failedCount(), 0);
     QCOMPARE(awaitTask(m_second->from("sales").select("id").execute()).size(), 2);
     QCOMPARE(awaitTask(m_second->from("warehouse_stocks").select("stock").execute()),
              (QJsonArray{QJsonObject{{"stock", 10}}}));

@@ -101,7 +101,7 @@ class TestBackupRestore : public QObject, public BackupFixture {
 
     // Another file, another store: the documents come back as they were, each queued once for upload.
     TemporaryStore fresh;
-    BackupService restorer(*fresh.service, *repo, *auth, nullptr,
+    BackupService restorer(*fresh.service, *repo, *auth, nullptr, nullptr,
                            BackupPlatform{&chooser, &sharing, nullptr, temporary.path()});
     chooser.file = file.fileName();
     QCOMPARE(awaitTask(restorer.restoreFromBackup()), std::nullopt);

@@ -148,7 +148,7 @@ class TestStoreArchive : public QObject, public BackupFixture {
   }
 
   void workbookThatCannotBeWritten() {
-    BackupService nowhere(*db, *repo, *auth, nullptr,
+    BackupService nowhere(*db, *repo, *auth, nullptr, nullptr,
                           BackupPlatform{&chooser, &sharing, nullptr, temporary.filePath("missing")});
     QCOMPARE(awaitTask(nowhere.exportFullStoreDataToExcel()), QString("فشل توليد ملف الإكسيل"));
     QVERIFY(sharedFiles().isEmpty());
