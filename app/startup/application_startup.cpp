@@ -11,6 +11,7 @@
 #include "presentation/zelmora_app.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
+#include "services/backup/backup_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
@@ -24,6 +25,7 @@
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "services/updates/app_update_service.h"
+#include "startup/session_steps.h"
 #include "startup/startup_state.h"
 
 namespace {
@@ -65,6 +67,12 @@ QCoro::Task<BluetoothPrinterService*> initPrinterService() {
   co_return ServiceLocator::put(newPrinterService());
 }
 
+// Built at start-up, not at its first use, so that the export files a crash left behind go at the next sign-out.
+QCoro::Task<void> buildBackupService() {
+  ServiceLocator::find<BackupService>();
+  co_return;
+}
+
 }  // namespace
 
 void startServices() {
@@ -75,10 +83,11 @@ void startServices() {
         CurrencyService, ThemeService, SettingsService, BiometricService, AppUpdateService, RealtimeService>();
   registerScreenControllers();
 
+  AuthService* auth = ServiceLocator::find<AuthService>();
+  new SessionSteps(*auth, *ServiceLocator::find<RealtimeService>(), application);
   auto* app = ServiceLocator::put(new ZelmoraApp(
-      navigator, []() -> QCoro::Task<void> { co_return; }, application));
-  app->watch(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
-             ServiceLocator::find<ThemeService>());
+      navigator, [auth] { return auth->logout(); }, application));
+  app->watch(auth, ServiceLocator::find<SettingsService>(), ServiceLocator::find<ThemeService>());
 }
 
 QList<StartupStep> startupSteps() {
@@ -89,6 +98,7 @@ QList<StartupStep> startupSteps() {
       initService<DeviceService>(QStringLiteral("التحقق من الجهاز..."), initRegistered<DeviceService>,
                                  registeredInstance<DeviceService>),
       initService<AuthService>(QStringLiteral("التحقق من الهوية..."), authenticate, registeredInstance<AuthService>),
+      StartupStep{StartupState::kPreparing, buildBackupService, {}},
       initService<BluetoothPrinterService>(QStringLiteral("إعداد الطابعة..."), initPrinterService, newPrinterService),
   };
 }

@@ -11,11 +11,12 @@ class QQuickWindow;
 // store opened and every long-lived service built in its order (each one's start-up hook runs as it is built: the
 // store before the sync service and the repository, the network before the sync and realtime services, the
 // database service before the settings), the document service and the nine screen controllers registered lazily,
-// and the root view's object registered for the window.
+// the session's steps connected to the account (SessionSteps), and the root view's object registered for the window
+// with the account's logout as its sign-out.
 APP_EXPORT void startServices();
 
-// The slow part, in order: settings, device, the account (with the store's device registration, first pull and
-// realtime listening), the backup service, the printer.
+// The slow part, in order: settings, device, the account (the kept session taken back, which starts the signed-in
+// store's steps), the backup service, the printer.
 APP_EXPORT QList<StartupStep> startupSteps();
 
 // Runs `steps` (the slow part) once, after the window has drawn its first frame; nothing waits for it.

@@ -36,14 +36,12 @@ enum class AuthEvent;
 //   ask for keeps them, so unsynced sales wait for an account of the same store; an account of another store can
 //   sign in on this device only once nothing of the earlier store waits to be sent.
 //
-// What the rest of the system hooks on (start-up connects them):
+// What the rest of the system hooks on (start-up connects them, SessionSteps):
 // - storeSignedIn(storeId): an account of a store is signed in and its store is known, at start-up with a kept
-//   session and after every sign-in; not for a platform administrator. Device registration, the initial pull and
-//   realtime listening start here.
+//   session and after every sign-in; not for a platform administrator. Realtime listening starts here.
 // - accountSignedIn(userId, email): a sign-in with a password or a kept renewal token succeeded (quick sign-in
 //   compares the account with the one it keeps).
-// - addSignOutStep(): awaited work before a session ends (the device leaves the registry, realtime and syncing
-//   stop).
+// - addSignOutStep(): awaited work before a session ends (realtime listening stops).
 // - refreshProfile(): the profile watch calls it when the account's row changes remotely.
 // - The backend client's own events (AuthClient::authStateChanged) are followed from init() on: a password-recovery
 //   link (AuthClient::exchangeCodeForSession) sets isPasswordRecovery; a session the server ended signs out here.

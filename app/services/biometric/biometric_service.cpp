@@ -26,6 +26,19 @@ QCoro::Task<void> BiometricService::init() {
   if (self) setEnabled(kept);
 }
 
+void BiometricService::onInit() {
+  checkStatus();
+}
+
+QCoro::Task<void> BiometricService::checkStatus() {
+  try {
+    co_await init();
+  } catch (const std::exception& error) {
+    qCWarning(lcAuth).noquote() << "[BiometricService]"
+                                << "Reading the kept sign-in by fingerprint failed:" << error.what();
+  }
+}
+
 QCoro::Task<bool> BiometricService::isDeviceSupported() {
   co_return co_await m_platform.isDeviceSupported();
 }

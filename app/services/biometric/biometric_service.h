@@ -38,6 +38,8 @@ class APP_EXPORT BiometricService : public QObject {
 
   // Reads the kept pair: enabled only when both entries are there and not empty. Throws when the store fails.
   QCoro::Task<void> init();
+  // Start-up hook, as the service is registered: starts init() without waiting; a failing store leaves it off.
+  void onInit();
 
   bool isEnabled() const { return m_isEnabled; }
 
@@ -62,6 +64,7 @@ class APP_EXPORT BiometricService : public QObject {
   void isEnabledChanged();
 
  private:
+  QCoro::Task<void> checkStatus();
   QCoro::Task<void> followSession(AuthEvent event);
   void setEnabled(bool enabled);
 

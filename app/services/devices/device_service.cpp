@@ -58,10 +58,8 @@ void DeviceService::setDevicePrefix(std::optional<QString> prefix) {
 }
 
 std::optional<QString> DeviceService::registryStore() const {
-  if (!m_auth.currentUserId()) return std::nullopt;
   // A platform administrator works in no store.
-  if (m_auth.profile().value(QStringLiteral("role")).toString().trimmed() == QStringLiteral("admin"))
-    return std::nullopt;
+  if (!m_auth.currentUserId() || m_auth.isAdmin()) return std::nullopt;
   return m_auth.activeUserId();
 }
 

@@ -7,8 +7,10 @@
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/errors.h"
+#include "core/service_locator.h"
 #include "fake_device_authentication.h"
 #include "fake_device_information.h"
+#include "log_capture.h"
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
 #include "services/auth/auth_service.h"
@@ -66,6 +68,30 @@ class BiometricServiceTest : public QObject {
     awaitTask(m_service->init());
     QCOMPARE(m_service->isEnabled(), enabled);
     QCOMPARE(awaitTask(m_service->getCredentials()).has_value(), enabled);
+  }
+
+  // Registering the service at start-up reads the kept pair; a store that cannot be read leaves it off.
+  void theKeptPairIsReadAsTheServiceIsRegistered_data() {
+    QTest::addColumn<bool>("storeAvailable");
+    QTest::newRow("store readable") << true;
+    QTest::newRow("store unavailable") << false;
+  }
+
+  void theKeptPairIsReadAsTheServiceIsRegistered() {
+    QFETCH(bool, storeAvailable);
+    m_kept->entries.insert(BiometricService::kEmailKey, QStringLiteral("owner@shop.example"));
+    m_kept->entries.insert(BiometricService::kTokenKey, QStringLiteral("r-1"));
+    m_kept->unavailable = !storeAvailable;
+    LogCapture log;
+    ServiceLocator::lazyPut<BiometricService>([this] { return m_service.release(); });
+    BiometricService* registered = ServiceLocator::find<BiometricService>();
+    if (storeAvailable)
+      QTRY_VERIFY(registered->isEnabled());
+    else
+      QTRY_COMPARE(log.linesStartingWith("[BiometricService] Reading the kept sign-in by fingerprint failed:").size(),
+                   1);
+    QCOMPARE(registered->isEnabled(), storeAvailable);
+    ServiceLocator::remove<BiometricService>();
   }
 
   void theDeviceIsAskedOnlyWhereItCanBe() {
