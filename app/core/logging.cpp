@@ -5,7 +5,6 @@
 
 Q_LOGGING_CATEGORY(lcDb, "zelmora.db")
 Q_LOGGING_CATEGORY(lcRepository, "zelmora.repository")
-Q_LOGGING_CATEGORY(lcInvoices, "zelmora.invoices")
 Q_LOGGING_CATEGORY(lcSettings, "zelmora.settings")
 Q_LOGGING_CATEGORY(lcBackend, "zelmora.backend")
 Q_LOGGING_CATEGORY(lcNetwork, "zelmora.network")

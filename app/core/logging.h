@@ -9,7 +9,6 @@
 //   qCWarning(lcRepository).noquote() << "[LocalRepository]" << "Reading the warehouses failed:" << error.what();
 APP_EXPORT const QLoggingCategory& lcDb();          // zelmora.db: the SQLite file, the record cache and the queue
 APP_EXPORT const QLoggingCategory& lcRepository();  // zelmora.repository
-APP_EXPORT const QLoggingCategory& lcInvoices();    // zelmora.invoices
 APP_EXPORT const QLoggingCategory& lcSettings();    // zelmora.settings
 APP_EXPORT const QLoggingCategory& lcBackend();     // zelmora.backend: the backend client
 APP_EXPORT const QLoggingCategory& lcNetwork();     // zelmora.network: reachability
