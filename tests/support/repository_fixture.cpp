@@ -36,6 +36,15 @@ void RepositoryFixture::resetRepository() {
   repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
 }
 
+void RepositoryFixture::restartRepository() {
+  repo.reset();
+  database.reset();
+  m_store->reopen();
+  db = m_store->service.get();
+  database = std::make_unique<DatabaseService>(backend, auth.get(), db);
+  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
+}
+
 void RepositoryFixture::setBackendWarehouses(const QList<QJsonObject>& rows) {
   awaitTask(backend->from(QStringLiteral("warehouses"))
                 .remove()

@@ -49,6 +49,8 @@ class RepositoryFixture {
  public:
   void setUpRepository(BackendClient* backend = nullptr);
   void resetRepository();
+  // As after a restart of the program: a new store service over the same file, and a new repository on it.
+  void restartRepository();
 
   // Replaces the store's warehouses on the backend.
   void setBackendWarehouses(const QList<QJsonObject>& rows);

@@ -136,6 +136,7 @@ QList<TableDefinition> buildTables() {
        {text("id"), text("transfer_id"), text("product_id"), real("quantity"), dateTime("created_at")},
        kTextKey,
        {}},
+      {"balance_recalculations", {text("person_id")}, {"person_id"}, {}},
   };
 }
 

@@ -50,11 +50,16 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
 
   if (stored.id) {
     const QList<Line> storedLines = liveLinesOf<Line>(transaction, K::lineTable(), K::kInvoiceKey, *stored.id);
-    transaction.deleteMovementsForReference(*stored.id);
-    transaction.deleteMovementsForReference(stored.displayInvoiceNumber());
+    // A quotation never took stock or money, so it has no movements or payment rows to give back: the rows that
+    // show its number belong to the sale of the same number.
+    if (!K::isQuotation(stored)) {
+      QStringList lineIds;
+      for (const Line& line : storedLines)
+        if (line.id) lineIds << *line.id;
+      transaction.deleteInvoiceMovements(lineIds, *stored.id, stored.displayInvoiceNumber(), K::numberMarker());
+    }
     for (const Line& line : storedLines) {
       if (!line.id) continue;
-      // A quotation never took stock, so there is none to give back.
       std::optional<ProductModel> product =
           K::isQuotation(stored) ? std::nullopt : transaction.findProduct(line.productId, line.productName);
       if (product && product->id) {
@@ -85,7 +90,8 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
     transaction.queueProductStockDelta(productId, change, K::editReason() + *invoice.id);
     if (change == 0) continue;
     transaction.changeWarehouseStock(productId, invoice.warehouseId, product->stock, change);
-    transaction.logItemMovement({.productId = productId,
+    transaction.logItemMovement({.id = line.id,
+                                 .productId = productId,
                                  .type = K::type(invoice.isReturn),
                                  .quantity = change,
                                  .price = stock.movementPrice,
@@ -94,7 +100,10 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
                                  .warehouseId = invoice.warehouseId});
   }
 
-  if (stored.id) deletePaymentRows(transaction, K::paymentRows({stored}));
+  if (stored.id && !K::isQuotation(stored))
+    deletePaymentRows(transaction, K::paymentRows({stored}, [&transaction](const QString& id) {
+                        return transaction.holds(K::table(), id);
+                      }));
   if (edit.payment) transaction.addTransaction(*edit.payment);
 }
 

@@ -12,6 +12,7 @@
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/invoices/invoice_types.h"
 #include "services/invoices/invoice_units.h"
+#include "services/invoices/movement_reference.h"
 #include "services/invoices/payment_titles.h"
 #include "services/localdb/cache_tables.h"
 
@@ -67,9 +68,10 @@ struct InvoiceKind<SaleModel> {
     return {InvoiceUnits::saleBaseQuantity(quantity, line.isSubUnit, productFactor), line.price};
   }
   static QString movementNotes(const QString& number, bool isReturn) {
-    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + QStringLiteral("مبيعات #") +
-           number;
+    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + numberMarker() + number;
   }
+  // The word that keeps a sale's number in movement notes apart from a purchase reference of the same text.
+  static const QString& numberMarker() { return MovementMarkers::kSaleNumber; }
   // The reasons of the stock deltas an edit queues, followed by the invoice id.
   static QString editReason() { return QStringLiteral("Sale "); }
   static QString revertReason() { return QStringLiteral("Edit Sale (Revert) "); }
@@ -81,7 +83,9 @@ struct InvoiceKind<SaleModel> {
     payment.title = paymentTitle(number);
     if (!payment.notes) payment.notes = sale.id;
   }
-  static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales) { return InvoicePaymentRows::ofSales(sales); }
+  static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales, InvoicePaymentRows::InvoiceExists exists = {}) {
+    return InvoicePaymentRows::ofSales(sales, std::move(exists));
+  }
 };
 
 template <>
@@ -112,9 +116,9 @@ struct InvoiceKind<PurchaseModel> {
     return {units.baseQuantity, units.unitCost};
   }
   static QString movementNotes(const QString& number, bool isReturn) {
-    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + QStringLiteral("مشتريات #") +
-           number;
+    return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + numberMarker() + number;
   }
+  static const QString& numberMarker() { return MovementMarkers::kPurchaseNumber; }
   static QString editReason() { return QStringLiteral("Purchase "); }
   static QString revertReason() { return QStringLiteral("Edit Purchase (Revert) "); }
   static QString paymentTitle(const QString& number) { return PaymentTitles::kPurchaseInvoice + number; }
@@ -124,7 +128,8 @@ struct InvoiceKind<PurchaseModel> {
   static void completeNewPayment(VaultTransactionModel& payment, const PurchaseModel&, const QString& number) {
     if (payment.title.isEmpty()) payment.title = paymentTitle(number);
   }
-  static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases) {
-    return InvoicePaymentRows::ofPurchases(purchases);
+  static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases,
+                                        InvoicePaymentRows::InvoiceExists exists = {}) {
+    return InvoicePaymentRows::ofPurchases(purchases, std::move(exists));
   }
 };

@@ -1,5 +1,7 @@
 #include "services/invoices/invoice_payment_rows.h"
 
+#include <algorithm>
+
 #include "services/invoices/invoice_types.h"
 #include "services/invoices/payment_titles.h"
 
@@ -13,34 +15,36 @@ void addFirst(QHash<QString, qsizetype>& index, const QString& key, qsizetype in
 
 }  // namespace
 
-InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales) {
+InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales, InvoiceExists exists) {
   using namespace PaymentTitles;
   static const QStringList kNumberTitles{kSaleInvoice, kSaleInvoiceNumbered, kSaleOperation, kSaleOperationNumbered,
                                          kSaleBill,    kSaleBillNumbered};
   static const QStringList kIdTitles{kSaleInvoice, kSaleInvoiceNumbered, kSaleOperation, kSaleOperationNumbered};
   InvoicePaymentRows rows;
   rows.m_type = InvoiceType::kSale;
+  rows.m_exists = std::move(exists);
   for (qsizetype i = 0; i < sales.size(); ++i) {
     const SaleModel& sale = sales.at(i);
     if (!sale.id) continue;
     const QString number = sale.displayInvoiceNumber();
     for (const QString& title : kNumberTitles) addFirst(rows.m_titles, title + number, i);
     for (const QString& title : kIdTitles) addFirst(rows.m_titles, title + *sale.id, i);
+    // Older rows carry the serial alone, which only a sale without a prefix shows as its number (included above):
+    // sales of other prefixes share that serial.
     addFirst(rows.m_titles, kSaleOperationNumbered + sale.id->left(8), i);
-    if (sale.serialNumber && *sale.serialNumber != 0)
-      addFirst(rows.m_titles, kSaleOperationNumbered + QString::number(*sale.serialNumber), i);
     addFirst(rows.m_numbers, number, i);
     addFirst(rows.m_ids, *sale.id, i);
   }
   return rows;
 }
 
-InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& purchases) {
+InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& purchases, InvoiceExists exists) {
   using namespace PaymentTitles;
   static const QStringList kIdTitles{kPurchaseInvoice, kPurchaseInvoiceUnnumbered, kPurchaseOperationNumbered,
                                      kPurchaseOperation};
   InvoicePaymentRows rows;
   rows.m_type = InvoiceType::kPurchase;
+  rows.m_exists = std::move(exists);
   for (qsizetype i = 0; i < purchases.size(); ++i) {
     const PurchaseModel& purchase = purchases.at(i);
     if (!purchase.id) continue;
@@ -55,6 +59,8 @@ InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& p
 
 qsizetype InvoicePaymentRows::invoiceOf(const VaultTransactionModel& row) const {
   if (row.type != m_type) return -1;
+  if (const qsizetype noted = invoiceOfNotes(row); noted >= 0) return noted;
+  if (notesNameAnotherInvoice(row)) return -1;
   if (const auto title = m_titles.constFind(row.title); title != m_titles.cend()) return *title;
   if (!m_numbers.isEmpty() && row.title.startsWith(PaymentTitles::kSaleInvoice)) {
     const QStringView rest = QStringView(row.title).mid(PaymentTitles::kSaleInvoice.size());
@@ -62,12 +68,29 @@ qsizetype InvoicePaymentRows::invoiceOf(const VaultTransactionModel& row) const 
       if (const auto number = m_numbers.constFind(rest.left(blank).toString()); number != m_numbers.cend())
         return *number;
   }
-  if (!row.notes) return -1;
-  if (const auto id = m_ids.constFind(*row.notes); id != m_ids.cend()) return *id;
-  // Sales only: the point of sale writes the payment method, " - " and the sale id.
+  return -1;
+}
+
+qsizetype InvoicePaymentRows::invoiceOfNotes(const VaultTransactionModel& row) const {
+  for (const QString& id : notedIds(row))
+    if (const auto found = m_ids.constFind(id); found != m_ids.cend()) return *found;
+  return -1;
+}
+
+bool InvoicePaymentRows::notesNameAnotherInvoice(const VaultTransactionModel& row) const {
+  if (!m_exists) return false;
+  const QStringList ids = notedIds(row);
+  return std::any_of(ids.cbegin(), ids.cend(), m_exists);
+}
+
+// The notes whole, and for sales what follows each " - ": the point of sale writes the payment method, " - " and
+// the sale id.
+QStringList InvoicePaymentRows::notedIds(const VaultTransactionModel& row) const {
+  if (!row.notes || row.notes->isEmpty()) return {};
+  QStringList ids{*row.notes};
   if (m_type == InvoiceType::kSale) {
     for (qsizetype at = row.notes->indexOf(kNotesSeparator); at >= 0; at = row.notes->indexOf(kNotesSeparator, at + 1))
-      if (const auto id = m_ids.constFind(row.notes->mid(at + kNotesSeparator.size())); id != m_ids.cend()) return *id;
+      ids << row.notes->mid(at + kNotesSeparator.size());
   }
-  return -1;
+  return ids;
 }

@@ -120,7 +120,8 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
     transaction.queueProductStockDelta(productId, stocked->change, K::type(false), stocked->deltaDetails);
     if (stocked->change == 0) continue;
     transaction.changeWarehouseStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change);
-    transaction.logItemMovement({.productId = productId,
+    transaction.logItemMovement({.id = line.id,
+                                 .productId = productId,
                                  .type = K::type(false),
                                  .quantity = stocked->change,
                                  .price = stocked->movementPrice,

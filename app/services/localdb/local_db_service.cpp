@@ -92,8 +92,9 @@ namespace {
 void clearStore(LocalStore& store) {
   store.cache.clearAllRecords();
   store.queue.clear();
+  store.balanceMarks.clearAll();
   qCDebug(lcDb).noquote() << "[LocalDbService]"
-                          << "Emptied the record cache and the sync queue.";
+                          << "Emptied the record cache, the sync queue and the balance marks.";
 }
 }  // namespace
 

@@ -58,7 +58,7 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> cacheRecords(QString table, QList<QJsonObject> records);
   QCoro::Task<void> softDeleteCacheRecord(QString table, QString recordId);
   QCoro::Task<void> clearTableCache(QString table);
-  // Empties the record cache and the queue.
+  // Empties the record cache, the queue and the balance marks.
   QCoro::Task<void> clearAllData();
   QCoro::Task<void> replaceDataCacheSafely(QList<TableRecords> tables);
   QCoro::Task<void> mergeDataCacheRecords(QString table, QList<QJsonObject> records);

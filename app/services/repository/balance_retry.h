@@ -2,16 +2,14 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QSet>
-#include <QString>
-#include <QStringList>
 #include <chrono>
 
 class PersonBalances;
 
 // The balance recalculations that follow a committed invoice. The invoice is stored and queued by then, so a failed
-// recalculation must not report the invoice as failed (the cashier would sell it again): it is logged and retried
-// kRetryDelay later, and with every later invoice.
+// recalculation must not report the invoice as failed (the cashier would sell it again). The invoice marks its
+// persons as due in its own transaction, so a recalculation that fails, or never runs because the program stopped,
+// stays due: it is retried kRetryDelay later, with every later invoice, and at the next start.
 class BalanceRetry : public QObject {
   Q_OBJECT
 
@@ -20,11 +18,10 @@ class BalanceRetry : public QObject {
 
   explicit BalanceRetry(PersonBalances& balances, QObject* parent = nullptr) : QObject(parent), m_balances(balances) {}
 
-  // Recalculates these people's balances and those still waiting for a retry. Never fails.
-  QCoro::Task<> recalculateAfterCommit(QStringList personIds);
+  // Recalculates every person whose balance is due. Never fails.
+  QCoro::Task<> recalculateDue();
 
  private:
   PersonBalances& m_balances;
-  QSet<QString> m_waiting;
   bool m_retryPending = false;
 };

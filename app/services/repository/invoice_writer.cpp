@@ -20,6 +20,11 @@ std::optional<QString> nonEmpty(const std::optional<QString>& text) {
   return text;
 }
 
+// The invoice's persons are recalculated after it commits; until then, and across a crash, their balances are due.
+void markBalancesDue(LocalStore& store, const QStringList& personIds) {
+  for (const QString& id : personIds) store.balanceMarks.mark(id);
+}
+
 // An unset text or one of blanks only.
 bool isBlankText(const std::optional<QString>& text) {
   return !text || text->trimmed().isEmpty();
@@ -92,16 +97,18 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   // A quotation takes no money; the payment row passed with it is not written.
   if (K::isQuotation(invoice)) payment.reset();
   if (payment && !payment->id) payment->id = newRecordId();
-
-  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-  const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds}](LocalStore& store) {
-    return writeNewInvoice(store, written);
-  };
-  typename K::Written written = co_await m_localDb.runInTransaction(job);
-
   QStringList balances;
   if (nonEmpty(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
-  co_await m_balances.recalculateAfterCommit(balances);
+
+  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds},
+                    balances](LocalStore& store) {
+    typename K::Written result = writeNewInvoice(store, written);
+    markBalancesDue(store, balances);
+    return result;
+  };
+  typename K::Written written = co_await m_localDb.runInTransaction(job);
+  co_await m_balances.recalculateDue();
   co_return written;
 }
 
@@ -134,15 +141,18 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
     m_auth.stampCreator(payment->createdBy, payment->createdByName);
   }
 
-  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
-  const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number}](
-                       LocalStore& store) { writeInvoiceEdit(store, edit); };
-  co_await m_localDb.runInTransaction(job);
-
   QStringList balances;
   if (!isBlankText(K::person(stored)) && K::person(stored) != K::person(invoice)) balances << *K::person(stored);
   if (!isBlankText(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
-  co_await m_balances.recalculateAfterCommit(balances);
+
+  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number},
+                    balances](LocalStore& store) {
+    writeInvoiceEdit(store, edit);
+    markBalancesDue(store, balances);
+  };
+  co_await m_localDb.runInTransaction(job);
+  co_await m_balances.recalculateDue();
   typename K::Written written{std::move(invoice), std::move(items), std::move(payment)};
   co_return written;
 }

@@ -1,5 +1,7 @@
 #include "services/repository/local_repository.h"
 
+#include <QTimer>
+
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 
@@ -18,6 +20,11 @@ LocalRepository::LocalRepository(LocalDbService& localDb, AuthService& auth, Dev
       m_invoices(localDb, auth, device, m_warehouses, m_balanceRetry) {}
 
 LocalRepository::~LocalRepository() = default;
+
+void LocalRepository::onInit() {
+  m_balanceRetry.recalculateDue();
+  QTimer::singleShot(0, this, [this] { backfillHistoricalInvoiceSnapshots(); });
+}
 
 void LocalRepository::resetMaintenanceFlags() {
   m_backfill.reset();
@@ -137,8 +144,8 @@ QCoro::Task<> LocalRepository::deletePerson(QString id) {
   return m_records.deletePerson(std::move(id));
 }
 
-QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product) {
-  return m_stock.upsertProduct(std::move(product));
+QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product, std::optional<double> startingStock) {
+  return m_stock.upsertProduct(std::move(product), startingStock);
 }
 
 QCoro::Task<> LocalRepository::deleteProduct(QString id) {

@@ -47,6 +47,11 @@ class APP_EXPORT LocalRepository : public QObject {
                   QObject* parent = nullptr);
   ~LocalRepository() override;
 
+  // Start-up, run by the service locator at registration: the balances that a stopped program left due are
+  // recalculated in the store's next job, ahead of any invoice, and the snapshot backfill starts as soon as the
+  // start-up's current work has finished, so that the first read of sales need not wait for it.
+  void onInit();
+
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
   void resetMaintenanceFlags();
   // Empties the cache of the chosen groups of tables (nothing is queued), then resets the maintenance flags.
@@ -86,9 +91,11 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<> upsertPerson(PersonModel person);
   QCoro::Task<> updatePerson(PersonModel person);
   QCoro::Task<> deletePerson(QString id);
-  // A new product's first upsert carries its stock; an existing one is updated without it and its stock change
-  // travels as a delta. Returns the product with its id and update time set.
-  QCoro::Task<ProductModel> upsertProduct(ProductModel product);
+  // A new product's first upsert carries its stock; an existing one is updated without it, and its stock moves by
+  // the editor's change: the product's stock less `startingStock`, the figure the editor started from (absent: the
+  // cached stock at the call). That change is applied to the stock as cached then and travels as a delta, so a sale
+  // made while the editor was open stays counted. Returns the product as cached, with its id and update time set.
+  QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
   QCoro::Task<> deleteProduct(QString id);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);

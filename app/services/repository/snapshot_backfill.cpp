@@ -148,10 +148,13 @@ QCoro::Task<> SnapshotBackfill::run() {
   if (m_running) co_return;
   m_running = true;
   QPointer<SnapshotBackfill> self(this);
+  // The store outlives the repository; this object may not, so nothing of it is touched after an await but through
+  // `self`.
+  LocalDbService& db = m_localDb;
   try {
-    const QList<QJsonObject> sales = co_await m_localDb.getAllCachedRecords(CacheTable::kSales);
-    const QList<QJsonObject> purchases = co_await m_localDb.getAllCachedRecords(CacheTable::kPurchases);
-    const QList<QJsonObject> vault = co_await m_localDb.getAllCachedRecords(CacheTable::kVault);
+    const QList<QJsonObject> sales = co_await db.getAllCachedRecords(CacheTable::kSales);
+    const QList<QJsonObject> purchases = co_await db.getAllCachedRecords(CacheTable::kPurchases);
+    const QList<QJsonObject> vault = co_await db.getAllCachedRecords(CacheTable::kVault);
     const bool salesMissing = std::any_of(sales.cbegin(), sales.cend(), [](const QJsonObject& document) {
       return VaultLedger::lacksSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
     });
@@ -166,12 +169,12 @@ QCoro::Task<> SnapshotBackfill::run() {
       if (salesMissing || vaultMissing) {
         QList<SaleModel> live = liveInvoices<SaleModel>(sales);
         live.removeIf([](const SaleModel& sale) { return sale.isQuotation; });
-        const Ledger ledger = co_await readLedger(m_localDb, VaultLedger::kCustomer);
-        co_await writeSnapshots(m_localDb, missingSnapshots(live, ledger.persons, ledger.rows));
+        const Ledger ledger = co_await readLedger(db, VaultLedger::kCustomer);
+        co_await writeSnapshots(db, missingSnapshots(live, ledger.persons, ledger.rows));
       }
       if (purchasesMissing || vaultMissing) {
-        const Ledger ledger = co_await readLedger(m_localDb, VaultLedger::kSupplier);
-        co_await writeSnapshots(m_localDb,
+        const Ledger ledger = co_await readLedger(db, VaultLedger::kSupplier);
+        co_await writeSnapshots(db,
                                 missingSnapshots(liveInvoices<PurchaseModel>(purchases), ledger.persons, ledger.rows));
       }
       qCInfo(lcRepository).noquote() << "[LocalRepository]"

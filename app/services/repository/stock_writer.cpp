@@ -29,32 +29,38 @@ ItemMovementModel movement(QString productId, QString type, double quantity, dou
 // The default warehouse is chosen before the transaction (it may be fetched from the backend once per run); the
 // product is read, changed and queued inside it. The warehouse row follows the change in the default warehouse, and
 // the movement names no warehouse.
-QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product) {
+QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::optional<double> startingStock) {
   if (!product.id) product.id = newRecordId();
   product.updatedAt = DateTime::now();
   const std::optional<QString> warehouseId = co_await m_warehouses.defaultWarehouseId();
 
-  const auto job = [product, warehouseId](StoreTransaction& transaction) {
+  const auto job = [product, startingStock, warehouseId](StoreTransaction& transaction) mutable {
     const QString id = *product.id;
     // Matched by id only: a new product that shares a name with another is still new, and its first upsert is
     // what creates it on the backend.
     const std::optional<ProductModel> existing = transaction.findProductById(id);
-    const double difference = existing ? product.stock - existing->stock : product.stock;
-    if (existing) {
-      transaction.cacheProduct(product);
-      transaction.queueProduct(product, false);
-      if (difference != 0) transaction.queueProductStockDelta(id, difference, kManualAdjustment);
-    } else {
+    if (!existing) {
       transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());
+      if (product.stock == 0) return product;
+      transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock);
+      transaction.logItemMovement(movement(id, QStringLiteral("opening_balance"), product.stock, product.costPrice,
+                                           QStringLiteral("رصيد افتتاحي"), std::nullopt));
+      return product;
     }
-    if (difference == 0) return;
+    // The editor changed the quantity it showed, which other writers (a sale on this till, a pull from another)
+    // may have moved since: only the editor's own change is applied, to the stock as it is now.
+    const double difference = product.stock - startingStock.value_or(existing->stock);
+    product.stock = existing->stock + difference;
+    transaction.cacheProduct(product);
+    transaction.queueProduct(product, false);
+    if (difference == 0) return product;
+    transaction.queueProductStockDelta(id, difference, kManualAdjustment);
     transaction.changeWarehouseStock(id, warehouseId, product.stock, difference);
-    transaction.logItemMovement(movement(
-        id, existing ? QStringLiteral("adjustment") : QStringLiteral("opening_balance"), difference, product.costPrice,
-        existing ? QStringLiteral("تسوية يدوية") : QStringLiteral("رصيد افتتاحي"), std::nullopt));
+    transaction.logItemMovement(movement(id, QStringLiteral("adjustment"), difference, product.costPrice,
+                                         QStringLiteral("تسوية يدوية"), std::nullopt));
+    return product;
   };
-  co_await StoreTransaction::run(m_localDb, job);
-  co_return product;
+  co_return co_await StoreTransaction::run(m_localDb, job);
 }
 
 QCoro::Task<> StockWriter::adjustProductStockAtomic(QString productId, QString reason, QString movementType,

@@ -1,5 +1,6 @@
 #include "services/repository/store_transaction.h"
 
+#include <QSet>
 #include <algorithm>
 
 #include "core/utils/date_time.h"
@@ -22,6 +23,10 @@ QString nameKey(const QString& name) {
 
 std::optional<QJsonObject> StoreTransaction::document(const QString& table, const QString& id) {
   return m_store.cache.getCachedRecordById(table, id);
+}
+
+bool StoreTransaction::holds(const QString& table, const QString& id) {
+  return m_store.cache.getCachedRecordById(table, id, /*includeDeleted=*/true).has_value();
 }
 
 QList<QJsonObject> StoreTransaction::liveDocuments(const QString& table) {
@@ -140,6 +145,23 @@ void StoreTransaction::deleteMovementsForReference(const QString& reference) {
   }
 }
 
+void StoreTransaction::deleteInvoiceMovements(const QStringList& lineIds, const QString& invoiceId,
+                                              const QString& number, const QString& numberMarker) {
+  const QSet<QString> lines(lineIds.cbegin(), lineIds.cend());
+  const QStringList numberMarkers{numberMarker};
+  for (const QJsonObject& movement : liveDocuments(CacheTable::kMovements)) {
+    const QString id = RecordMap::text(movement, "id", QString());
+    if (id.isEmpty()) continue;
+    if (!lines.contains(id)) {
+      const QString notes = RecordMap::text(movement, "notes", QString());
+      if (!movementNotesReferTo(notes, invoiceId) && !movementNotesReferTo(notes, number, numberMarkers)) continue;
+      // Another invoice's line: its notes may show the same number.
+      if (holds(CacheTable::kSaleItems, id) || holds(CacheTable::kPurchaseItems, id)) continue;
+    }
+    deleteItemMovement(id);
+  }
+}
+
 void StoreTransaction::addTransaction(VaultTransactionModel row) {
   if (!row.id) row.id = newRecordId();
   if (row.personId && !row.balanceAfter) VaultLedger::fillSnapshot(row, person(*row.personId));
@@ -150,4 +172,16 @@ std::optional<PersonModel> StoreTransaction::person(const QString& id) {
   const std::optional<QJsonObject> found = document(CacheTable::kPersons, id);
   if (!found) return std::nullopt;
   return PersonModel::fromMap(*found);
+}
+
+void StoreTransaction::markBalanceDue(const QString& personId) {
+  m_store.balanceMarks.mark(personId);
+}
+
+void StoreTransaction::clearBalanceDue(const QString& personId) {
+  m_store.balanceMarks.clear(personId);
+}
+
+QStringList StoreTransaction::balancesDue() {
+  return m_store.balanceMarks.marked();
 }

@@ -34,6 +34,8 @@ class APP_EXPORT StoreTransaction {
 
   // The live cached document, or none for a missing or deleted one.
   std::optional<QJsonObject> document(const QString& table, const QString& id);
+  // Whether the table holds the record, deleted or not.
+  bool holds(const QString& table, const QString& id);
   QList<QJsonObject> liveDocuments(const QString& table);
 
   // The document first, then exactly one operation for it, which carries the document or, when given, `payload`.
@@ -69,11 +71,20 @@ class APP_EXPORT StoreTransaction {
   void deleteItemMovement(const QString& id);
   // Deletes every live movement whose notes name the invoice `reference` (its number or id).
   void deleteMovementsForReference(const QString& reference);
+  // Deletes the movements of a stored invoice: those written for its lines (a line's movement carries the line's
+  // id), and older ones written for no line whose notes name the invoice's id, or its `number` right after its
+  // kind's `numberMarker`, so that a purchase of reference 5 or another device's sale 5 keeps its movements.
+  void deleteInvoiceMovements(const QStringList& lineIds, const QString& invoiceId, const QString& number,
+                              const QString& numberMarker);
 
   // Writes a vault row with its person's balance snapshot when it names a person and has none yet.
   void addTransaction(VaultTransactionModel row);
   // The live person, or none.
   std::optional<PersonModel> person(const QString& id);
+  // The persons whose balance is due for recalculation (BalanceMarks).
+  void markBalanceDue(const QString& personId);
+  void clearBalanceDue(const QString& personId);
+  QStringList balancesDue();
 
  private:
   LocalStore& m_store;

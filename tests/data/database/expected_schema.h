@@ -76,6 +76,7 @@ inline const QList<QPair<QString, QStringList>>& expectedTables() {
       {"stock_transfer_items",
        {"id TEXT NOTNULL pk", "transfer_id TEXT NOTNULL", "product_id TEXT NOTNULL", "quantity REAL NOTNULL",
         "created_at INTEGER NULL"}},
+      {"balance_recalculations", {"person_id TEXT NOTNULL pk"}},
   };
   return tables;
 }

@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "core/errors.h"
@@ -43,6 +44,75 @@ QStringList liveIds(const QList<QJsonObject>& documents) {
   return ids;
 }
 
+// One invoice of the namesake cases, written as the till writes it ("sale A-1", "quotation A-1", "sale 5",
+// "purchase 5") or, for "legacy sale B-5", seeded as older versions left it: a payment row titled with the serial
+// alone and no notes. It is paid 20 by `person`.
+struct Namesake {
+  std::function<void()> edit;  // an edit of the invoice that keeps its number and is paid 10
+  QString paymentRow;          // the id of its payment row
+};
+
+Namesake writeNamesake(RepositoryFixture& fixture, const QString& what, const QString& person) {
+  LocalRepository& repo = *fixture.repo;
+  const QString kind = what.section(u' ', 0, -2);
+  const QString number = what.section(u' ', -1);
+  if (kind == "purchase") {
+    PurchaseItemModel line;
+    line.productName = QStringLiteral("Tea");
+    line.quantity = 2;
+    line.costPrice = 6;
+    PurchaseModel purchase;
+    purchase.referenceNumber = number;
+    purchase.supplierId = person;
+    purchase.total = 12;
+    purchase.amountPaid = 20;
+    VaultTransactionModel payment;
+    payment.amount = -20;
+    payment.type = QStringLiteral("purchase");
+    payment.personId = person;
+    const auto stored = awaitTask(repo.performAtomicPurchaseInsertion(std::nullopt, {line}, purchase, payment));
+    return {[&repo, stored, line] {
+              PurchaseModel edited = stored.purchase;
+              edited.amountPaid = 10;
+              PurchaseItemModel changed = line;
+              changed.quantity = 1;
+              awaitTask(repo.performAtomicPurchaseUpdate({changed}, edited, stored.purchase));
+            },
+            *stored.payment->id};
+  }
+  SaleModel sale = newSale(20);
+  sale.customerId = person;
+  if (number.contains(u'-')) sale.devicePrefix = number.section(u'-', 0, 0);
+  sale.serialNumber = number.section(u'-', -1).toInt();
+  if (kind == "legacy sale") {
+    sale.id = QStringLiteral("legacy");
+    fixture.seed("sales", {sale.toMap()});
+    fixture.seed("sale_items",
+                 {{{"id", "legacy-line"}, {"sale_id", "legacy"}, {"product_name", "Tea"}, {"quantity", 1}}});
+    fixture.seed("vault_transactions", {{{"id", "legacy-paid"},
+                                         {"title", "عملية بيع #" + QString::number(*sale.serialNumber)},
+                                         {"type", "sale"},
+                                         {"amount", 20},
+                                         {"person_id", person}}});
+    fixture.seed(
+        "item_movements",
+        {{{"id", "legacy-moved"}, {"product_id", "tea"}, {"quantity", -1}, {"notes", "فاتورة مبيعات #" + number}}});
+    awaitTask(repo.recalculatePersonBalance(person));
+    return {{}, QStringLiteral("legacy-paid")};
+  }
+  sale.isQuotation = kind == "quotation";
+  VaultTransactionModel payment;
+  payment.amount = 20;
+  payment.type = QStringLiteral("sale");
+  payment.personId = person;
+  const auto stored = awaitTask(repo.performAtomicSaleInsertion(std::nullopt, {saleLine(2)}, sale, payment));
+  return {[&repo, stored] {
+            SaleModel edited = stored.sale;
+            edited.amountPaid = 10;
+            awaitTask(repo.performAtomicSaleUpdate({saleLine(1)}, edited, stored.sale));
+          },
+          stored.payment ? *stored.payment->id : QString()};
+}
 }  // namespace
 
 // Editing a stored sale or purchase: everything the stored invoice did is taken back and the edited one written,
@@ -158,6 +228,51 @@ class TestInvoiceEdits : public QObject, public RepositoryFixture {
     QVERIFY(!written.payment);
     QCOMPARE(liveIds(cachedTable("vault_transactions")),
              (QStringList{"other-notes", "payment-type", "sale-15", "sale-51", "sale-51-method"}));
+  }
+
+  // Invoices that show the same number: editing one leaves every row of the other, and its person's balance, as
+  // they were.
+  void editLeavesItsNamesakeAlone_data() {
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<QString>("edited");
+    QTest::newRow("a quotation and the sale of its number") << "sale A-1"
+                                                            << "quotation A-1";
+    QTest::newRow("a sale and the purchase of its reference") << "purchase 5"
+                                                              << "sale 5";
+    QTest::newRow("a purchase and the sale of its number") << "sale 5"
+                                                           << "purchase 5";
+    QTest::newRow("sales of two prefixes, one with older rows") << "legacy sale B-5"
+                                                                << "sale A-5";
+    QTest::newRow("two devices without a prefix") << "sale 5"
+                                                  << "sale 5";
+  }
+  void editLeavesItsNamesakeAlone() {
+    QFETCH(QString, other);
+    QFETCH(QString, edited);
+    seed("persons", {{{"id", "s1"}, {"name", "Nour"}, {"type", "supplier"}, {"balance", 0}},
+                     {{"id", "s2"}, {"name", "Hadi"}, {"type", "supplier"}, {"balance", 0}}});
+    const QString otherPerson = other.startsWith("purchase") ? QStringLiteral("s2") : QStringLiteral("c2");
+    const Namesake kept = writeNamesake(*this, other, otherPerson);
+    QHash<QString, QJsonObject> keptRows;
+    for (const QString& table : {"sales", "sale_items", "purchases", "purchase_items", "vault_transactions",
+                                 "item_movements", "warehouse_stocks"})
+      for (const QJsonObject& document : cachedTable(table))
+        keptRows.insert(table + u'/' + document.value("id").toString(), document);
+    const double keptBalance = cached("persons", otherPerson)->value("balance").toDouble();
+    QVERIFY(keptBalance != 0);
+
+    const Namesake changed =
+        writeNamesake(*this, edited, edited.startsWith("purchase") ? QStringLiteral("s1") : QStringLiteral("c1"));
+    changed.edit();
+
+    for (auto it = keptRows.cbegin(); it != keptRows.cend(); ++it) {
+      if (it.key().startsWith("warehouse_stocks/")) continue;  // the shared product's row moves with both
+      QCOMPARE(cached(it.key().section(u'/', 0, 0), it.key().section(u'/', 1)).value(), it.value());
+    }
+    QCOMPARE(cached("persons", otherPerson)->value("balance").toDouble(), keptBalance);
+    // The edit did find its own rows: a quotation has none, the others lose their payment row.
+    if (!changed.paymentRow.isEmpty())
+      QVERIFY(cached("vault_transactions", changed.paymentRow)->value("is_deleted").toBool());
   }
 
   void quotationEditMovesNoStock() {

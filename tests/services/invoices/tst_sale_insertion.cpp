@@ -137,7 +137,13 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     QVERIFY(cachedTable("vault_transactions").isEmpty());
     QVERIFY(cachedTable("item_movements").isEmpty());
     QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 0.0);
-    QCOMPARE(texts(queued()).size(), 2);
+    // The quotation and its line, as cached, and nothing for stock, money or the customer's balance.
+    const QString lineId = *written.items[0].id;
+    QCOMPARE(queuedTexts(),
+             (QStringList{queuedOp("sales", "upsert", *written.sale.id, *cached("sales", *written.sale.id)).text(),
+                          queuedOp("sale_items", "upsert", lineId, *cached("sale_items", lineId)).text()}));
+    QVERIFY(cached("sales", *written.sale.id)->value("is_quotation").toBool());
+    QCOMPARE(cached("sale_items", lineId)->value("quantity").toDouble(), 4.0);
   }
 
   // A fault at the third line (a price that has no stored form) rolls back everything the sale had written.

@@ -143,10 +143,10 @@ class TestAtomicWriters : public QObject, public RepositoryFixture {
         << "product edit" << QStringList{"products update", "products update"} + adjustment << 7.0 << 170.0;
     QTest::newRow("a balance recalculation and a payment")
         << "recalculation"
-        << "payment" << QStringList{"vault_transactions upsert", "persons upsert"} << 10.0 << 140.0;
+        << "payment" << QStringList{"vault_transactions upsert", "persons update"} << 10.0 << 140.0;
     QTest::newRow("a payment and a balance recalculation")
         << "payment"
-        << "recalculation" << QStringList{"vault_transactions upsert", "persons upsert"} << 10.0 << 140.0;
+        << "recalculation" << QStringList{"vault_transactions upsert", "persons update"} << 10.0 << 140.0;
   }
 
   // Both writers start before either ends. Whatever the order their steps take, the device must show what the

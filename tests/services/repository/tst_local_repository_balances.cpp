@@ -38,8 +38,10 @@ class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
     QCOMPARE(awaitTask(repo->recalculatePersonBalance("c1")), 210.0);
     QJsonObject stored = cached("persons", "c1").value();
     QCOMPARE(stored.value("balance").toDouble(), 210.0);
-    QCOMPARE(stored.value("updated_at").toString(), QStringLiteral("2024-01-01T08:00:00.000"));
-    QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "upsert", "c1", stored).text()});
+    QVERIFY(stored.value("updated_at").toString() > QStringLiteral("2024-01-01T08:00:00.000"));
+    // The balance travels alone: a name or phone edited on another device and not yet pulled here stays.
+    const QJsonObject balanceKeys{{"balance", 210.0}, {"updated_at", stored.value("updated_at")}};
+    QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "update", "c1", balanceKeys).text()});
   }
 
   void supplierBalance() {

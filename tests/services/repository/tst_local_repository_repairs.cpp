@@ -123,10 +123,12 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
     QCOMPARE(afterReset["s2"].paymentMethod, QStringLiteral("بطاقة"));
   }
 
-  // The repair reads the document again just before writing it, so an edit that lands while it runs is kept.
+  // The repair reads the document again just before writing it, so an edit that lands while it runs is kept. The
+  // sale has its balance snapshot, so no backfill runs first and the edit lands between the repair's read of the
+  // list and its write.
   void repairKeepsAnEditMadeMeanwhile() {
-    const QJsonObject document{
-        {"id", "s1"}, {"serial_number", 1}, {"payment_method", kCash}, {"amount_paid", 5}, {"total", 5}};
+    const QJsonObject document{{"id", "s1"}, {"serial_number", 1},    {"payment_method", kCash}, {"amount_paid", 5},
+                               {"total", 5}, {"previous_balance", 0}, {"balance_after", 0}};
     seed("sales", {document});
     seed("vault_transactions", {{{"id", "v1"}, {"notes", "بطاقة - s1"}}});
     SaleModel edited = SaleModel::fromMap(document);

@@ -115,6 +115,40 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
     QVERIFY(operations[1].recordId != operations[2].recordId);
   }
 
+  // The edit sheet opened at 100; a sale of 2 went through before it was saved. Only what the sheet itself changed
+  // moves the stock, counted from the figure it started with.
+  void staleEditKeepsTheSaleMadeMeanwhile_data() {
+    QTest::addColumn<double>("edited");  // the quantity the sheet saved
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<double>("adjustment");  // the manual adjustment queued, 0 for none
+    QTest::newRow("price only") << 100.0 << 98.0 << 0.0;
+    QTest::newRow("quantity lowered") << 90.0 << 88.0 << -10.0;
+    QTest::newRow("quantity raised") << 105.0 << 103.0 << 5.0;
+  }
+  void staleEditKeepsTheSaleMadeMeanwhile() {
+    QFETCH(double, edited);
+    QFETCH(double, stock);
+    QFETCH(double, adjustment);
+    seed("products", {product("p1", 100)});
+    seed("warehouse_stocks", {stockRow("r1", "w1", "p1", 100)});
+    ProductModel sheet = ProductModel::fromMap(product("p1", 100));
+    const double startingStock = sheet.stock;
+    awaitTask(repo->adjustProductStockAtomic("p1", "sale", "sale", QStringLiteral("w1"), -2, 5));
+
+    sheet.price = 7;
+    sheet.stock = edited;
+    const ProductModel saved = awaitTask(repo->upsertProduct(sheet, startingStock));
+    QCOMPARE(saved.stock, stock);
+    QCOMPARE(cached("products", "p1")->value("stock").toDouble(), stock);
+    QCOMPARE(cached("products", "p1")->value("price").toDouble(), 7.0);
+    QCOMPARE(cached("warehouse_stocks", "r1")->value("stock").toDouble(), stock);
+    QList<double> adjustments;
+    for (const QueuedOperation& operation : ofTable(queued(), "products"))
+      if (operation.payload.value("reason") == QJsonValue("manual_adjustment"))
+        adjustments << operation.payload.value("delta").toDouble();
+    QCOMPARE(adjustments, adjustment == 0 ? QList<double>{} : QList<double>{adjustment});
+  }
+
   void warehouseRowIsClampedWhileTheDeltaIsWhole_data() {
     QTest::addColumn<double>("rowStock");
     QTest::addColumn<double>("delta");

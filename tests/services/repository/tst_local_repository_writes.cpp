@@ -233,26 +233,74 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
     QCOMPARE(queuedTexts(), QStringList{queuedOp(table, operation, "r1", expected).text()});
   }
 
+  // Each record is given as a whole document written out here, so the queued payloads are checked against what the
+  // till meant, not against the models' own output.
   void invoiceAndLineWrites() {
-    SaleModel sale;
-    sale.id = QStringLiteral("s1");
-    sale.total = 40;
-    awaitTask(repo->updateSale(sale));
-    PurchaseModel purchase;
-    purchase.id = QStringLiteral("p1");
-    awaitTask(repo->updatePurchase(purchase));
-    SaleItemModel line;
-    line.saleId = QStringLiteral("s1");
-    awaitTask(repo->addSaleItem(line));
+    const QJsonObject saleDocument{{"id", "s1"},
+                                   {"serial_number", 3},
+                                   {"date", "2024-03-05T10:00:00.000"},
+                                   {"total", 40},
+                                   {"discount", 2},
+                                   {"items_count", 1},
+                                   {"customer_id", "c1"},
+                                   {"payment_type", "cash"},
+                                   {"payment_method", "فيزا"},
+                                   {"amount_paid", 40},
+                                   {"is_quotation", false},
+                                   {"is_return", false},
+                                   {"is_points_sale", false},
+                                   {"validity_days", 7},
+                                   {"updated_at", "2024-03-05T10:01:00.000"},
+                                   {"is_deleted", false},
+                                   {"warehouse_id", "w1"},
+                                   {"device_prefix", "A"},
+                                   {"previous_balance", 5},
+                                   {"balance_after", 5},
+                                   {"created_by", "u1"},
+                                   {"created_by_name", "سامي"}};
+    const QJsonObject purchaseDocument{{"id", "p1"},
+                                       {"reference_number", "R-7"},
+                                       {"date", "2024-03-04T09:00:00.000"},
+                                       {"total", 120},
+                                       {"discount", 0},
+                                       {"amount_paid", 100},
+                                       {"items_count", 2},
+                                       {"supplier_id", "v1"},
+                                       {"is_return", false},
+                                       {"payment_type", "cash"},
+                                       {"updated_at", "2024-03-04T09:30:00.000"},
+                                       {"is_deleted", false},
+                                       {"warehouse_id", QJsonValue::Null},
+                                       {"previous_balance", 0},
+                                       {"balance_after", 20},
+                                       {"created_by", "u1"},
+                                       {"created_by_name", "سامي"}};
+    QJsonObject lineDocument{{"sale_id", "s1"},           {"product_id", "tea"},
+                             {"product_name", "شاي"},     {"price", 10},
+                             {"cost_price", 6},           {"quantity", 4},
+                             {"category", "مشروبات"},     {"unit", QJsonValue::Null},
+                             {"barcode", "622"},          {"updated_at", "2024-03-05T10:00:00.000"},
+                             {"returned_quantity", 1},    {"is_deleted", false},
+                             {"price_type", "wholesale"}, {"is_sub_unit", true},
+                             {"unit_name", "علبة"},       {"warehouse_id", "w1"}};
+
+    awaitTask(repo->updateSale(SaleModel::fromMap(saleDocument)));
+    awaitTask(repo->updatePurchase(PurchaseModel::fromMap(purchaseDocument)));
+    awaitTask(repo->addSaleItem(SaleItemModel::fromMap(lineDocument)));
 
     const QList<QueuedOperation> operations = queued();
     QCOMPARE(operations.size(), 3);
-    QCOMPARE(operations[0].text(), queuedOp("sales", "update", "s1", sale.toMap()).text());
-    QCOMPARE(operations[1].text(), queuedOp("purchases", "upsert", "p1", purchase.toMap()).text());
-    QCOMPARE(operations[2].table, QStringLiteral("sale_items"));
-    QCOMPARE(operations[2].operation, QStringLiteral("insert"));
-    QCOMPARE(operations[2].payload, cached("sale_items", operations[2].recordId).value());
-    QCOMPARE(operations[2].payload.value("sale_id").toString(), QStringLiteral("s1"));
+    QCOMPARE(operations[0].text().section(u' ', 0, 2), QStringLiteral("sales update s1"));
+    QCOMPARE(operations[0].payload, saleDocument);
+    QCOMPARE(operations[1].text().section(u' ', 0, 2), QStringLiteral("purchases upsert p1"));
+    QCOMPARE(operations[1].payload, purchaseDocument);
+    // A new line is given its id.
+    QVERIFY(!operations[2].recordId.isEmpty());
+    lineDocument.insert("id", operations[2].recordId);
+    QCOMPARE(operations[2].text().section(u' ', 0, 1), QStringLiteral("sale_items insert"));
+    QCOMPARE(operations[2].payload, lineDocument);
+    QCOMPARE(cached("sales", "s1").value(), saleDocument);
+    QCOMPARE(cached("sale_items", operations[2].recordId).value(), lineDocument);
   }
 };
 
