@@ -33,6 +33,16 @@ QString describe(const SyncQueueData& operation) {
       .arg(operation.operation, operation.targetTable, operation.recordId);
 }
 
+// A warehouse row's stock delta goes with the product deltas, in queue order: a product's first row starts at the
+// product's stock as its own change left it, which a later change sent ahead of it would already have moved.
+int sendingGroup(const SyncQueueData& operation) {
+  static const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
+  static const QString kProducts = QStringLiteral("products");
+  if (operation.operation == SyncOperation::kStockDelta && operation.targetTable == kWarehouseStocks)
+    return SyncTables::pushGroup(kProducts);
+  return SyncTables::pushGroup(operation.targetTable);
+}
+
 }  // namespace
 
 QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, AuthService& auth, EchoMemory& echoes,
@@ -40,9 +50,8 @@ QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, AuthService
     : QObject(parent), m_localDb(localDb), m_client(client), m_auth(auth), m_echoes(echoes) {}
 
 QList<SyncQueueData> QueuePush::inSendingOrder(QList<SyncQueueData> operations) {
-  std::stable_sort(operations.begin(), operations.end(), [](const SyncQueueData& a, const SyncQueueData& b) {
-    return SyncTables::pushGroup(a.targetTable) < SyncTables::pushGroup(b.targetTable);
-  });
+  std::stable_sort(operations.begin(), operations.end(),
+                   [](const SyncQueueData& a, const SyncQueueData& b) { return sendingGroup(a) < sendingGroup(b); });
   return operations;
 }
 

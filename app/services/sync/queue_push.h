@@ -19,7 +19,8 @@ class EchoMemory;
 class LocalDbService;
 
 // One push of the sync queue to the backend: every unsynced operation, one request at a time, the master tables'
-// operations first, each group in queue order. See SyncService::pushPendingOperations for what it promises.
+// operations first (with the warehouse rows' stock deltas, each after its product's), each group in queue order. See
+// SyncService::pushPendingOperations for what it promises.
 class APP_EXPORT QueuePush : public QObject {
   Q_OBJECT
 

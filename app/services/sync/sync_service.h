@@ -18,8 +18,9 @@ class LocalDbService;
 // realtime feed can tell the echo of this device's own changes.
 //
 // The push sends each unsynced operation once per call, in the order a reader of the backend expects: the master
-// tables' operations first (SyncTables), each group in queue order. Delivery, refusal and failure are recorded on
-// the operation's queue row:
+// tables' operations first (SyncTables) with the warehouse rows' stock deltas among them, each group in queue order,
+// so a first warehouse row starts at the product's stock as its own change left it. Delivery, refusal and failure are
+// recorded on the operation's queue row:
 //   - delivered: marked synced (a synced row is removed later); a category another device created first is adopted
 //     instead (the cached category and its queued operations take the backend's id);
 //   - refused by the backend's row security (42501): kept and marked failed, so the user sees it, never dropped;

@@ -4,8 +4,13 @@
 #include "backend_client_fixture.h"
 #include "core/errors.h"
 #include "data/models/record_id.h"
+#include "fake_device_information.h"
+#include "platform/key_value_store.h"
+#include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
 #include "services/invoices/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
+#include "services/repository/local_repository.h"
 #include "sync_device.h"
 
 // Stock changes pushed as deltas to the real local backend: applied once under their operation id, and following
@@ -19,7 +24,8 @@ class SyncStockDeltasTest : public QObject {
 
   void cleanup() {
     m_device.reset();
-    sql("truncate public.products, public.warehouse_stocks, public.applied_stock_operations cascade");
+    sql("truncate public.products, public.warehouse_stocks, public.applied_stock_operations, public.warehouses, "
+        "public.sales, public.sale_items, public.purchases, public.purchase_items, public.item_movements cascade");
   }
 
   void deltaSentAgainAfterAnInterruptedMarkChangesStockOnce() {
@@ -46,6 +52,66 @@ class SyncStockDeltasTest : public QObject {
     QCOMPARE(sql("select stock from public.products"), QStringLiteral("7"));
     QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks"), QStringLiteral("w1|7"));
     QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
+  }
+
+  // The same changes, written on the device and then pushed: a purchase into a product that has no row yet, a sale
+  // from a second warehouse, and a count that would take a row below zero. The device's rows and the backend's
+  // come out the same.
+  void deviceAndBackendKeepTheSameRows_data() {
+    QTest::addColumn<bool>("procedures");
+    QTest::newRow("procedures") << true;
+    QTest::newRow("by hand") << false;
+  }
+  void deviceAndBackendKeepTheSameRows() {
+    QFETCH(bool, procedures);
+    useProcedures(procedures);
+    const QString store = m_device->storeId();
+    DatabaseService database(m_device->client.get(), &m_device->auth, m_device->store.service.get());
+    const QJsonObject product{{"id", "p1"}, {"name", "شاي"}, {"price", 10}, {"cost_price", 6}, {"stock", 10}};
+    sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('wa', '%1', 'A', true), "
+                       "('wb', '%1', 'B', false)")
+            .arg(store));
+    sql(QStringLiteral("insert into public.products (id, user_id, name, price, cost_price, stock) "
+                       "values ('p1', '%1', 'شاي', 10, 6, 10)")
+            .arg(store));
+    m_device->cache("warehouses", {{"id", "wa"}, {"name", "A"}, {"is_default", true}});
+    m_device->cache("warehouses", {{"id", "wb"}, {"name", "B"}});
+    m_device->cache("products", product);
+
+    FakeDeviceInformation information;
+    KeyValueStore preferences(m_device->store.folder.filePath(QStringLiteral("preferences.ini")));
+    DeviceService device(information, preferences, m_device->auth, database);
+    LocalRepository repo(*m_device->store.service, m_device->auth, device, database);
+    PurchaseItemModel bought;
+    bought.productId = QStringLiteral("p1");
+    bought.productName = QStringLiteral("شاي");
+    bought.quantity = 5;
+    bought.costPrice = 6;
+    PurchaseModel purchase;
+    purchase.total = 30;
+    awaitTask(repo.performAtomicPurchaseInsertion(QStringLiteral("wa"), {bought}, purchase, std::nullopt));
+    SaleItemModel sold;
+    sold.productId = QStringLiteral("p1");
+    sold.productName = QStringLiteral("شاي");
+    sold.quantity = 3;
+    sold.price = 10;
+    SaleModel sale;
+    sale.total = 30;
+    awaitTask(repo.performAtomicSaleInsertion(QStringLiteral("wb"), {sold}, sale, std::nullopt));
+    awaitTask(repo.adjustProductStockAtomic("p1", "count", "adjustment", QStringLiteral("wa"), -10, 0));
+
+    // wa starts at the product's 15 after the purchase, wb at the sale's -3 kept at 0, and the count takes wa to 5.
+    QStringList onDevice;
+    for (const WarehouseStockModel& row : awaitTask(repo.getAllWarehouseStocks()))
+      onDevice << row.warehouseId + u'|' + QString::number(row.stock);
+    onDevice.sort();
+    QCOMPARE(onDevice, (QStringList{"wa|5", "wb|0"}));
+    QCOMPARE(awaitTask(repo.getProduct(QStringLiteral("p1")))->stock, 2.0);
+    m_device->push();
+    QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
+    QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks order by warehouse_id"),
+             onDevice.join(u'\n'));
+    QCOMPARE(sql("select stock from public.products"), QStringLiteral("2"));
   }
 
   void warehouseRowsFollowOneRule_data() {
@@ -121,6 +187,8 @@ class SyncStockDeltasTest : public QObject {
     static int owners = 0;
     m_device =
         std::make_unique<SyncDevice>(m_fixture.ownerClient(QStringLiteral("stock-%1@shop.example").arg(++owners)));
+    // The owner's profile, which invoices and transfers name as their creator.
+    sql(QStringLiteral("insert into public.profiles (id) values ('%1')").arg(m_device->storeId()));
   }
 
   QString sql(const QString& query) { return m_fixture.backend.sql(query); }
