@@ -88,6 +88,8 @@ class LinuxHostTest : public QObject {
     QTemporaryDir data;
     Program first(data.path(), {});
     QVERIFY2(first.waitFor(QStringLiteral("\\[HostConnection\\] started")).hasMatch(), qPrintable(first.output()));
+    // The running program opens its store at start-up, to finish what a stopped one left of its work.
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(data.filePath(QStringLiteral("zelmora.db.sqlite"))), 30000);
 
     const QStringList arguments{QStringLiteral("zelmora://login-callback?code=a1#token"), QStringLiteral("عميل")};
     Program second(data.path(), arguments);
@@ -97,7 +99,6 @@ class LinuxHostTest : public QObject {
     QVERIFY2(secondOutput.contains(QStringLiteral("took this start's arguments")), qPrintable(secondOutput));
     for (const char* component : {"[HostConnection]", "[LocalDbService]", "[AppDatabase]", "[SupabaseService]"})
       QVERIFY2(!secondOutput.contains(component), qPrintable(secondOutput));
-    QVERIFY(!QFile::exists(data.filePath(QStringLiteral("zelmora.db.sqlite"))));
 
     const QRegularExpressionMatch handedOver = first.waitFor(QStringLiteral("handed over its arguments (\\[.*\\])"));
     QVERIFY2(handedOver.hasMatch(), qPrintable(first.output()));
