@@ -42,6 +42,12 @@ class APP_EXPORT ServiceLocator {
     return it != registry().end() && it->second.registered();
   }
 
+  // The registered instance, or nullptr when the type is not registered: for what may run without it.
+  template <typename T>
+  static T* findIfRegistered() {
+    return isRegistered<T>() ? find<T>() : nullptr;
+  }
+
   // The registered instance, built now for a lazy registration. Throws when the type is not registered.
   template <typename T>
   static T* find() {

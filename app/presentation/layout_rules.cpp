@@ -20,3 +20,11 @@ int LayoutRules::reportTileCount(double windowWidth) {
 double LayoutRules::reportTileRatio(double windowWidth) {
   return windowWidth >= 650 ? 1.8 : 1.5;
 }
+
+bool LayoutRules::showsNavigationRail(double width) {
+  return width >= kNavigationRailMinWidth;
+}
+
+bool LayoutRules::extendsNavigationRail(double width) {
+  return width >= kExtendedRailMinWidth;
+}

@@ -16,6 +16,8 @@ class APP_EXPORT LayoutRules : public QObject {
   using QObject::QObject;
 
   static constexpr double kSheetMaxWidth = 620;
+  static constexpr double kNavigationRailMinWidth = 800;
+  static constexpr double kExtendedRailMinWidth = 1100;
 
   // The indent on each side that keeps content of `maxWidth` centred in `offered`; none when the offered width is
   // unbounded or not wider.
@@ -26,4 +28,8 @@ class APP_EXPORT LayoutRules : public QObject {
   // 1.5.
   Q_INVOKABLE static int reportTileCount(double windowWidth);
   Q_INVOKABLE static double reportTileRatio(double windowWidth);
+  // The main view's navigation: a rail at the side from 800 wide, extended with the titles from 1100, and a bottom
+  // bar below 800.
+  Q_INVOKABLE static bool showsNavigationRail(double width);
+  Q_INVOKABLE static bool extendsNavigationRail(double width);
 };

@@ -1,7 +1,6 @@
 #include "presentation/navigator.h"
 
 #include <QCoroSignal>
-#include <QFile>
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -10,16 +9,12 @@
 #include "core/clock.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/view_files.h"
 
 namespace {
-// A name of the module's views (screens in views/, dialogs and sheets in widgets/), or a file's address.
+// A name of the module's views, or a file's address.
 QUrl viewUrl(const QString& view) {
-  if (view.contains(QLatin1Char(':'))) return QUrl(view);
-  for (const char* folder : {"views", "widgets"}) {
-    const QString path = QStringLiteral(":/Zelmora/presentation/%1/%2.qml").arg(QLatin1String(folder), view);
-    if (QFile::exists(path)) return QUrl(QStringLiteral("qrc") + path);
-  }
-  return {};
+  return view.contains(QLatin1Char(':')) ? QUrl(view) : moduleViewUrl(view);
 }
 
 QColor toneColour(SnackbarRequest::Tone tone) {

@@ -8,6 +8,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "presentation/navigator.h"
+#include "presentation/view_files.h"
 #include "startup/app_restart.h"
 #include "startup/startup_state.h"
 
@@ -84,9 +85,7 @@ void ZelmoraApp::reselect() {
 }
 
 QUrl ZelmoraApp::homeUrl() const {
-  const QString path = QStringLiteral(":/Zelmora/presentation/views/%1.qml").arg(homeView());
-  if (QFile::exists(path)) return QUrl(QStringLiteral("qrc") + path);
-  return QUrl(QStringLiteral("qrc:/Zelmora/presentation/views/ScreenPlaceholder.qml"));
+  return screenOrPlaceholderUrl(homeView());
 }
 
 bool ZelmoraApp::darkMode() const {

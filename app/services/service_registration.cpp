@@ -99,10 +99,9 @@ void registerServices() {
                                 *ServiceLocator::find<BackendClient>()->auth(), application);
   });
   ServiceLocator::lazyPut<AppUpdateService>([application] {
-    NetworkService* network =
-        ServiceLocator::isRegistered<NetworkService>() ? ServiceLocator::find<NetworkService>() : nullptr;
     return new AppUpdateService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<KeyValueStore>(),
-                                packageInformation(), urlLauncher(), network, application);
+                                packageInformation(), urlLauncher(), ServiceLocator::findIfRegistered<NetworkService>(),
+                                application);
   });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<AuthService>(),

@@ -8,6 +8,7 @@
 #include "platform/printer_access.h"
 #include "presentation/controllers/screen_controllers.h"
 #include "presentation/navigator.h"
+#include "presentation/update_prompter.h"
 #include "presentation/zelmora_app.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
@@ -81,6 +82,7 @@ void startServices() {
   registerServices();
   build<LocalDbService, NetworkService, DatabaseService, SyncService, LocalRepository, DeviceService, AuthService,
         CurrencyService, ThemeService, SettingsService, BiometricService, AppUpdateService, RealtimeService>();
+  ServiceLocator::put(new UpdatePrompter(*ServiceLocator::find<AppUpdateService>(), *navigator, application));
   registerScreenControllers();
 
   AuthService* auth = ServiceLocator::find<AuthService>();

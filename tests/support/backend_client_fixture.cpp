@@ -25,6 +25,12 @@ std::unique_ptr<BackendClient> BackendClientFixture::ownerClient(const QString& 
   return signedIn(email);
 }
 
+std::unique_ptr<BackendClient> BackendClientFixture::administratorClient(const QString& email) {
+  backend.signUp(email);
+  if (!backend.makeAdmin(email)) return nullptr;
+  return signedIn(email);
+}
+
 std::unique_ptr<BackendClient> BackendClientFixture::signedIn(const QString& email) {
   auto device = client();
   awaitTask(device->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));

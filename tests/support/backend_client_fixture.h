@@ -17,6 +17,9 @@ class BackendClientFixture {
   std::unique_ptr<BackendClient> client(std::shared_ptr<CredentialStore> credentials = nullptr) const;
   // A new client signed in as a fresh store owner with the given e-mail.
   std::unique_ptr<BackendClient> ownerClient(const QString& email);
+  // A new client signed in as a fresh platform administrator with the given e-mail (the operator who publishes
+  // releases); empty when the account could not be made one.
+  std::unique_ptr<BackendClient> administratorClient(const QString& email);
   // A new client signed in as an existing account, as one more device of it.
   std::unique_ptr<BackendClient> signedIn(const QString& email);
   // A new client holding the account's session with an access token that the server already counts as expired,

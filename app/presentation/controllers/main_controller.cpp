@@ -1,7 +1,32 @@
 #include "presentation/controllers/main_controller.h"
 
+#include <QVariantMap>
+
 #include "core/service_locator.h"
 #include "presentation/controllers/sales_controller.h"
+#include "presentation/view_files.h"
+
+QVariantList MainController::tabs() {
+  struct Tab {
+    QString title;
+    QString icon;
+    QString view;
+  };
+  // A house, a cash register and a gear.
+  static const Tab kTabs[] = {
+      {QStringLiteral("الرئيسية"), QStringLiteral("\ue88a"), QStringLiteral("DashboardView")},
+      {QStringLiteral("نقطة البيع"), QStringLiteral("\uf17e"), QStringLiteral("SalesView")},
+      {QStringLiteral("الإعدادات"), QStringLiteral("\ue8b8"), QStringLiteral("SettingsView")},
+  };
+  QVariantList tabs;
+  for (const Tab& tab : kTabs)
+    tabs << QVariantMap{{QStringLiteral("title"), tab.title},
+                        {QStringLiteral("icon"), tab.icon},
+                        {QStringLiteral("view"), tab.view},
+                        {QStringLiteral("built"), !moduleViewUrl(tab.view).isEmpty()},
+                        {QStringLiteral("source"), screenOrPlaceholderUrl(tab.view)}};
+  return tabs;
+}
 
 void MainController::navigateTo(int index) {
   if (m_currentIndex != index) {
@@ -14,5 +39,5 @@ void MainController::navigateTo(int index) {
 }
 
 void MainController::reset() {
-  navigateTo(0);
+  navigateTo(kDashboardTab);
 }

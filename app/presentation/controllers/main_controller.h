@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
+#include <QVariantList>
 
 #include "app_export.h"
 
@@ -13,13 +14,19 @@ class APP_EXPORT MainController : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("The main controller is looked up, never made in QML")
   Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
+  // The tabs in order, each {title, icon (a Material icon's character), view (its screen's name), built (whether
+  // that screen exists), source (the screen's file, or the placeholder while it is not built)}.
+  Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
 
  public:
+  static constexpr int kDashboardTab = 0;
   static constexpr int kPointOfSaleTab = 1;
+  static constexpr int kSettingsTab = 2;
 
   using QObject::QObject;
 
   int currentIndex() const { return m_currentIndex; }
+  static QVariantList tabs();
   // Selects the tab; the point of sale also reloads its customers when its controller exists.
   Q_INVOKABLE void navigateTo(int index);
   Q_INVOKABLE void reset();

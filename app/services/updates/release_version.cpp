@@ -21,6 +21,12 @@ QList<qint64> coreNumbers(const QString& version) {
   return numbers;
 }
 
+QString bareVersion(const QString& version) {
+  QString text = version.trimmed();
+  if (text.startsWith(u'v', Qt::CaseInsensitive)) text.remove(0, 1);
+  return ReleaseVersion::withoutBuildNumber(text);
+}
+
 qint64 buildNumber(const QString& version) {
   const qsizetype plus = version.lastIndexOf(u'+');
   return plus < 0 ? 0 : numberOr0(version.mid(plus + 1));
@@ -48,4 +54,9 @@ bool ReleaseVersion::isNewer(const QString& candidate, const QString& reference)
   for (int i = 0; i < 3; ++i)
     if (left[i] != right[i]) return left[i] > right[i];
   return buildNumber(a) > buildNumber(b);
+}
+
+bool ReleaseVersion::describesBuild(const QString& releaseVersion, const QString& build) {
+  const QString release = bareVersion(releaseVersion);
+  return !release.isEmpty() && release == bareVersion(build);
 }

@@ -19,4 +19,8 @@ APP_EXPORT bool isNewer(const QString& candidate, const QString& reference);
 // The version without its build number: the text before the first "+".
 APP_EXPORT QString withoutBuildNumber(const QString& version);
 
+// Whether a release describes this build: both trimmed, without one leading "v" or "V" and without their build
+// numbers, are the same text, and not empty. Digits are compared as written.
+APP_EXPORT bool describesBuild(const QString& releaseVersion, const QString& build);
+
 }  // namespace ReleaseVersion

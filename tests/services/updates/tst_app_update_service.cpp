@@ -27,11 +27,8 @@ class AppUpdateServiceTest : public QObject {
   void initTestCase() {
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
     m_owner = m_fixture.ownerClient(QStringLiteral("owner@shop.example"));
-    m_fixture.backend.signUp(QStringLiteral("operator@zelmora.example"));
-    QVERIFY(m_fixture.backend.makeAdmin(QStringLiteral("operator@zelmora.example")));
-    m_operator = m_fixture.client();
-    awaitTask(m_operator->auth()->signInWithPassword(QStringLiteral("operator@zelmora.example"),
-                                                     QStringLiteral("secret-pass")));
+    m_operator = m_fixture.administratorClient(QStringLiteral("operator@zelmora.example"));
+    QVERIFY(m_operator);
   }
 
   void init() {

@@ -68,6 +68,25 @@ class ReleaseVersionTest : public QObject {
     QCOMPARE(ReleaseVersion::withoutBuildNumber(QStringLiteral("1.0.11+15")), QStringLiteral("1.0.11"));
   }
 
+  void describesBuild_data() {
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<bool>("describes");
+    QTest::newRow("with a v") << "v1.0.11" << true;
+    QTest::newRow("another build number") << "1.0.11+99" << true;
+    QTest::newRow("capital V and blanks") << " V1.0.11 " << true;
+    QTest::newRow("a later version") << "1.0.12" << false;
+    QTest::newRow("Arabic-Indic digits are not read") << "١.٠.١١" << false;
+    QTest::newRow("two v") << "vv1.0.11" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("only a build number") << "+15" << false;
+  }
+
+  void describesBuild() {
+    QFETCH(QString, release);
+    QFETCH(bool, describes);
+    QCOMPARE(ReleaseVersion::describesBuild(release, QStringLiteral("1.0.11+15")), describes);
+  }
+
   void quietPeriod_data() {
     constexpr qint64 hour = 60 * 60 * 1000;
     const qint64 postponed = 1'700'000'000'000;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include "app_export.h"
+
+// The address of one of the module's QML files by its name ("MainView"): screens in views/, dialogs and sheets in
+// widgets/. Empty when there is no such file, which is how a screen that is not built yet is told apart.
+APP_EXPORT QUrl moduleViewUrl(const QString& name);
+
+// The screen's file in views/, or the placeholder that stands in for it while it is not built.
+APP_EXPORT QUrl screenOrPlaceholderUrl(const QString& name);

@@ -1,0 +1,152 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The screen a signed-in owner or staff member works in: three tabs, with a navigation rail at the side from 800 wide
+// (extended with titles from 1100) and a floating bottom bar below. The selected tab's screen cross-fades in over
+// 300 ms and is built anew each time; the back action goes to the dashboard, then asks whether to leave.
+Rectangle {
+    id: root
+
+    readonly property bool wide: LayoutRules.showsNavigationRail(width)
+    readonly property bool extended: LayoutRules.extendsNavigationRail(width)
+    readonly property string title: shell.tabs[shell.currentIndex].title
+
+    color: AppTheme.background
+
+    function back() { shell.back() }
+
+    MainViewState {
+        id: shell
+        onCurrentIndexChanged: root.showTab()
+    }
+
+    function showTab() {
+        const tab = shell.tabs[shell.currentIndex]
+        // Until the dashboard and the settings are built, their placeholders carry what the shell needs of them: the
+        // what's-new card and the logout entry.
+        tabScreens.show(tab.source, tab.built ? {} : {
+            name: tab.title,
+            leading: [whatsNew, null, logoutEntry][shell.currentIndex]
+        })
+    }
+
+    Component {
+        id: whatsNew
+        AppUpdateCard {}
+    }
+    Component {
+        id: logoutEntry
+        Button {
+            id: logoutButton
+            objectName: "logoutEntry"
+            flat: true
+            text: "تسجيل الخروج"
+            font.bold: true
+            Material.foreground: "#EF4444"
+            onClicked: LogoutConfirmation.show(logoutButton)
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        NavigationRail {
+            id: rail
+            objectName: "navigationRail"
+            visible: root.wide
+            Layout.fillHeight: true
+            tabs: shell.tabs
+            currentIndex: shell.currentIndex
+            extended: root.extended
+            unreadBadge: shell.unreadBadge
+            onSelected: index => shell.navigateTo(index)
+            onBellClicked: shell.openNotifications()
+
+            ThemeToggle {
+                objectName: "railThemeToggle"
+                anchors.horizontalCenter: parent.horizontalCenter
+                onClicked: shell.switchTheme()
+            }
+        }
+        Rectangle {
+            visible: root.wide
+            Layout.fillHeight: true
+            Layout.preferredWidth: 1
+            color: AppTheme.border
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Rectangle {
+                id: titleBar
+                objectName: "titleBar"
+                width: parent.width
+                height: 60
+                z: 1
+                color: AppTheme.surface
+
+                Label {
+                    objectName: "shellTitle"
+                    anchors.centerIn: parent
+                    text: root.title
+                    font.bold: true
+                    font.pixelSize: 19
+                    color: AppTheme.text
+                }
+                ThemeToggle {
+                    objectName: "barThemeToggle"
+                    visible: !root.wide
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.left: parent.left
+                    anchors.leftMargin: 8
+                    onClicked: shell.switchTheme()
+                }
+                Row {
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.right: parent.right
+                    anchors.rightMargin: 8
+                    spacing: 4
+                    NotificationBell {
+                        objectName: "titleBell"
+                        badge: shell.unreadBadge
+                        onClicked: shell.openNotifications()
+                    }
+                }
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 1
+                    color: AppTheme.border
+                }
+            }
+
+            CrossFade {
+                id: tabScreens
+                objectName: "tabScreens"
+                anchors.top: titleBar.bottom
+                anchors.bottom: parent.bottom
+                width: parent.width
+                duration: 300
+            }
+
+            NavigationBar {
+                objectName: "navigationBar"
+                visible: !root.wide
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width - 32, 480)
+                tabs: shell.tabs
+                currentIndex: shell.currentIndex
+                onSelected: index => shell.navigateTo(index)
+            }
+        }
+    }
+
+    Component.onCompleted: if (tabScreens.shown < 0) showTab()
+}
