@@ -11,7 +11,10 @@
 #include "data/database/app_database.h"
 #include "platform/host_connection.h"
 #include "platform/instance_channel.h"
+#include "presentation/login_callback.h"
+#include "presentation/navigator.h"
 #include "presentation/root_window.h"
+#include "services/backend/backend_client.h"
 #include "services/backend/supabase_service.h"
 #include "startup/application_startup.h"
 
@@ -65,5 +68,9 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   ServiceLocator::put(&instance);
   QObject::connect(&instance, &InstanceChannel::argumentsReceived, &connection, &HostConnection::bringToFront);
   startServices();
+  // A mailed link reaches the program on its own command line or through a later start.
+  LoginCallback links(ServiceLocator::find<BackendClient>()->auth(), ServiceLocator::find<Navigator>());
+  QObject::connect(&instance, &InstanceChannel::argumentsReceived, &links, &LoginCallback::openFrom);
+  links.openFrom(arguments);
   return runRootWindow(connection);
 }

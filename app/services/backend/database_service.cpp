@@ -112,24 +112,29 @@ QCoro::Task<QList<ProductModel>> DatabaseService::getProducts() {
 
 QCoro::Task<std::optional<WarehouseModel>> DatabaseService::getDefaultWarehouse() {
   try {
-    BackendClient& client = clientOf(m_client);
-    std::optional<QJsonObject> row = co_await client.from(QStringLiteral("warehouses"))
-                                         .select()
-                                         .eq(QStringLiteral("is_deleted"), false)
-                                         .eq(QStringLiteral("is_default"), true)
-                                         .maybeSingle();
-    if (!row)
-      row = co_await clientOf(m_client)
-                .from(QStringLiteral("warehouses"))
-                .select()
-                .eq(QStringLiteral("is_deleted"), false)
-                .limit(1)
-                .maybeSingle();
-    if (row) co_return WarehouseModel::fromMap(*row);
+    co_return co_await findDefaultWarehouse();
   } catch (const std::exception& error) {
     logFailure("getDefaultWarehouse", error);
   }
   co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<WarehouseModel>> DatabaseService::findDefaultWarehouse() {
+  std::optional<QJsonObject> row = co_await clientOf(m_client)
+                                       .from(QStringLiteral("warehouses"))
+                                       .select()
+                                       .eq(QStringLiteral("is_deleted"), false)
+                                       .eq(QStringLiteral("is_default"), true)
+                                       .maybeSingle();
+  if (!row)
+    row = co_await clientOf(m_client)
+              .from(QStringLiteral("warehouses"))
+              .select()
+              .eq(QStringLiteral("is_deleted"), false)
+              .limit(1)
+              .maybeSingle();
+  if (!row) co_return std::nullopt;
+  co_return WarehouseModel::fromMap(*row);
 }
 
 QCoro::Task<QList<StockTransferModel>> DatabaseService::getStockTransfers() {

@@ -45,6 +45,8 @@ class APP_EXPORT DatabaseService : public QObject {
   QCoro::Task<QList<ProductModel>> getProducts();
   // The live default warehouse, else any live warehouse; none when there is none or on failure.
   QCoro::Task<std::optional<WarehouseModel>> getDefaultWarehouse();
+  // The same, but a failed read throws: none means the store has no live warehouse.
+  QCoro::Task<std::optional<WarehouseModel>> findDefaultWarehouse();
   // Live transfers, newest first, with both warehouse names and the items with their product names.
   QCoro::Task<QList<StockTransferModel>> getStockTransfers();
   QCoro::Task<std::optional<PersonModel>> getPerson(QString personId);

@@ -1,0 +1,59 @@
+#include <QSignalSpy>
+#include <QtTest>
+
+#include "await_task.h"
+#include "presentation/view_states/reset_password_view_state.h"
+#include "services/auth/auth_service.h"
+
+// The reset screen's three checks, in their order, on the entries exactly as typed; the whole recovery against the
+// backend runs through the screen in tst_account_screens.
+class ResetPasswordViewStateTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void checksTheEntriesAsTyped_data() {
+    QTest::addColumn<QString>("newPassword");
+    QTest::addColumn<QString>("confirmation");
+    QTest::addColumn<QString>("message");
+    const QString empty = QStringLiteral("يرجى ملء جميع الحقول");
+    const QString differ = QStringLiteral("كلمتا السر غير متطابقتين");
+    QTest::newRow("both empty") << ""
+                                << "" << empty;
+    QTest::newRow("new password empty") << ""
+                                        << "renewed-pass" << empty;
+    QTest::newRow("confirmation empty, even when the other differs") << "renewed-pass"
+                                                                     << "" << empty;
+    QTest::newRow("different") << "renewed-pass"
+                               << "renewed-pas" << differ;
+    QTest::newRow("a trailing blank makes them differ") << "renewed-pass "
+                                                        << "renewed-pass" << differ;
+    QTest::newRow("blanks are a password") << "      "
+                                           << "      " << QString();
+    QTest::newRow("equal") << "renewed-pass"
+                           << "renewed-pass" << QString();
+  }
+
+  void checksTheEntriesAsTyped() {
+    QFETCH(QString, newPassword);
+    QFETCH(QString, confirmation);
+    QFETCH(QString, message);
+    AuthService auth;  // no backend: an accepted pair reaches it and gets its refusal
+    ResetPasswordViewState form(&auth, nullptr, nullptr);
+    form.setProperty("newPassword", newPassword);
+    form.setProperty("confirmPassword", confirmation);
+    QSignalSpy shown(&form, &ResetPasswordViewState::messageShown);
+    QSignalSpy loading(&form, &ResetPasswordViewState::isLoadingChanged);
+    awaitTask(form.handleSubmit());
+
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0][0].toString(), QStringLiteral("خطأ"));
+    const QString expected = message.isEmpty() ? *awaitTask(AuthService().forceSetPassword(newPassword)) : message;
+    QCOMPARE(shown[0][1].toString(), expected);
+    QCOMPARE(loading.size(), message.isEmpty() ? 2 : 0);
+    QCOMPARE(form.property("newPassword").toString(), newPassword);
+    QCOMPARE(form.property("confirmPassword").toString(), confirmation);
+  }
+};
+
+QTEST_GUILESS_MAIN(ResetPasswordViewStateTest)
+#include "tst_reset_password_view_state.moc"
