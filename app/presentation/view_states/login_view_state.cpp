@@ -51,8 +51,9 @@ QCoro::Task<void> offerQuickLogin(QPointer<BiometricService> biometric, QPointer
 }  // namespace
 
 LoginViewState::LoginViewState(QObject* parent)
-    : LoginViewState(ServiceLocator::find<AuthService>(), registeredOrNull<BiometricService>(),
-                     registeredOrNull<NetworkService>(), registeredOrNull<Navigator>(), parent) {}
+    : LoginViewState(
+          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<BiometricService>(),
+          ServiceLocator::findIfRegistered<NetworkService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 LoginViewState::LoginViewState(AuthService* auth, BiometricService* biometric, NetworkService* network,
                                Navigator* navigator, QObject* parent)
@@ -61,42 +62,15 @@ LoginViewState::LoginViewState(AuthService* auth, BiometricService* biometric, N
     connect(m_biometric, &BiometricService::isEnabledChanged, this, &LoginViewState::canUseBiometricChanged);
 }
 
-void LoginViewState::setIdentifier(const QString& text) {
-  if (m_identifier == text) return;
-  m_identifier = text;
-  emit identifierChanged();
-}
-
-void LoginViewState::setPhone(const QString& text) {
-  if (m_phone == text) return;
-  m_phone = text;
-  emit phoneChanged();
-}
-
-void LoginViewState::setPassword(const QString& text) {
-  if (m_password == text) return;
-  m_password = text;
-  emit passwordChanged();
-}
-
-void LoginViewState::setConfirmPassword(const QString& text) {
-  if (m_confirmPassword == text) return;
-  m_confirmPassword = text;
-  emit confirmPasswordChanged();
-}
-
-void LoginViewState::setSignUp(bool signUp) {
-  if (m_isSignUp == signUp) return;
-  m_isSignUp = signUp;
-  emit isSignUpChanged();
-}
-
 bool LoginViewState::canUseBiometric() const {
   return m_biometric && m_biometric->isEnabled();
 }
 
-bool LoginViewState::isConnected() const {
-  return !m_network || m_network->isConnected();
+bool LoginViewState::canReachBackend() {
+  if (!m_auth) return false;
+  if (!m_network || m_network->isConnected()) return true;
+  showError(kNoConnection);
+  return false;
 }
 
 void LoginViewState::showError(const QString& message) {
@@ -113,10 +87,7 @@ std::optional<QString> LoginViewState::signUpFailure(const QString& email, const
 }
 
 QCoro::Task<void> LoginViewState::handleSubmit() {
-  if (!isConnected()) {
-    showError(kNoConnection);
-    co_return;
-  }
+  if (!canReachBackend()) co_return;
   const QString identifier = m_identifier.trimmed();
   const QString phone = m_phone.trimmed();
   const QString password = m_password;
@@ -146,7 +117,8 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
         SnackbarRequest::Tone::Success};
     created.tinted = true;
     show(created);
-    setSignUp(false);
+    m_isSignUp = false;
+    emit isSignUpChanged();
     co_return;
   }
 
@@ -175,17 +147,15 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
 }
 
 QCoro::Task<void> LoginViewState::handleBiometricLogin() {
-  if (!canUseBiometric()) co_return;
+  if (!m_auth || !canUseBiometric()) co_return;
   QPointer<LoginViewState> self(this);
   QPointer<BiometricService> biometric = m_biometric;
   if (!co_await biometric->authenticate() || !self || !biometric) co_return;
   const std::optional<BiometricService::Credentials> kept = co_await biometric->getCredentials();
   if (!self || !kept) co_return;
-  setIdentifier(kept->email);
-  if (!isConnected()) {
-    showError(kNoConnection);
-    co_return;
-  }
+  m_identifier = kept->email;
+  emit identifierChanged();
+  if (!canReachBackend()) co_return;
   // The password is never kept: the kept renewal token signs the same account in again.
   QPointer<AuthService> auth = m_auth;
   const QString token = kept->refreshToken;
@@ -210,10 +180,7 @@ QCoro::Task<void> LoginViewState::signIn(std::function<QCoro::Task<std::optional
 }
 
 QCoro::Task<void> LoginViewState::handleForgotPassword() {
-  if (!isConnected()) {
-    showError(kNoConnection);
-    co_return;
-  }
+  if (!canReachBackend()) co_return;
   const QString identifier = m_identifier.trimmed();
   if (identifier.isEmpty()) {
     showError(QStringLiteral("يرجى إدخال البريد الإلكتروني أو رقم الهاتف أولاً"));

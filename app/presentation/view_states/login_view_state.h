@@ -25,13 +25,13 @@ class NetworkService;
 class APP_EXPORT LoginViewState : public ViewState {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(QString identifier READ identifier WRITE setIdentifier NOTIFY identifierChanged)
-  Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY phoneChanged)
-  Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
-  Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY confirmPasswordChanged)
+  Q_PROPERTY(QString identifier MEMBER m_identifier NOTIFY identifierChanged)
+  Q_PROPERTY(QString phone MEMBER m_phone NOTIFY phoneChanged)
+  Q_PROPERTY(QString password MEMBER m_password NOTIFY passwordChanged)
+  Q_PROPERTY(QString confirmPassword MEMBER m_confirmPassword NOTIFY confirmPasswordChanged)
   Q_PROPERTY(bool obscurePassword MEMBER m_obscurePassword NOTIFY obscurePasswordChanged)
   Q_PROPERTY(bool obscureConfirmPassword MEMBER m_obscureConfirmPassword NOTIFY obscureConfirmPasswordChanged)
-  Q_PROPERTY(bool isSignUp READ isSignUp WRITE setSignUp NOTIFY isSignUpChanged)
+  Q_PROPERTY(bool isSignUp MEMBER m_isSignUp NOTIFY isSignUpChanged)
   Q_PROPERTY(bool canUseBiometric READ canUseBiometric NOTIFY canUseBiometricChanged)
 
  public:
@@ -39,21 +39,11 @@ class APP_EXPORT LoginViewState : public ViewState {
       QStringLiteral("لا يوجد اتصال بالإنترنت. يرجى التحقق من الشبكة والمحاولة مرة أخرى.");
   static inline const QString kEnableReason = QStringLiteral("قم بتأكيد هويتك لتفعيل البصمة");
 
-  // Takes the services from the locator (the device's check only when it is registered).
+  // Takes the services from the locator; without the account service the screen does nothing.
   explicit LoginViewState(QObject* parent = nullptr);
   LoginViewState(AuthService* auth, BiometricService* biometric, NetworkService* network, Navigator* navigator,
                  QObject* parent = nullptr);
 
-  QString identifier() const { return m_identifier; }
-  void setIdentifier(const QString& text);
-  QString phone() const { return m_phone; }
-  void setPhone(const QString& text);
-  QString password() const { return m_password; }
-  void setPassword(const QString& text);
-  QString confirmPassword() const { return m_confirmPassword; }
-  void setConfirmPassword(const QString& text);
-  bool isSignUp() const { return m_isSignUp; }
-  void setSignUp(bool signUp);
   bool canUseBiometric() const;
 
   // The controls; each starts its operation without waiting for it.
@@ -77,7 +67,8 @@ class APP_EXPORT LoginViewState : public ViewState {
   void canUseBiometricChanged();
 
  private:
-  bool isConnected() const;
+  // The account service is there and the backend can be reached; offline, says so.
+  bool canReachBackend();
   // The first rule of the sign-up form that the entries break, in the order the user is told.
   std::optional<QString> signUpFailure(const QString& email, const QString& phone) const;
   // Runs a sign-in call with the busy flag; on success the device's check is offered or kept up to date.

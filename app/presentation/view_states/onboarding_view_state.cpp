@@ -3,7 +3,7 @@
 #include <QVariantMap>
 #include <algorithm>
 
-#include "core/service_locator.h"
+#include "presentation/view_states/view_state.h"
 #include "services/settings/settings_service.h"
 
 const QList<OnboardingData>& OnboardingViewState::pages() {
@@ -26,7 +26,7 @@ const QList<OnboardingData>& OnboardingViewState::pages() {
 }
 
 OnboardingViewState::OnboardingViewState(QObject* parent)
-    : OnboardingViewState(ServiceLocator::find<SettingsService>(), parent) {}
+    : OnboardingViewState(ServiceLocator::findIfRegistered<SettingsService>(), parent) {}
 
 OnboardingViewState::OnboardingViewState(SettingsService* settings, QObject* parent)
     : QObject(parent), m_settings(settings) {}

@@ -4,14 +4,16 @@
 #include "services/auth/auth_service.h"
 
 ResetPasswordViewState::ResetPasswordViewState(QObject* parent)
-    : ResetPasswordViewState(ServiceLocator::find<AuthService>(), registeredOrNull<ZelmoraApp>(),
-                             registeredOrNull<Navigator>(), parent) {}
+    : ResetPasswordViewState(ServiceLocator::findIfRegistered<AuthService>(),
+                             ServiceLocator::findIfRegistered<ZelmoraApp>(),
+                             ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 ResetPasswordViewState::ResetPasswordViewState(AuthService* auth, ZelmoraApp* app, Navigator* navigator,
                                                QObject* parent)
     : ViewState(navigator, parent), m_auth(auth), m_app(app) {}
 
 QCoro::Task<void> ResetPasswordViewState::handleSubmit() {
+  if (!m_auth) co_return;
   const QString title = QStringLiteral("خطأ");
   if (m_newPassword.isEmpty() || m_confirmPassword.isEmpty()) {
     showError(title, QStringLiteral("يرجى ملء جميع الحقول"), true);

@@ -16,8 +16,9 @@ QString textOf(const QJsonValue& value) {
 }  // namespace
 
 SetupStoreViewState::SetupStoreViewState(QObject* parent)
-    : SetupStoreViewState(ServiceLocator::find<AuthService>(), registeredOrNull<DatabaseService>(),
-                          registeredOrNull<Navigator>(), parent) {}
+    : SetupStoreViewState(ServiceLocator::findIfRegistered<AuthService>(),
+                          ServiceLocator::findIfRegistered<DatabaseService>(),
+                          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 SetupStoreViewState::SetupStoreViewState(AuthService* auth, DatabaseService* database, Navigator* navigator,
                                          QObject* parent)
@@ -34,6 +35,7 @@ WarehouseModel SetupStoreViewState::firstWarehouse() {
 }
 
 void SetupStoreViewState::prefill() {
+  if (!m_auth) return;
   const QJsonObject profile = m_auth->profile();
   const QJsonObject metadata = m_auth->currentUser() ? m_auth->currentUser()->userMetadata : QJsonObject();
 
@@ -61,6 +63,7 @@ void SetupStoreViewState::showError(const QString& message) {
 }
 
 QCoro::Task<void> SetupStoreViewState::handleSubmit() {
+  if (!m_auth) co_return;
   const QString fullName = m_fullName.trimmed();
   const QString shopName = m_shopName.trimmed();
   const QString phone = m_phone.trimmed();

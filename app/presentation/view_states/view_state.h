@@ -38,9 +38,3 @@ class APP_EXPORT ViewState : public QObject {
  private:
   bool m_isLoading = false;
 };
-
-// The registered instance of T, or none.
-template <typename T>
-T* registeredOrNull() {
-  return ServiceLocator::isRegistered<T>() ? ServiceLocator::find<T>() : nullptr;
-}

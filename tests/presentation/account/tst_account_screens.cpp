@@ -14,6 +14,7 @@
 #include "fake_host_resolver.h"
 #include "memory_credential_store.h"
 #include "platform/instance_channel.h"
+#include "presentation/controllers/screen_controllers.h"
 #include "presentation/login_callback.h"
 #include "presentation/navigator.h"
 #include "presentation/root_window.h"
@@ -28,8 +29,9 @@
 
 // One installation of the program as start-up builds it, on the real local backend, for the account screens'
 // Qt Quick tests (account/tst_account_screens.qml): the account service, settings, theme, reachability, the
-// backend's data, the sign-in by the device's check (whose platform is the test's), the navigator, the root view
-// and the mailed links arriving through a second start. The QML reaches it as the singleton Fixture.
+// backend's data, the sign-in by the device's check (whose platform is the test's), the navigator, the root view,
+// the screen controllers of the main view that follows, and the mailed links arriving through a second start. The QML
+// reaches it as the singleton Fixture.
 class AccountScreensFixture : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY changed)
@@ -63,6 +65,8 @@ class AccountScreensFixture : public QObject {
     ServiceLocator::put(m_database.get());
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_biometric.get());
+    ServiceLocator::put(m_theme.get());
+    registerScreenControllers();
     Navigator* navigator = ServiceLocator::put(new Navigator(this));
     m_app = ServiceLocator::put(new ZelmoraApp(
         navigator, [auth] { return auth->logout(); }, this));

@@ -25,10 +25,14 @@ struct Entries {
 };
 
 void fill(LoginViewState& form, const Entries& entries) {
-  form.setIdentifier(entries.identifier);
-  form.setPhone(entries.phone);
-  form.setPassword(entries.password);
-  form.setConfirmPassword(entries.confirmation);
+  form.setProperty("identifier", entries.identifier);
+  form.setProperty("phone", entries.phone);
+  form.setProperty("password", entries.password);
+  form.setProperty("confirmPassword", entries.confirmation);
+}
+
+QString text(const LoginViewState& form, const char* entry) {
+  return form.property(entry).toString();
 }
 }  // namespace
 
@@ -116,7 +120,7 @@ class LoginViewStateTest : public QObject {
     AuthService auth;
     const std::unique_ptr<NetworkService> reachability = network(connected);
     LoginViewState form(&auth, nullptr, reachability.get(), nullptr);
-    form.setSignUp(signUp);
+    form.setProperty("isSignUp", signUp);
     fill(form, entries);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
     QSignalSpy loading(&form, &LoginViewState::isLoadingChanged);
@@ -129,11 +133,11 @@ class LoginViewStateTest : public QObject {
     QCOMPARE(loading.size(), message == kReachedBackend ? 2 : 0);
     QVERIFY(!form.isLoading());
     // Nothing typed is lost, and the mode stays.
-    QCOMPARE(form.identifier(), entries.identifier);
-    QCOMPARE(form.phone(), entries.phone);
-    QCOMPARE(form.password(), entries.password);
-    QCOMPARE(form.confirmPassword(), entries.confirmation);
-    QCOMPARE(form.isSignUp(), signUp);
+    QCOMPARE(text(form, "identifier"), entries.identifier);
+    QCOMPARE(text(form, "phone"), entries.phone);
+    QCOMPARE(text(form, "password"), entries.password);
+    QCOMPARE(text(form, "confirmPassword"), entries.confirmation);
+    QCOMPARE(form.property("isSignUp").toBool(), signUp);
   }
 
   void forgotPasswordTellsTheFirstRuleBroken_data() {
@@ -155,7 +159,7 @@ class LoginViewStateTest : public QObject {
     AuthService auth;
     const std::unique_ptr<NetworkService> reachability = network(connected);
     LoginViewState form(&auth, nullptr, reachability.get(), nullptr);
-    form.setIdentifier(identifier);
+    form.setProperty("identifier", identifier);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
     awaitTask(form.handleForgotPassword());
     QCOMPARE(shown.size(), 1);
@@ -163,7 +167,7 @@ class LoginViewStateTest : public QObject {
         message == kReachedBackend ? *awaitTask(AuthService().sendPasswordResetEmail("a@b.co")) : message;
     QCOMPARE(shown[0][1].toString(), expected);
     QVERIFY(!form.isLoading());
-    QCOMPARE(form.identifier(), identifier);
+    QCOMPARE(text(form, "identifier"), identifier);
   }
 
   void aKeptQuickSignInFollowsTheAccount_data() {
@@ -193,8 +197,8 @@ class LoginViewStateTest : public QObject {
 
     LoginViewState form(device.auth.get(), &biometric, nullptr, nullptr);
     QVERIFY(form.canUseBiometric());
-    form.setIdentifier(signingIn);
-    form.setPassword(kPassword);
+    form.setProperty("identifier", signingIn);
+    form.setProperty("password", kPassword);
     awaitTask(form.handleSubmit());
     QVERIFY(device.auth->isLoggedIn());
     QCOMPARE(biometric.isEnabled(), kept);
@@ -222,16 +226,16 @@ class LoginViewStateTest : public QObject {
     platform.confirms = false;
     awaitTask(form.handleBiometricLogin());
     QVERIFY(!device.auth->isLoggedIn());
-    QCOMPARE(form.identifier(), QString());
+    QCOMPARE(text(form, "identifier"), QString());
 
     platform.confirms = true;
-    form.setSignUp(true);  // the mode does not matter: the kept account signs in
+    form.setProperty("isSignUp", true);  // the mode does not matter: the kept account signs in
     QSignalSpy shown(&form, &LoginViewState::messageShown);
     awaitTask(form.handleBiometricLogin());
     QVERIFY(shown.isEmpty());
     QVERIFY(device.auth->isLoggedIn());
     QCOMPARE(device.auth->currentUser()->email, QStringLiteral("quick@shop.example"));
-    QCOMPARE(form.identifier(), QStringLiteral("quick@shop.example"));
+    QCOMPARE(text(form, "identifier"), QStringLiteral("quick@shop.example"));
     QVERIFY(biometric.isEnabled());
     QCOMPARE(store->entries.value(BiometricService::kTokenKey), device.client->auth()->session()->refreshToken);
   }
