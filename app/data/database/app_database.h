@@ -20,7 +20,7 @@ class APP_EXPORT AppDatabase : public DatabaseWorker {
   Q_OBJECT
 
  public:
-  static constexpr int kSchemaVersion = 26;
+  static constexpr int kSchemaVersion = 27;
   static constexpr auto kFileName = "zelmora.db.sqlite";
   // Names a folder that replaces the documents folder (tests, several profiles on one machine).
   static constexpr auto kFolderVariable = "ZELMORA_DATA_DIR";

@@ -125,13 +125,14 @@ size_t qHash(const DataCacheData& row, size_t seed) {
 }
 
 QString SyncQueueData::selectColumns() {
-  return QStringLiteral("id, target_table, operation, record_id, payload, created_at, retry_count, is_synced");
+  return QStringLiteral(
+      "id, target_table, operation, record_id, payload, created_at, retry_count, is_synced, last_error");
 }
 
 SyncQueueData SyncQueueData::fromRow(const SqliteStatement& statement) {
-  return {statement.int64(0), statement.text(1),      statement.text(2),
-          statement.text(3),  statement.text(4),      fromSeconds(statement.int64(5)),
-          statement.int64(6), statement.int64(7) != 0};
+  return {statement.int64(0), statement.text(1),       statement.text(2),
+          statement.text(3),  statement.text(4),       fromSeconds(statement.int64(5)),
+          statement.int64(6), statement.int64(7) != 0, statement.text(8)};
 }
 
 QString SyncQueueData::toString() const {
@@ -142,12 +143,13 @@ QString SyncQueueData::toString() const {
                                                          {"payload", payload},
                                                          {"createdAt", createdAt.toString(Qt::ISODate)},
                                                          {"retryCount", QString::number(retryCount)},
-                                                         {"isSynced", isSynced ? "true" : "false"}});
+                                                         {"isSynced", isSynced ? "true" : "false"},
+                                                         {"lastError", lastError}});
 }
 
 size_t qHash(const SyncQueueData& row, size_t seed) {
   return qHashMulti(seed, row.id, row.targetTable, row.operation, row.recordId, row.payload, row.createdAt,
-                    row.retryCount, row.isSynced);
+                    row.retryCount, row.isSynced, row.lastError);
 }
 
 QString DataCacheCompanion::toString() const {

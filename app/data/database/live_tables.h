@@ -39,6 +39,8 @@ struct APP_EXPORT SyncQueueData {
   QDateTime createdAt;
   qint64 retryCount = 0;
   bool isSynced = false;
+  // Why the backend did not take it the last time, as the user reads it; empty before any failure.
+  QString lastError;
 
   static QString selectColumns();
   static SyncQueueData fromRow(const SqliteStatement& statement);

@@ -141,6 +141,7 @@ const UpgradeStep kUpgradeSteps[] = {
        create(c, {"data_cache", "sync_queue", "item_movements", "warehouses", "warehouse_stocks", "stock_transfers",
                   "stock_transfer_items"});
      }},
+    {27, [](SqliteConnection& c) { add(c, "sync_queue", {"last_error"}); }},
 };
 
 }  // namespace

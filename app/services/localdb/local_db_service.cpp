@@ -131,8 +131,8 @@ QCoro::Task<qint64> LocalDbService::getPendingCount() {
   return inStore([](LocalStore& store) { return store.queue.getPendingCount(); });
 }
 
-QCoro::Task<void> LocalDbService::incrementRetryCount(qint64 id) {
-  return inStore([id](LocalStore& store) { store.queue.incrementRetryCount(id); });
+QCoro::Task<void> LocalDbService::incrementRetryCount(qint64 id, QString reason) {
+  return inStore([id, reason](LocalStore& store) { store.queue.incrementRetryCount(id, reason); });
 }
 
 QCoro::Task<void> LocalDbService::markOperationSynced(qint64 id) {
@@ -151,8 +151,8 @@ QCoro::Task<void> LocalDbService::deleteOperation(qint64 id) {
   return inStore([id](LocalStore& store) { store.queue.deleteOperation(id); });
 }
 
-QCoro::Task<void> LocalDbService::markOperationFailed(qint64 id) {
-  return inStore([id](LocalStore& store) { store.queue.markOperationFailed(id); });
+QCoro::Task<void> LocalDbService::markOperationFailed(qint64 id, QString reason) {
+  return inStore([id, reason](LocalStore& store) { store.queue.markOperationFailed(id, reason); });
 }
 
 QCoro::Task<void> LocalDbService::renameRecord(QString table, QString fromId, QString toId) {

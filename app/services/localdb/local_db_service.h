@@ -84,13 +84,13 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<QList<SyncQueueData>> getPendingOperations();
   QCoro::Task<QList<SyncQueueData>> getFailedOperations();
   QCoro::Task<qint64> getPendingCount();
-  QCoro::Task<void> incrementRetryCount(qint64 id);
+  QCoro::Task<void> incrementRetryCount(qint64 id, QString reason = {});
   QCoro::Task<void> markOperationSynced(qint64 id);
   QCoro::Task<void> resetOperationRetry(qint64 id);
   QCoro::Task<void> resetAllFailedOperations();
   QCoro::Task<void> deleteOperation(qint64 id);
   // Kept, counted and listed as failed (SyncQueueStore::markOperationFailed).
-  QCoro::Task<void> markOperationFailed(qint64 id);
+  QCoro::Task<void> markOperationFailed(qint64 id, QString reason = {});
   // A record takes another id, as one transaction: its cached document and its unsynced operations move to it.
   QCoro::Task<void> renameRecord(QString table, QString fromId, QString toId);
   QCoro::Task<void> cleanSyncedOperations();

@@ -4,6 +4,13 @@
 #include "data/database/sqlite_connection.h"
 #include "services/localdb/record_json.h"
 
+namespace {
+// No reason given keeps the one the row has.
+QVariant reasonOrNull(const QString& reason) {
+  return reason.isEmpty() ? QVariant() : QVariant(reason);
+}
+}  // namespace
+
 void SyncQueueStore::enqueueOperation(const QString& targetTable, const QString& operation, const QString& recordId,
                                       const QJsonObject& payload) {
   SyncQueueCompanion row;
@@ -53,8 +60,10 @@ QSet<QString> SyncQueueStore::pendingRecordIds() {
   return ids;
 }
 
-void SyncQueueStore::incrementRetryCount(qint64 id) {
-  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = retry_count + 1 WHERE id = ?;"), {id});
+void SyncQueueStore::incrementRetryCount(qint64 id, const QString& reason) {
+  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = retry_count + 1, "
+                              "last_error = COALESCE(?, last_error) WHERE id = ?;"),
+               {reasonOrNull(reason), id});
 }
 
 void SyncQueueStore::markOperationSynced(qint64 id) {
@@ -73,9 +82,10 @@ void SyncQueueStore::deleteOperation(qint64 id) {
   m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE id = ?;"), {id});
 }
 
-void SyncQueueStore::markOperationFailed(qint64 id) {
-  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = MAX(retry_count, ?) WHERE id = ?;"),
-               {kRetryLimit, id});
+void SyncQueueStore::markOperationFailed(qint64 id, const QString& reason) {
+  m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = MAX(retry_count, ?), "
+                              "last_error = COALESCE(?, last_error) WHERE id = ?;"),
+               {kRetryLimit, reasonOrNull(reason), id});
 }
 
 void SyncQueueStore::renameRecord(const QString& table, const QString& fromId, const QString& toId) {

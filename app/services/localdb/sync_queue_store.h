@@ -38,14 +38,15 @@ class APP_EXPORT SyncQueueStore {
   // The record ids of every unsynced operation, of any table and retry count: records a pull must not touch.
   QSet<QString> pendingRecordIds();
 
-  // These change nothing, and report nothing, for an id that does not exist.
-  void incrementRetryCount(qint64 id);
+  // These change nothing, and report nothing, for an id that does not exist. `reason` is why the backend did not take
+  // the operation, kept for the user with the row (an empty one keeps the reason it has).
+  void incrementRetryCount(qint64 id, const QString& reason = {});
   void markOperationSynced(qint64 id);
   void resetOperationRetry(qint64 id);
   void deleteOperation(qint64 id);
   // Puts the retry count at the limit: the operation is kept, counted and listed as failed, and sent again only
   // after a reset.
-  void markOperationFailed(qint64 id);
+  void markOperationFailed(qint64 id, const QString& reason = {});
   // Gives the unsynced operations of one record another record id, in their row and in their payload's "id".
   void renameRecord(const QString& table, const QString& fromId, const QString& toId);
 

@@ -21,6 +21,8 @@ struct APP_EXPORT PushFailure {
   Kind kind = Kind::Attempt;
   // For the log: the error's code and message.
   QString description;
+  // For the user, kept with the queue row: what went wrong in Arabic, with the backend's code when it gave one.
+  QString reason;
 
   static PushFailure of(std::exception_ptr error);
 };

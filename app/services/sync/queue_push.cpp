@@ -128,14 +128,14 @@ QCoro::Task<QStringList> QueuePush::run() {
     } else {
       const PushFailure& failure = *outcome.failure;
       if (failure.kind == PushFailure::Kind::Refused) {
-        co_await m_localDb.markOperationFailed(operation.id);
+        co_await m_localDb.markOperationFailed(operation.id, failure.reason);
         qCWarning(lcSync).noquote() << "[SyncService]"
                                     << QStringLiteral(
                                            "The backend's row security refused operation %1; it stays in "
                                            "the queue as failed: %2")
                                            .arg(describe(operation), failure.description);
       } else {
-        co_await m_localDb.incrementRetryCount(operation.id);
+        co_await m_localDb.incrementRetryCount(operation.id, failure.reason);
         qCWarning(lcSync).noquote()
             << "[SyncService]"
             << QStringLiteral("Operation %1 failed: %2").arg(describe(operation), failure.description);

@@ -57,7 +57,7 @@ inline const QList<QPair<QString, QStringList>>& expectedTables() {
       {"sync_queue",
        {"id INTEGER NOTNULL pk", "target_table TEXT NOTNULL", "operation TEXT NOTNULL", "record_id TEXT NOTNULL",
         "payload TEXT NOTNULL", "created_at INTEGER NOTNULL", "retry_count INTEGER NOTNULL 0",
-        "is_synced INTEGER NOTNULL 0"}},
+        "is_synced INTEGER NOTNULL 0", "last_error TEXT NULL"}},
       {"item_movements",
        {"id TEXT NOTNULL pk", "product_id TEXT NOTNULL", "type TEXT NOTNULL", "quantity REAL NOTNULL",
         "price REAL NOTNULL", "date INTEGER NOTNULL", "notes TEXT NULL", "created_at INTEGER NULL", "sync_id TEXT NULL",

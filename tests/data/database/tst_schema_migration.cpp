@@ -17,6 +17,9 @@ namespace {
 const QString kItemMovementsSkipped = QStringLiteral(
     "[SchemaMigration] Skipping addColumn warehouse_id on item_movements: Already exists or error: duplicate column "
     "name: warehouse_id");
+const QString kSyncQueueErrorSkipped = QStringLiteral(
+    "[SchemaMigration] Skipping addColumn last_error on sync_queue: Already exists or error: duplicate column "
+    "name: last_error");
 
 QStringList sorted(QStringList list) {
   list.sort();
@@ -53,8 +56,9 @@ class SchemaMigrationTest : public QObject {
     QTest::addColumn<int>("version");
     QTest::addColumn<QStringList>("log");
     for (int version : {1, 11, 14, 17, 19, 20}) {
-      // item_movements is created with warehouse_id one step before that column is added to the other tables.
-      QTest::addRow("from %d", version) << version << QStringList{kItemMovementsSkipped};
+      // item_movements is created with warehouse_id one step before that column is added to the other tables, and
+      // the sync queue with last_error long before that column is added to older queues.
+      QTest::addRow("from %d", version) << version << QStringList{kItemMovementsSkipped, kSyncQueueErrorSkipped};
     }
     for (int version : {23, 25}) QTest::addRow("from %d", version) << version << QStringList();
   }
@@ -66,7 +70,7 @@ class SchemaMigrationTest : public QObject {
     LogCapture capture;
     auto connection = AppDatabase::open(path);
     QCOMPARE(capture.lines(), log);
-    QCOMPARE(userVersion(*connection), 26);
+    QCOMPARE(userVersion(*connection), 27);
     QCOMPARE(connection->scalar(QStringLiteral("PRAGMA foreign_keys;")).toInt(), 1);
     for (const auto& [table, columns] : expectedTables()) {
       const QStringList actual = columnsOf(*connection, table);
@@ -180,7 +184,7 @@ class SchemaMigrationTest : public QObject {
     LogCapture capture;
     auto connection = AppDatabase::open(path);
     QCOMPARE(capture.linesStartingWith(QStringLiteral("[SchemaMigration] Warning in migration 24: ")).size(), 1);
-    QCOMPARE(userVersion(*connection), 26);
+    QCOMPARE(userVersion(*connection), 27);
     QCOMPARE(columnsOf(*connection, QStringLiteral("products")), expectedTables().at(1).second);
     // sale_items stays as it was, and the block stops before purchase_items.
     QVERIFY(!columnsOf(*connection, QStringLiteral("sale_items")).join(u',').contains(QStringLiteral("unit TEXT")));

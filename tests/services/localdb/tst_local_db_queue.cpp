@@ -47,6 +47,12 @@ void LocalDbQueueTest::operationsMoveBetweenPendingFailedAndSynced() {
   QCOMPARE(s.pendingCount(), 1);
   QCOMPARE(s.failedCount(), 1);
 
+  QCOMPARE(awaitTask(s.getFailedOperations()).first().lastError, QString());
+  // The reason of the last failure stays with the row; an attempt that gives none keeps it.
+  awaitTask(s.markOperationFailed(first.id, QStringLiteral("رفض السيرفر العملية (P0001)")));
+  awaitTask(s.incrementRetryCount(first.id));
+  QCOMPARE(awaitTask(s.getFailedOperations()).first().lastError, QStringLiteral("رفض السيرفر العملية (P0001)"));
+
   awaitTask(s.resetOperationRetry(first.id));
   QVERIFY(awaitTask(s.getFailedOperations()).isEmpty());
   for (int attempt = 0; attempt < 4; ++attempt) awaitTask(s.incrementRetryCount(first.id));

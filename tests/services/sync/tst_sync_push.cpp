@@ -235,7 +235,9 @@ class SyncPushTest : public QObject {
     LogCapture log;
     QCOMPARE(m_device->push(), (QStringList{"products", "expenses"}));
     QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"p1 0 1", "line-1 3 0", "e1 0 1"}));
-    QCOMPARE(recordIdsOf(awaitTask(m_device->store.service->getFailedOperations())), QStringList{"line-1"});
+    const QList<SyncQueueData> failed = awaitTask(m_device->store.service->getFailedOperations());
+    QCOMPARE(recordIdsOf(failed), QStringList{"line-1"});
+    QCOMPARE(failed.first().lastError, QStringLiteral("السيرفر لا يسمح لهذا الحساب بتعديل هذا السجل (42501)"));
     QVERIFY(!log.linesStartingWith("[SyncService] The backend's row security refused operation").isEmpty());
     QCOMPARE(sql("select count(*) from public.sale_items"), QStringLiteral("0"));
     QCOMPARE(sql("select count(*) from public.expenses"), QStringLiteral("1"));
@@ -270,6 +272,9 @@ class SyncPushTest : public QObject {
     QCOMPARE(m_device->push(), QStringList());
     QCOMPARE(m_device->requests, QStringList{"POST /rest/v1/sales 400"});  // the edit was not sent past it
     QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"s1 1 0", "s1 0 0"}));
+    // The backend's own exception: the reason names its code.
+    QCOMPARE(awaitTask(m_device->store.service->getPendingOperations()).first().lastError,
+             QStringLiteral("رفض السيرفر العملية (P0001)"));
     if (userRemovesTheFailedOne)
       awaitTask(m_device->store.service->deleteOperation(m_device->queueRows().first()["id"].toLongLong()));
 
