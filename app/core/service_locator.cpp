@@ -4,3 +4,19 @@ std::unordered_map<std::type_index, ServiceLocator::Entry>& ServiceLocator::regi
   static std::unordered_map<std::type_index, Entry> entries;
   return entries;
 }
+
+QObject* ServiceLocator::instanceOf(Entry& entry) {
+  if (!entry.instance) {
+    QObject* built = entry.factory();
+    entry.instance = built;
+    entry.init(built);
+  }
+  return entry.instance.data();
+}
+
+QObject* ServiceLocator::findByClassName(const char* className) {
+  for (auto& [type, entry] : registry()) {
+    if (entry.registered() && qstrcmp(entry.type->className(), className) == 0) return instanceOf(entry);
+  }
+  return nullptr;
+}

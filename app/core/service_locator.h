@@ -24,7 +24,7 @@ class APP_EXPORT ServiceLocator {
       delete instance;
       return static_cast<T*>(entry.instance.data());
     }
-    entry = Entry{instance, {}, true, false};
+    entry = Entry{instance, {}, {}, &T::staticMetaObject, true, false};
     runInit(instance);
     return instance;
   }
@@ -33,7 +33,12 @@ class APP_EXPORT ServiceLocator {
   static void lazyPut(std::function<T*()> factory, bool recreatable = false) {
     auto& entry = registry()[std::type_index(typeid(T))];
     if (entry.registered()) return;
-    entry = Entry{nullptr, [factory] { return static_cast<QObject*>(factory()); }, false, recreatable};
+    entry = Entry{nullptr,
+                  [factory] { return static_cast<QObject*>(factory()); },
+                  [](QObject* built) { runInit(static_cast<T*>(built)); },
+                  &T::staticMetaObject,
+                  false,
+                  recreatable};
   }
 
   template <typename T>
@@ -54,14 +59,12 @@ class APP_EXPORT ServiceLocator {
     auto it = registry().find(std::type_index(typeid(T)));
     if (it == registry().end() || !it->second.registered())
       throw AppError(QStringLiteral("Service not registered: %1").arg(QLatin1String(typeid(T).name())));
-    Entry& entry = it->second;
-    if (!entry.instance) {
-      T* built = static_cast<T*>(entry.factory());
-      entry.instance = built;
-      runInit(built);
-    }
-    return static_cast<T*>(entry.instance.data());
+    return static_cast<T*>(instanceOf(it->second));
   }
+
+  // The instance of the registered type whose meta-object bears this class name, built now for a lazy
+  // registration; nullptr when none is registered. For a caller that may not depend on the type itself.
+  static QObject* findByClassName(const char* className);
 
   // Deletes the instance (running its close step). A re-creatable registration keeps its factory; any other
   // is dropped. Permanent registrations are never removed; returns false for them and for unknown types.
@@ -85,6 +88,8 @@ class APP_EXPORT ServiceLocator {
   struct Entry {
     QPointer<QObject> instance;
     std::function<QObject*()> factory;
+    std::function<void(QObject*)> init;  // the start-up hook of what `factory` builds
+    const QMetaObject* type = nullptr;
     bool permanent = false;
     bool recreatable = false;
     bool registered() const { return !instance.isNull() || bool(factory); }
@@ -99,5 +104,6 @@ class APP_EXPORT ServiceLocator {
     if constexpr (requires { instance->onClose(); }) instance->onClose();
   }
 
+  static QObject* instanceOf(Entry& entry);
   static std::unordered_map<std::type_index, Entry>& registry();
 };

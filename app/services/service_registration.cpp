@@ -78,7 +78,8 @@ void registerServices() {
   });
   ServiceLocator::lazyPut<SyncService>([application] {
     return new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
-                           *ServiceLocator::find<AuthService>(), application);
+                           *ServiceLocator::find<AuthService>(), *ServiceLocator::find<NetworkService>(),
+                           *ServiceLocator::find<KeyValueStore>(), application);
   });
   ServiceLocator::lazyPut<DeviceService>([application] {
     return (new DeviceService(deviceInformation(), *ServiceLocator::find<KeyValueStore>(),

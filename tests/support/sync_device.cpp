@@ -7,7 +7,11 @@
 SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn) : client(std::move(signedIn)) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
   if (user) auth.setCurrentUser(*user);
-  sync = std::make_unique<SyncService>(*store.service, *client, auth);
+  auto ownResolver = std::make_unique<FakeHostResolver>();
+  resolver = ownResolver.get();
+  network = std::make_unique<NetworkService>(std::move(ownResolver), QStringLiteral("backend.test"),
+                                             QStringLiteral("resolver.test"));
+  sync = std::make_unique<SyncService>(*store.service, *client, auth, *network, preferences);
   connect(client->transport()->network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
     // Every request of the client is a custom one, which names its method.
     const QString method =
@@ -31,7 +35,31 @@ QStringList SyncDevice::push() {
   return awaitTask(sync->pushPendingOperations());
 }
 
+void SyncDevice::runCycle(bool forceFull, bool pullUpdates) {
+  awaitTask(sync->syncNow(forceFull, pullUpdates));
+}
+
+QJsonObject SyncDevice::cached(const QString& table, const QString& recordId) {
+  return awaitTask(store.service->getCachedRecordById(table, recordId, true)).value_or(QJsonObject());
+}
+
 QList<QVariantMap> SyncDevice::queueRows() {
   return awaitTask(store.service->database().select(
       QStringLiteral("SELECT id, record_id, retry_count, is_synced FROM sync_queue ORDER BY id;")));
+}
+
+LocalRepository& SyncDevice::repository() {
+  if (!localRepository) {
+    database = std::make_unique<DatabaseService>(client.get(), &auth, store.service.get());
+    localRepository = std::make_unique<LocalRepository>(*store.service, auth, device, *database);
+  }
+  return *localRepository;
+}
+
+void SyncDevice::setBackendInReach(bool inReach) {
+  const FakeHostResolver::Outcome outcome =
+      inReach ? FakeHostResolver::answers({QHostAddress(QStringLiteral("127.0.0.1"))}) : FakeHostResolver::fails();
+  resolver->outcomes[QStringLiteral("backend.test")] = {outcome};
+  resolver->outcomes[QStringLiteral("resolver.test")] = {outcome};
+  awaitTask(network->checkRealConnection(true));
 }

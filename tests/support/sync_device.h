@@ -8,14 +8,21 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "fake_host_resolver.h"
+#include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
+#include "services/backend/database_service.h"
+#include "services/devices/device_service.h"
+#include "services/network/network_service.h"
+#include "services/repository/local_repository.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"
 
-// One device of a store: its own record cache and queue on a temporary file, a backend client signed in as one of
-// the store's accounts, that account as the signed-in user, and the SyncService over them. Every request the
-// client sends is listed in `requests` as "METHOD /path status".
+// One device of a store: its own record cache and queue on a temporary file, its preferences beside it, a backend
+// client signed in as one of the store's accounts, that account as the signed-in user, reachability answered by
+// `resolver` (the backend counts as reachable until a check says otherwise), and the SyncService over them. Every
+// request the client sends is listed in `requests` as "METHOD /path status".
 class SyncDevice : public QObject {
  public:
   // `client` is signed in; its user becomes the device's signed-in user (the store owner).
@@ -25,12 +32,25 @@ class SyncDevice : public QObject {
   void queue(const QString& table, const QString& operation, const QString& recordId, const QJsonObject& payload);
   void cache(const QString& table, const QJsonObject& record);
   QStringList push();
+  void runCycle(bool forceFull = false, bool pullUpdates = true);
+  // The cached record of the table with this id, deleted or not; an empty map when none is cached.
+  QJsonObject cached(const QString& table, const QString& recordId);
   // Every queue row, synced ones included, oldest first: "id", "record_id", "retry_count", "is_synced".
   QList<QVariantMap> queueRows();
+  // The device's repository, built at the first call, for writes as the screens make them.
+  LocalRepository& repository();
+  // Whether the backend answers, as the next forced reachability check will find.
+  void setBackendInReach(bool inReach);
 
   TemporaryStore store;
+  KeyValueStore preferences{store.folder.filePath(QStringLiteral("preferences.ini"))};
   std::unique_ptr<BackendClient> client;
   AuthService auth;
+  FakeHostResolver* resolver = nullptr;  // owned by `network`
+  std::unique_ptr<NetworkService> network;
   std::unique_ptr<SyncService> sync;
+  DeviceService device;
+  std::unique_ptr<DatabaseService> database;
+  std::unique_ptr<LocalRepository> localRepository;
   QStringList requests;
 };

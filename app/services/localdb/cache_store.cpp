@@ -1,17 +1,21 @@
 #include "services/localdb/cache_store.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/database/sqlite_connection.h"
 #include "data/models/record_map.h"
+#include "services/invoices/warehouse_stock_rule.h"
 #include "services/localdb/record_json.h"
 #include "services/localdb/sync_queue_store.h"
 
 namespace {
 
+const QString kProducts = QStringLiteral("products");
 const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
 const QString kSales = QStringLiteral("sales");
 
@@ -34,6 +38,31 @@ QString stockPairKey(const QJsonObject& record) {
 
 QString stockProductKey(const QJsonObject& record) {
   return RecordMap::text(record, "product_id", QString());
+}
+
+// This device's unsent stock changes of a table whose pulled rows carry stock, summed by the row they move: a product
+// by its id, a warehouse row by its (warehouse, product) pair. Empty for every other table.
+QHash<QString, double> pendingStockByRow(SyncQueueStore& queue, const QString& table) {
+  QHash<QString, double> sums;
+  if (table != kProducts && table != kWarehouseStocks) return sums;
+  for (const QJsonObject& change : queue.pendingStockChanges(table)) {
+    const QJsonValue delta = change.value(QLatin1String("delta"));
+    const QString key = table == kProducts ? stockProductKey(change) : stockPairKey(change);
+    if (delta.isDouble() && !key.isEmpty()) sums[key] += delta.toDouble();
+  }
+  return sums;
+}
+
+// A pulled row with the unsent changes of its stock laid over the backend's figure, so that the stock shown does not
+// jump back while a sale waits to be pushed. A warehouse row stays within the range the stock rule keeps it in.
+QJsonObject withPendingStock(const QString& table, QJsonObject record, const QHash<QString, double>& pending) {
+  if (pending.isEmpty()) return record;
+  const auto found = pending.constFind(table == kProducts ? recordIdOf(record) : stockPairKey(record));
+  if (found == pending.constEnd()) return record;
+  double stock = record.value(QLatin1String("stock")).toDouble() + *found;
+  if (table == kWarehouseStocks) stock = std::clamp(stock, 0.0, WarehouseStockRule::kMaxWarehouseStock);
+  record.insert(QLatin1String("stock"), stock);
+  return record;
 }
 
 // The copies that keep an index, by table.
@@ -204,6 +233,25 @@ void CacheStore::clearAllRecords() {
   dropAllCopies();
 }
 
+void CacheStore::clearAllRecordsExcept(const QSet<QString>& keptIds) {
+  if (keptIds.isEmpty()) {
+    clearAllRecords();
+    return;
+  }
+  SqliteStatement rows = m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache;"));
+  QVariantList removed;
+  while (rows.step()) {
+    if (!keptIds.contains(rows.text(1))) removed.append(rows.int64(0));
+  }
+  try {
+    m_db.transaction([&] { deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE id IN (%1);"), {}, removed); });
+  } catch (...) {
+    dropAllCopies();
+    throw;
+  }
+  dropAllCopies();
+}
+
 void CacheStore::deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids) {
   const qsizetype sliceSize = kMaxBoundParameters - leading.size();
   for (qsizetype start = 0; start < ids.size(); start += sliceSize) {
@@ -214,7 +262,8 @@ void CacheStore::deleteInSlices(const QString& sql, const QVariantList& leading,
 }
 
 void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
-  const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
+  SyncQueueStore queue(m_db);
+  const QSet<QString> pending = queue.pendingRecordIds();
   const QDateTime stamp = Clock::nowUtc();
   try {
     m_db.transaction([&] {
@@ -232,11 +281,13 @@ void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
           deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE id IN (%1);"), {}, unprotected);
         }
 
+        const QHash<QString, double> pendingStock = pendingStockByRow(queue, entry.table);
         QList<std::pair<QString, QJsonObject>> incoming;
         incoming.reserve(entry.records.size());
         for (const QJsonObject& record : entry.records) {
           const QString id = recordIdOf(record);
-          if (!id.isEmpty() && !pending.contains(id)) incoming.append({id, record});
+          if (!id.isEmpty() && !pending.contains(id))
+            incoming.append({id, withPendingStock(entry.table, record, pendingStock)});
         }
         writeRows(entry.table, incoming, stamp);
       }
@@ -253,7 +304,9 @@ void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
 
 void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonObject>& records) {
   if (records.isEmpty()) return;
-  const QSet<QString> pending = SyncQueueStore(m_db).pendingRecordIds();
+  SyncQueueStore queue(m_db);
+  const QSet<QString> pending = queue.pendingRecordIds();
+  const QHash<QString, double> pendingStock = pendingStockByRow(queue, table);
   const QDateTime stamp = Clock::nowUtc();
   try {
     // A (warehouse, product) pair keeps one cached stock row: the pulled row replaces the others of its pair.
@@ -284,7 +337,7 @@ void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonOb
           }
         }
       }
-      writes.put(id, record);
+      writes.put(id, withPendingStock(table, record, pendingStock));
     }
     if (deletions.isEmpty() && writes.isEmpty()) return;
 

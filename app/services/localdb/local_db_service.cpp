@@ -102,6 +102,16 @@ QCoro::Task<void> LocalDbService::clearAllData() {
   return inStore(&clearStore);
 }
 
+QCoro::Task<void> LocalDbService::clearDataQueuedBefore(QDateTime instant) {
+  return inStore([instant](LocalStore& store) {
+    store.queue.removeQueuedBefore(instant);
+    store.cache.clearAllRecordsExcept(store.queue.pendingRecordIds());
+    qCDebug(lcDb).noquote() << "[LocalDbService]"
+                            << "Emptied the record cache and the operations queued before"
+                            << instant.toString(Qt::ISODate);
+  });
+}
+
 QCoro::Task<void> LocalDbService::replaceDataCacheSafely(QList<TableRecords> tables) {
   return inStore([tables](LocalStore& store) { store.cache.replaceDataCacheSafely(tables); });
 }

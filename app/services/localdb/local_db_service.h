@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -60,6 +61,9 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> clearTableCache(QString table);
   // Empties the record cache, the queue and the balance marks.
   QCoro::Task<void> clearAllData();
+  // Removes every operation queued before `instant` and empties the record cache, except the records whose
+  // operations stay queued (queued at or after `instant`).
+  QCoro::Task<void> clearDataQueuedBefore(QDateTime instant);
   QCoro::Task<void> replaceDataCacheSafely(QList<TableRecords> tables);
   QCoro::Task<void> mergeDataCacheRecords(QString table, QList<QJsonObject> records);
 

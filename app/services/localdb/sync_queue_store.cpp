@@ -3,6 +3,7 @@
 #include "core/clock.h"
 #include "data/database/sqlite_connection.h"
 #include "services/localdb/record_json.h"
+#include "services/localdb/sync_operations.h"
 
 namespace {
 // No reason given keeps the one the row has.
@@ -60,6 +61,20 @@ QSet<QString> SyncQueueStore::pendingRecordIds() {
   return ids;
 }
 
+QList<QJsonObject> SyncQueueStore::pendingStockChanges(const QString& table) {
+  SqliteStatement statement = m_db.prepare(QStringLiteral(
+      "SELECT payload FROM sync_queue WHERE is_synced = 0 AND operation = ? AND target_table = ? ORDER BY id;"));
+  statement.bindAll({SyncOperation::kStockDelta, table});
+  QList<QJsonObject> payloads;
+  QString error;
+  while (statement.step()) {
+    // An unreadable payload cannot be sent either; the push reports it.
+    if (std::optional<QJsonObject> payload = decodeRecord(statement.text(0).toUtf8(), &error))
+      payloads.append(*payload);
+  }
+  return payloads;
+}
+
 void SyncQueueStore::incrementRetryCount(qint64 id, const QString& reason) {
   m_db.execute(QStringLiteral("UPDATE sync_queue SET retry_count = retry_count + 1, "
                               "last_error = COALESCE(?, last_error) WHERE id = ?;"),
@@ -107,4 +122,8 @@ void SyncQueueStore::cleanSyncedOperations() {
 
 void SyncQueueStore::clear() {
   m_db.execute(QStringLiteral("DELETE FROM sync_queue;"));
+}
+
+void SyncQueueStore::removeQueuedBefore(const QDateTime& instant) {
+  m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE created_at < ?;"), {instant});
 }

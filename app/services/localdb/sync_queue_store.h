@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -37,6 +38,8 @@ class APP_EXPORT SyncQueueStore {
   Counts watchedCounts();
   // The record ids of every unsynced operation, of any table and retry count: records a pull must not touch.
   QSet<QString> pendingRecordIds();
+  // The payloads of the unsynced stock changes of `table`, failed ones included, oldest first.
+  QList<QJsonObject> pendingStockChanges(const QString& table);
 
   // These change nothing, and report nothing, for an id that does not exist. `reason` is why the backend did not take
   // the operation, kept for the user with the row (an empty one keeps the reason it has).
@@ -53,6 +56,8 @@ class APP_EXPORT SyncQueueStore {
   void resetAllFailedOperations();
   void cleanSyncedOperations();
   void clear();
+  // Removes every operation queued before `instant`, synced or not.
+  void removeQueuedBefore(const QDateTime& instant);
 
  private:
   QList<SyncQueueData> selectOperations(const QString& where, const QVariantList& params = {});

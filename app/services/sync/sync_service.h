@@ -1,21 +1,32 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <chrono>
+#include <functional>
+#include <optional>
 
 #include "app_export.h"
+#include "core/utils/date_time.h"
 #include "services/sync/echo_memory.h"
 #include "services/sync/queue_push.h"
+#include "services/sync/sync_stamps.h"
+#include "services/sync/table_pull.h"
 
 class AuthService;
 class BackendClient;
+class KeyValueStore;
 class LocalDbService;
+class NetworkService;
 
-// The sync engine: carries the queue of local changes to the backend and remembers what it delivered, so that the
-// realtime feed can tell the echo of this device's own changes.
+// The sync engine: carries the queue of local changes to the backend, pulls the store's tables back into the record
+// cache, and remembers what it delivered, so that the realtime feed can tell the echo of this device's own changes.
 //
 // The push sends each unsynced operation once per call, in the order a reader of the backend expects: the master
 // tables' operations first (SyncTables) with the warehouse rows' stock deltas among them, each group in queue order,
@@ -32,19 +43,60 @@ class LocalDbService;
 // The operations of one record (stock deltas excepted, each a change of its own) reach the backend in queue order:
 // after one that was not delivered, the later ones of the same record wait for a later push, so an older copy
 // never overwrites a newer one.
+//
+// A sync cycle (syncNow) runs one at a time: it checks for a data reset of the store on the backend, pushes, pulls
+// the twelve data tables at once (TablePull), refreshes the counters and stamps the store's presence. Cycles start
+// on request, when the backend comes back in reach, when the application returns to the foreground, and as a
+// push-only cycle kAutoPushDelay after the last change of the queue. Nothing of this runs for a platform
+// administrator, signed out, or while the backend is out of reach.
 class APP_EXPORT SyncService : public QObject {
   Q_OBJECT
-  // Unsynced queue rows, failed ones included, and the failed ones alone, as of the last push or retry.
+  // A cycle or the first pull is running.
+  Q_PROPERTY(bool isSyncing READ isSyncing NOTIFY isSyncingChanged)
+  // Unsynced queue rows: below the retry limit as the queue reports them, failed ones included after a cycle.
   Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
   Q_PROPERTY(int failedCount READ failedCount NOTIFY failedCountChanged)
+  // The end of the last cycle or first pull, in local time; invalid before the first.
+  Q_PROPERTY(QDateTime lastSyncTime READ lastSyncTime NOTIFY lastSyncTimeChanged)
+  // The status line of the sync indicator (see the k...Status texts).
+  Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
 
  public:
-  SyncService(LocalDbService& localDb, BackendClient& client, AuthService& auth, QObject* parent = nullptr);
+  static constexpr std::chrono::seconds kAutoPushDelay{3};
+  static constexpr std::chrono::minutes kResetCheckInterval{15};
+  static constexpr std::chrono::hours kPresenceInterval{1};
+
+  static inline const QString kReadyStatus = QStringLiteral("جاهز");
+  static inline const QString kPushingStatus = QStringLiteral("جاري رفع البيانات...");
+  static inline const QString kPullingStatus = QStringLiteral("جاري جلب التحديثات...");
+  static inline const QString kCompleteStatus = QStringLiteral("مكتمل");
+  static inline const QString kLoadingStatus = QStringLiteral("جاري تحميل البيانات...");
+  static inline const QString kSyncedStatus = QStringLiteral("متزامن");
+  static inline const QString kErrorStatus = QStringLiteral("خطأ في المزامنة");
+
+  SyncService(LocalDbService& localDb, BackendClient& client, AuthService& auth, NetworkService& network,
+              KeyValueStore& preferences, QObject* parent = nullptr);
   ~SyncService() override;
 
   // The store that every pushed row is filed under and every pull reads: AuthService::activeUserId, which is the
-  // owner's account for a staff member. Empty while it is not known; nothing is sent then.
+  // owner's account for a staff member. Empty while it is not known; nothing is sent or pulled then.
   QString storeId() const;
+
+  // One sync cycle: the reset check (at most every kResetCheckInterval unless `forceFull`), the push, and with
+  // `pullUpdates` the pull of every data table (in full with `forceFull`, else incrementally where stamped), then
+  // the counters and the presence stamp. Returns at once when a cycle or the first pull runs. Never throws: a
+  // failure shows as kErrorStatus. When the backend's data of the store was reset since this device last looked,
+  // the cache and the operations queued before the reset are dropped (the later ones are pushed) and every table
+  // is pulled in full.
+  QCoro::Task<void> syncNow(bool forceFull = false, bool pullUpdates = true);
+
+  // One pull of a data table for the realtime feed, beside a running cycle if need be: incremental when stamped,
+  // else full. True when rows arrived. Any other table name is ignored (false, logged).
+  QCoro::Task<bool> pullTable(QString table);
+
+  // Every row of the store's table, as TablePull::fetch; throws the backend's error.
+  QCoro::Task<QList<QJsonObject>> fetchTableData(QString table, QString userId, bool includeDeleted,
+                                                 std::optional<DateTime> updatedAfter = std::nullopt);
 
   // Pushes the queue once (see above). The tables of which at least one operation was delivered, each once, in the
   // order of their first delivery. Sends nothing without a store or a session, or while another push runs. Only a
@@ -56,27 +108,57 @@ class APP_EXPORT SyncService : public QObject {
   // Whether a change reported by the backend is the echo of this device's own delivery (EchoMemory).
   bool wasRecentlyPushed(const QString& table, const QString& recordId);
 
-  // Gives every failed operation fresh attempts and pushes the queue.
+  // Gives every failed operation fresh attempts and runs a cycle.
   QCoro::Task<void> retryAllFailedOperations();
 
+  // Starts the reloads of the registered screen controllers (ControllerReloads) and returns at once.
+  void refreshAllActiveControllers();
+
+  bool isSyncing() const { return m_isSyncing; }
   int pendingCount() const { return m_pendingCount; }
   int failedCount() const { return m_failedCount; }
+  QDateTime lastSyncTime() const { return m_lastSyncTime; }
+  QString syncStatus() const { return m_syncStatus; }
 
   // The pause after every QueuePush::kPauseEvery-th position of a push (benchmarks measure the push without it).
   void setPushPause(std::chrono::milliseconds pause) { m_push.setPause(pause); }
 
  signals:
+  void isSyncingChanged(bool syncing);
   void pendingCountChanged(int count);
   void failedCountChanged(int count);
+  void lastSyncTimeChanged();
+  void syncStatusChanged(const QString& status);
 
  private:
+  // Whether the backend answers now; asks again (forced or not) when it was out of reach.
+  QCoro::Task<bool> backendInReach(bool force);
+  bool mayRun(const char* skipped) const;
+  QCoro::Task<void> renewExpiredSession();
+  // The reset check of a cycle; true when a reset was acted on.
+  QCoro::Task<bool> checkServerReset(bool forceFull);
+  QCoro::Task<bool> pullAllTables(bool forceFull);
   QCoro::Task<void> refreshCounts();
+  QCoro::Task<void> stampPresence();
+  void broadcastDelivered(const QStringList& tables);
+
+  void setSyncing(bool syncing);
   void setCounts(int pending, int failed);
+  void setStatus(const QString& status);
+  void setLastSyncTime(const QDateTime& time);
 
   LocalDbService& m_localDb;
+  BackendClient& m_client;
   AuthService& m_auth;
+  NetworkService& m_network;
+  SyncStamps m_stamps;
   EchoMemory m_recentPushes;
   QueuePush m_push;
+  TablePull m_pull;
+
+  bool m_isSyncing = false;
   int m_pendingCount = 0;
   int m_failedCount = 0;
+  QDateTime m_lastSyncTime;
+  QString m_syncStatus = kReadyStatus;
 };

@@ -1,6 +1,8 @@
+#include <QUuid>
 #include <QtTest>
 
 #include "await_task.h"
+#include "core/clock.h"
 #include "statement_log.h"
 #include "temporary_store.h"
 
@@ -15,6 +17,8 @@ class LocalDbPullTest : public QObject {
   void warehouseStockMergeKeepsOneRowPerPair_data();
   void warehouseStockMergeKeepsOneRowPerPair();
   void deletesBindAtMost500Parameters();
+  void pulledStockCarriesUnsentChanges();
+  void resetKeepsWhatWasQueuedAfterIt();
 };
 
 namespace {
@@ -49,8 +53,9 @@ void LocalDbPullTest::replacementSparesPendingRecords() {
   const QList<QJsonObject> sales = awaitTask(s.getCachedRecords("sales"));
   QCOMPARE(idsOf(sales), QStringList({"s1", "s3", "s4"}));
   QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s1"))->value("total").toInt(), 1);  // the local version stays
-  // A pending stock delta names its own operation id, not the product: the product is replaced.
-  QCOMPARE(awaitTask(s.getCachedRecordById("products", "p1"))->value("stock").toInt(), 6);
+  // A pending stock delta names its own operation id, not the product: the product is replaced, with the unsent
+  // change laid over the pulled stock.
+  QCOMPARE(awaitTask(s.getCachedRecordById("products", "p1"))->value("stock").toInt(), 5);
   QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache WHERE target_table = 'sales'"), 3);
 }
 
@@ -158,6 +163,48 @@ void LocalDbPullTest::deletesBindAtMost500Parameters() {
     QCOMPARE(deletedIn(deletes), 1201 + 3);
   }
   QCOMPARE(countInFile(db.path(), "SELECT COUNT(*) FROM data_cache"), 0);
+}
+
+void LocalDbPullTest::pulledStockCarriesUnsentChanges() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  const auto delta = [&](const QString& table, QJsonObject payload) {
+    awaitTask(s.enqueueOperation(table, "stock_delta", QUuid::createUuid().toString(QUuid::WithoutBraces), payload));
+  };
+  delta("products", {{"product_id", "p1"}, {"delta", -2}});
+  delta("products", {{"product_id", "p1"}, {"delta", -3}});
+  delta("products", {{"product_id", "p2"}, {"delta", 4}});
+  awaitTask(s.markOperationSynced(awaitTask(s.getPendingOperations()).last().id));  // delivered: on the backend
+  delta("warehouse_stocks", {{"warehouse_id", "w1"}, {"product_id", "p1"}, {"delta", -5}});
+  delta("warehouse_stocks", {{"warehouse_id", "w2"}, {"product_id", "p1"}, {"delta", -9}});
+
+  awaitTask(s.mergeDataCacheRecords("products", {record("p1", {{"stock", 20}}), record("p2", {{"stock", 8}})}));
+  awaitTask(s.replaceDataCacheSafely({{"warehouse_stocks",
+                                       {record("r1", {{"warehouse_id", "w1"}, {"product_id", "p1"}, {"stock", 20}}),
+                                        record("r2", {{"warehouse_id", "w2"}, {"product_id", "p1"}, {"stock", 4}})}}}));
+  QCOMPARE(awaitTask(s.getCachedRecordById("products", "p1"))->value("stock").toDouble(), 15.0);
+  QCOMPARE(awaitTask(s.getCachedRecordById("products", "p2"))->value("stock").toDouble(), 8.0);
+  QCOMPARE(awaitTask(s.getCachedRecordById("warehouse_stocks", "r1"))->value("stock").toDouble(), 15.0);
+  // A warehouse row stays within the range of the stock rule.
+  QCOMPARE(awaitTask(s.getCachedRecordById("warehouse_stocks", "r2"))->value("stock").toDouble(), 0.0);
+}
+
+void LocalDbPullTest::resetKeepsWhatWasQueuedAfterIt() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  const QDateTime reset = QDateTime::currentDateTimeUtc();
+  awaitTask(s.cacheRecords("sales", {record("s-old"), record("s-new"), record("s-pulled")}));
+  Clock::setFixed(reset.addSecs(-60));
+  awaitTask(s.enqueueOperation("sales", "insert", "s-old", record("s-old")));
+  Clock::setFixed(reset);
+  awaitTask(s.enqueueOperation("sales", "insert", "s-new", record("s-new")));
+  Clock::reset();
+
+  awaitTask(s.clearDataQueuedBefore(reset));
+  QCOMPARE(idsOf(awaitTask(s.getCachedRecords("sales"))), QStringList{"s-new"});
+  const QList<SyncQueueData> queued = awaitTask(s.getPendingOperations());
+  QCOMPARE(queued.size(), 1);
+  QCOMPARE(queued.first().recordId, QStringLiteral("s-new"));
 }
 
 QTEST_GUILESS_MAIN(LocalDbPullTest)

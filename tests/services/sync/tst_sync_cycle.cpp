@@ -1,0 +1,208 @@
+#include <QtTest>
+
+#include "await_task.h"
+#include "backend_client_fixture.h"
+#include "core/clock.h"
+#include "log_capture.h"
+#include "sync_device.h"
+
+namespace {
+
+SaleItemModel line(const QString& productId, double quantity, bool cartons = false) {
+  SaleItemModel item;
+  item.productId = productId;
+  item.productName = productId;
+  item.quantity = quantity;
+  item.price = 7;
+  item.isSubUnit = cartons;
+  return item;
+}
+
+SaleModel sale(double total, std::optional<QString> customerId = std::nullopt) {
+  SaleModel result;
+  result.devicePrefix = QStringLiteral("A");
+  result.serialNumber = 0;
+  result.date = DateTime::now();
+  result.total = total;
+  result.customerId = std::move(customerId);
+  return result;
+}
+
+double stockOf(const QJsonObject& record) {
+  return record.value("stock").toDouble();
+}
+
+}  // namespace
+
+// Sync cycles of two devices of one store, each with its own SQLite file, against the real local backend: what
+// one device sells reaches the other with its stock and balances, stock sold on both stays right, pulled stock keeps
+// the changes still waiting to be pushed, and a reset of the store on the backend reaches its staff devices.
+class SyncCycleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error())); }
+
+  void init() {
+    static int stores = 0;
+    const QString email = QStringLiteral("cycle-%1@shop.example").arg(++stores);
+    m_a = std::make_unique<SyncDevice>(m_fixture.ownerClient(email));
+    auto second = m_fixture.client();
+    awaitTask(second->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
+    m_b = std::make_unique<SyncDevice>(std::move(second));
+    const QString store = m_a->storeId();
+    sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('w1', '%1', 'الرئيسي', "
+                       "true);"
+                       "insert into public.products (id, user_id, name, price, cost_price, stock, conversion_factor) "
+                       "values ('tea', '%1', 'شاي', 7, 5, 100, 12), ('sugar', '%1', 'سكر', 7, 5, 50, 1);"
+                       "insert into public.persons (id, user_id, name, type, opening_balance, balance) "
+                       "values ('c1', '%1', 'سامي', 'customer', 10, 10);"
+                       "insert into public.profiles (id) values ('%1');")
+            .arg(store));
+  }
+
+  void cleanup() {
+    m_a.reset();
+    m_b.reset();
+    Clock::reset();
+    sql("truncate public.categories, public.persons, public.products, public.warehouses, public.sales, "
+        "public.sale_items, public.purchases, public.purchase_items, public.expenses, public.vault_transactions, "
+        "public.warehouse_stocks, public.item_movements, public.applied_stock_operations cascade");
+  }
+
+  void saleMadeOfflineReachesTheOtherDevice() {
+    m_a->runCycle();
+    m_b->runCycle();
+    QCOMPARE(stockOf(m_b->cached("products", "tea")), 100.0);
+
+    m_a->setBackendInReach(false);
+    VaultTransactionModel payment;
+    payment.title = QStringLiteral("دفعة");
+    payment.amount = 20;
+    payment.type = QStringLiteral("sale");
+    payment.personId = QStringLiteral("c1");
+    const auto written = awaitTask(m_a->repository().performAtomicSaleInsertion(
+        std::nullopt, {line("tea", 1, true), line("sugar", 3)}, sale(105, QStringLiteral("c1")), payment));
+    const QString saleId = *written.sale.id;
+    m_a->requests.clear();
+    m_a->runCycle();  // out of reach: nothing is sent
+    QCOMPARE(m_a->requests, QStringList());
+
+    m_a->setBackendInReach(true);
+    m_a->runCycle();
+    m_b->runCycle();
+    QCOMPARE(m_b->cached("sales", saleId).value("total").toDouble(), 105.0);
+    QCOMPARE(m_b->cached("sales", saleId).value("customer_id").toString(), QStringLiteral("c1"));
+    QCOMPARE(awaitTask(m_b->repository().getSaleItems(saleId)).size(), 2);
+    // 10 owed before, 105 sold on credit, 20 paid.
+    QCOMPARE(m_a->cached("persons", "c1").value("balance").toDouble(), 95.0);
+    QCOMPARE(m_b->cached("persons", "c1").value("balance").toDouble(), 95.0);
+    for (const auto& [product, stock] : {std::pair{"tea", 88.0}, std::pair{"sugar", 47.0}}) {
+      QCOMPARE(stockOf(m_a->cached("products", product)), stock);
+      QCOMPARE(stockOf(m_b->cached("products", product)), stock);
+    }
+    QCOMPARE(m_b->sync->syncStatus(), SyncService::kCompleteStatus);
+    QVERIFY(m_b->sync->lastSyncTime().isValid());
+  }
+
+  void bothDevicesSellTheSameProductOffline() {
+    m_a->runCycle();
+    m_b->runCycle();
+    m_a->setBackendInReach(false);
+    m_b->setBackendInReach(false);
+    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 4)}, sale(28), {}));
+    awaitTask(m_b->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 6)}, sale(42), {}));
+
+    m_a->setBackendInReach(true);
+    m_b->setBackendInReach(true);
+    m_a->runCycle();
+    m_b->runCycle();
+    m_a->runCycle();
+    QCOMPARE(sql("select stock from public.products where id = 'sugar'"), QStringLiteral("40"));
+    QCOMPARE(stockOf(m_a->cached("products", "sugar")), 40.0);
+    QCOMPARE(stockOf(m_b->cached("products", "sugar")), 40.0);
+  }
+
+  void pulledStockKeepsTheChangesWaitingToBePushed() {
+    m_a->runCycle();
+    // A sells 5 while the backend moves the product on its own (another device's delivery).
+    m_a->setBackendInReach(false);
+    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 5)}, sale(35), {}));
+    sql("update public.products set stock = stock - 2, price = 8 where id = 'sugar'");
+    m_a->setBackendInReach(true);
+
+    QVERIFY(awaitTask(m_a->sync->pullTable("products")));
+    QCOMPARE(m_a->cached("products", "sugar").value("price").toDouble(), 8.0);
+    QCOMPARE(stockOf(m_a->cached("products", "sugar")), 43.0);  // 48 on the backend, 5 waiting
+
+    m_a->runCycle();
+    QCOMPARE(sql("select stock from public.products where id = 'sugar'"), QStringLiteral("43"));
+    QCOMPARE(stockOf(m_a->cached("products", "sugar")), 43.0);
+    const QList<QJsonObject> rows = awaitTask(m_a->store.service->getCachedRecords("warehouse_stocks"));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(stockOf(rows.first()), 43.0);
+  }
+
+  void resetOnTheBackendReachesAStaffDevice() {
+    const QString owner = m_a->storeId();
+    const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
+    awaitTask(m_a->client->rpc(QStringLiteral("create_staff_user"), {{"staff_email", staffEmail},
+                                                                     {"staff_password", "secret-pass"},
+                                                                     {"staff_permissions", QJsonObject()},
+                                                                     {"staff_owner_id", owner},
+                                                                     {"staff_full_name", "ليلى"}}));
+    auto staffClient = m_fixture.client();
+    awaitTask(staffClient->auth()->signInWithPassword(staffEmail, QStringLiteral("secret-pass")));
+    SyncDevice staff(std::move(staffClient));
+    staff.auth.setProfile({{"owner_id", owner}});
+    staff.runCycle();
+    QCOMPARE(stockOf(staff.cached("products", "tea")), 100.0);
+
+    // A sale made before the reset, still queued, and an expense made after it.
+    staff.setBackendInReach(false);
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(-600));
+    const QString oldSale =
+        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, sale(7), {})).sale.id;
+    Clock::reset();
+    awaitTask(m_a->client->rpc(QStringLiteral("reset_store_data"),
+                               {{"p_persons", true}, {"p_products", true}, {"p_transactions", true}}));
+    sql("insert into public.products (id, user_id, name, price, stock) values ('rice', '" + owner + "', 'أرز', 9, 30)");
+    awaitTask(staff.repository().addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
+
+    staff.setBackendInReach(true);
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(16 * 60));  // past the quiet time of the check
+    {
+      LogCapture log;
+      staff.runCycle(false, false);  // even a push-only cycle pulls everything after a reset
+      QCOMPARE(log.linesStartingWith("[SyncService] The backend's data of the store was reset").size(), 1);
+    }
+    QCOMPARE(sql("select count(*) from public.sales"), QStringLiteral("0"));
+    QCOMPARE(sql("select title, amount from public.expenses"), QStringLiteral("كهرباء|120"));
+    QVERIFY(staff.cached("sales", oldSale).isEmpty());
+    for (const QString table : {"products", "expenses", "persons", "sales", "warehouses"}) {
+      QStringList cachedIds;
+      for (const QJsonObject& record : awaitTask(staff.store.service->getAllCachedRecords(table)))
+        cachedIds << record.value("id").toString();
+      cachedIds.sort();
+      QCOMPARE(cachedIds.join('\n'), sql("select id from public." + table + " order by id"));
+    }
+    QCOMPARE(stockOf(staff.cached("products", "rice")), 30.0);
+    QVERIFY(awaitTask(staff.store.service->getPendingOperations()).isEmpty());
+
+    // The reset is acted on once.
+    LogCapture log;
+    staff.runCycle(true);
+    QVERIFY(log.linesStartingWith("[SyncService] The backend's data of the store was reset").isEmpty());
+    QCOMPARE(stockOf(staff.cached("products", "rice")), 30.0);
+  }
+
+ private:
+  QString sql(const QString& query) { return m_fixture.backend.sql(query); }
+
+  BackendClientFixture m_fixture;
+  std::unique_ptr<SyncDevice> m_a;
+  std::unique_ptr<SyncDevice> m_b;
+};
+
+QTEST_GUILESS_MAIN(SyncCycleTest)
+#include "tst_sync_cycle.moc"
