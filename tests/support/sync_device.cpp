@@ -1,6 +1,7 @@
 #include "sync_device.h"
 
 #include <QNetworkReply>
+#include <algorithm>
 
 #include "await_task.h"
 
@@ -35,6 +36,10 @@ QStringList SyncDevice::push() {
   return awaitTask(sync->pushPendingOperations());
 }
 
+qsizetype SyncDevice::requestCount(const QString& prefix) const {
+  return std::count_if(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(prefix); });
+}
+
 void SyncDevice::runCycle(bool forceFull, bool pullUpdates) {
   awaitTask(sync->syncNow(forceFull, pullUpdates));
 }
@@ -51,7 +56,8 @@ QList<QVariantMap> SyncDevice::queueRows() {
 LocalRepository& SyncDevice::repository() {
   if (!localRepository) {
     database = std::make_unique<DatabaseService>(client.get(), &auth, store.service.get());
-    localRepository = std::make_unique<LocalRepository>(*store.service, auth, device, *database);
+    device = std::make_unique<DeviceService>(deviceInformation, preferences, auth, *database);
+    localRepository = std::make_unique<LocalRepository>(*store.service, auth, *device, *database);
   }
   return *localRepository;
 }

@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "fake_device_information.h"
 #include "fake_host_resolver.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
@@ -32,6 +33,8 @@ class SyncDevice : public QObject {
   void queue(const QString& table, const QString& operation, const QString& recordId, const QJsonObject& payload);
   void cache(const QString& table, const QJsonObject& record);
   QStringList push();
+  // How many of `requests` start with `prefix` ("GET /rest/v1/products").
+  qsizetype requestCount(const QString& prefix) const;
   void runCycle(bool forceFull = false, bool pullUpdates = true);
   // The cached record of the table with this id, deleted or not; an empty map when none is cached.
   QJsonObject cached(const QString& table, const QString& recordId);
@@ -49,8 +52,9 @@ class SyncDevice : public QObject {
   FakeHostResolver* resolver = nullptr;  // owned by `network`
   std::unique_ptr<NetworkService> network;
   std::unique_ptr<SyncService> sync;
-  DeviceService device;
+  FakeDeviceInformation deviceInformation;
   std::unique_ptr<DatabaseService> database;
+  std::unique_ptr<DeviceService> device;
   std::unique_ptr<LocalRepository> localRepository;
   QStringList requests;
 };

@@ -1,5 +1,7 @@
 #include "services/sync/sync_service.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScopeGuard>
 #include <vector>
@@ -42,7 +44,8 @@ SyncService::SyncService(LocalDbService& localDb, BackendClient& client, AuthSer
       m_network(network),
       m_stamps(preferences),
       m_push(localDb, client, auth, m_recentPushes),
-      m_pull(client, localDb, m_stamps) {}
+      m_pull(client, localDb, m_stamps),
+      m_runningVersion(QCoreApplication::applicationVersion()) {}
 
 SyncService::~SyncService() = default;
 
@@ -87,11 +90,8 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
       if (!self) co_return;
     }
 
-    co_await m_localDb.cleanSyncedOperations();
+    co_await closePulls();
     if (!self) co_return;
-    co_await refreshCounts();
-    if (!self) co_return;
-    setLastSyncTime(Clock::now());
     if (pullUpdates && (changed || forceFull)) refreshAllActiveControllers();
     setStatus(kCompleteStatus);
     qCInfo(lcSync).noquote() << "[SyncService]"
@@ -146,6 +146,70 @@ QCoro::Task<void> SyncService::retryAllFailedOperations() {
 
 void SyncService::refreshAllActiveControllers() {
   ControllerReloads::startAll();
+}
+
+void SyncService::onInit() {
+  m_watches << connect(&m_network, &NetworkService::isConnectedChanged, this, [this](bool connected) {
+    if (!connected || m_auth.isAdmin()) return;
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The backend is in reach again; starting a sync cycle.";
+    syncNow();
+  });
+  m_watches << connect(&m_localDb, &LocalDbService::pendingCountChanged, this,
+                       [this](int count) { followPendingCount(count); });
+  m_watches << connect(&m_localDb, &LocalDbService::failedCountChanged, this, [this](int count) {
+    if (!m_auth.isAdmin()) setFailedCount(count);
+  });
+  if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    m_watches << connect(application, &QGuiApplication::applicationStateChanged, this,
+                         &SyncService::didChangeAppLifecycleState);
+  m_localDb.refreshQueueCounts();
+}
+
+void SyncService::onClose() {
+  for (const QMetaObject::Connection& watch : std::as_const(m_watches)) disconnect(watch);
+  m_watches.clear();
+  ++m_autoPushGeneration;
+}
+
+void SyncService::didChangeAppLifecycleState(Qt::ApplicationState state) {
+  if (state != Qt::ApplicationActive) return;
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "Back in the foreground; pulling what changed meanwhile.";
+  if (!m_auth.isLoggedIn() || m_auth.isAdmin()) return;
+  syncNow();
+  QObject* realtime = ServiceLocator::findByClassName("RealtimeService");
+  if (realtime && !QMetaObject::invokeMethod(realtime, "startListening", Qt::DirectConnection))
+    qCWarning(lcSync).noquote() << "[SyncService]"
+                                << "The realtime service cannot start listening.";
+}
+
+QCoro::Task<void> SyncService::followPendingCount(int count) {
+  if (m_auth.isAdmin()) co_return;
+  setPendingCount(count);
+  if (count <= 0 || m_isSyncing) co_return;
+  QPointer<SyncService> self(this);
+  const bool inReach = co_await backendInReach(false);
+  if (!self || !inReach || m_isSyncing) co_return;
+  restartAutoPush();
+}
+
+void SyncService::restartAutoPush() {
+  // Every change of the queue starts the wait again: the push follows the last of a burst of writes.
+  const quint64 generation = ++m_autoPushGeneration;
+  Clock::singleShot(kAutoPushDelay, this, [this, generation] {
+    if (generation == m_autoPushGeneration) pushSoon();
+  });
+}
+
+QCoro::Task<void> SyncService::pushSoon() {
+  if (m_isSyncing) co_return;
+  QPointer<SyncService> self(this);
+  const bool inReach = co_await backendInReach(false);
+  if (!self || !inReach || m_isSyncing) co_return;
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "Pushing the operations queued meanwhile.";
+  co_await syncNow(false, false);
 }
 
 QCoro::Task<bool> SyncService::backendInReach(bool force) {
@@ -236,6 +300,14 @@ QCoro::Task<void> SyncService::refreshCounts() {
   if (self) setCounts(int(pending), int(failed.size()));
 }
 
+QCoro::Task<void> SyncService::closePulls() {
+  QPointer<SyncService> self(this);
+  co_await m_localDb.cleanSyncedOperations();
+  if (!self) co_return;
+  co_await refreshCounts();
+  if (self) setLastSyncTime(Clock::now());
+}
+
 QCoro::Task<void> SyncService::stampPresence() {
   const QString store = storeId();
   const DateTime now = DateTime::nowUtc();
@@ -272,14 +344,20 @@ void SyncService::setSyncing(bool syncing) {
 }
 
 void SyncService::setCounts(int pending, int failed) {
-  if (pending != m_pendingCount) {
-    m_pendingCount = pending;
-    emit pendingCountChanged(pending);
-  }
-  if (failed != m_failedCount) {
-    m_failedCount = failed;
-    emit failedCountChanged(failed);
-  }
+  setPendingCount(pending);
+  setFailedCount(failed);
+}
+
+void SyncService::setPendingCount(int pending) {
+  if (pending == m_pendingCount) return;
+  m_pendingCount = pending;
+  emit pendingCountChanged(pending);
+}
+
+void SyncService::setFailedCount(int failed) {
+  if (failed == m_failedCount) return;
+  m_failedCount = failed;
+  emit failedCountChanged(failed);
 }
 
 void SyncService::setStatus(const QString& status) {

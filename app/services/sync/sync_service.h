@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -111,8 +110,24 @@ class APP_EXPORT SyncService : public QObject {
   // Gives every failed operation fresh attempts and runs a cycle.
   QCoro::Task<void> retryAllFailedOperations();
 
+  // Brings the cache up to date when a store account becomes active on this device (after sign-in and at start-up
+  // with a kept session): pushes what is queued, then pulls incrementally when the cache holds products or sales,
+  // the product pull stamp exists and the application version is the one of the last first pull; else fetches every
+  // table and replaces the whole cache in one step (deleted rows kept only for sales). Waits for a running cycle
+  // first, so that two pushes never overlap. Never throws: a failure shows as kErrorStatus.
+  QCoro::Task<void> initialPull();
+
   // Starts the reloads of the registered screen controllers (ControllerReloads) and returns at once.
   void refreshAllActiveControllers();
+
+  // Start-up: follows reachability (a cycle when the backend comes back), the queue's counts (a push-only cycle
+  // kAutoPushDelay after the last change) and the application's state (a cycle on returning to the foreground).
+  void onInit();
+  void onClose();
+  void didChangeAppLifecycleState(Qt::ApplicationState state);
+
+  // The application version the first pull compares with the one it last ran under.
+  void setRunningVersion(QString version) { m_runningVersion = std::move(version); }
 
   bool isSyncing() const { return m_isSyncing; }
   int pendingCount() const { return m_pendingCount; }
@@ -139,11 +154,20 @@ class APP_EXPORT SyncService : public QObject {
   QCoro::Task<bool> checkServerReset(bool forceFull);
   QCoro::Task<bool> pullAllTables(bool forceFull);
   QCoro::Task<void> refreshCounts();
+  // After the pulls of a cycle or of the first pull: the synced queue rows go, the counters and the time follow.
+  QCoro::Task<void> closePulls();
+  QCoro::Task<void> followPendingCount(int count);
+  void restartAutoPush();
+  QCoro::Task<void> pushSoon();
+  QCoro::Task<void> incrementalInitialPull(QString store);
+  QCoro::Task<void> fullInitialPull(QString store);
   QCoro::Task<void> stampPresence();
   void broadcastDelivered(const QStringList& tables);
 
   void setSyncing(bool syncing);
   void setCounts(int pending, int failed);
+  void setPendingCount(int pending);
+  void setFailedCount(int failed);
   void setStatus(const QString& status);
   void setLastSyncTime(const QDateTime& time);
 
@@ -155,6 +179,10 @@ class APP_EXPORT SyncService : public QObject {
   EchoMemory m_recentPushes;
   QueuePush m_push;
   TablePull m_pull;
+  // Bumped by every restart of the wait before a push-only cycle: a wait that was restarted does nothing.
+  quint64 m_autoPushGeneration = 0;
+  QList<QMetaObject::Connection> m_watches;
+  QString m_runningVersion;
 
   bool m_isSyncing = false;
   int m_pendingCount = 0;

@@ -7,13 +7,7 @@
 #include "services/localdb/sync_operations.h"
 #include "sync_device.h"
 
-namespace {
-
-qsizetype countOf(const QStringList& requests, const QString& prefix) {
-  return std::count_if(requests.begin(), requests.end(), [&](const QString& r) { return r.startsWith(prefix); });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // One device's pulls and cycle rules against the real local backend: paging, the pull stamps, the fields the
 // device keeps for itself, and when a cycle sends nothing at all.
@@ -54,7 +48,7 @@ class SyncPullTest : public QObject {
             .arg(m_device->storeId())
             .arg(rows));
     QVERIFY(awaitTask(m_device->sync->pullTable("persons")));
-    QCOMPARE(countOf(m_device->requests, "GET /rest/v1/persons 2"), requests);
+    QCOMPARE(m_device->requestCount("GET /rest/v1/persons 2"), requests);
     QCOMPARE(awaitTask(m_device->store.service->getCachedRecords("persons")).size(), rows);
   }
 
@@ -136,22 +130,22 @@ class SyncPullTest : public QObject {
     QVERIFY(second.isReady());  // returned at once, beside the running cycle
     awaitTask(std::move(running));
     QCOMPARE(syncing.size(), 2);
-    QCOMPARE(countOf(m_device->requests, "GET /rest/v1/profiles"), 1);  // one reset check
-    QCOMPARE(countOf(m_device->requests, "PATCH /rest/v1/profiles"), 1);
+    QCOMPARE(m_device->requestCount("GET /rest/v1/profiles"), 1);  // one reset check
+    QCOMPARE(m_device->requestCount("PATCH /rest/v1/profiles"), 1);
     QCOMPARE(sql("select last_active_at is not null from public.profiles where id = '" + store + "'"), "t");
 
     m_device->requests.clear();
     m_device->runCycle();
-    QCOMPARE(countOf(m_device->requests, "GET /rest/v1/profiles"), 0);  // checked within 15 minutes
-    QCOMPARE(countOf(m_device->requests, "PATCH /rest/v1/profiles"), 0);
+    QCOMPARE(m_device->requestCount("GET /rest/v1/profiles"), 0);  // checked within 15 minutes
+    QCOMPARE(m_device->requestCount("PATCH /rest/v1/profiles"), 0);
 
     // An hour and a quarter later, as the device's marks tell it.
     const QString longAgo = DateTime::fromQDateTime(QDateTime::currentDateTimeUtc().addSecs(-3601)).toIsoString();
     m_device->preferences.setValue("last_active_update_" + store, longAgo);
     m_device->preferences.setValue("last_reset_check_" + store, longAgo);
     m_device->runCycle();
-    QCOMPARE(countOf(m_device->requests, "GET /rest/v1/profiles"), 1);
-    QCOMPARE(countOf(m_device->requests, "PATCH /rest/v1/profiles"), 1);
+    QCOMPARE(m_device->requestCount("GET /rest/v1/profiles"), 1);
+    QCOMPARE(m_device->requestCount("PATCH /rest/v1/profiles"), 1);
     QCOMPARE(m_device->sync->syncStatus(), SyncService::kCompleteStatus);
   }
 
