@@ -5,7 +5,8 @@
 
 #include "await_task.h"
 
-SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn) : client(std::move(signedIn)) {
+SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn)
+    : client(std::move(signedIn)), auth(client.get(), &preferences, nullptr, store.service.get()) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
   if (user) auth.setCurrentUser(*user);
   auto ownResolver = std::make_unique<FakeHostResolver>();

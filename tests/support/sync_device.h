@@ -48,6 +48,7 @@ class SyncDevice : public QObject {
   TemporaryStore store;
   KeyValueStore preferences{store.folder.filePath(QStringLiteral("preferences.ini"))};
   std::unique_ptr<BackendClient> client;
+  // Over the device's backend client, so that it loads profiles; signed in by setCurrentUser, not by a sign-in.
   AuthService auth;
   FakeHostResolver* resolver = nullptr;  // owned by `network`
   std::unique_ptr<NetworkService> network;

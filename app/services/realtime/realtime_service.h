@@ -69,9 +69,9 @@ class APP_EXPORT RealtimeService : public QObject {
   void unsubscribe(const QString& table, const RealtimeListener& listener);
   // Notes a table for the next debounced pull.
   void triggerTableSync(const QString& table);
-  // Tells the store's other devices which tables this device pushed; never fails. The sync engine calls it by
-  // name after a push that delivered something.
-  Q_INVOKABLE void broadcastSyncEvent(const QStringList& tables);
+  // Tells the store's other devices which tables this device pushed; never fails. The sync engine calls it after a
+  // push that delivered something.
+  void broadcastSyncEvent(const QStringList& tables);
   // The broadcast payload for `tables`, sent by store `storeId` at local time `sentAt`.
   static QJsonObject syncEventPayload(const QString& storeId, const QStringList& tables, const QDateTime& sentAt);
 

@@ -10,12 +10,16 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "platform/package_information.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/settings/settings_service.h"
 #include "services/sync/controller_reloads.h"
 #include "services/sync/sync_tables.h"
+#include "services/updates/app_update_service.h"
 
 namespace {
 
@@ -44,10 +48,16 @@ SyncService::SyncService(LocalDbService& localDb, BackendClient& client, AuthSer
       m_network(network),
       m_stamps(preferences),
       m_push(localDb, client, auth, m_recentPushes),
-      m_pull(client, localDb, m_stamps),
-      m_runningVersion(QCoreApplication::applicationVersion()) {}
+      m_pull(client, localDb, m_stamps) {}
 
 SyncService::~SyncService() = default;
+
+QString SyncService::runningVersion() const {
+  if (!m_runningVersion.isEmpty()) return m_runningVersion;
+  if (ServiceLocator::isRegistered<AppUpdateService>())
+    return ServiceLocator::find<AppUpdateService>()->currentVersion();
+  return buildVersion();
+}
 
 QString SyncService::storeId() const {
   return m_auth.activeUserId();
@@ -82,6 +92,12 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
     const QStringList delivered = co_await m_push.run();
     if (!self) co_return;
     if (!delivered.isEmpty()) broadcastDelivered(delivered);
+    // Preferences changed while the backend was out of reach travel with the queue instead of waiting for the next
+    // sign-in.
+    if (ServiceLocator::isRegistered<SettingsService>()) {
+      co_await ServiceLocator::find<SettingsService>()->sendUnsent();
+      if (!self) co_return;
+    }
 
     bool changed = false;
     if (pullUpdates) {
@@ -178,10 +194,8 @@ void SyncService::didChangeAppLifecycleState(Qt::ApplicationState state) {
                            << "Back in the foreground; pulling what changed meanwhile.";
   if (!m_auth.isLoggedIn() || m_auth.isAdmin()) return;
   syncNow();
-  QObject* realtime = ServiceLocator::findByClassName("RealtimeService");
-  if (realtime && !QMetaObject::invokeMethod(realtime, "startListening", Qt::DirectConnection))
-    qCWarning(lcSync).noquote() << "[SyncService]"
-                                << "The realtime service cannot start listening.";
+  // The realtime service is built after this one; it exists once start-up has registered it.
+  if (ServiceLocator::isRegistered<RealtimeService>()) ServiceLocator::find<RealtimeService>()->startListening();
 }
 
 QCoro::Task<void> SyncService::followPendingCount(int count) {
@@ -330,11 +344,8 @@ QCoro::Task<void> SyncService::stampPresence() {
 
 void SyncService::broadcastDelivered(const QStringList& tables) {
   // The realtime service, when it runs, tells the store's other devices which tables changed.
-  QObject* realtime = ServiceLocator::findByClassName("RealtimeService");
-  if (realtime &&
-      !QMetaObject::invokeMethod(realtime, "broadcastSyncEvent", Qt::DirectConnection, Q_ARG(QStringList, tables)))
-    qCWarning(lcSync).noquote() << "[SyncService]"
-                                << "The realtime service cannot broadcast the delivered tables.";
+  if (ServiceLocator::isRegistered<RealtimeService>())
+    ServiceLocator::find<RealtimeService>()->broadcastSyncEvent(tables);
 }
 
 void SyncService::setSyncing(bool syncing) {

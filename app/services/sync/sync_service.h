@@ -126,8 +126,10 @@ class APP_EXPORT SyncService : public QObject {
   void onClose();
   void didChangeAppLifecycleState(Qt::ApplicationState state);
 
-  // The application version the first pull compares with the one it last ran under.
+  // The application version the first pull compares with the one it last ran under: the update service's
+  // (AppUpdateService::currentVersion) when it is registered, else the one compiled in; this sets another.
   void setRunningVersion(QString version) { m_runningVersion = std::move(version); }
+  QString runningVersion() const;
 
   bool isSyncing() const { return m_isSyncing; }
   int pendingCount() const { return m_pendingCount; }

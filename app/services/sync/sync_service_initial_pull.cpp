@@ -23,6 +23,11 @@ QCoro::Task<void> SyncService::initialPull() {
     co_return;
   }
   if (!mayRun("first pull")) co_return;
+  // A staff member's store is its owner's, which only the profile tells.
+  if (m_auth.currentUser() && m_auth.profile().isEmpty()) {
+    co_await m_auth.refreshProfile();
+    if (!self) co_return;
+  }
   const QString store = storeId();
   if (store.isEmpty()) {
     qCInfo(lcSync).noquote() << "[SyncService]"
@@ -56,14 +61,15 @@ QCoro::Task<void> SyncService::initialPull() {
       if (!self) co_return;
     }
 
+    const QString running = runningVersion();
     const std::optional<QString> lastVersion = m_stamps.lastRunVersion();
-    const bool versionChanged = lastVersion != m_runningVersion;
+    const bool versionChanged = lastVersion != running;
     if (versionChanged) {
       qCInfo(lcSync).noquote() << "[SyncService]"
                                << QStringLiteral("A new version (%1 -> %2); every table is pulled in full.")
-                                      .arg(lastVersion.value_or(QStringLiteral("none")), m_runningVersion);
+                                      .arg(lastVersion.value_or(QStringLiteral("none")), running);
       m_stamps.removePullStamps(store);
-      m_stamps.setLastRunVersion(m_runningVersion);
+      m_stamps.setLastRunVersion(running);
     }
     const bool hasProducts = co_await m_localDb.hasCachedData(QStringLiteral("products"));
     if (!self) co_return;

@@ -198,9 +198,7 @@ class RealtimeServiceTest : public QObject {
     listen(m_a1);
     listen(m_a2);
     listen(m_b);
-    // By name, as the sync engine calls it after a push.
-    QVERIFY(QMetaObject::invokeMethod(m_a2.realtime.get(), "broadcastSyncEvent",
-                                      Q_ARG(QStringList, (QStringList{"sales", "sale_items"}))));
+    m_a2.realtime->broadcastSyncEvent({QStringLiteral("sales"), QStringLiteral("sale_items")});
     QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] تم إرسال")).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
     QCOMPARE(flushedTables(*m_a1.flushes, 0), (QStringList{"sales", "sale_items", "products"}));
