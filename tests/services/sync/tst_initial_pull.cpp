@@ -2,8 +2,13 @@
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
+#include "core/service_locator.h"
+#include "fake_package_information.h"
 #include "log_capture.h"
+#include "platform/package_information.h"
+#include "recording_url_launcher.h"
 #include "services/localdb/sync_operations.h"
+#include "services/updates/app_update_service.h"
 #include "sync_device.h"
 
 namespace {
@@ -36,7 +41,6 @@ class InitialPullTest : public QObject {
     static int stores = 0;
     m_device =
         std::make_unique<SyncDevice>(m_fixture.ownerClient(QStringLiteral("first-pull-%1@shop.example").arg(++stores)));
-    m_device->sync->setRunningVersion(QStringLiteral("1.0.11+15"));
     const QString store = m_device->storeId();
     sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', 5);"
                        "insert into public.products (id, user_id, name, is_deleted) values ('p-gone', '%1', 'قديم', "
@@ -52,6 +56,7 @@ class InitialPullTest : public QObject {
   }
 
   void fullOrIncrementalByCacheStampsAndVersion() {
+    m_device->sync->setRunningVersion(QStringLiteral("1.0.11+15"));
     // An expense the backend refuses to take (a column it lacks) stays queued and must survive a full pull.
     m_device->cache("expenses", {{"id", "e-local"}, {"title", "كهرباء"}, {"amount", 120}});
     m_device->queue("expenses", SyncOperation::kInsert, "e-local", {{"id", "e-local"}, {"no_such_column", 1}});
@@ -100,6 +105,44 @@ class InitialPullTest : public QObject {
     QVERIFY(indexOfFirst(requests, "GET /rest/v1/categories") > lastPush);
     QCOMPARE(m_device->requestCount("GET /rest/v1/categories"), 2);  // the cycle's pull and the first pull's
     QCOMPARE(m_device->sync->syncStatus(), SyncService::kSyncedStatus);
+  }
+
+  // The version compared is the update service's when it runs, else the one compiled in.
+  void runningVersionIsTheUpdateServices() {
+    awaitTask(m_device->sync->initialPull());
+    QCOMPARE(m_device->preferences.value("app_last_run_version").toString(), buildVersion());
+
+    FakePackageInformation package;
+    package.versionText = QStringLiteral("1.0.12");
+    package.buildNumberText = QStringLiteral("16");
+    RecordingUrlLauncher launcher;
+    ServiceLocator::lazyPut<AppUpdateService>(
+        [&] { return new AppUpdateService(*m_device->client, m_device->preferences, package, launcher, nullptr); });
+    const auto unregister = qScopeGuard([] { ServiceLocator::remove<AppUpdateService>(); });
+    LogCapture log;
+    awaitTask(m_device->sync->initialPull());
+    QCOMPARE(m_device->preferences.value("app_last_run_version").toString(), QStringLiteral("1.0.12+16"));
+    QCOMPARE(log.linesStartingWith("[SyncService] First pull: fetching every table").size(), 1);
+  }
+
+  // A staff device whose profile is not loaded yet loads it first, and so pulls its owner's store, not its own.
+  void staffProfileIsLoadedBeforeTheStoreIsTaken() {
+    const QString owner = m_device->storeId();
+    const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
+    awaitTask(m_device->client->rpc(QStringLiteral("create_staff_user"), {{"staff_email", staffEmail},
+                                                                          {"staff_password", "secret-pass"},
+                                                                          {"staff_permissions", QJsonObject()},
+                                                                          {"staff_owner_id", owner},
+                                                                          {"staff_full_name", "ليلى"}}));
+    auto staffClient = m_fixture.client();
+    awaitTask(staffClient->auth()->signInWithPassword(staffEmail, QStringLiteral("secret-pass")));
+    SyncDevice staff(std::move(staffClient));
+    QVERIFY(staff.storeId() != owner);
+
+    awaitTask(staff.sync->initialPull());
+    QCOMPARE(staff.storeId(), owner);
+    QCOMPARE(staff.sync->syncStatus(), SyncService::kSyncedStatus);
+    QCOMPARE(staff.cached("products", "p1").value("stock").toDouble(), 5.0);
   }
 
  private:

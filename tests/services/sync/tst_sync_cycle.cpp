@@ -3,7 +3,9 @@
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/clock.h"
+#include "core/service_locator.h"
 #include "log_capture.h"
+#include "services/settings/settings_service.h"
 #include "sync_device.h"
 
 namespace {
@@ -45,10 +47,10 @@ class SyncCycleTest : public QObject {
 
   void init() {
     static int stores = 0;
-    const QString email = QStringLiteral("cycle-%1@shop.example").arg(++stores);
-    m_a = std::make_unique<SyncDevice>(m_fixture.ownerClient(email));
+    m_email = QStringLiteral("cycle-%1@shop.example").arg(++stores);
+    m_a = std::make_unique<SyncDevice>(m_fixture.ownerClient(m_email));
     auto second = m_fixture.client();
-    awaitTask(second->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));
+    awaitTask(second->auth()->signInWithPassword(m_email, QStringLiteral("secret-pass")));
     m_b = std::make_unique<SyncDevice>(std::move(second));
     const QString store = m_a->storeId();
     sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('w1', '%1', 'الرئيسي', "
@@ -67,13 +69,20 @@ class SyncCycleTest : public QObject {
     Clock::reset();
     sql("truncate public.categories, public.persons, public.products, public.warehouses, public.sales, "
         "public.sale_items, public.purchases, public.purchase_items, public.expenses, public.vault_transactions, "
-        "public.warehouse_stocks, public.item_movements, public.applied_stock_operations cascade");
+        "public.warehouse_stocks, public.item_movements, public.applied_stock_operations, public.system_settings "
+        "cascade");
   }
 
-  void saleMadeOfflineReachesTheOtherDevice() {
+  // A sells offline: the sale goes out by itself once the backend is back in reach (the cycle that reachability
+  // starts), and a sale made while in reach goes out by the push-only cycle 3 s after the last queue change. B's
+  // next cycle shows both, with their lines, the customer's balance and the stock exactly as on A.
+  void salesReachTheOtherDevice() {
+    Clock::setFixed(QDateTime::currentDateTimeUtc());
     m_a->runCycle();
     m_b->runCycle();
     QCOMPARE(stockOf(m_b->cached("products", "tea")), 100.0);
+    m_a->sync->onInit();
+    QSignalSpy syncing(m_a->sync.get(), &SyncService::isSyncingChanged);
 
     m_a->setBackendInReach(false);
     VaultTransactionModel payment;
@@ -81,23 +90,43 @@ class SyncCycleTest : public QObject {
     payment.amount = 20;
     payment.type = QStringLiteral("sale");
     payment.personId = QStringLiteral("c1");
+    m_a->requests.clear();
     const auto written = awaitTask(m_a->repository().performAtomicSaleInsertion(
         std::nullopt, {line("tea", 1, true), line("sugar", 3)}, sale(105, QStringLiteral("c1")), payment));
-    const QString saleId = *written.sale.id;
-    m_a->requests.clear();
-    m_a->runCycle();  // out of reach: nothing is sent
-    QCOMPARE(m_a->requests, QStringList());
+    const QString offlineSale = *written.sale.id;
+    Clock::advance(3000);
+    QTest::qWait(30);
+    QCOMPARE(m_a->requests, QStringList());  // out of reach: nothing is sent
+    QCOMPARE(syncing.size(), 0);
 
     m_a->setBackendInReach(true);
-    m_a->runCycle();
+    QTRY_COMPARE(syncing.size(), 2);
+    QCOMPARE(m_a->sync->pendingCount(), 0);
+    QCOMPARE(sql("select total from public.sales where id = '" + offlineSale + "'"), QStringLiteral("105"));
+
+    const QString onlineSale =
+        *awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 2)}, sale(14), {}))
+             .sale.id;
+    QTRY_VERIFY(m_a->sync->pendingCount() > 0);
+    QTest::qWait(30);
+    QCOMPARE(syncing.size(), 2);
+    Clock::advance(3000);
+    QTRY_COMPARE(syncing.size(), 4);
+    QCOMPARE(m_a->sync->pendingCount(), 0);
+
     m_b->runCycle();
-    QCOMPARE(m_b->cached("sales", saleId).value("total").toDouble(), 105.0);
-    QCOMPARE(m_b->cached("sales", saleId).value("customer_id").toString(), QStringLiteral("c1"));
-    QCOMPARE(awaitTask(m_b->repository().getSaleItems(saleId)).size(), 2);
+    for (const QString& saleId : {offlineSale, onlineSale}) {
+      QCOMPARE(m_b->cached("sales", saleId).value("total"), m_a->cached("sales", saleId).value("total"));
+      QCOMPARE(awaitTask(m_b->repository().getSaleItems(saleId)).size(),
+               awaitTask(m_a->repository().getSaleItems(saleId)).size());
+    }
+    QCOMPARE(m_b->cached("sales", offlineSale).value("customer_id").toString(), QStringLiteral("c1"));
+    QCOMPARE(awaitTask(m_b->repository().getSaleItems(offlineSale)).size(), 2);
     // 10 owed before, 105 sold on credit, 20 paid.
     QCOMPARE(m_a->cached("persons", "c1").value("balance").toDouble(), 95.0);
     QCOMPARE(m_b->cached("persons", "c1").value("balance").toDouble(), 95.0);
-    for (const auto& [product, stock] : {std::pair{"tea", 88.0}, std::pair{"sugar", 47.0}}) {
+    // One carton of 12 teas; 3 and then 2 sugars.
+    for (const auto& [product, stock] : {std::pair{"tea", 88.0}, std::pair{"sugar", 45.0}}) {
       QCOMPARE(stockOf(m_a->cached("products", product)), stock);
       QCOMPARE(stockOf(m_b->cached("products", product)), stock);
     }
@@ -167,18 +196,25 @@ class SyncCycleTest : public QObject {
     awaitTask(m_a->client->rpc(QStringLiteral("reset_store_data"),
                                {{"p_persons", true}, {"p_products", true}, {"p_transactions", true}}));
     sql("insert into public.products (id, user_id, name, price, stock) values ('rice', '" + owner + "', 'أرز', 9, 30)");
+    // The new product reaches the staff device (as the realtime feed brings it) before its next cycle, and is sold.
+    staff.setBackendInReach(true);
+    QVERIFY(awaitTask(staff.sync->pullTable("products")));
+    const QString newSale =
+        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {line("rice", 2)}, sale(18), {}))
+             .sale.id;
     awaitTask(staff.repository().addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
 
-    staff.setBackendInReach(true);
     Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(16 * 60));  // past the quiet time of the check
     {
       LogCapture log;
       staff.runCycle(false, false);  // even a push-only cycle pulls everything after a reset
       QCOMPARE(log.linesStartingWith("[SyncService] The backend's data of the store was reset").size(), 1);
     }
-    QCOMPARE(sql("select count(*) from public.sales"), QStringLiteral("0"));
+    QCOMPARE(sql("select id from public.sales"), newSale);
     QCOMPARE(sql("select title, amount from public.expenses"), QStringLiteral("كهرباء|120"));
+    QCOMPARE(sql("select stock from public.products where id = 'rice'"), QStringLiteral("28"));
     QVERIFY(staff.cached("sales", oldSale).isEmpty());
+    QCOMPARE(staff.cached("sales", newSale).value("total").toDouble(), 18.0);
     for (const QString table : {"products", "expenses", "persons", "sales", "warehouses"}) {
       QStringList cachedIds;
       for (const QJsonObject& record : awaitTask(staff.store.service->getAllCachedRecords(table)))
@@ -186,20 +222,45 @@ class SyncCycleTest : public QObject {
       cachedIds.sort();
       QCOMPARE(cachedIds.join('\n'), sql("select id from public." + table + " order by id"));
     }
-    QCOMPARE(stockOf(staff.cached("products", "rice")), 30.0);
+    QCOMPARE(stockOf(staff.cached("products", "rice")), 28.0);
     QVERIFY(awaitTask(staff.store.service->getPendingOperations()).isEmpty());
 
     // The reset is acted on once.
     LogCapture log;
     staff.runCycle(true);
     QVERIFY(log.linesStartingWith("[SyncService] The backend's data of the store was reset").isEmpty());
-    QCOMPARE(stockOf(staff.cached("products", "rice")), 30.0);
+    QCOMPARE(stockOf(staff.cached("products", "rice")), 28.0);
+  }
+
+  // A preference the backend did not take goes out with the next cycle instead of waiting for the next sign-in.
+  void cycleSendsThePreferencesTheBackendDidNotTake() {
+    m_a->repository();
+    ServiceLocator::lazyPut<SettingsService>(
+        [this] { return new SettingsService(m_a->preferences, *m_a->database, m_a->auth); });
+    const auto unregister = qScopeGuard([] { ServiceLocator::remove<SettingsService>(); });
+    SettingsService& settings = *ServiceLocator::find<SettingsService>();
+    awaitTask(settings.init());
+
+    awaitTask(m_a->client->auth()->signOut());  // the backend refuses what the device sends meanwhile
+    QSignalSpy replies(m_a->client->transport()->network(), &QNetworkAccessManager::finished);
+    settings.setPosLayoutMode(QStringLiteral("list"));
+    QTRY_COMPARE(replies.size(), 1);
+    const QString stored = QStringLiteral(
+                               "select value from public.system_settings where user_id = '%1' and key = "
+                               "'posLayoutMode'")
+                               .arg(m_a->storeId());
+    QCOMPARE(sql(stored), QString());
+
+    awaitTask(m_a->client->auth()->signInWithPassword(m_email, QStringLiteral("secret-pass")));
+    m_a->runCycle(false, false);
+    QCOMPARE(sql(stored), QStringLiteral("list"));
   }
 
  private:
   QString sql(const QString& query) { return m_fixture.backend.sql(query); }
 
   BackendClientFixture m_fixture;
+  QString m_email;
   std::unique_ptr<SyncDevice> m_a;
   std::unique_ptr<SyncDevice> m_b;
 };
