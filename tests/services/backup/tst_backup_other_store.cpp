@@ -1,7 +1,10 @@
 #include "backend_client_fixture.h"
 #include "backup_fixture.h"
 #include "core/errors.h"
+#include "fake_host_resolver.h"
+#include "platform/key_value_store.h"
 #include "services/invoices/invoice_payment_rows.h"
+#include "services/network/network_service.h"
 #include "services/sync/sync_service.h"
 #include "store_documents.h"
 
@@ -26,6 +29,10 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
   BackendClientFixture m_server;
   std::unique_ptr<BackendClient> m_first;
   std::unique_ptr<BackendClient> m_second;
+  // The sync engine's reachability (in reach until a check says otherwise; none is made here) and its stamps.
+  NetworkService m_network{std::make_unique<FakeHostResolver>(), QStringLiteral("backend.test"),
+                           QStringLiteral("resolver.test")};
+  KeyValueStore m_preferences{temporary.filePath(QStringLiteral("preferences.ini"))};
 
   void signInAs(BackendClient& client) {
     const QString id = client.auth()->currentUser()->id;
@@ -53,7 +60,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
       for (const QJsonObject& document : it.value())
         awaitTask(db->enqueueOperation(it.key(), "upsert", document.value("id").toVariant().toString(), document));
     }
-    SyncService firstDevice(*db, *m_first, *auth);
+    SyncService firstDevice(*db, *m_first, *auth, m_network, m_preferences);
     awaitTask(firstDevice.pushPendingOperations());
     QCOMPARE(firstDevice.failedCount(), 0);
     QCOMPARE(awaitTask(db->getPendingCount()), 0);
@@ -64,7 +71,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
 
     // The second store's device restores it, and its sync engine carries the restored records up.
     resetRepository();
-    SyncService secondDevice(*db, *m_second, *auth);
+    SyncService secondDevice(*db, *m_second, *auth, m_network, m_preferences);
     setUpBackup(nullptr, &secondDevice);
     signInAs(*m_second);
     const QString secondStore = m_second->auth()->currentUser()->id;
