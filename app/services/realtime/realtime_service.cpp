@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <vector>
 
 #include "core/clock.h"
 #include "core/logging.h"
@@ -11,6 +12,7 @@
 #include "services/backend/backend_client.h"
 #include "services/network/network_service.h"
 #include "services/sync/sync_service.h"
+#include "services/sync/sync_tables.h"
 
 namespace {
 
@@ -137,9 +139,11 @@ void RealtimeService::channelStatus(ChannelStatus status, const QString& error) 
   if (error.isEmpty()) {
     qCInfo(lcRealtime).noquote() << "[Realtime] Channel status:" << channelStatusName(status);
     if (status == ChannelStatus::Subscribed) {
+      const bool firstSubscription = !m_isConnected;
       setConnected(true);
       m_retryCount = 0;
       m_retryTimer.stop();
+      if (firstSubscription) startCatchUpSync();
     } else {
       setConnected(false);
     }
@@ -156,6 +160,17 @@ void RealtimeService::scheduleRetry() {
   const std::chrono::seconds delay = retryDelay(m_retryCount);
   qCWarning(lcRealtime).noquote() << "[Realtime] Subscription failed, retrying in" << delay.count() << "seconds...";
   m_retryTimer.start(delay);
+}
+
+void RealtimeService::startCatchUpSync() {
+  if (!m_sync || m_sync->isSyncing()) return;
+  const QDateTime now = Clock::now();
+  const QDateTime lastSync = m_sync->lastSyncTime();
+  if (lastSync.isValid() && lastSync.secsTo(now) < kCatchUpAfterSync.count()) return;
+  if (m_lastRealtimeSyncTime.secsTo(now) < kCatchUpInterval.count()) return;
+  // What changed while the channel was down reached no listener; one cycle brings it.
+  m_lastRealtimeSyncTime = now;
+  m_sync->syncNow();
 }
 
 void RealtimeService::handleChange(const QString& table, const RealtimeChange& change) {
@@ -187,14 +202,16 @@ void RealtimeService::handleBroadcast(const QJsonObject& message) {
     tables << table;
   }
   tables.removeDuplicates();
-  if (tables.contains(kAll)) return;
+  if (tables.contains(kAll)) {
+    if (m_sync && !m_sync->isSyncing()) m_sync->syncNow();
+    return;
+  }
   for (const QString& table : std::as_const(tables)) {
     if (table != kUserDevices) triggerTableSync(table);
   }
 }
 
 void RealtimeService::triggerTableSync(const QString& table) {
-  if (table == kUserDevices) return;
   if (!receivedTables().contains(table)) {
     qCWarning(lcRealtime).noquote() << "[Realtime] Ignored a change of an unknown table:" << table;
     return;
@@ -206,7 +223,22 @@ void RealtimeService::triggerTableSync(const QString& table) {
 QCoro::Task<void> RealtimeService::flushPendingTableSyncs() {
   if (m_pendingTables.isEmpty()) co_return;
   const QStringList tables = std::exchange(m_pendingTables, {});
-  runListeners(tables);
+  QPointer<RealtimeService> self(this);
+  // The data tables' pulls start together and run at once; a table whose pull brought no rows did not change.
+  std::vector<bool> changed(tables.size(), true);
+  std::vector<std::pair<qsizetype, QCoro::Task<bool>>> pulls;
+  if (m_sync) {
+    for (qsizetype index = 0; index < tables.size(); ++index) {
+      if (SyncTables::dataTables().contains(tables[index])) pulls.emplace_back(index, m_sync->pullTable(tables[index]));
+    }
+  }
+  for (auto& [index, pull] : pulls) changed[index] = co_await std::move(pull);
+  if (!self) co_return;
+  QStringList pulled;
+  for (qsizetype index = 0; index < tables.size(); ++index) {
+    if (changed[index]) pulled << tables[index];
+  }
+  if (!pulled.isEmpty()) runListeners(pulled);
 }
 
 void RealtimeService::runListeners(const QStringList& pulled) {
@@ -284,5 +316,5 @@ void RealtimeService::setConnected(bool connected) {
 }
 
 bool RealtimeService::isSignedIn() const {
-  return m_auth.currentUserId().has_value();
+  return m_auth.isLoggedIn();
 }

@@ -25,21 +25,29 @@ class SyncService;
 // Keeps this device current with what the store's other devices change. One channel per store,
 // "zelmora_realtime_" + the store id, carries the row changes of the store's tables and the "sync_event" broadcast
 // a device sends after pushing its queue. A change only notes its table; once no change has come for kDebounce the
-// noted tables are pulled and the listeners of the tables that brought rows run, each listener once. The echo of
-// this device's own push (SyncService::wasRecentlyPushed) is dropped before it notes anything.
+// noted data tables are pulled at once (SyncService::pullTable) and the listeners of the tables that brought rows
+// run, each listener once. The rows the cache does not hold (the profile, the settings, the device registry) are not
+// pulled: their listeners read the backend themselves, so a change of them always runs them. The echo of this
+// device's own push (SyncService::wasRecentlyPushed) is dropped before it notes anything; an "all" broadcast starts
+// a sync cycle instead of noting tables.
 //
 // Table names from the network (a change's table, a broadcast's "table"/"tables") are taken only when they are
 // one of receivedTables(); a broadcast counts only when its "store_id" is this device's store.
 //
 // A channel that fails to join (an error or no answer) is joined again after 5, 10, 20, 40 and then every 60
 // seconds while the user stays signed in; a closed channel waits for reachability, resume or sign-in to start it.
-// startListening and stopListening run one at a time, so at most one store channel is ever open.
+// A channel subscribed again after a stop or a failure starts one catch-up cycle (what changed meanwhile reached no
+// listener), unless a cycle runs, one ended less than kCatchUpAfterSync ago, or the last catch-up started less than
+// kCatchUpInterval ago. startListening and stopListening run one at a time, so at most one store channel is ever
+// open.
 class APP_EXPORT RealtimeService : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isConnected READ isConnected NOTIFY isConnectedChanged)
 
  public:
   static constexpr std::chrono::milliseconds kDebounce{1200};
+  static constexpr std::chrono::seconds kCatchUpAfterSync{15};
+  static constexpr std::chrono::seconds kCatchUpInterval{20};
   static constexpr char kChannelPrefix[] = "zelmora_realtime_";
   static constexpr char kSyncEvent[] = "sync_event";
 
@@ -88,6 +96,7 @@ class APP_EXPORT RealtimeService : public QObject {
   void stopChannel();
   void channelStatus(ChannelStatus status, const QString& error);
   void scheduleRetry();
+  void startCatchUpSync();
   void handleChange(const QString& table, const RealtimeChange& change);
   void handleBroadcast(const QJsonObject& message);
   QCoro::Task<void> flushPendingTableSyncs();
@@ -107,5 +116,6 @@ class APP_EXPORT RealtimeService : public QObject {
   QTimer m_debounceTimer{this};
   QTimer m_retryTimer{this};
   int m_retryCount = 0;
+  QDateTime m_lastRealtimeSyncTime = QDateTime::fromMSecsSinceEpoch(0);
   QMetaObject::Connection m_networkSubscription;
 };

@@ -9,6 +9,7 @@
 #include "fake_host_resolver.h"
 #include "log_capture.h"
 #include "services/auth/auth_service.h"
+#include "services/invoices/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
@@ -53,8 +54,27 @@ class RealtimeServiceTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
-    m_fixture.backend.signUp(QStringLiteral("owner-a@shop.example"));
+    const LocalBackendFixture::Account owner = m_fixture.backend.signUp(QStringLiteral("owner-a@shop.example"));
     m_fixture.backend.signUp(QStringLiteral("owner-b@shop.example"));
+    // One row in each table the tests name, so a pull of it brings rows; purchase_items stays empty.
+    const QList<std::pair<const char*, QJsonObject>> rows{
+        {"persons", {{"id", "person-seed"}, {"name", "سمير"}}},
+        {"categories", {{"id", "category-seed"}, {"name", "مشروبات"}}},
+        {"expenses", {{"id", "expense-seed"}, {"amount", 5}}},
+        {"item_movements", {{"id", "movement-seed"}}},
+        {"purchases", {{"id", "purchase-seed"}}},
+        {"sales", {{"id", "sale-seed"}}},
+        {"sale_items", {{"id", "sale-item-seed"}, {"sale_id", "sale-seed"}}},
+        {"warehouses", {{"id", "warehouse-seed"}, {"name", "الرئيسي"}}},
+        {"products", {{"id", "product-sold"}, {"name", "شاي"}, {"stock", 10}}},
+        {"warehouse_stocks",
+         {{"id", "stock-seed"}, {"warehouse_id", "warehouse-seed"}, {"product_id", "product-sold"}, {"stock", 10}}}};
+    for (auto [table, row] : rows) {
+      row.insert("user_id", owner.id);
+      const HttpReply reply =
+          m_fixture.backend.rest("POST", QLatin1String(table), QJsonDocument(row), owner.accessToken);
+      QVERIFY2(reply.status == 201, reply.body.constData());
+    }
   }
 
   void init() {
@@ -67,6 +87,9 @@ class RealtimeServiceTest : public QObject {
     QVERIFY(m_fixture.backend.setJoinFailure(QStringLiteral("none")));
     m_raw.reset();
     for (App* app : {&m_a1, &m_a2, &m_b}) {
+      // A catch-up cycle that a subscription started ends before its engine goes.
+      awaitTask(app->realtime->stopListening());
+      QTRY_VERIFY_WITH_TIMEOUT(!app->device->sync->isSyncing(), 10000);
       app->flushes.reset();
       app->realtime.reset();
       app->device.reset();
@@ -104,9 +127,71 @@ class RealtimeServiceTest : public QObject {
     QVERIFY(otherStore.runs.isEmpty());
   }
 
+  // A sale pushed by another device of the store: one flush 1.2 s after its last change pulls the sale, its line
+  // and the stock tables, and runs each listener once; the other store hears nothing.
+  void saleOfAnotherDeviceFlushesOnce() {
+    Reloads reloads;
+    for (const char* table : {"sales", "sale_items", "vault_transactions", "persons"})
+      m_a1.realtime->subscribe(QLatin1String(table), reloads.listener(QStringLiteral("customer details")));
+    for (const char* table : {"products", "warehouse_stocks"})
+      m_a1.realtime->subscribe(QLatin1String(table), reloads.listener(QStringLiteral("stock")));
+    m_a1.realtime->subscribe(QStringLiteral("expenses"), reloads.listener(QStringLiteral("expenses")));
+    Reloads otherStore;
+    m_b.realtime->subscribe(QStringLiteral("sales"), otherStore.listener(QStringLiteral("sales")));
+    listen(m_a1);
+    listen(m_b);
+
+    App& seller = m_a2;
+    seller.device->queue("sales", SyncOperation::kInsert, "sale-1",
+                         {{"id", "sale-1"}, {"total", 30}, {"items_count", 1}});
+    seller.device->queue(
+        "sale_items", SyncOperation::kInsert, "sale-item-1",
+        {{"id", "sale-item-1"}, {"sale_id", "sale-1"}, {"product_id", "product-sold"}, {"quantity", 3}});
+    seller.device->queue("products", SyncOperation::kStockDelta, "delta-1",
+                         {{"product_id", "product-sold"}, {"delta", -3}, {"reason", "sale"}});
+    seller.device->queue("warehouse_stocks", SyncOperation::kStockDelta, "delta-2",
+                         WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3));
+    QCOMPARE(seller.device->push(), (QStringList{"products", "sales", "sale_items", "warehouse_stocks"}));
+    QElapsedTimer sincePush;
+    sincePush.start();
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
+    QVERIFY2(sincePush.elapsed() >= RealtimeService::kDebounce.count(),
+             qPrintable(QString::number(sincePush.elapsed())));
+    QCOMPARE(flushedTables(*m_a1.flushes, 0).size(), 4);
+    for (const char* table : {"products", "sales", "sale_items", "warehouse_stocks"})
+      QVERIFY2(flushedTables(*m_a1.flushes, 0).contains(QLatin1String(table)), table);
+    QCOMPARE(reloads.runs.size(), 2);
+    QVERIFY(reloads.runs.contains("customer details") && reloads.runs.contains("stock"));
+    QCOMPARE(m_a1.device->cached("sales", "sale-1").value("total").toDouble(), 30.0);
+    QCOMPARE(m_a1.device->cached("products", "product-sold").value("stock").toDouble(), 7.0);
+
+    // The same window has passed for store B, which heard nothing.
+    QTest::qWait(200);
+    QCOMPARE(m_a1.flushes->size(), 1);
+    QCOMPARE(m_b.flushes->size(), 0);
+    QVERIFY(otherStore.runs.isEmpty());
+  }
+
+  // A table whose pull brings nothing runs no listener.
+  void pullsWithoutRowsRunNoListener() {
+    Reloads reloads;
+    m_a1.realtime->subscribe(QStringLiteral("purchase_items"), reloads.listener(QStringLiteral("purchase items")));
+    m_a1.realtime->subscribe(QStringLiteral("products"), reloads.listener(QStringLiteral("products")));
+    m_a1.device->runCycle();  // a cycle just ended: the channel's subscription starts no catch-up
+    listen(m_a1);
+    const qsizetype pulls = m_a1.device->requestCount("GET /rest/v1/purchase_items 200");
+    sendRaw(QJsonObject{{"store_id", m_a1.store()}, {"tables", QJsonArray{"purchase_items"}}});
+    QTRY_VERIFY_WITH_TIMEOUT(m_a1.device->requestCount("GET /rest/v1/purchase_items 200") > pulls, 5000);
+    QTest::qWait(100);
+    QCOMPARE(m_a1.flushes->size(), 0);
+    QVERIFY(reloads.runs.isEmpty());
+  }
+
   // This device's own push comes back as changes: the echo of a row it pushed is skipped, while a product, whose
   // stock every device moves by deltas, is noted again.
   void echoOfTheOwnPushIsSkipped() {
+    m_a1.device->runCycle();  // a cycle just ended: the channel's subscription starts no catch-up to push beside
     listen(m_a1);
     LogCapture log;
     m_a1.device->queue("persons", SyncOperation::kUpsert, "person-echo", {{"id", "person-echo"}, {"name", "سمير"}});
@@ -140,7 +225,7 @@ class RealtimeServiceTest : public QObject {
                                     << QStringList{"warehouses"};
     QTest::newRow("known beside unknown")
         << QJsonObject{{"tables", QJsonArray{"secrets", "expenses"}}} << QStringList{"expenses", "warehouses"};
-    QTest::newRow("all without a sync engine") << QJsonObject{{"table", "all"}} << QStringList{"warehouses"};
+    QTest::newRow("all: a cycle instead") << QJsonObject{{"table", "all"}} << QStringList{"warehouses"};
   }
 
   void broadcastsNoteTheTablesTheyName() {
@@ -206,6 +291,42 @@ class RealtimeServiceTest : public QObject {
     QCOMPARE(m_b.flushes->size(), 0);
   }
 
+  // "all" starts a full cycle instead of noting tables.
+  void broadcastOfAllStartsACycle() {
+    m_a1.device->runCycle();  // a cycle just ended: the channel's subscription starts no catch-up
+    listen(m_a1);
+    QSignalSpy syncing(m_a1.device->sync.get(), &SyncService::isSyncingChanged);
+    sendRaw(QJsonObject{{"store_id", m_a1.store()}, {"table", "all"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!syncing.isEmpty(), 5000);
+    QCOMPARE(syncing.first().first().toBool(), true);
+  }
+
+  // On the clock: a new subscription 10 s after a cycle starts none, 30 s after it starts one, and one 15 s after
+  // that catch-up starts none.
+  void catchUpAfterResubscription() {
+    const QDateTime start = QDateTime::currentDateTime();
+    Clock::setFixed(start);
+    const auto cleanupClock = qScopeGuard([] { Clock::reset(); });
+    m_a1.device->runCycle();
+    QCOMPARE(m_a1.device->sync->lastSyncTime(), start);
+    QSignalSpy syncing(m_a1.device->sync.get(), &SyncService::isSyncingChanged);
+
+    Clock::advance(10'000);
+    listen(m_a1);
+    QCOMPARE(syncing.size(), 0);
+
+    awaitTask(m_a1.realtime->stopListening());
+    Clock::advance(20'000);
+    listen(m_a1);
+    QVERIFY(!syncing.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(m_a1.device->sync->lastSyncTime(), start.addSecs(30), 10000);
+
+    awaitTask(m_a1.realtime->stopListening());
+    Clock::advance(15'000);
+    listen(m_a1);
+    QCOMPARE(syncing.size(), 2);  // the catch-up's start and end, no more
+  }
+
   void listenersAreKeptByOwnerAndOperation() {
     Reloads reloads;
     Reloads other;
@@ -219,10 +340,11 @@ class RealtimeServiceTest : public QObject {
     realtime.unsubscribe(QStringLiteral("persons"), reloads.listener(QStringLiteral("sales")));
 
     realtime.triggerTableSync(QStringLiteral("sales"));
-    realtime.triggerTableSync(QStringLiteral("user_devices"));
+    realtime.triggerTableSync(QStringLiteral("user_devices"));  // not cached, so not pulled: its listeners run
     QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
-    QCOMPARE(reloads.runs, QStringList{"sales"});
+    QCOMPARE(reloads.runs, (QStringList{"sales", "devices"}));
     QCOMPARE(other.runs, QStringList{"sales"});
+    QVERIFY(!m_a1.device->requests.contains("GET /rest/v1/user_devices 200"));
 
     realtime.unsubscribe(QStringLiteral("sales"), reloads.listener(QStringLiteral("sales")));
     {
@@ -231,7 +353,7 @@ class RealtimeServiceTest : public QObject {
     }
     realtime.triggerTableSync(QStringLiteral("sales"));
     QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 2, 5000);
-    QCOMPARE(reloads.runs, QStringList{"sales"});
+    QCOMPARE(reloads.runs, (QStringList{"sales", "devices"}));
     QCOMPARE(other.runs, (QStringList{"sales", "sales"}));
   }
 
