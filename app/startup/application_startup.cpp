@@ -86,7 +86,8 @@ void startServices() {
   registerScreenControllers();
 
   AuthService* auth = ServiceLocator::find<AuthService>();
-  new SessionSteps(*auth, *ServiceLocator::find<RealtimeService>(), application);
+  new SessionSteps(*auth, *ServiceLocator::find<RealtimeService>(), *ServiceLocator::find<DeviceService>(),
+                   application);
   auto* app = ServiceLocator::put(new ZelmoraApp(
       navigator, [auth] { return auth->logout(); }, application));
   app->watch(auth, ServiceLocator::find<SettingsService>(), ServiceLocator::find<ThemeService>());

@@ -4,6 +4,7 @@
 
 #include "core/logging.h"
 #include "services/auth/auth_service.h"
+#include "services/devices/device_service.h"
 #include "services/realtime/realtime_service.h"
 
 namespace {
@@ -12,7 +13,7 @@ QCoro::Task<void> stopListening(QPointer<RealtimeService> realtime) {
 }
 }  // namespace
 
-SessionSteps::SessionSteps(AuthService& auth, RealtimeService& realtime, QObject* parent)
+SessionSteps::SessionSteps(AuthService& auth, RealtimeService& realtime, DeviceService& devices, QObject* parent)
     : QObject(parent), m_auth(auth), m_realtime(realtime) {
   connect(&m_auth, &AuthService::storeSignedIn, this, &SessionSteps::storeSignedIn);
   m_auth.addSignOutStep([realtime = QPointer(&m_realtime)] { return stopListening(realtime); });
@@ -23,6 +24,11 @@ SessionSteps::SessionSteps(AuthService& auth, RealtimeService& realtime, QObject
                                                   << "Remote profile changed, reloading profile...";
                          auth->refreshProfile();
                        }));
+  m_realtime.subscribe(
+      QStringLiteral("user_devices"),
+      RealtimeListener(&devices, QStringLiteral("onUserDevicesChanged"), [devices = QPointer(&devices)] {
+        if (devices) devices->onUserDevicesChanged();
+      }));
 }
 
 void SessionSteps::storeSignedIn() {

@@ -5,6 +5,7 @@
 #include "app_export.h"
 
 class AuthService;
+class DeviceService;
 class RealtimeService;
 
 // What this device does as a session starts and ends, connected once at start-up to the account service's hooks:
@@ -12,12 +13,14 @@ class RealtimeService;
 //   store's channel starts, without being waited for. The device's registry row follows the store on its own
 //   (DeviceService).
 // - the profile watch: a remote change of the account's `profiles` row reloads the profile.
+// - the registry watch: a remote change of the store's device registry reads this device's prefix again (the owner
+//   may have given it one in device management).
 // - before a session ends: realtime listening stops, so nothing of the old store reaches this device afterwards.
 class APP_EXPORT SessionSteps : public QObject {
   Q_OBJECT
 
  public:
-  SessionSteps(AuthService& auth, RealtimeService& realtime, QObject* parent = nullptr);
+  SessionSteps(AuthService& auth, RealtimeService& realtime, DeviceService& devices, QObject* parent = nullptr);
 
  private:
   void storeSignedIn();

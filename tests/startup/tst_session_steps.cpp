@@ -22,7 +22,7 @@ struct Installation {
         database(device.client.get(), device.auth.get(), device.localDb.get()),
         devices(information, *device.preferences, *device.auth, database),
         realtime(*device.client, *device.auth, nullptr, nullptr),
-        steps(*device.auth, realtime) {
+        steps(*device.auth, realtime, devices) {
     devices.init();
   }
 
@@ -107,6 +107,8 @@ class SessionStepsTest : public QObject {
     app.signIn(kOwner);
     QTRY_VERIFY(app.realtime.isConnected());
     QVERIFY(app.device.auth->profile().value("shop_name").toString().isEmpty());
+    const QString lastActive =
+        m_fixture.backend.sql("select last_active_at from public.profiles where id = '" + m_owner.id + "'");
 
     const LocalBackendFixture::Account other = m_fixture.backend.signIn(kOwner, kPassword);
     const HttpReply reply =
@@ -114,6 +116,24 @@ class SessionStepsTest : public QObject {
                                QJsonDocument(QJsonObject{{"shop_name", "بقالة النور"}}), other.accessToken);
     QVERIFY2(reply.status == 204 || reply.status == 200, reply.body.constData());
     QTRY_COMPARE(app.device.auth->profile().value("shop_name").toString(), QStringLiteral("بقالة النور"));
+    // The reload (which stamps before it shows the row) did not write the row again, its activity having been
+    // stamped at the sign-in, so it is not heard back as one more change: the devices of a store do not reload each
+    // other for ever.
+    QCOMPARE(m_fixture.backend.sql("select last_active_at from public.profiles where id = '" + m_owner.id + "'"),
+             lastActive);
+  }
+
+  // The registry watch: a prefix the owner gives this device elsewhere reaches it without a new sign-in.
+  void aRemoteChangeOfTheRegistryGivesThePrefix() {
+    Installation app(m_fixture);
+    app.device.start();
+    app.signIn(kOwner);
+    QTRY_VERIFY(app.realtime.isConnected());
+    QVERIFY(app.devices.devicePrefixText().isEmpty());
+
+    m_fixture.backend.sql("update public.user_devices set device_prefix = 'Q' where device_id = '" +
+                          app.devices.deviceId() + "'");
+    QTRY_COMPARE(app.devices.devicePrefixText(), QStringLiteral("Q"));
   }
 
   // Signing out stops listening before the session ends; the next sign-in listens again.

@@ -1,5 +1,6 @@
 #include "services/auth/profile_loader.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/utils/date_time.h"
@@ -103,6 +104,11 @@ QCoro::Task<QJsonObject> ProfileLoader::layOwnerStore(QJsonObject profile) {
 }
 
 QCoro::Task<void> ProfileLoader::stampActivity(QString userId) {
+  const QDateTime now = Clock::now();
+  const auto last = m_lastActivityStamps.constFind(userId);
+  if (last != m_lastActivityStamps.cend() && last->secsTo(now) < std::chrono::seconds(kActivityStampInterval).count())
+    co_return;
+  m_lastActivityStamps.insert(userId, now);
   try {
     const QJsonObject stamp{{QStringLiteral("last_active_at"), DateTime::nowUtc().toIsoString()}};
     co_await profiles().update(stamp).eq(QStringLiteral("id"), userId).execute();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonObject>
 #include <chrono>
 
@@ -17,6 +19,9 @@ class TableQuery;
 class APP_EXPORT ProfileLoader {
  public:
   static constexpr std::chrono::milliseconds kFetchTimeout{12000};
+  // The row's last activity is stamped at most this often per account: every change of the row, the stamp's own
+  // included, reloads the profile on the store's devices (the profile watch of SessionSteps).
+  static constexpr std::chrono::hours kActivityStampInterval{1};
   // What a staff member's profile takes from the owner's row.
   static constexpr char kOwnerStoreColumns[] =
       "shop_name, phone, address, logo_url, tax_number, cr_number, "
@@ -37,4 +42,5 @@ class APP_EXPORT ProfileLoader {
   QCoro::Task<void> stampActivity(QString userId);
 
   BackendClient& m_backend;
+  QHash<QString, QDateTime> m_lastActivityStamps;  // by account id
 };
