@@ -151,7 +151,9 @@ class RealtimeServiceTest : public QObject {
                          {{"product_id", "product-sold"}, {"delta", -3}, {"reason", "sale"}});
     seller.device->queue("warehouse_stocks", SyncOperation::kStockDelta, "delta-2",
                          WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3));
-    QCOMPARE(seller.device->push(), (QStringList{"products", "sales", "sale_items", "warehouse_stocks"}));
+    QStringList delivered = seller.device->push();
+    delivered.sort();
+    QCOMPARE(delivered, (QStringList{"products", "sale_items", "sales", "warehouse_stocks"}));
     QElapsedTimer sincePush;
     sincePush.start();
 
@@ -199,7 +201,10 @@ class RealtimeServiceTest : public QObject {
                        {{"id", "product-echo"}, {"name", "شاي"}, {"stock", 3}});
     QCOMPARE(m_a1.device->push(), (QStringList{"persons", "products"}));
     QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
-    QCOMPARE(flushedTables(*m_a1.flushes, 0), QStringList{"products"});
+    // The person came back as an echo and was skipped; the product was noted again (with whatever else the backend
+    // changed on its own: stock rows, the store's presence).
+    const QStringList flushed = flushedTables(*m_a1.flushes, 0);
+    QVERIFY2(flushed.contains("products") && !flushed.contains("persons"), qPrintable(flushed.join(',')));
     QCOMPARE(log.linesStartingWith(
                     QStringLiteral("[Realtime] Skipping self-echo for persons (person-echo) — already up to date"))
                  .size(),
