@@ -52,9 +52,11 @@ QCoro::Task<SettingsService*> loadSettings() {
   co_return settings;
 }
 
+// The kept session taken back; its store's first pull counts against this step's budget.
 QCoro::Task<AuthService*> authenticate() {
   AuthService* auth = ServiceLocator::find<AuthService>();
   co_await auth->init();
+  co_await ServiceLocator::find<SessionSteps>()->signedInStepsFinished();
   co_return auth;
 }
 
@@ -86,8 +88,9 @@ void startServices() {
   registerScreenControllers();
 
   AuthService* auth = ServiceLocator::find<AuthService>();
-  new SessionSteps(*auth, *ServiceLocator::find<RealtimeService>(), *ServiceLocator::find<DeviceService>(),
-                   application);
+  ServiceLocator::put(new SessionSteps(*auth, *ServiceLocator::find<SyncService>(),
+                                       *ServiceLocator::find<RealtimeService>(), *ServiceLocator::find<DeviceService>(),
+                                       application));
   auto* app = ServiceLocator::put(new ZelmoraApp(
       navigator, [auth] { return auth->logout(); }, application));
   app->watch(auth, ServiceLocator::find<SettingsService>(), ServiceLocator::find<ThemeService>());

@@ -15,8 +15,8 @@ class QQuickWindow;
 // with the account's logout as its sign-out.
 APP_EXPORT void startServices();
 
-// The slow part, in order: settings, device, the account (the kept session taken back, which starts the signed-in
-// store's steps), the backup service, the printer.
+// The slow part, in order: settings, device, the account (the kept session taken back, with the first pull of its
+// store within the step's budget), the backup service, the printer.
 APP_EXPORT QList<StartupStep> startupSteps();
 
 // Runs `steps` (the slow part) once, after the window has drawn its first frame; nothing waits for it.

@@ -1,22 +1,19 @@
 #include "startup/session_steps.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 #include "core/logging.h"
 #include "services/auth/auth_service.h"
 #include "services/devices/device_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/sync/sync_service.h"
 
-namespace {
-QCoro::Task<void> stopListening(QPointer<RealtimeService> realtime) {
-  if (realtime) co_await realtime->stopListening();
-}
-}  // namespace
-
-SessionSteps::SessionSteps(AuthService& auth, RealtimeService& realtime, DeviceService& devices, QObject* parent)
-    : QObject(parent), m_auth(auth), m_realtime(realtime) {
-  connect(&m_auth, &AuthService::storeSignedIn, this, &SessionSteps::storeSignedIn);
-  m_auth.addSignOutStep([realtime = QPointer(&m_realtime)] { return stopListening(realtime); });
+SessionSteps::SessionSteps(AuthService& auth, SyncService& sync, RealtimeService& realtime, DeviceService& devices,
+                           QObject* parent)
+    : QObject(parent), m_auth(auth), m_sync(sync), m_realtime(realtime) {
+  connect(&m_auth, &AuthService::storeSignedIn, this, [this] { runSignedInSteps(); });
+  m_auth.addSignOutStep([self = QPointer(this)] { return endSessionOf(self); });
   m_realtime.subscribe(QStringLiteral("profiles"),
                        RealtimeListener(&m_auth, QStringLiteral("refreshProfile"), [auth = QPointer(&m_auth)] {
                          if (!auth) return;
@@ -31,6 +28,33 @@ SessionSteps::SessionSteps(AuthService& auth, RealtimeService& realtime, DeviceS
       }));
 }
 
-void SessionSteps::storeSignedIn() {
-  m_realtime.startListening();
+QCoro::Task<void> SessionSteps::signedInStepsFinished() {
+  QPointer<SessionSteps> self(this);
+  while (self && m_running > 0) co_await qCoro(this, &SessionSteps::signedInStepsEnded);
+}
+
+QCoro::Task<void> SessionSteps::runSignedInSteps() {
+  QPointer<SessionSteps> self(this);
+  const quint64 session = m_session;
+  ++m_running;
+  co_await m_sync.initialPull();  // never throws
+  if (!self) co_return;
+  if (session == m_session) m_realtime.startListening();
+  if (--m_running == 0) emit signedInStepsEnded();
+}
+
+QCoro::Task<void> SessionSteps::endSessionOf(QPointer<SessionSteps> steps) {
+  if (steps) co_await steps->endSession();
+}
+
+QCoro::Task<void> SessionSteps::endSession() {
+  QPointer<SessionSteps> self(this);
+  ++m_session;
+  co_await signedInStepsFinished();
+  if (!self) co_return;
+  while (m_sync.isSyncing()) {
+    co_await qCoro(&m_sync, &SyncService::isSyncingChanged);
+    if (!self) co_return;
+  }
+  co_await m_realtime.stopListening();
 }

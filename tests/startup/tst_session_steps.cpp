@@ -4,9 +4,13 @@
 #include "auth_device.h"
 #include "await_task.h"
 #include "fake_device_information.h"
+#include "fake_host_resolver.h"
+#include "log_capture.h"
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
+#include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/sync/sync_service.h"
 #include "startup/session_steps.h"
 
 namespace {
@@ -15,24 +19,42 @@ const QString kPassword = QStringLiteral("secret-pass");
 const QString kOwner = QStringLiteral("owner@shop.example");
 const QString kOperator = QStringLiteral("operator@zelmora.example");
 
+// Name resolution that finds the backend, so the device counts as online.
+std::unique_ptr<FakeHostResolver> online() {
+  auto resolver = std::make_unique<FakeHostResolver>();
+  for (const char* host : {"backend.test", "resolver.test"})
+    resolver->outcomes[QLatin1String(host)] = {FakeHostResolver::answers({QHostAddress::LocalHost})};
+  return resolver;
+}
+
 // One installation of the program with the services a session moves, wired as start-up wires them.
 struct Installation {
   explicit Installation(const BackendClientFixture& fixture, std::shared_ptr<CredentialStore> credentials = nullptr)
       : device(fixture, std::move(credentials)),
         database(device.client.get(), device.auth.get(), device.localDb.get()),
         devices(information, *device.preferences, *device.auth, database),
-        realtime(*device.client, *device.auth, nullptr, nullptr),
-        steps(*device.auth, realtime, devices) {
+        network(online(), QStringLiteral("backend.test"), QStringLiteral("resolver.test")),
+        sync(*device.localDb, *device.client, *device.auth, network, *device.preferences),
+        realtime(*device.client, *device.auth, &sync, nullptr),
+        steps(*device.auth, sync, realtime, devices) {
     devices.init();
   }
 
   bool listening() const { return !device.client->realtime()->channels().isEmpty(); }
+  QStringList cachedProducts() const {
+    QStringList names;
+    for (const QJsonObject& product : awaitTask(device.localDb->getAllCachedRecords("products")))
+      names << product.value("name").toString();
+    return names;
+  }
 
-  // `start` (a sign-in, or start-up with a kept session), then waits for the device registration it starts.
+  // `start` (a sign-in, or start-up with a kept session), then waits for the steps it starts: the device
+  // registration and, as start-up's account step does, the first pull.
   template <typename Start>
   void settle(Start start) {
     const qsizetype before = registrations.size();
     start();
+    awaitTask(steps.signedInStepsFinished());
     QTRY_VERIFY(registrations.size() > before);
   }
   void signIn(const QString& email) {
@@ -43,6 +65,8 @@ struct Installation {
   FakeDeviceInformation information;
   DatabaseService database;
   DeviceService devices;
+  NetworkService network;
+  SyncService sync;
   RealtimeService realtime;
   SessionSteps steps;
   QSignalSpy registrations{&devices, &DeviceService::registrationFinished};
@@ -50,8 +74,9 @@ struct Installation {
 
 }  // namespace
 
-// What a session starts and ends on this device, against the real local backend: a signed-in store registers the
-// device and listens on its channel, the account's row is watched, and signing out stops listening.
+// What a session starts and ends on this device, against the real local backend: a signed-in store is pulled,
+// registers the device and listens on its channel, the account's row is watched, and signing out waits for the first
+// pull and stops listening.
 class SessionStepsTest : public QObject {
   Q_OBJECT
 
@@ -61,11 +86,17 @@ class SessionStepsTest : public QObject {
     m_owner = m_fixture.backend.signUp(kOwner, kPassword);
     m_fixture.backend.signUp(kOperator, kPassword);
     QVERIFY(m_fixture.backend.makeAdmin(kOperator));
+    const HttpReply product = m_fixture.backend.rest(
+        "POST", "products",
+        QJsonDocument(
+            QJsonObject{{"id", "0b6c1f4e-2f55-4b8a-9d3e-5a7c2e1f9a01"}, {"name", "أرز"}, {"user_id", m_owner.id}}),
+        m_owner.accessToken);
+    QVERIFY2(product.status == 201, product.body.constData());
   }
 
   void cleanup() { m_fixture.backend.sql(QStringLiteral("truncate public.user_devices")); }
 
-  void aSignedInStoreIsRegisteredAndListened_data() {
+  void aSignedInStoreIsPulledRegisteredAndListened_data() {
     QTest::addColumn<QString>("email");
     QTest::addColumn<bool>("keptSession");
     QTest::addColumn<bool>("store");
@@ -74,7 +105,7 @@ class SessionStepsTest : public QObject {
     QTest::newRow("administrator signs in") << kOperator << false << false;
   }
 
-  void aSignedInStoreIsRegisteredAndListened() {
+  void aSignedInStoreIsPulledRegisteredAndListened() {
     QFETCH(QString, email);
     QFETCH(bool, keptSession);
     QFETCH(bool, store);
@@ -91,11 +122,13 @@ class SessionStepsTest : public QObject {
     }
 
     if (store) {
+      QCOMPARE(app->cachedProducts(), QStringList{"أرز"});
       QTRY_VERIFY(app->realtime.isConnected());
       QTRY_COMPARE(registryRows(app->devices.deviceId()), QStringLiteral("1"));
     } else {
       QVERIFY(app->device.auth->isAdmin());
       QVERIFY(!app->listening());
+      QVERIFY(app->cachedProducts().isEmpty());
       QCOMPARE(registryRows(app->devices.deviceId()), QStringLiteral("0"));
     }
   }
@@ -154,6 +187,28 @@ class SessionStepsTest : public QObject {
 
     app.signIn(kOwner);
     QTRY_VERIFY(app.realtime.isConnected());
+  }
+
+  // The cache is emptied at sign-out: a first pull still running ends first, so it cannot write the store's rows
+  // back afterwards, and it starts no listening.
+  void aSignOutDuringTheFirstPullLeavesNothingOfTheStore() {
+    Installation app(m_fixture);
+    app.device.start();
+    LogCapture log;
+    app.settle([&] {
+      QCOMPARE(awaitTask(app.device.auth->login(kOwner, kPassword)), std::nullopt);
+      QVERIFY(app.sync.isSyncing());
+      awaitTask(app.device.auth->logout());
+    });
+    const QStringList lines = log.lines();
+    const auto firstWith = [&](const char* text) {
+      return std::find_if(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(text); }) -
+             lines.begin();
+    };
+    QVERIFY(firstWith("First pull: the full pull of store") < firstWith("Emptied the record cache"));
+    QVERIFY(firstWith("Emptied the record cache") < lines.size());
+    QVERIFY(app.cachedProducts().isEmpty());
+    QVERIFY(!app.listening());
   }
 
  private:

@@ -38,10 +38,11 @@ enum class AuthEvent;
 //
 // What the rest of the system hooks on (start-up connects them, SessionSteps):
 // - storeSignedIn(storeId): an account of a store is signed in and its store is known, at start-up with a kept
-//   session and after every sign-in; not for a platform administrator. Realtime listening starts here.
+//   session and after every sign-in; not for a platform administrator. The first pull and realtime listening start
+//   here.
 // - accountSignedIn(userId, email): a sign-in with a password or a kept renewal token succeeded (quick sign-in
 //   compares the account with the one it keeps).
-// - addSignOutStep(): awaited work before a session ends (realtime listening stops).
+// - addSignOutStep(): awaited work before a session ends (a running pull ends, realtime listening stops).
 // - refreshProfile(): the profile watch calls it when the account's row changes remotely.
 // - The backend client's own events (AuthClient::authStateChanged) are followed from init() on: a password-recovery
 //   link (AuthClient::exchangeCodeForSession) sets isPasswordRecovery; a session the server ended signs out here.
