@@ -45,6 +45,12 @@ class APP_EXPORT DataFormatError : public AppError {
   using AppError::AppError;
 };
 
+// A change needs a record the backend does not have yet (a product's stock change before the product); it waits.
+class APP_EXPORT NotOnBackendError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
 // The backend refused a request or could not be reached. `status` is the HTTP status (0 when no answer came);
 // `code`, `details` and `hint` are the answer's own fields when it gave them: a REST or PostgreSQL code such as
 // "PGRST116" or "42501", or an authentication code such as "invalid_credentials".

@@ -65,6 +65,10 @@ Rectangle {
             onSelected: index => shell.navigateTo(index)
             onBellClicked: shell.openNotifications()
 
+            SyncIndicator {
+                objectName: "railSyncIndicator"
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
             ThemeToggle {
                 objectName: "railThemeToggle"
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -111,6 +115,10 @@ Rectangle {
                     anchors.right: parent.right
                     anchors.rightMargin: 8
                     spacing: 4
+                    SyncIndicator {
+                        objectName: "barSyncIndicator"
+                        visible: !root.wide
+                    }
                     NotificationBell {
                         objectName: "titleBell"
                         badge: shell.unreadBadge

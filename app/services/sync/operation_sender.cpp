@@ -67,8 +67,8 @@ bool isMissingProcedure(const BackendError& error) {
   return error.code() == QLatin1String("PGRST202") || error.code() == QLatin1String("42883");
 }
 
-AppError notOnBackend(const QString& table, const QString& id) {
-  return AppError(QStringLiteral("the %1 row %2 is not on the backend").arg(table, id));
+NotOnBackendError notOnBackend(const QString& table, const QString& id) {
+  return NotOnBackendError(QStringLiteral("the %1 row %2 is not on the backend").arg(table, id));
 }
 
 }  // namespace

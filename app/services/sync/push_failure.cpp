@@ -49,6 +49,10 @@ PushFailure PushFailure::of(std::exception_ptr error) {
     if (isExpiredToken(backend)) return {Kind::ExpiredToken, description, QStringLiteral("انتهت الجلسة ولم تُجدَّد")};
     if (backend.status() == 0) return {Kind::NoAnswer, description, QStringLiteral("تعذر الوصول إلى السيرفر")};
     return {Kind::Attempt, description, refusalReason(backend)};
+  } catch (const NotOnBackendError& missing) {
+    return {Kind::Attempt, missing.message(), QStringLiteral("السجل الذي تخصه العملية غير موجود على السيرفر بعد")};
+  } catch (const DataFormatError& unreadable) {
+    return {Kind::Attempt, unreadable.message(), QStringLiteral("بيانات العملية غير صالحة")};
   } catch (const AppError& other) {
     return {Kind::Attempt, other.message(), QStringLiteral("تعذر تجهيز العملية للإرسال")};
   } catch (const std::exception& other) {

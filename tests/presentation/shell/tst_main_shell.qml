@@ -4,8 +4,9 @@ import QtTest
 import Zelmora
 import ShellTest
 
-// The main view over the real frame: the navigation by width, the tabs and their placeholders, the bell's badge, the
-// theme toggle, the back action with the exit confirmation, and pictures at two widths in both looks.
+// The main view over the real frame: the navigation by width with the sync indicator, the tabs and their
+// placeholders, the bell's badge, the theme toggle, the back action with the exit confirmation, and pictures at two
+// widths in both looks.
 Item {
     id: root
     width: 1280
@@ -92,6 +93,13 @@ Item {
             // The narrow title bar carries the theme toggle; the rail carries it otherwise.
             compare(root.findNamed(view, "barThemeToggle") !== null, !data.rail)
             compare(root.findNamed(view, "railThemeToggle") !== null, data.rail)
+            // The sync indicator stands at the foot of the rail, or in the narrow title bar before the bell.
+            const indicator = root.findNamed(view, data.rail ? "railSyncIndicator" : "barSyncIndicator")
+            verify(indicator)
+            compare(root.findNamed(view, data.rail ? "barSyncIndicator" : "railSyncIndicator"), null)
+            // Two operations wait in the queue.
+            tryCompare(root.findNamed(indicator, "syncCount"), "text", "2")
+            compare(root.findNamed(indicator, "syncIcon").color, Qt.color("#F59E0B"))
             if (data.rail) {
                 const rail = root.findNamed(view, "navigationRail")
                 // On the reading start: the right.

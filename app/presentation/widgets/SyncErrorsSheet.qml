@@ -1,0 +1,183 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The operations that failed to reach the backend, each with what it was, when it was queued and why it failed: retry
+// one, ignore one (not a stock change), or retry them all.
+BottomSheet {
+    id: root
+
+    maxHeightRatio: 0.65
+
+    SyncErrorsSheetState { id: sheetState }
+
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        height: 48
+        spacing: 10
+        MaterialIcon { icon: "\ue000"; size: 26; color: "#EF4444" }
+        Label {
+            objectName: "sheetTitle"
+            Layout.fillWidth: true
+            text: "العمليات الفاشلة"
+            font.bold: true
+            font.pixelSize: 19
+        }
+        ToolButton {
+            objectName: "closeButton"
+            font.family: AppTheme.iconFont
+            font.pixelSize: 22
+            text: "\ue5cd"
+            onClicked: root.close(undefined)
+        }
+    }
+    Label {
+        x: 20
+        width: parent.width - 40
+        wrapMode: Text.Wrap
+        text: "هذه العمليات فشلت مزامنتها مع السيرفر وتوقفت لتجنب تعطيل باقي العمليات. يمكنك محاولة رفعها مجدداً أو تجاهلها."
+        font.pixelSize: 13
+        lineHeight: 1.3
+        color: root.dark ? "#94A3B8" : "#64748B"
+    }
+    Item { width: parent.width; height: 12 }
+
+    BusyIndicator {
+        objectName: "loadingRing"
+        visible: sheetState.loading && sheetState.count === 0
+        running: visible
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+    Label {
+        objectName: "emptyText"
+        visible: !sheetState.loading && sheetState.count === 0
+        width: parent.width
+        height: 80
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        text: "لا يوجد عمليات فاشلة 🎉"
+        font.pixelSize: 16
+        font.bold: true
+        color: "#10B981"
+    }
+    ListView {
+        id: list
+        objectName: "operationList"
+        visible: sheetState.count > 0
+        x: 16
+        width: parent.width - 32
+        // The sheet takes at most 65 % of the window; the list scrolls inside what is left.
+        height: Math.min(contentHeight, root.height * root.maxHeightRatio - 230)
+        clip: true
+        spacing: 10
+        boundsBehavior: Flickable.StopAtBounds
+        model: sheetState
+        delegate: Rectangle {
+            id: card
+            required property var operationId
+            required property string title
+            required property string queuedAt
+            required property string detail
+            required property string error
+            required property bool removable
+
+            objectName: "operationCard"
+            width: list.width
+            height: cardColumn.implicitHeight + 24
+            radius: 14
+            color: root.dark ? "#0F172A" : "#F8FAFC"
+            border.color: root.dark ? "#334155" : "#E2E8F0"
+
+            ColumnLayout {
+                id: cardColumn
+                x: 12
+                y: 12
+                width: parent.width - 24
+                spacing: 6
+                RowLayout {
+                    Layout.fillWidth: true
+                    Label {
+                        objectName: "operationTitle"
+                        Layout.fillWidth: true
+                        text: card.title
+                        font.bold: true
+                        font.pixelSize: 15
+                    }
+                    Label {
+                        objectName: "operationTime"
+                        text: card.queuedAt
+                        font.pixelSize: 12
+                        color: root.dark ? "#94A3B8" : "#64748B"
+                        // Digits and dashes read left to right.
+                        LayoutMirroring.enabled: false
+                    }
+                }
+                Label {
+                    objectName: "operationDetail"
+                    Layout.fillWidth: true
+                    text: card.detail
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: root.dark ? "#CBD5E1" : "#475569"
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 6
+                    MaterialIcon { icon: "\ue002"; size: 16; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
+                    Label {
+                        objectName: "operationError"
+                        Layout.fillWidth: true
+                        text: card.error
+                        wrapMode: Text.Wrap
+                        font.pixelSize: 12
+                        color: "#EF4444"
+                    }
+                }
+                RowLayout {
+                    // Mirrored with the layout: the card's end.
+                    Layout.alignment: Qt.AlignRight
+                    spacing: 8
+                    Button {
+                        objectName: "ignoreButton"
+                        visible: card.removable
+                        flat: true
+                        text: "تجاهل"
+                        Material.foreground: root.dark ? "#94A3B8" : "#64748B"
+                        onClicked: sheetState.remove(card.operationId)
+                        contentItem: Row {
+                            spacing: 4
+                            MaterialIcon { icon: "\ue872"; size: 18; color: root.dark ? "#94A3B8" : "#64748B" }
+                            Label { text: "تجاهل"; font.bold: true; color: root.dark ? "#94A3B8" : "#64748B" }
+                        }
+                    }
+                    Button {
+                        objectName: "retryButton"
+                        flat: true
+                        onClicked: sheetState.retry(card.operationId)
+                        contentItem: Row {
+                            spacing: 4
+                            MaterialIcon { icon: "\ue5d5"; size: 18; color: "#3B82F6" }
+                            Label { text: "إعادة المحاولة"; font.bold: true; color: "#3B82F6" }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Item { width: parent.width; height: 12 }
+    Button {
+        objectName: "retryAllButton"
+        visible: sheetState.count > 0
+        enabled: !sheetState.loading
+        x: 16
+        width: parent.width - 32
+        highlighted: true
+        text: sheetState.retryAllText
+        font.bold: true
+        Material.accent: "#3B82F6"
+        onClicked: sheetState.retryAll()
+    }
+    Item { width: parent.width; height: 20 }
+}
