@@ -18,6 +18,10 @@ void EchoMemory::remember(const QString& table, const QString& recordId) {
   m_deliveredAt.removeIf([&](const auto& entry) { return entry.value().secsTo(now) > kPruneAge.count(); });
 }
 
+void EchoMemory::forget(const QString& table, const QString& recordId) {
+  m_deliveredAt.remove(keyOf(table, recordId));
+}
+
 bool EchoMemory::wasRecentlyPushed(const QString& table, const QString& recordId) {
   if (recordId.isEmpty() || table == QLatin1String("products") || table == QLatin1String("warehouse_stocks"))
     return false;

@@ -7,8 +7,9 @@
 
 #include "app_export.h"
 
-// The records this device delivered a moment ago, by table and record id, so that the realtime feed can ignore
-// the echo of its own changes. It lives in memory only; time comes from Clock and ages count in whole seconds.
+// The records this device is delivering or delivered a moment ago, by table and record id, so that the realtime feed
+// can ignore the echo of its own changes. A record is remembered before it is sent, since its echo may arrive before
+// the backend's answer does. It lives in memory only; time comes from Clock and ages count in whole seconds.
 class APP_EXPORT EchoMemory {
  public:
   static constexpr std::chrono::seconds kEchoWindow{12};
@@ -18,6 +19,8 @@ class APP_EXPORT EchoMemory {
 
   // An empty record id is ignored.
   void remember(const QString& table, const QString& recordId);
+  // A record whose delivery failed: there is no echo to ignore.
+  void forget(const QString& table, const QString& recordId);
   // Whether the record was delivered at most kEchoWindow ago; an entry found older is forgotten. Never true for
   // products and warehouse stock rows: every device moves their stock by deltas, so the server's value must always
   // come back, although their deliveries are remembered like any other.

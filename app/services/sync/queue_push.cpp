@@ -106,8 +106,16 @@ QCoro::Task<QStringList> QueuePush::run() {
       continue;
     }
 
+    const bool echoes = operation.operation != SyncOperation::kStockDelta;
+    if (echoes) m_echoes.remember(operation.targetTable, operation.recordId);
     const Attempt outcome = co_await attempt(sender, operation);
     if (!self) co_return delivered;
+    if (echoes) {
+      // Remembered again under the id the backend's row has; forgotten when the backend did not take it.
+      if (outcome.backendId) m_echoes.remember(operation.targetTable, *outcome.backendId);
+      if (!outcome.backendId || *outcome.backendId != operation.recordId)
+        m_echoes.forget(operation.targetTable, operation.recordId);
+    }
     if (outcome.stopWalk) break;
     if (outcome.backendId) {
       if (*outcome.backendId != operation.recordId) {
@@ -121,8 +129,6 @@ QCoro::Task<QStringList> QueuePush::run() {
       }
       co_await m_localDb.markOperationSynced(operation.id);
       if (!self) co_return delivered;
-      if (operation.operation != SyncOperation::kStockDelta)
-        m_echoes.remember(operation.targetTable, *outcome.backendId);
       if (!delivered.contains(operation.targetTable)) delivered << operation.targetTable;
       qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sent operation %1.").arg(describe(operation));
     } else {

@@ -50,6 +50,16 @@ class EchoMemoryTest : public QObject {
     QVERIFY(!memory.wasRecentlyPushed(QStringLiteral("sales"), QString()));
   }
 
+  // A record is remembered as its delivery starts; one the backend did not take leaves no echo behind.
+  void aFailedDeliveryIsForgotten() {
+    EchoMemory memory;
+    memory.remember(QStringLiteral("sales"), QStringLiteral("s1"));
+    memory.remember(QStringLiteral("sales"), QStringLiteral("s2"));
+    memory.forget(QStringLiteral("sales"), QStringLiteral("s1"));
+    QVERIFY(!memory.wasRecentlyPushed(QStringLiteral("sales"), QStringLiteral("s1")));
+    QVERIFY(memory.wasRecentlyPushed(QStringLiteral("sales"), QStringLiteral("s2")));
+  }
+
   void pastTwoHundredEntriesTheOldOnesGo() {
     EchoMemory memory;
     for (int i = 0; i < 150; ++i) memory.remember(QStringLiteral("sales"), QStringLiteral("old-%1").arg(i));
