@@ -18,6 +18,26 @@ QString repositoryRoot() {
   return QStringLiteral(ZELMORA_SOURCE_DIR);
 }
 
+// A process of its own that outlives this one: once this test program ends, however it ends (an abort, a crash, the
+// test runner's time-out), it stops the backend and removes its folder, so no server or database is left running.
+void watchOver(const QString& backendDir, quint16 port) {
+  QProcess watcher;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_DIR"), backendDir);
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_PORT"), QString::number(port));
+  watcher.setProcessEnvironment(environment);
+  // Not the test's own output: the test runner waits for that to close.
+  watcher.setStandardInputFile(QProcess::nullDevice());
+  watcher.setStandardOutputFile(QProcess::nullDevice());
+  watcher.setStandardErrorFile(QProcess::nullDevice());
+  watcher.setProgram(QStringLiteral("setsid"));
+  watcher.setArguments({QStringLiteral("bash"), QStringLiteral("-c"),
+                        QStringLiteral("tail --pid=\"$1\" -f /dev/null; \"$2\" stop; rm -rf \"$ZELMORA_BACKEND_DIR\""),
+                        QStringLiteral("watch"), QString::number(QCoreApplication::applicationPid()),
+                        repositoryRoot() + QStringLiteral("/scripts/backend")});
+  watcher.startDetached();
+}
+
 quint16 freePort() {
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
@@ -52,6 +72,7 @@ bool LocalBackendFixture::runScript(const QStringList& arguments, const QStringL
 bool LocalBackendFixture::start(const QStringList& env) {
   m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zb-XXXXXX"));
   m_port = freePort();
+  watchOver(m_dir->path(), m_port);
   QByteArray output;
   if (!runScript({QStringLiteral("start")}, env, &output)) return false;
   m_running = true;
