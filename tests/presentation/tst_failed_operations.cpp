@@ -67,7 +67,10 @@ class FailedOperationsTest : public QObject {
   QList<QQuickItem*> cards() const {
     QList<QQuickItem*> visible;
     collectNamed(sheet(), QStringLiteral("operationCard"), visible);
-    std::sort(visible.begin(), visible.end(), [](QQuickItem* a, QQuickItem* b) { return a->y() < b->y(); });
+    // In the list's order; their places may still move while the list lays them out.
+    std::sort(visible.begin(), visible.end(), [](QQuickItem* a, QQuickItem* b) {
+      return a->property("index").toInt() < b->property("index").toInt();
+    });
     return visible;
   }
   static QQuickItem* named(QQuickItem* item, const char* name) {

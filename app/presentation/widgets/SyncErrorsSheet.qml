@@ -76,6 +76,7 @@ BottomSheet {
         model: sheetState
         delegate: Rectangle {
             id: card
+            required property int index
             required property var operationId
             required property string title
             required property string queuedAt
