@@ -1,3 +1,5 @@
+#include <QSemaphore>
+
 #include "backend_client_fixture.h"
 #include "repository_fixture.h"
 
@@ -133,9 +135,15 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
     seed("vault_transactions", {{{"id", "v1"}, {"notes", "بطاقة - s1"}}});
     SaleModel edited = SaleModel::fromMap(document);
     edited.total = 80;
-    // Both start before either finishes: the edit's write reaches the database while the repair reads the vault.
+    // The worker runs jobs one at a time in the order sent. Held while both tasks send their first job, it runs the
+    // repair's read of the list, then the edit's write, and only after that the repair's read of the vault and its
+    // write; left free, the repair could run through before the edit was even sent.
+    auto gate = std::make_shared<QSemaphore>();
+    QCoro::Task<> held = db->database().run([gate](SqliteConnection&) { gate->acquire(); });
     QCoro::Task<QList<SaleModel>> reading = repo->getSales();
     QCoro::Task<> editing = repo->updateSale(edited);
+    gate->release();
+    awaitTask(std::move(held));
     awaitTask(std::move(reading));
     awaitTask(std::move(editing));
 
