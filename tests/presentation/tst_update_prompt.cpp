@@ -61,6 +61,18 @@ class UpdatePromptTest : public QObject {
     QVERIFY(item);
     clickAt(item->mapToScene(QPointF(item->width() / 2, item->height() / 2)));
   }
+  // The back action is a shortcut of the window, heard only while it is the focus window. Another program's window on
+  // the same display can take the focus at any moment, so the window asks for it until it has it; the key follows
+  // with no event handled in between, so the focus cannot move before the key lands.
+  void pressBack() {
+    QQuickWindow* window = m_root.window();
+    const auto active = [window] {
+      if (!window->isActive()) window->requestActivate();
+      return window->isActive();
+    };
+    QTRY_VERIFY(active());
+    QTest::keyClick(window, Qt::Key_Escape);
+  }
   void waitForTheCard() { QTRY_COMPARE(named("dialogCard")->opacity(), 1.0); }
   void savePicture(const QString& name) {
     QTest::qWait(50);  // a frame or two, for the blur behind the card
@@ -76,9 +88,6 @@ class UpdatePromptTest : public QObject {
     QVERIFY(m_operator);
     m_navigator = ServiceLocator::put(new Navigator(this));
     QVERIFY(m_root.open());
-    // The back action is a shortcut of the window, which it hears only while active.
-    m_root.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
   }
 
   void init() {
@@ -147,7 +156,7 @@ class UpdatePromptTest : public QObject {
     QTRY_VERIFY(m_navigator->isDialogOpen());
     waitForTheCard();
     if (byBack)
-      QTest::keyClick(m_root.window(), Qt::Key_Escape);
+      pressBack();
     else
       clickAt(QPointF(10, 10));
     QTRY_VERIFY(!m_service->isPromptOpen());
@@ -177,7 +186,7 @@ class UpdatePromptTest : public QObject {
     if (QTest::currentDataTag() == QLatin1String("flagged mandatory")) savePicture("update_prompt_mandatory");
 
     clickAt(QPointF(10, 10));
-    QTest::keyClick(m_root.window(), Qt::Key_Escape);
+    pressBack();
     QTest::qWait(100);  // a few frames, for a close that must not come
     QVERIFY(m_navigator->isDialogOpen());
     QVERIFY(m_service->isPromptOpen());
