@@ -31,6 +31,16 @@ std::unique_ptr<BackendClient> BackendClientFixture::administratorClient(const Q
   return signedIn(email);
 }
 
+std::unique_ptr<BackendClient> BackendClientFixture::staffClient(BackendClient& owner, const QString& email) {
+  awaitTask(owner.rpc(QStringLiteral("create_staff_user"),
+                      {{"staff_email", email},
+                       {"staff_password", "secret-pass"},
+                       {"staff_permissions", QJsonObject()},
+                       {"staff_owner_id", owner.auth()->currentUser()->id},
+                       {"staff_full_name", "ليلى"}}));
+  return signedIn(email);
+}
+
 std::unique_ptr<BackendClient> BackendClientFixture::signedIn(const QString& email) {
   auto device = client();
   awaitTask(device->auth()->signInWithPassword(email, QStringLiteral("secret-pass")));

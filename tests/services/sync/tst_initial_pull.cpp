@@ -129,14 +129,7 @@ class InitialPullTest : public QObject {
   void staffProfileIsLoadedBeforeTheStoreIsTaken() {
     const QString owner = m_device->storeId();
     const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
-    awaitTask(m_device->client->rpc(QStringLiteral("create_staff_user"), {{"staff_email", staffEmail},
-                                                                          {"staff_password", "secret-pass"},
-                                                                          {"staff_permissions", QJsonObject()},
-                                                                          {"staff_owner_id", owner},
-                                                                          {"staff_full_name", "ليلى"}}));
-    auto staffClient = m_fixture.client();
-    awaitTask(staffClient->auth()->signInWithPassword(staffEmail, QStringLiteral("secret-pass")));
-    SyncDevice staff(std::move(staffClient));
+    SyncDevice staff(m_fixture.staffClient(*m_device->client, staffEmail));
     QVERIFY(staff.storeId() != owner);
 
     awaitTask(staff.sync->initialPull());

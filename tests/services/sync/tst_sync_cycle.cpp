@@ -175,14 +175,7 @@ class SyncCycleTest : public QObject {
   void resetOnTheBackendReachesAStaffDevice() {
     const QString owner = m_a->storeId();
     const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
-    awaitTask(m_a->client->rpc(QStringLiteral("create_staff_user"), {{"staff_email", staffEmail},
-                                                                     {"staff_password", "secret-pass"},
-                                                                     {"staff_permissions", QJsonObject()},
-                                                                     {"staff_owner_id", owner},
-                                                                     {"staff_full_name", "ليلى"}}));
-    auto staffClient = m_fixture.client();
-    awaitTask(staffClient->auth()->signInWithPassword(staffEmail, QStringLiteral("secret-pass")));
-    SyncDevice staff(std::move(staffClient));
+    SyncDevice staff(m_fixture.staffClient(*m_a->client, staffEmail));
     staff.auth.setProfile({{"owner_id", owner}});
     staff.runCycle();
     QCOMPARE(stockOf(staff.cached("products", "tea")), 100.0);
