@@ -1,17 +1,15 @@
 #include "platform/key_value_store.h"
 
 #include <QDir>
-#include <QStandardPaths>
+
+#include "platform/data_folder.h"
 
 namespace {
-constexpr char kFolderVariable[] = "ZELMORA_DATA_DIR";
 constexpr char kFileName[] = "zelmora.preferences.ini";
 }  // namespace
 
 QString KeyValueStore::defaultFilePath() {
-  QString folder = qEnvironmentVariable(kFolderVariable);
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-  return QDir(folder).filePath(QString::fromLatin1(kFileName));
+  return QDir(dataFolder(QStandardPaths::AppConfigLocation)).filePath(QString::fromLatin1(kFileName));
 }
 
 KeyValueStore::KeyValueStore(const QString& filePath, QObject* parent)

@@ -32,12 +32,11 @@ std::unique_ptr<BackendClient> BackendClientFixture::administratorClient(const Q
 }
 
 std::unique_ptr<BackendClient> BackendClientFixture::staffClient(BackendClient& owner, const QString& email) {
-  awaitTask(owner.rpc(QStringLiteral("create_staff_user"),
-                      {{"staff_email", email},
-                       {"staff_password", "secret-pass"},
-                       {"staff_permissions", QJsonObject()},
-                       {"staff_owner_id", owner.auth()->currentUser()->id},
-                       {"staff_full_name", "ليلى"}}));
+  awaitTask(owner.rpc(QStringLiteral("create_staff_user"), {{"staff_email", email},
+                                                            {"staff_password", "secret-pass"},
+                                                            {"staff_permissions", QJsonObject()},
+                                                            {"staff_owner_id", owner.auth()->currentUser()->id},
+                                                            {"staff_full_name", "ليلى"}}));
   return signedIn(email);
 }
 

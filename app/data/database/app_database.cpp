@@ -12,6 +12,7 @@
 #include "core/logging.h"
 #include "data/database/app_schema.h"
 #include "data/database/schema_migration.h"
+#include "platform/data_folder.h"
 
 namespace {
 
@@ -32,9 +33,7 @@ void useApplicationTemporaryFolder() {
 }  // namespace
 
 QString AppDatabase::defaultFilePath() {
-  QString folder = qEnvironmentVariable(kFolderVariable);
-  if (folder.isEmpty()) folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-  return QDir(folder).filePath(QString::fromLatin1(kFileName));
+  return QDir(dataFolder(QStandardPaths::DocumentsLocation)).filePath(QString::fromLatin1(kFileName));
 }
 
 AppDatabase::AppDatabase(const QString& filePath, QObject* parent)

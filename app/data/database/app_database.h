@@ -22,9 +22,6 @@ class APP_EXPORT AppDatabase : public DatabaseWorker {
  public:
   static constexpr int kSchemaVersion = 27;
   static constexpr auto kFileName = "zelmora.db.sqlite";
-  // Names a folder that replaces the documents folder (tests, several profiles on one machine).
-  static constexpr auto kFolderVariable = "ZELMORA_DATA_DIR";
-
   // The file in $ZELMORA_DATA_DIR when set, else in the user's documents folder.
   static QString defaultFilePath();
 

@@ -10,6 +10,7 @@
 #include "data/database/app_database.h"
 #include "expected_schema.h"
 #include "log_capture.h"
+#include "platform/data_folder.h"
 #include "schema_readout.h"
 
 namespace {
@@ -175,14 +176,14 @@ class AppDatabaseTest : public QObject {
 
   void folderSettingReplacesTheDocumentsFolder() {
     const QString folder = m_dir.filePath(QStringLiteral("profile/two"));
-    qputenv(AppDatabase::kFolderVariable, folder.toUtf8());
+    qputenv(kDataFolderVariable, folder.toUtf8());
     QCOMPARE(AppDatabase::defaultFilePath(), folder + QStringLiteral("/zelmora.db.sqlite"));
     {
       AppDatabase database;
       awaitTask(database.select(QStringLiteral("SELECT 1;")));
     }
     QVERIFY(QFile::exists(folder + QStringLiteral("/zelmora.db.sqlite")));
-    qunsetenv(AppDatabase::kFolderVariable);
+    qunsetenv(kDataFolderVariable);
     QCOMPARE(AppDatabase::defaultFilePath(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
                                                  QStringLiteral("/zelmora.db.sqlite"));
   }
