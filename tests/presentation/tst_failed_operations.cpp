@@ -68,17 +68,37 @@ class FailedOperationsTest : public QObject {
     QList<QQuickItem*> visible;
     collectNamed(sheet(), QStringLiteral("operationCard"), visible);
     // In the list's order; their places may still move while the list lays them out.
-    std::sort(visible.begin(), visible.end(), [](QQuickItem* a, QQuickItem* b) {
-      return a->property("index").toInt() < b->property("index").toInt();
-    });
+    std::sort(visible.begin(), visible.end(),
+              [](QQuickItem* a, QQuickItem* b) { return a->property("index").toInt() < b->property("index").toInt(); });
     return visible;
+  }
+  // What each card shows, once the list has laid them out: title, time, detail, error and its buttons.
+  QStringList cardTexts() const {
+    QStringList texts;
+    for (QQuickItem* card : cards()) {
+      QStringList buttons;
+      if (shownIn(card, "retryButton")) buttons << "retry";
+      if (shownIn(card, "ignoreButton")) buttons << "ignore";
+      texts << QStringList{textIn(card, "operationTitle"), textIn(card, "operationTime"),
+                           textIn(card, "operationDetail"), textIn(card, "operationError"), buttons.join(", ")}
+                   .join(" | ");
+    }
+    return texts;
+  }
+  QStringList cardTitles() const {
+    QStringList titles;
+    for (QQuickItem* card : cards()) titles << textIn(card, "operationTitle");
+    return titles;
   }
   static QQuickItem* named(QQuickItem* item, const char* name) {
     QList<QQuickItem*> found;
     collectNamed(item, QString::fromLatin1(name), found);
     return found.isEmpty() ? nullptr : found.first();
   }
-  static QString textIn(QQuickItem* item, const char* name) { return named(item, name)->property("text").toString(); }
+  static QString textIn(QQuickItem* item, const char* name) {
+    QQuickItem* found = named(item, name);
+    return found ? found->property("text").toString() : QString();
+  }
   static bool shownIn(QQuickItem* item, const char* name) { return named(item, name) != nullptr; }
   void click(QQuickItem* item) {
     QVERIFY(item);
@@ -148,22 +168,13 @@ class FailedOperationsTest : public QObject {
     openSheet(indicator);
     QCOMPARE(sheetState()->count(), 3);
     QCOMPARE(textIn(sheet(), "retryAllButton"), QStringLiteral("إعادة محاولة كافة العمليات (3)"));
-    const QList<QQuickItem*> shown = cards();
-    QCOMPARE(shown.size(), 3);
-    const QString queuedAt = QStringLiteral("2026-03-07 14:07");
-    const QStringList titles{"عملية upsert", "عملية insert", "عملية stock_delta"};
-    const QStringList details{"الجدول: sales - الإجمالي: 150.5", "الجدول: sale_items", "الجدول: products"};
-    const QStringList errors{"رفض السيرفر العملية (P0001)", "السيرفر لا يسمح لهذا الحساب بتعديل هذا السجل (42501)",
-                             "السجل الذي تخصه العملية غير موجود على السيرفر بعد"};
-    for (int i = 0; i < 3; ++i) {
-      QCOMPARE(textIn(shown[i], "operationTitle"), titles[i]);
-      QCOMPARE(textIn(shown[i], "operationTime"), queuedAt);
-      QCOMPARE(textIn(shown[i], "operationDetail"), details[i]);
-      QCOMPARE(textIn(shown[i], "operationError"), errors[i]);
-      QVERIFY(shownIn(shown[i], "retryButton"));
-      // A stock change can only be retried.
-      QCOMPARE(shownIn(shown[i], "ignoreButton"), i != 2);
-    }
+    // A stock change can only be retried.
+    QTRY_COMPARE(cardTexts(), (QStringList{"عملية upsert | 2026-03-07 14:07 | الجدول: sales - الإجمالي: 150.5 | "
+                                           "رفض السيرفر العملية (P0001) | retry, ignore",
+                                           "عملية insert | 2026-03-07 14:07 | الجدول: sale_items | "
+                                           "السيرفر لا يسمح لهذا الحساب بتعديل هذا السجل (42501) | retry, ignore",
+                                           "عملية stock_delta | 2026-03-07 14:07 | الجدول: products | "
+                                           "السجل الذي تخصه العملية غير موجود على السيرفر بعد | retry"}));
   }
 
   void retryRetryAllAndRemove() {
@@ -173,6 +184,7 @@ class FailedOperationsTest : public QObject {
 
     // The backend takes sales again: the retried sale leaves the list and a cycle delivers it.
     sql("drop trigger refuse_sales on public.sales");
+    QTRY_COMPARE(cardTitles().size(), 3);
     click(named(cards()[0], "retryButton"));
     QTRY_COMPARE(sheetState()->count(), 2);
     QTRY_COMPARE(sql("select count(*) from public.sales where id = 's1'"), QStringLiteral("1"));
@@ -188,7 +200,7 @@ class FailedOperationsTest : public QObject {
     QTRY_VERIFY(!sheetState()->loading());
     QCOMPARE(sql("select stock from public.products where id = 'p9'"), QStringLiteral("8"));
     QCOMPARE(sheetState()->count(), 1);
-    QCOMPARE(textIn(cards()[0], "operationTitle"), QStringLiteral("عملية insert"));
+    QTRY_COMPARE(cardTitles(), QStringList{"عملية insert"});
 
     // Removing asks first and names what will never reach the backend; a cancel keeps it.
     click(named(cards()[0], "ignoreButton"));
