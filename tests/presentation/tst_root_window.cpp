@@ -16,7 +16,7 @@ class RootWindowTest : public QObject {
     QVERIFY(root.open());
     QQuickWindow* window = root.window();
 
-    QCOMPARE(window->title(), QStringLiteral("Zelmora Pro"));
+    QCOMPARE(window->title(), QStringLiteral("Zelmora"));
     QCOMPARE(window->size(), QSize(1280, 720));
     QCOMPARE(QGuiApplication::layoutDirection(), Qt::RightToLeft);
     QQmlExpression mirroring(qmlContext(window), window, QStringLiteral("LayoutMirroring.enabled"));

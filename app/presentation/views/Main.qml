@@ -7,7 +7,7 @@ ApplicationWindow {
     width: 1280
     height: 720
     visible: true
-    title: "Zelmora Pro"
+    title: "Zelmora"
 
     LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true

@@ -61,6 +61,7 @@ Item {
                         spacing: 2
                         Label {
                             objectName: "updateCardTitle"
+                            Layout.fillWidth: true
                             text: "ما الجديد في هذا التحديث؟"
                             font.bold: true
                             font.pixelSize: 16
@@ -68,6 +69,7 @@ Item {
                         }
                         Label {
                             objectName: "updateCardVersion"
+                            Layout.fillWidth: true
                             text: cardState.versionLabel
                             font.pixelSize: 13
                             color: AppTheme.primary
@@ -186,9 +188,9 @@ Item {
             Button {
                 id: okButton
                 objectName: "updateCardOk"
-                // Mirrored with the layout: the reading end.
-                Layout.alignment: Qt.AlignLeft
-                Layout.leftMargin: 12
+                // Mirrored with the layout: the card's end edge, on the left.
+                Layout.alignment: Qt.AlignRight
+                Layout.rightMargin: 12
                 Layout.bottomMargin: 8
                 flat: true
                 text: "حسناً، فهمت"

@@ -46,7 +46,7 @@ BottomSheet {
 
     BusyIndicator {
         objectName: "loadingRing"
-        visible: sheetState.loading && sheetState.count === 0
+        visible: sheetState.loading
         running: visible
         anchors.horizontalCenter: parent.horizontalCenter
     }
