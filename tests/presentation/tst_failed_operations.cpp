@@ -125,8 +125,8 @@ class FailedOperationsTest : public QObject {
     m_theme = std::make_unique<ThemeService>(*m_preferences);
     ZelmoraApp::create(nullptr, nullptr)->watch(nullptr, nullptr, m_theme.get());
     QVERIFY(m_root.open());
-    m_root.window()->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(m_root.window()));
+    // Clicks need the window shown, not focused: other tests' windows on the display may hold the focus.
+    QVERIFY(QTest::qWaitForWindowExposed(m_root.window()));
   }
 
   void init() {
