@@ -43,6 +43,18 @@ Item {
         name: "MainShell"
         when: windowShown
 
+        // Keys reach the window only while it is the focus window, and another test's window on the display can take
+        // the focus at any moment: the window asks for it until it has it, and the key follows with no event handled
+        // in between.
+        function pressBack() {
+            const window = frame.Window.window
+            tryVerify(() => {
+                if (!window.active)
+                    window.requestActivate()
+                return window.active
+            })
+            keyClick(Qt.Key_Escape)
+        }
         function mainView() { return root.findNamed(frame, "homeLayer").currentItem }
         function tabScreen() {
             const screens = root.findNamed(mainView(), "tabScreens")
@@ -181,11 +193,11 @@ Item {
         function test_backGoesToTheDashboardThenAsksToLeave() {
             select(2)
             compare(root.findNamed(mainView(), "shellTitle").text, "الإعدادات")
-            keyClick(Qt.Key_Escape)
+            pressBack()
             compare(root.findNamed(mainView(), "shellTitle").text, "الرئيسية")
             compare(Navigator.depth, 0)
 
-            keyClick(Qt.Key_Escape)
+            pressBack()
             verify(Navigator.isDialogOpen)
             const dialog = root.findNamed(frame, "routeLayer")
             compare(root.findNamed(dialog, "dialogTitle").text, "هل ترغب بالمغادرة؟")
@@ -196,9 +208,9 @@ Item {
             compare(root.findNamed(mainView(), "shellTitle").text, "الرئيسية")
 
             // With the dialog open, the back action closes it.
-            keyClick(Qt.Key_Escape)
+            pressBack()
             verify(Navigator.isDialogOpen)
-            keyClick(Qt.Key_Escape)
+            pressBack()
             verify(!Navigator.isDialogOpen)
         }
 

@@ -94,9 +94,21 @@ Item {
             tryVerify(() => findNamed(frame, "snackbarBody") === null)
         }
 
+        // Keys reach the window only while it is the focus window, and another test's window on the display can take
+        // the focus at any moment: the window asks for it until it has it, and the keys follow with no event handled
+        // in between.
+        function takeFocus() {
+            const window = frame.Window.window
+            tryVerify(() => {
+                if (!window.active)
+                    window.requestActivate()
+                return window.active
+            })
+        }
         // Types as the keyboard does (the characters of e-mail addresses, numbers and passwords).
         function typeInto(field, text) {
             mouseClick(field.input)
+            takeFocus()
             field.input.selectAll()
             keyClick(Qt.Key_Backspace)
             for (const character of text)
@@ -225,6 +237,7 @@ Item {
             waitForHome("LoginView")
             typeInto(named("identifierField"), "01012345678")
             typeInto(named("passwordField"), root.password)
+            takeFocus()
             keyClick(Qt.Key_Return)  // Enter in the password entry signs in
             tryCompare(Fixture, "isLoggedIn", true, 15000)
 
