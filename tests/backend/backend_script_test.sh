@@ -4,9 +4,10 @@ set -euo pipefail
 repo=$1
 export ZELMORA_BACKEND_BIN=$2
 export ZELMORA_BACKEND_DIR=$(mktemp -d /tmp/zb-script-XXXXXX)
-# A port nothing answers on.
+# A port nothing answers on, below the range the system gives client connections (from 32768), so that no other
+# test's connection holds it by the time the server listens.
 while :; do
-  ZELMORA_BACKEND_PORT=$((20000 + RANDOM % 40000))
+  ZELMORA_BACKEND_PORT=$((20000 + RANDOM % 12000))
   (echo >"/dev/tcp/127.0.0.1/$ZELMORA_BACKEND_PORT") 2>/dev/null || break
 done
 export ZELMORA_BACKEND_PORT
