@@ -4,21 +4,12 @@
 #include "core/errors.h"
 #include "data/database/sqlite_connection.h"
 #include "repository_fixture.h"
+#include "sale_lines.h"
 
 namespace {
 
 QJsonObject product(const QString& id, const QString& name, double stock, int factor = 1) {
   return {{"id", id}, {"name", name}, {"price", 5}, {"cost_price", 3}, {"stock", stock}, {"conversion_factor", factor}};
-}
-
-SaleItemModel line(const QString& productId, double quantity, bool cartons = false) {
-  SaleItemModel item;
-  item.productId = productId;
-  item.productName = productId;
-  item.quantity = quantity;
-  item.price = 7;
-  item.isSubUnit = cartons;
-  return item;
 }
 
 SaleModel sale(std::optional<QString> prefix = QStringLiteral("A")) {
@@ -52,7 +43,8 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
 
   void cartonsLeaveStockInBaseUnits() {
     seed("products", {product("tea", "Tea", 30, 12)});
-    const auto written = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2, true)}, sale(), {}));
+    const auto written =
+        awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 2, true)}, sale(), {}));
     QCOMPARE(written.sale.warehouseId, QStringLiteral("w1"));
     QCOMPARE(written.sale.serialNumber, 1);
 
@@ -91,11 +83,11 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
   // Two lines of one product take from the same running stock.
   void linesOfOneProductShareItsStock() {
     seed("products", {product("tea", "Tea", 10)});
-    SaleItemModel byName = line("tea", 4);
+    SaleItemModel byName = saleLine("tea", 4);
     byName.productId.reset();
     byName.productName = QStringLiteral("  TEA ");
-    SaleItemModel missing = line("ghost", 1);
-    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 3), byName, missing}, sale(), {}));
+    SaleItemModel missing = saleLine("ghost", 1);
+    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 3), byName, missing}, sale(), {}));
     QCOMPARE(cached("products", "tea")->value("stock").toDouble(), 3.0);
     QCOMPARE(cachedTable("sale_items").size(), 3);
     QCOMPARE(ofTable(queued(), "products").size(), 2);
@@ -112,7 +104,8 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     payment.amount = 30;
     payment.type = QStringLiteral("sale");
     payment.personId = QStringLiteral("c1");
-    const auto written = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, credit, payment));
+    const auto written =
+        awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1)}, credit, payment));
     QVERIFY(written.payment && written.payment->id);
     const QJsonObject row = cached("vault_transactions", *written.payment->id).value();
     QCOMPARE(row.value("title").toString(), QStringLiteral("فاتورة مبيعات A-1"));
@@ -130,7 +123,7 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     VaultTransactionModel payment;
     payment.amount = 30;
     const auto written =
-        awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 4)}, quotation, payment));
+        awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 4)}, quotation, payment));
     QVERIFY(!written.payment);
     QCOMPARE(cached("products", "tea")->value("stock").toDouble(), 10.0);
     QCOMPARE(cachedTable("sale_items").size(), 1);
@@ -150,12 +143,12 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
   void failureAtTheThirdLineLeavesNothing() {
     seed("products", {product("tea", "Tea", 10), product("rice", "Rice", 10)});
     awaitTask(repo->getProducts());  // the catalogue is in memory, where a stale copy could survive
-    SaleItemModel broken = line("tea", 1);
+    SaleItemModel broken = saleLine("tea", 1);
     broken.price = std::numeric_limits<double>::quiet_NaN();
     const qint64 queuedBefore = rowsInFile(db, "SELECT COUNT(*) AS n FROM sync_queue");
 
     const std::exception_ptr failure = failureOf(
-        repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2), line("rice", 3), broken}, sale(), {}));
+        repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 2), saleLine("rice", 3), broken}, sale(), {}));
     QVERIFY(failure);
     QVERIFY_THROWS_EXCEPTION(DataFormatError, std::rethrow_exception(failure));
     QCOMPARE(rowsInFile(db,
@@ -168,7 +161,7 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     QCOMPARE(cached("products", "rice")->value("stock").toDouble(), 10.0);
     QCOMPARE(awaitTask(repo->getProduct("rice"))->stock, 10.0);
 
-    const auto next = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, sale(), {}));
+    const auto next = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1)}, sale(), {}));
     QCOMPARE(next.sale.serialNumber, 1);
   }
 
@@ -192,7 +185,7 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
       return rows;
     };
 
-    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2), line("rice", 3)}, sale(), {}));
+    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 2), saleLine("rice", 3)}, sale(), {}));
     QHash<QString, QJsonObject> rows = stockRows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.value("new").value("stock").toDouble(), 7.0);
@@ -205,11 +198,11 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     QCOMPARE(rows.value(riceRow).value("warehouse_id").toString(), QStringLiteral("w1"));
     QCOMPARE(rows.value(riceRow).value("stock").toDouble(), 17.0);
 
-    SaleItemModel broken = line("tea", 1);
+    SaleItemModel broken = saleLine("tea", 1);
     broken.price = std::numeric_limits<double>::quiet_NaN();
     QVERIFY(failureOf(
-        repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 2), line("rice", 3), broken}, sale(), {})));
-    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 1), line("rice", 1)}, sale(), {}));
+        repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 2), saleLine("rice", 3), broken}, sale(), {})));
+    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1), saleLine("rice", 1)}, sale(), {}));
     rows = stockRows();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows.value("new").value("stock").toDouble(), 6.0);
@@ -225,12 +218,12 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
     seed("vault_transactions", {{{"id", "v1"}, {"person_id", "c1"}, {"type", 5}, {"amount", 5}}});
     SaleModel credit = sale();
     credit.customerId = QStringLiteral("c1");
-    const auto written = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, credit, {}));
+    const auto written = awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1)}, credit, {}));
     QVERIFY(cached("sales", *written.sale.id));
     QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 0.0);
 
     seed("vault_transactions", {{{"id", "v1"}, {"person_id", "c1"}, {"type", "debt_increase"}, {"amount", 5}}});
-    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, sale(), {}));
+    awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1)}, sale(), {}));
     QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 75.0);
   }
 };

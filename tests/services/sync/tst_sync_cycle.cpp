@@ -5,20 +5,11 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "log_capture.h"
+#include "sale_lines.h"
 #include "services/settings/settings_service.h"
 #include "sync_device.h"
 
 namespace {
-
-SaleItemModel line(const QString& productId, double quantity, bool cartons = false) {
-  SaleItemModel item;
-  item.productId = productId;
-  item.productName = productId;
-  item.quantity = quantity;
-  item.price = 7;
-  item.isSubUnit = cartons;
-  return item;
-}
 
 SaleModel sale(double total, std::optional<QString> customerId = std::nullopt) {
   SaleModel result;
@@ -92,7 +83,7 @@ class SyncCycleTest : public QObject {
     payment.personId = QStringLiteral("c1");
     m_a->requests.clear();
     const auto written = awaitTask(m_a->repository().performAtomicSaleInsertion(
-        std::nullopt, {line("tea", 1, true), line("sugar", 3)}, sale(105, QStringLiteral("c1")), payment));
+        std::nullopt, {saleLine("tea", 1, true), saleLine("sugar", 3)}, sale(105, QStringLiteral("c1")), payment));
     const QString offlineSale = *written.sale.id;
     Clock::advance(3000);
     QTest::qWait(30);
@@ -105,7 +96,7 @@ class SyncCycleTest : public QObject {
     QCOMPARE(sql("select total from public.sales where id = '" + offlineSale + "'"), QStringLiteral("105"));
 
     const QString onlineSale =
-        *awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 2)}, sale(14), {}))
+        *awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {saleLine("sugar", 2)}, sale(14), {}))
              .sale.id;
     QTRY_VERIFY(m_a->sync->pendingCount() > 0);
     QTest::qWait(30);
@@ -139,8 +130,8 @@ class SyncCycleTest : public QObject {
     m_b->runCycle();
     m_a->setBackendInReach(false);
     m_b->setBackendInReach(false);
-    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 4)}, sale(28), {}));
-    awaitTask(m_b->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 6)}, sale(42), {}));
+    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {saleLine("sugar", 4)}, sale(28), {}));
+    awaitTask(m_b->repository().performAtomicSaleInsertion(std::nullopt, {saleLine("sugar", 6)}, sale(42), {}));
 
     m_a->setBackendInReach(true);
     m_b->setBackendInReach(true);
@@ -156,7 +147,7 @@ class SyncCycleTest : public QObject {
     m_a->runCycle();
     // A sells 5 while the backend moves the product on its own (another device's delivery).
     m_a->setBackendInReach(false);
-    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {line("sugar", 5)}, sale(35), {}));
+    awaitTask(m_a->repository().performAtomicSaleInsertion(std::nullopt, {saleLine("sugar", 5)}, sale(35), {}));
     sql("update public.products set stock = stock - 2, price = 8 where id = 'sugar'");
     m_a->setBackendInReach(true);
 
@@ -184,7 +175,8 @@ class SyncCycleTest : public QObject {
     staff.setBackendInReach(false);
     Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(-600));
     const QString oldSale =
-        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {line("tea", 1)}, sale(7), {})).sale.id;
+        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {saleLine("tea", 1)}, sale(7), {}))
+             .sale.id;
     Clock::reset();
     awaitTask(m_a->client->rpc(QStringLiteral("reset_store_data"),
                                {{"p_persons", true}, {"p_products", true}, {"p_transactions", true}}));
@@ -193,7 +185,7 @@ class SyncCycleTest : public QObject {
     staff.setBackendInReach(true);
     QVERIFY(awaitTask(staff.sync->pullTable("products")));
     const QString newSale =
-        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {line("rice", 2)}, sale(18), {}))
+        *awaitTask(staff.repository().performAtomicSaleInsertion(std::nullopt, {saleLine("rice", 2)}, sale(18), {}))
              .sale.id;
     awaitTask(staff.repository().addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
 
