@@ -5,6 +5,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/utils/money.h"
 #include "core/utils/type_parser.h"
 
 namespace {
@@ -35,10 +36,7 @@ QString withoutNegativeZero(QString text) {
 }
 
 QString formatNumber(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0");
-  if (isWhole(value)) return usLocale().toString(toInteger(value));
-  // Rounds half away from zero on the exact decimal value of the double.
-  return withoutNegativeZero(dropTrailingZeros(usLocale().toString(value, 'f', 2)));
+  return Money::text(value, Money::kDefaultDecimals);
 }
 
 QString formatAs(const DateTime& dateTime, const QString& pattern) {

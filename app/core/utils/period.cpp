@@ -1,0 +1,123 @@
+#include "core/utils/period.h"
+
+#include <QStringList>
+
+namespace {
+
+QDateTime startOf(QDate day) {
+  return day.startOfDay(Qt::LocalTime);
+}
+
+}  // namespace
+
+bool Period::contains(const QDateTime& moment) const {
+  const qint64 at = moment.toMSecsSinceEpoch();
+  return at >= start.toMSecsSinceEpoch() && (!end || at < end->toMSecsSinceEpoch());
+}
+
+bool Period::contains(const DateTime& moment) const {
+  return contains(moment.toQDateTime());
+}
+
+namespace Periods {
+
+QDate weekStart(QDate day) {
+  // Qt numbers Monday 1 .. Sunday 7: Saturday (6) is 0 days back, Sunday 1, ..., Friday 6.
+  return day.addDays(-((day.dayOfWeek() + 1) % 7));
+}
+
+Period day(QDate day) {
+  return days(day, day);
+}
+
+Period days(QDate first, QDate last) {
+  return {startOf(first), startOf(last.addDays(1))};
+}
+
+Period month(int year, int month) {
+  const QDate first(year, month, 1);
+  return {startOf(first), startOf(first.addMonths(1))};
+}
+
+Period year(int year) {
+  return {startOf(QDate(year, 1, 1)), startOf(QDate(year + 1, 1, 1))};
+}
+
+Period weekFrom(QDate today) {
+  return {startOf(weekStart(today)), std::nullopt};
+}
+
+Period all() {
+  return {startOf(QDate(1970, 1, 1)), startOf(QDate(3000, 1, 1))};
+}
+
+QString monthName(int month) {
+  static const QStringList names{QStringLiteral("يناير"),  QStringLiteral("فبراير"), QStringLiteral("مارس"),
+                                 QStringLiteral("أبريل"),  QStringLiteral("مايو"),   QStringLiteral("يونيو"),
+                                 QStringLiteral("يوليو"),  QStringLiteral("أغسطس"),  QStringLiteral("سبتمبر"),
+                                 QStringLiteral("أكتوبر"), QStringLiteral("نوفمبر"), QStringLiteral("ديسمبر")};
+  return month >= 1 && month <= 12 ? names[month - 1] : QString();
+}
+
+}  // namespace Periods
+
+PeriodFilter PeriodFilter::of(const QString& mode, std::optional<QDate> reference) {
+  PeriodFilter filter;
+  filter.mode = mode;
+  filter.reference = reference;
+  return filter;
+}
+
+PeriodFilter PeriodFilter::between(QDate start, QDate end, const QString& rangeMode) {
+  PeriodFilter filter;
+  filter.mode = rangeMode;
+  filter.rangeStart = std::min(start, end);
+  filter.rangeEnd = std::max(start, end);
+  return filter;
+}
+
+std::optional<Period> PeriodFilter::period(QDate today) const {
+  if (isRange()) {
+    if (!rangeStart || !rangeEnd) return std::nullopt;
+    return Periods::days(*rangeStart, *rangeEnd);
+  }
+  // The week runs from the start of the current week, whatever day the filter was set on.
+  if (mode == kWeek) return Periods::weekFrom(today);
+  if (!reference || !reference->isValid()) return std::nullopt;
+  if (mode == kDay) return Periods::day(*reference);
+  if (mode == kMonth) return Periods::month(reference->year(), reference->month());
+  if (mode == kYear) return Periods::year(reference->year());
+  return std::nullopt;
+}
+
+bool PeriodFilter::keeps(const DateTime& moment, QDate today) const {
+  const std::optional<Period> kept = period(today);
+  return !kept || kept->contains(moment);
+}
+
+QString PeriodFilter::activeChip(QDate today, const QString& rangeChip) const {
+  if (isRange()) return rangeChip;
+  if (mode == kWeek) return kWeek;
+  if (!reference || !reference->isValid()) return kAll;
+  if (mode == kDay) {
+    if (*reference == today) return QStringLiteral("today");
+    if (*reference == today.addDays(-1)) return QStringLiteral("yesterday");
+    return QStringLiteral("pick_month");
+  }
+  if (mode == kMonth) {
+    const bool current = reference->year() == today.year() && reference->month() == today.month();
+    return current ? kMonth : QStringLiteral("pick_month");
+  }
+  if (mode == kYear) return reference->year() == today.year() ? kYear : QStringLiteral("pick_year");
+  return kAll;
+}
+
+std::optional<PeriodFilter> PeriodFilter::forChip(const QString& chip, QDate today) {
+  if (chip == kAll) return everything();
+  if (chip == u"today") return of(kDay, today);
+  if (chip == u"yesterday") return of(kDay, today.addDays(-1));
+  if (chip == kWeek) return of(kWeek, today);
+  if (chip == kMonth) return of(kMonth, today);
+  if (chip == kYear) return of(kYear, QDate(today.year(), 1, 1));
+  return std::nullopt;
+}
