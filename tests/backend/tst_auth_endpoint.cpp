@@ -5,8 +5,8 @@
 
 #include "local_backend_fixture.h"
 
-// The auth service as the application's client uses it.
-class TestAuthService : public QObject {
+// The auth endpoint as the application's client uses it.
+class TestAuthEndpoint : public QObject {
   Q_OBJECT
 
  private:
@@ -330,5 +330,5 @@ class TestAuthService : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestAuthService)
-#include "tst_auth_service.moc"
+QTEST_GUILESS_MAIN(TestAuthEndpoint)
+#include "tst_auth_endpoint.moc"

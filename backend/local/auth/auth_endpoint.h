@@ -11,9 +11,9 @@ struct ServerConfig;
 
 // /auth/v1: sign-up, password and refresh-token grants, recovery and mail links, the current user, sign-out.
 // `handle` runs on the auth pool's threads, so password hashing never holds up the event loop or the data requests.
-class AuthService {
+class AuthEndpoint {
  public:
-  AuthService(const ProjectKeys& keys, const ServerConfig& config);
+  AuthEndpoint(const ProjectKeys& keys, const ServerConfig& config);
   // The project key is checked before the body is read; bodies are small forms.
   HttpBodyLimit admit(const HttpRequest& head) const;
   HttpResponse handle(const HttpRequest& request, PgConnection& db);
