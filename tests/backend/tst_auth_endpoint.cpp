@@ -225,6 +225,57 @@ class TestAuthEndpoint : public QObject {
     QCOMPARE(errorCode(refresh(signedIn.refreshToken)), QStringLiteral("refresh_token_not_found"));
   }
 
+  // What a session's access token still reaches: the user endpoint, a table, a procedure and an upload.
+  QStringList reach(const LocalBackendFixture::Account& account) {
+    const auto outcome = [](const HttpReply& r) {
+      const QJsonObject body = r.object();
+      return QStringLiteral("%1 %2").arg(r.status).arg(body.value(body.contains(QStringLiteral("error_code"))
+                                                                      ? QStringLiteral("error_code")
+                                                                      : QStringLiteral("code"))
+                                                           .toString());
+    };
+    const QString logo = QStringLiteral("logo_%1_1.png").arg(account.id);
+    return {
+        outcome(auth("GET", QStringLiteral("user"), {}, account.accessToken)),
+        outcome(m_backend.request("GET", QStringLiteral("/rest/v1/products?select=id"), {}, account.accessToken)),
+        outcome(m_backend.request("POST", QStringLiteral("/rest/v1/rpc/current_store_id"), "{}", account.accessToken)),
+        outcome(m_backend.request("POST", QStringLiteral("/storage/v1/object/logos/") + logo, "png",
+                                  account.accessToken, {{"Content-Type", "image/png"}, {"x-upsert", "true"}}))};
+  }
+
+  void signedOutSessionsAreOver_data() {
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<bool>("thisSessionOpen");
+    QTest::addColumn<bool>("otherSessionOpen");
+    QTest::newRow("global by default") << QString() << false << false;
+    QTest::newRow("global") << "global" << false << false;
+    QTest::newRow("local") << "local" << false << true;
+    QTest::newRow("others") << "others" << true << false;
+  }
+
+  void signedOutSessionsAreOver() {
+    QFETCH(QString, scope);
+    QFETCH(bool, thisSessionOpen);
+    QFETCH(bool, otherSessionOpen);
+    const QString email =
+        QStringLiteral("leaving-%1@shop.example")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const auto self = m_backend.signUp(email);
+    const auto other = m_backend.signIn(email);
+    const QStringList open{QStringLiteral("200 "), QStringLiteral("200 "), QStringLiteral("200 "),
+                           QStringLiteral("200 ")};
+    QCOMPARE(reach(self), open);
+    QCOMPARE(auth("POST", QStringLiteral("logout") + (scope.isEmpty() ? QString() : QStringLiteral("?scope=") + scope),
+                  {}, self.accessToken)
+                 .status,
+             204);
+    // A hosted project's answers to a token whose session is gone, each in its own service's words.
+    const QStringList over{QStringLiteral("403 session_not_found"), QStringLiteral("401 PGRST303"),
+                           QStringLiteral("401 PGRST303"), QStringLiteral("400 InvalidJWT")};
+    QCOMPARE(reach(self), thisSessionOpen ? open : over);
+    QCOMPARE(reach(other), otherSessionOpen ? open : over);
+  }
+
   void recoveryLinkSignsInOnce() {
     QCOMPARE(auth("POST", QStringLiteral("recover"),
                   QJsonObject{{QStringLiteral("email"), QStringLiteral("nobody@shop.example")}})

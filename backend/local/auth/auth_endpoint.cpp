@@ -390,7 +390,7 @@ HttpResponse AuthEndpoint::verifyLink(const HttpRequest& request, PgConnection& 
   return response;
 }
 
-QJsonObject AuthEndpoint::signedInClaims(const HttpRequest& request) {
+QJsonObject AuthEndpoint::signedInClaims(const HttpRequest& request, PgConnection& db) {
   const jwt::Verification v =
       jwt::verify(bearerToken(request), m_keys.jwtSecret, QDateTime::currentSecsSinceEpoch(), 0);
   if (!v.valid()) {
@@ -401,11 +401,20 @@ QJsonObject AuthEndpoint::signedInClaims(const HttpRequest& request) {
   }
   if (v.claims.value(QStringLiteral("sub")).toString().isEmpty())
     throw authError(request, 403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT: the token has no subject"));
+  // A signed token is not enough once its session has ended (signed out, or its password changed).
+  if (v.claims.contains(QStringLiteral("session_id"))) {
+    const QUuid session = QUuid::fromString(v.claims.value(QStringLiteral("session_id")).toString());
+    if (session.isNull() || db.exec(QStringLiteral("select 1 from auth.sessions where id = $1::uuid"),
+                                    {session.toString(QUuid::WithoutBraces).toUtf8()})
+                                    .rows() == 0)
+      throw authError(request, 403, QStringLiteral("session_not_found"),
+                      QStringLiteral("Session from session_id claim in JWT does not exist"));
+  }
   return v.claims;
 }
 
 HttpResponse AuthEndpoint::getUser(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+  const QJsonObject claims = signedInClaims(request, db);
   const QJsonObject user = sessions(db).user(claims.value(QStringLiteral("sub")).toString());
   if (user.isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
@@ -414,7 +423,7 @@ HttpResponse AuthEndpoint::getUser(const HttpRequest& request, PgConnection& db)
 }
 
 HttpResponse AuthEndpoint::updateUser(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+  const QJsonObject claims = signedInClaims(request, db);
   const QString userId = claims.value(QStringLiteral("sub")).toString();
   if (sessions(db).user(userId).isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
@@ -457,7 +466,7 @@ HttpResponse AuthEndpoint::updateUser(const HttpRequest& request, PgConnection& 
 }
 
 HttpResponse AuthEndpoint::logout(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+  const QJsonObject claims = signedInClaims(request, db);
   const QString scope = request.queryValue(QStringLiteral("scope")).isEmpty()
                             ? QStringLiteral("global")
                             : request.queryValue(QStringLiteral("scope"));

@@ -35,7 +35,7 @@ class AuthEndpoint {
   HttpResponse logout(const HttpRequest& request, PgConnection& db);
 
   AuthSessions sessions(PgConnection& db) const { return AuthSessions(db, m_keys, m_config); }
-  QJsonObject signedInClaims(const HttpRequest& request);
+  QJsonObject signedInClaims(const HttpRequest& request, PgConnection& db);
   QString allowedRedirect(const QString& requested) const;
   // Records the code challenge of a code-exchange (PKCE) request; returns the prefix its mailed token carries.
   QString startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,

@@ -11,12 +11,17 @@ void runAsCaller(PgConnection& db, const CallerIdentity& caller, const HttpReque
   try {
     db.execScript(readOnly ? QStringLiteral("begin isolation level read committed read only")
                            : QStringLiteral("begin isolation level read committed read write"));
-    db.exec(QStringLiteral("select set_config('search_path', 'public, extensions', true), "
-                           "set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
-                           "set_config('request.method', $3, true), set_config('request.path', $4, true), "
-                           "set_config('statement_timeout', $5, true)"),
-            {caller.role.toUtf8(), QJsonDocument(caller.claims).toJson(QJsonDocument::Compact), request.method.toUtf8(),
-             request.path.toUtf8(), timeout});
+    // The session check rides on the settings' statement, so it costs no extra round trip.
+    const std::optional<QUuid> session = caller.sessionId();
+    const PgResult settings = db.exec(
+        QStringLiteral("select set_config('search_path', 'public, extensions', true), "
+                       "set_config('role', $1, true), set_config('request.jwt.claims', $2, true), "
+                       "set_config('request.method', $3, true), set_config('request.path', $4, true), "
+                       "set_config('statement_timeout', $5, true), $6::uuid is null or auth.session_is_open($6::uuid)"),
+        {caller.role.toUtf8(), QJsonDocument(caller.claims).toJson(QJsonDocument::Compact), request.method.toUtf8(),
+         request.path.toUtf8(), timeout,
+         session ? PgParam(session->toString(QUuid::WithoutBraces).toUtf8()) : PgParam()});
+    if (settings.text(0, 6) != QLatin1String("t")) throw sessionEndedError();
     work(db);
     db.execScript(QStringLiteral("commit"));
   } catch (const PgError& error) {
