@@ -1,7 +1,10 @@
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
+#include <limits>
 
 #include "local_backend_fixture.h"
 
@@ -94,6 +97,12 @@ class TestAuthEndpoint : public QObject {
     QTest::newRow("address with a NUL byte") << QStringLiteral("nul") + QChar(0) + QStringLiteral("@shop.example")
                                              << "secret-pass" << 400 << "validation_failed"
                                              << "Unable to validate email address: invalid format";
+    QTest::newRow("address with markup") << "<b>owner</b>@shop.example"
+                                         << "secret-pass" << 400 << "validation_failed"
+                                         << "Unable to validate email address: invalid format";
+    QTest::newRow("markup after the host") << "owner@shop.example<script>"
+                                           << "secret-pass" << 400 << "validation_failed"
+                                           << "Unable to validate email address: invalid format";
     QTest::newRow("address of 300 characters") << QString(287, QLatin1Char('a')) + QStringLiteral("@shop.example")
                                                << "secret-pass" << 400 << "validation_failed"
                                                << "Unable to validate email address: invalid format";
@@ -139,6 +148,23 @@ class TestAuthEndpoint : public QObject {
     QCOMPARE(versioned.object(),
              (QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_credentials")},
                           {QStringLiteral("message"), QStringLiteral("Invalid login credentials")}}));
+
+    // An unknown address costs the server the same hashing as a wrong password, so the time of the answer does not
+    // tell who has an account either. The fastest of a few tries each, so a busy machine's hiccups do not decide.
+    const auto fastestMs = [&](const QString& email) {
+      qint64 fastest = std::numeric_limits<qint64>::max();
+      for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        password(email, QStringLiteral("wrong-pass"));
+        fastest = std::min(fastest, clock.elapsed());
+      }
+      return fastest;
+    };
+    const qint64 knownMs = fastestMs(QStringLiteral("new@shop.example"));
+    const qint64 unknownMs = fastestMs(QStringLiteral("nobody@shop.example"));
+    QVERIFY2(unknownMs * 3 > knownMs,
+             qPrintable(QStringLiteral("unknown %1 ms, known %2 ms").arg(unknownMs).arg(knownMs)));
 
     // Neither a NUL byte nor the hash's 72-byte reach cuts a password short into one that matches.
     QCOMPARE(

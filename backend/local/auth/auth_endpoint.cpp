@@ -52,7 +52,11 @@ QJsonObject bodyObject(const HttpRequest& request) {
 
 QString normalisedEmail(const HttpRequest& request, const QJsonObject& body) {
   const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
-  static const QRegularExpression format(QStringLiteral("^[^@\\s[:cntrl:]]+@[^@\\s[:cntrl:]]+$"));
+  // The hosted service's own pattern: letters, digits and a few marks before the "@", host names after it, so an
+  // address with markup ("<", ">"), quotes or spaces never reaches a mail or a page.
+  static const QRegularExpression format(QStringLiteral(
+      "^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+      "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
   if (email.size() > kMaxEmailLength || !format.match(email).hasMatch())
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("Unable to validate email address: invalid format"));
