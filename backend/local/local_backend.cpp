@@ -23,7 +23,7 @@ int dataConnections() {
 LocalBackend::LocalBackend(ServerConfig config) : m_config(std::move(config)) {
   m_keys = ProjectKeys::loadOrCreate(m_config.keysPath());
   m_rest = std::make_unique<RestService>(m_keys, m_config);
-  m_auth = std::make_unique<AuthService>(m_keys, m_config);
+  m_auth = std::make_unique<AuthEndpoint>(m_keys, m_config);
   m_storage = std::make_unique<StorageService>(m_keys);
   {
     PgConnection owner(connectionInfo(m_config, QStringLiteral("postgres")));

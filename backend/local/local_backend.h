@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "auth/auth_service.h"
+#include "auth/auth_endpoint.h"
 #include "core/database_pool.h"
 #include "core/http_server.h"
 #include "core/key_store.h"
@@ -32,7 +32,7 @@ class LocalBackend {
   ServerConfig m_config;
   ProjectKeys m_keys;
   std::unique_ptr<RestService> m_rest;
-  std::unique_ptr<AuthService> m_auth;
+  std::unique_ptr<AuthEndpoint> m_auth;
   std::unique_ptr<StorageService> m_storage;
   std::unique_ptr<DatabasePool> m_dataPool;     // logs in as authenticator and takes each caller's role
   std::unique_ptr<DatabasePool> m_accountPool;  // the owner of the auth tables

@@ -639,6 +639,20 @@ class TestRestProtocol : public QObject {
     QTest::newRow("a row with a NUL byte")
         << QByteArray("POST") << "products" << QByteArray(R"({"id":"nul","name":"a\u0000b"})") << 400 << "22P05"
         << QByteArray();
+    // A GET runs read-only, so a procedure that writes cannot be called with it.
+    QTest::newRow("a procedure that writes, by GET")
+        << QByteArray("GET") << "rpc/apply_product_stock_delta?p_operation_id=op-get&p_product_id=f1&p_delta=5"
+        << QByteArray() << 405 << "25006" << QByteArray();
+    QTest::newRow("a procedure by DELETE")
+        << QByteArray("DELETE") << "rpc/current_store_id" << QByteArray() << 405 << "PGRST101" << QByteArray();
+    QTest::newRow("a row by PUT") << QByteArray("PUT") << "products?id=eq.nul"
+                                  << QByteArray(R"({"id":"nul","name":"x"})") << 405 << "PGRST117" << QByteArray();
+    QTest::newRow("an unknown preference, strictly")
+        << QByteArray("POST") << "products" << QByteArray(R"({"id":"nul","name":"x"})") << 400 << "PGRST122"
+        << QByteArray("handling=strict, colour=red");
+    QTest::newRow("a preference without a value to a procedure, strictly")
+        << QByteArray("POST") << "rpc/current_store_id" << QByteArray("{}") << 400 << "PGRST122"
+        << QByteArray("return=minimal, handling=strict, tx");
   }
 
   void errors() {
@@ -659,6 +673,22 @@ class TestRestProtocol : public QObject {
     QCOMPARE(m_backend.sql(QStringLiteral("select count(*) from public.products where id = 'nul'")),
              QStringLiteral("0"));
     QCOMPARE(get(QStringLiteral("products?select=id&id=eq.f1")).array().size(), 1);
+  }
+
+  void insertWithOnlyHeadersAnswersWithTheRowsAddress() {
+    const HttpReply created =
+        post(QStringLiteral("products"),
+             doc(product(QStringLiteral("salt 1/\u00fc"), QStringLiteral("Salt"), 5, QJsonValue::Null)),
+             {{"Prefer", "handling=strict, return=headers-only"}});
+    QCOMPARE(created.status, 201);
+    QVERIFY(created.body.isEmpty());
+    QCOMPARE(created.header("location"), QByteArray("/products?id=eq.salt%201%2F%C3%BC"));
+    QCOMPARE(get(QString::fromUtf8(created.header("location").mid(1)) + QStringLiteral("&select=name")).array(),
+             (QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("Salt")}}}));
+    QVERIFY(post(QStringLiteral("products"),
+                 doc(product(QStringLiteral("pepper"), QStringLiteral("Pepper"), 5, QJsonValue::Null)))
+                .header("location")
+                .isEmpty());
   }
 
   void tokensRefusedByTheirTimes_data() {

@@ -401,6 +401,48 @@ class TestStoreSecurity : public QObject {
     QCOMPARE(exists(QStringLiteral("nobody@store.example")), QByteArray("false"));
   }
 
+  void signInLookupsAreRateLimited() {
+    m_backend.sql(QStringLiteral("delete from private.lookup_counts"));
+    const auto lookUp = [this](const QString& function, const QString& argument, const QString& value,
+                               const HeaderList& headers = {}) {
+      const HttpReply r =
+          m_backend.rest("POST", QStringLiteral("rpc/") + function, doc(QJsonObject{{argument, value}}), {}, headers);
+      return r.status == 200 ? r.status : r.status * 1000 + (code(r) == QLatin1String("PT429"));
+    };
+    const auto emailFor = [&](const QString& phone, const HeaderList& headers = {}) {
+      return lookUp(QStringLiteral("email_for_phone"), QStringLiteral("p_phone"), phone, headers);
+    };
+    const auto exists = [&](const QString& email) {
+      return lookUp(QStringLiteral("check_email_exists"), QStringLiteral("email_to_check"), email);
+    };
+    const int refused = 429001;
+
+    // One address is answered 20 times an hour, however it is written.
+    for (int i = 0; i < 20; ++i)
+      QCOMPARE(emailFor(i % 2 ? QStringLiteral("201012345678") : QStringLiteral("+20 101 234 5678")), 200);
+    QCOMPARE(emailFor(QStringLiteral("20-10-1234-5678")), refused);
+    for (int i = 0; i < 20; ++i) QCOMPARE(exists(QStringLiteral("a@store.example")), 200);
+    QCOMPARE(exists(QStringLiteral(" A@Store.example")), refused);
+    QCOMPARE(exists(QStringLiteral("b@store.example")), 200);
+
+    // One caller walking through numbers is stopped after 100 look-ups in all, whatever address it claims to have.
+    int answered = 41;  // the look-ups above, the refused ones not counted
+    while (answered < 100)
+      QCOMPARE(emailFor(QStringLiteral("2010000%1").arg(answered++, 5, 10, QLatin1Char('0'))), 200);
+    QCOMPARE(emailFor(QStringLiteral("201099999999")), refused);
+    QCOMPARE(emailFor(QStringLiteral("201099999998"), {{"X-Forwarded-For", "203.0.113.7"}}), refused);
+    QCOMPARE(emailFor(QStringLiteral("201099999997"), {{"CF-Connecting-IP", "203.0.113.8"}}), refused);
+    // The operator's own calls are not limited, and an hour later the caller is answered again.
+    QCOMPARE(m_backend
+                 .rest("POST", QStringLiteral("rpc/email_for_phone"),
+                       doc(QJsonObject{{QStringLiteral("p_phone"), QStringLiteral("201012345678")}}),
+                       m_backend.serviceRoleKey())
+                 .body,
+             QByteArray("\"a@store.example\""));
+    m_backend.sql(QStringLiteral("update private.lookup_counts set window_start = now() - interval '61 minutes'"));
+    QCOMPARE(emailFor(QStringLiteral("201012345678")), 200);
+  }
+
   void onlyTheOperatorPublishesReleases() {
     const QJsonObject release{
         {QStringLiteral("key"), QStringLiteral("app_latest_release")},

@@ -400,6 +400,11 @@ void RealtimeChannelsTest::refusedToken_data() {
                                               {QStringLiteral("role"), QStringLiteral("authenticated")},
                                               {QStringLiteral("exp"), QDateTime::currentSecsSinceEpoch() - 300}})
                            << QStringLiteral("InvalidJWTExpiration");
+  // A token of a session that has signed out, though signed and within its time.
+  const auto leaving = m_backend.signIn(QStringLiteral("owner.a@shop.example"), QStringLiteral("secret-a-123"));
+  QCOMPARE(m_backend.request("POST", QStringLiteral("/auth/v1/logout?scope=local"), "{}", leaving.accessToken).status,
+           204);
+  QTest::newRow("signed out") << leaving.accessToken << QStringLiteral("Unauthorized");
 }
 
 void RealtimeChannelsTest::refusedToken() {

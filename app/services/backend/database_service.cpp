@@ -197,6 +197,7 @@ QCoro::Task<double> DatabaseService::getProductStockInWarehouse(QString productI
 QCoro::Task<std::optional<QString>> DatabaseService::getSetting(QString key) {
   const QString store = activeUserId();
   if (store.isEmpty()) co_return std::nullopt;
+  QPointer<DatabaseService> self(this);
   try {
     const std::optional<QJsonObject> row = co_await clientOf(m_client)
                                                .from(QStringLiteral("system_settings"))
@@ -206,6 +207,8 @@ QCoro::Task<std::optional<QString>> DatabaseService::getSetting(QString key) {
                                                .maybeSingle();
     if (row) co_return row->value(QStringLiteral("value")).toVariant().toString();
   } catch (const std::exception& error) {
+    // A read that a sign-out overtook was refused with the session that ended; nobody waits for its value.
+    if (!self || self->activeUserId() != store) co_return std::nullopt;
     qCWarning(lcBackend).noquote() << "[DatabaseService]"
                                    << QStringLiteral("Error getting setting ") + key + QStringLiteral(": ") +
                                           textOf(error);

@@ -60,6 +60,17 @@ CallerIdentity CallerIdentity::fromRequest(const HttpRequest& request, const Pro
   return caller;
 }
 
+std::optional<QUuid> CallerIdentity::sessionId() const {
+  const QJsonValue claim = claims.value(QStringLiteral("session_id"));
+  if (claim.isUndefined()) return std::nullopt;
+  // A claim that names no session cannot belong to an open one: the null id is never a session's.
+  return QUuid::fromString(claim.toString());
+}
+
+HttpError sessionEndedError() {
+  return tokenError(QStringLiteral("Session from session_id claim in JWT does not exist"), true);
+}
+
 CallerIdentity CallerIdentity::serviceRole() {
   CallerIdentity caller;
   caller.role = QStringLiteral("service_role");

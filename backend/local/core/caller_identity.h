@@ -2,6 +2,8 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QUuid>
+#include <optional>
 
 #include "core/http_types.h"
 
@@ -20,6 +22,12 @@ struct CallerIdentity {
   static QByteArray projectKey(const HttpRequest& request, const ProjectKeys& keys);
   // The server's own reads that no caller's rights may narrow (bucket settings, public objects, feed checks).
   static CallerIdentity serviceRole();
+
+  // The session a user's token was issued for; nothing for the project keys, which belong to no session.
+  std::optional<QUuid> sessionId() const;
 };
+
+// PostgREST's answer to a token whose session has ended (signed out, or its password changed).
+HttpError sessionEndedError();
 
 QByteArray bearerToken(const HttpRequest& request);

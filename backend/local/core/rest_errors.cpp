@@ -1,6 +1,7 @@
 #include "core/rest_errors.h"
 
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include "core/pg_connection.h"
 
@@ -22,7 +23,11 @@ int statusFor(const QString& state, bool anonymous) {
   if (state == QLatin1String("42883") || state == QLatin1String("42P01")) return 404;
   if (state == QLatin1String("57014")) return 500;
   if (state == QLatin1String("P0001")) return 400;
-  if (state == QLatin1String("PT409")) return 409;
+  // A procedure names its HTTP status with SQLSTATE PTxyz, as PostgREST lets it.
+  static const QRegularExpression statusState(QStringLiteral("^PT([1-5][0-9][0-9])$"));
+  if (const QRegularExpressionMatch m = statusState.match(state); m.hasMatch()) return m.captured(1).toInt();
+  // A write in a read-only request: a GET of a procedure that changes data.
+  if (state == QLatin1String("25006")) return 405;
   if (state.startsWith(QLatin1String("08")) || state.startsWith(QLatin1String("53"))) return 503;
   if (state.startsWith(QLatin1String("40")) || state.startsWith(QLatin1String("XX")) ||
       state.startsWith(QLatin1String("P0")))

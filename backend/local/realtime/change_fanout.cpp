@@ -79,8 +79,8 @@ void ChangeFanout::deliver(const RowChange& change, const QList<QPointer<Realtim
   QHash<QString, ReaderRead> reads;
   for (const QPointer<RealtimeSocket>& socket : sockets) {
     if (!socket) continue;
-    const QHash<QString, RealtimeChannel> channels = socket->channels();
-    for (const RealtimeChannel& channel : channels) {
+    const QHash<QString, JoinedChannel> channels = socket->channels();
+    for (const JoinedChannel& channel : channels) {
       if (channel.access.expired(now)) {
         socket->expireChannel(channel.topic);
         continue;

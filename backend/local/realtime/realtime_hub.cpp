@@ -207,7 +207,7 @@ QString RealtimeHub::checkFeeds(const QList<PostgresChangeBinding>& feeds, PgCon
   return {};
 }
 
-void RealtimeHub::relayBroadcast(const RealtimeSocket* sender, const RealtimeChannel& channel,
+void RealtimeHub::relayBroadcast(const RealtimeSocket* sender, const JoinedChannel& channel,
                                  const QJsonObject& payload) {
   // Only sockets of the sender's store hear it, whatever topic a socket of another store joined.
   if (channel.access.store.isEmpty()) return;

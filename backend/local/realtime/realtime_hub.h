@@ -11,7 +11,7 @@
 
 #include "core/http_types.h"
 #include "realtime/change_fanout.h"
-#include "realtime/realtime_channel.h"
+#include "realtime/joined_channel.h"
 #include "realtime/row_change.h"
 #include "realtime/table_columns.h"
 
@@ -67,7 +67,7 @@ class RealtimeHub : public QObject {
   // Returns the failure the next join meets and counts it.
   JoinFailure::Mode takeJoinFailure(QString* reason);
   qint64 nextBindingId() { return ++m_lastBindingId; }
-  void relayBroadcast(const RealtimeSocket* sender, const RealtimeChannel& channel, const QJsonObject& payload);
+  void relayBroadcast(const RealtimeSocket* sender, const JoinedChannel& channel, const QJsonObject& payload);
 
  private:
   void deliver(const RowChange& change);

@@ -62,7 +62,7 @@ void RealtimeSocket::sendSystem(const QString& topic, const QString& extension, 
 }
 
 void RealtimeSocket::closeChannel(const QString& topic) {
-  const RealtimeChannel channel = m_channels.take(topic);
+  const JoinedChannel channel = m_channels.take(topic);
   push(topic, QStringLiteral("phx_close"), QJsonObject{}, channel.joinRef);
 }
 
@@ -120,7 +120,7 @@ void RealtimeSocket::handle(const Frame& frame) {
           QJsonObject{{QStringLiteral("reason"), QStringLiteral("unmatched topic")}});
     return;
   }
-  RealtimeChannel& channel = *found;
+  JoinedChannel& channel = *found;
   if (frame.event == QLatin1String("phx_leave")) {
     reply(topic, frame.ref, channel.joinRef, QStringLiteral("ok"), QJsonObject{});
     closeChannel(topic);
@@ -158,7 +158,7 @@ void RealtimeSocket::handleJoin(const Frame& frame) {
     return;
   }
 
-  RealtimeChannel channel;
+  JoinedChannel channel;
   channel.topic = topic;
   channel.joinRef = ref.toString();
   const QJsonObject broadcast = config.value(QStringLiteral("broadcast")).toObject();
@@ -191,7 +191,7 @@ void RealtimeSocket::handleJoin(const Frame& frame) {
                   });
 }
 
-void RealtimeSocket::finishJoin(const Frame& frame, RealtimeChannel channel, QJsonArray replyFeeds, QString feedError,
+void RealtimeSocket::finishJoin(const Frame& frame, JoinedChannel channel, QJsonArray replyFeeds, QString feedError,
                                 const RealtimeHub::JoinCheck& check) {
   const QString& topic = frame.topic;
   m_joining.remove(topic);

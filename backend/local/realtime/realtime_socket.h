@@ -9,7 +9,7 @@
 #include <QWebSocket>
 #include <memory>
 
-#include "realtime/realtime_channel.h"
+#include "realtime/joined_channel.h"
 #include "realtime/realtime_hub.h"
 
 // One websocket client speaking the Phoenix channel protocol (JSON frames, version 1.0.0): heartbeats, joins with
@@ -26,7 +26,7 @@ class RealtimeSocket : public QObject {
   // defaultToken authorises joins that carry no access_token: the project key, or a bearer token of the handshake.
   RealtimeSocket(std::unique_ptr<QWebSocket> socket, QByteArray defaultToken, RealtimeHub& hub);
 
-  const QHash<QString, RealtimeChannel>& channels() const { return m_channels; }
+  const QHash<QString, JoinedChannel>& channels() const { return m_channels; }
   void push(const QString& topic, const QString& event, const QJsonObject& payload,
             const QJsonValue& joinRef = QJsonValue::Null);
   // Ends a channel whose token has expired, as a hosted server does: a system error, then phx_close.
@@ -48,7 +48,7 @@ class RealtimeSocket : public QObject {
   void handleWaiting();
   void handle(const Frame& frame);
   void handleJoin(const Frame& frame);
-  void finishJoin(const Frame& frame, RealtimeChannel channel, QJsonArray replyFeeds, QString feedError,
+  void finishJoin(const Frame& frame, JoinedChannel channel, QJsonArray replyFeeds, QString feedError,
                   const RealtimeHub::JoinCheck& check);
   void handleAccessToken(const QString& topic, const QJsonObject& payload);
   void reply(const QString& topic, const QJsonValue& ref, const QJsonValue& joinRef, const QString& status,
@@ -59,7 +59,7 @@ class RealtimeSocket : public QObject {
   std::unique_ptr<QWebSocket> m_socket;
   QByteArray m_defaultToken;
   RealtimeHub& m_hub;
-  QHash<QString, RealtimeChannel> m_channels;
+  QHash<QString, JoinedChannel> m_channels;
   QList<Frame> m_waiting;  // frames that came while the database was being asked
   bool m_busy = false;
   QSet<QString> m_joining;  // topics of waiting joins, counted against the channel limit

@@ -145,14 +145,18 @@ Condition parseTree(Condition::Kind kind, bool negated, const QString& list) {
   return tree;
 }
 
-Preferences parsePrefer(const QByteArray& header) {
+}  // namespace
+
+Preferences Preferences::fromRequest(const HttpRequest& request) {
   Preferences p;
-  for (const QByteArray& raw : header.split(',')) {
+  bool strict = false;
+  QStringList invalid;
+  for (const QByteArray& raw : request.header("prefer").split(',')) {
     const QString item = QString::fromUtf8(raw.trimmed());
+    if (item.isEmpty()) continue;
     const qsizetype eq = item.indexOf(QLatin1Char('='));
-    if (eq < 0) continue;
-    const QString name = item.left(eq).trimmed();
-    const QString value = item.mid(eq + 1).trimmed();
+    const QString name = eq < 0 ? item : item.left(eq).trimmed();
+    const QString value = eq < 0 ? QString() : item.mid(eq + 1).trimmed();
     if (name == QLatin1String("return") &&
         (value == QLatin1String("minimal") || value == QLatin1String("representation") ||
          value == QLatin1String("headers-only"))) {
@@ -170,10 +174,21 @@ Preferences parsePrefer(const QByteArray& header) {
     } else if (name == QLatin1String("missing") && value == QLatin1String("default")) {
       p.missingDefault = true;
       p.applied << item;
+    } else if (name == QLatin1String("handling") &&
+               (value == QLatin1String("strict") || value == QLatin1String("lenient"))) {
+      strict = value == QLatin1String("strict");
+    } else {
+      invalid << item;
     }
   }
+  // Unknown preferences are ignored, unless the client asked to be told.
+  if (strict && !invalid.isEmpty())
+    throw restError(400, QStringLiteral("PGRST122"), QStringLiteral("Invalid preferences given with handling=strict"),
+                    QStringLiteral("Invalid preferences: ") + invalid.join(QStringLiteral(", ")));
   return p;
 }
+
+namespace {
 
 qint64 nonNegative(const QString& text, const char* what) {
   bool ok = false;
@@ -294,7 +309,7 @@ RestQuery RestQuery::parse(const HttpRequest& request) {
     if (bounds.size() > 1 && !bounds[1].isEmpty())
       q.limit = nonNegative(QString::fromUtf8(bounds[1]), "range end") - first + 1;
   }
-  q.prefer = parsePrefer(request.header("prefer"));
+  q.prefer = Preferences::fromRequest(request);
   q.singleObject = request.header("accept").contains("application/vnd.pgrst.object+json");
   return q;
 }

@@ -48,6 +48,10 @@ struct Preferences {
   QString count;                // empty or exact/planned/estimated
   bool missingDefault = false;  // keys a bulk row lacks take the column's default rather than null
   QStringList applied;
+
+  // The Prefer header; throws HttpError (400 PGRST122) for a preference it does not apply when the header asks for
+  // strict handling.
+  static Preferences fromRequest(const HttpRequest& request);
 };
 
 // The parts of a PostgREST request, parsed and not yet checked against the catalogue.

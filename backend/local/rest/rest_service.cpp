@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -77,6 +78,22 @@ QJsonArray bodyRows(const HttpRequest& request, QStringList& keys, bool uniformK
       throw restError(400, QStringLiteral("PGRST102"), QStringLiteral("All object keys must match"));
   }
   return rows;
+}
+
+// Where a created row can be read again, as PostgREST answers return=headers-only: the table filtered on the first
+// created row's primary key.
+std::optional<QByteArray> locationOf(const TableInfo& table, const Rows& rows) {
+  const QJsonArray created = QJsonDocument::fromJson(rows.json).array();
+  if (table.primaryKey.isEmpty() || created.isEmpty()) return std::nullopt;
+  const QJsonObject row = created.first().toObject();
+  QByteArray location = '/' + QUrl::toPercentEncoding(table.name) + '?';
+  for (const QString& column : table.primaryKey) {
+    const QJsonValue v = row.value(column);
+    const QString text = v.isDouble() ? QString::number(v.toDouble(), 'g', 17) : v.toVariant().toString();
+    if (!location.endsWith('?')) location += '&';
+    location += QUrl::toPercentEncoding(column) + "=eq." + QUrl::toPercentEncoding(text);
+  }
+  return location;
 }
 
 PgParam argumentText(const QJsonValue& v) {
@@ -173,8 +190,10 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
     return response;
   }
 
+  // A created row's address is read from the row itself.
+  const bool located = method == QLatin1String("POST") && query.prefer.returnMode == QLatin1String("headers-only");
   // A single-object write counts the rows it touched even when it returns none.
-  const bool counted = representation || query.singleObject;
+  const bool counted = representation || query.singleObject || located;
   QString statement;
   int status = 204;
   if (method == QLatin1String("POST")) {
@@ -187,7 +206,9 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
       applied(r, query);
       return r;
     }
-    statement = sql.insert(query, QJsonDocument(rows).toJson(QJsonDocument::Compact), columns, counted);
+    RestQuery returned = query;
+    if (located) returned.select = {SelectItem::allColumns()};
+    statement = sql.insert(returned, QJsonDocument(rows).toJson(QJsonDocument::Compact), columns, counted);
     status = 201;
   } else if (method == QLatin1String("PATCH")) {
     QStringList keys;
@@ -200,7 +221,7 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
     statement = sql.remove(query, counted);
     status = representation ? 200 : 204;
   } else {
-    return HttpResponse::message(405, QStringLiteral("method not allowed"));
+    throw restError(405, QStringLiteral("PGRST117"), QStringLiteral("Unsupported HTTP method: %1").arg(method));
   }
   Rows rows;
   runAsCaller(db, caller, request, false, [&](PgConnection& connection) {
@@ -208,12 +229,15 @@ HttpResponse RestService::handleTable(const HttpRequest& request, const CallerId
     requireSingleRow(query, rows);
   });
   HttpResponse response = representation ? withBody(status, query, rows) : HttpResponse::empty(status);
+  if (const std::optional<QByteArray> location = located ? locationOf(*table, rows) : std::nullopt)
+    response.headers.append({QByteArrayLiteral("Location"), *location});
   applied(response, query);
   return response;
 }
 
 HttpResponse RestService::handleProcedure(const HttpRequest& request, const CallerIdentity& caller, const QString& name,
                                           PgConnection& db) {
+  Preferences::fromRequest(request);
   QJsonObject arguments;
   if (request.method == QLatin1String("POST")) {
     const QJsonDocument doc = QJsonDocument::fromJson(request.body);
@@ -223,7 +247,8 @@ HttpResponse RestService::handleProcedure(const HttpRequest& request, const Call
   } else if (request.method == QLatin1String("GET")) {
     for (const auto& [key, value] : request.query) arguments.insert(key, value);
   } else {
-    return HttpResponse::message(405, QStringLiteral("method not allowed"));
+    throw restError(405, QStringLiteral("PGRST101"),
+                    QStringLiteral("Cannot use the %1 method on RPC").arg(request.method));
   }
   QStringList given = arguments.keys();
   std::sort(given.begin(), given.end());

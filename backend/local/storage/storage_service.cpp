@@ -42,6 +42,8 @@ HttpError storageError(const HttpError& restFailure) {
   if (state == QLatin1String("23505"))
     return storageError(QStringLiteral("409"), QStringLiteral("ResourceAlreadyExists"), QStringLiteral("Duplicate"),
                         QStringLiteral("The resource already exists"));
+  if (state.startsWith(QLatin1String("PGRST30")))
+    return storageError(QStringLiteral("400"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"), message);
   if (state.startsWith(QLatin1String("22")))
     return storageError(QStringLiteral("400"), QStringLiteral("InvalidRequest"), QStringLiteral("Bad Request"),
                         message);
@@ -101,10 +103,8 @@ CallerIdentity uploaderOf(const HttpRequest& request, const ProjectKeys& keys) {
   try {
     return CallerIdentity::fromRequest(request, keys, QDateTime::currentSecsSinceEpoch());
   } catch (const HttpError& error) {
-    const QJsonObject body = QJsonDocument::fromJson(error.response.body).object();
-    if (!body.contains(QStringLiteral("code"))) throw;
-    throw storageError(QStringLiteral("400"), QStringLiteral("InvalidJWT"), QStringLiteral("Unauthorized"),
-                       body.value(QStringLiteral("message")).toString());
+    if (!QJsonDocument::fromJson(error.response.body).object().contains(QStringLiteral("code"))) throw;
+    throw storageError(error);
   }
 }
 

@@ -11,9 +11,9 @@ struct ServerConfig;
 
 // /auth/v1: sign-up, password and refresh-token grants, recovery and mail links, the current user, sign-out.
 // `handle` runs on the auth pool's threads, so password hashing never holds up the event loop or the data requests.
-class AuthService {
+class AuthEndpoint {
  public:
-  AuthService(const ProjectKeys& keys, const ServerConfig& config);
+  AuthEndpoint(const ProjectKeys& keys, const ServerConfig& config);
   // The project key is checked before the body is read; bodies are small forms.
   HttpBodyLimit admit(const HttpRequest& head) const;
   HttpResponse handle(const HttpRequest& request, PgConnection& db);
@@ -35,7 +35,7 @@ class AuthService {
   HttpResponse logout(const HttpRequest& request, PgConnection& db);
 
   AuthSessions sessions(PgConnection& db) const { return AuthSessions(db, m_keys, m_config); }
-  QJsonObject signedInClaims(const HttpRequest& request);
+  QJsonObject signedInClaims(const HttpRequest& request, PgConnection& db);
   QString allowedRedirect(const QString& requested) const;
   // Records the code challenge of a code-exchange (PKCE) request; returns the prefix its mailed token carries.
   QString startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,

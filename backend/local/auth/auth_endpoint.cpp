@@ -1,4 +1,4 @@
-#include "auth/auth_service.h"
+#include "auth/auth_endpoint.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -52,7 +52,11 @@ QJsonObject bodyObject(const HttpRequest& request) {
 
 QString normalisedEmail(const HttpRequest& request, const QJsonObject& body) {
   const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
-  static const QRegularExpression format(QStringLiteral("^[^@\\s[:cntrl:]]+@[^@\\s[:cntrl:]]+$"));
+  // The hosted service's own pattern: letters, digits and a few marks before the "@", host names after it, so an
+  // address with markup ("<", ">"), quotes or spaces never reaches a mail or a page.
+  static const QRegularExpression format(QStringLiteral(
+      "^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+      "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
   if (email.size() > kMaxEmailLength || !format.match(email).hasMatch())
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("Unable to validate email address: invalid format"));
@@ -73,7 +77,7 @@ void checkPasswordStrength(const HttpRequest& request, const QString& password) 
 // The user's own data, which every access token repeats, within its size.
 QJsonObject userData(const HttpRequest& request, const QJsonObject& body) {
   const QJsonObject data = body.value(QStringLiteral("data")).toObject();
-  if (QJsonDocument(data).toJson(QJsonDocument::Compact).size() > AuthService::kMaxUserDataBytes)
+  if (QJsonDocument(data).toJson(QJsonDocument::Compact).size() > AuthEndpoint::kMaxUserDataBytes)
     throw authError(request, 422, QStringLiteral("validation_failed"), QStringLiteral("User data is too large."));
   return data;
 }
@@ -88,19 +92,19 @@ HttpResponse ok(const QJsonObject& body) {
 
 }  // namespace
 
-AuthService::AuthService(const ProjectKeys& keys, const ServerConfig& config)
+AuthEndpoint::AuthEndpoint(const ProjectKeys& keys, const ServerConfig& config)
     : m_keys(keys),
       m_config(config),
       m_outbox(config.outboxPath()),
       m_signInLimiter(kMaxSignInFailures, kSignInWindowMs) {}
 
-HttpBodyLimit AuthService::admit(const HttpRequest& head) const {
+HttpBodyLimit AuthEndpoint::admit(const HttpRequest& head) const {
   // Mail links are opened in a browser, which sends no project key; the health check needs none either.
   if (!isMailLink(head) && head.path != QLatin1String("/auth/v1/health")) CallerIdentity::projectKey(head, m_keys);
   return HttpBodyLimit{kMaxBodyBytes};
 }
 
-HttpResponse AuthService::handle(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::handle(const HttpRequest& request, PgConnection& db) {
   try {
     return route(request, db);
   } catch (const PgError& error) {
@@ -110,7 +114,7 @@ HttpResponse AuthService::handle(const HttpRequest& request, PgConnection& db) {
   }
 }
 
-HttpResponse AuthService::route(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::route(const HttpRequest& request, PgConnection& db) {
   const QString endpoint = request.path.mid(QStringLiteral("/auth/v1").size());
   const QString& method = request.method;
   if (endpoint == QLatin1String("/health"))
@@ -128,7 +132,7 @@ HttpResponse AuthService::route(const HttpRequest& request, PgConnection& db) {
   throw authError(request, 404, QStringLiteral("not_found"), QStringLiteral("Not Found"));
 }
 
-QString AuthService::allowedRedirect(const QString& requested) const {
+QString AuthEndpoint::allowedRedirect(const QString& requested) const {
   if (requested.isEmpty()) return m_config.siteUrl();
   if (requested.startsWith(m_config.siteUrl() + QLatin1Char('/')) || requested == m_config.siteUrl()) return requested;
   for (const QString& prefix : m_config.redirectUrls) {
@@ -137,7 +141,7 @@ QString AuthService::allowedRedirect(const QString& requested) const {
   return m_config.siteUrl();
 }
 
-QString AuthService::mailLink(const QString& token, const QString& type, const QString& redirect) const {
+QString AuthEndpoint::mailLink(const QString& token, const QString& type, const QString& redirect) const {
   QUrl url(m_config.siteUrl() + QStringLiteral("/auth/v1/verify"));
   QUrlQuery query;
   query.addQueryItem(QStringLiteral("token"), token);
@@ -147,8 +151,8 @@ QString AuthService::mailLink(const QString& token, const QString& type, const Q
   return url.toString(QUrl::FullyEncoded);
 }
 
-QString AuthService::startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
-                                   const QString& method, PgConnection& db) {
+QString AuthEndpoint::startCodeFlow(const HttpRequest& request, const QJsonObject& body, const QString& userId,
+                                    const QString& method, PgConnection& db) {
   const QString challenge = body.value(QStringLiteral("code_challenge")).toString();
   if (challenge.isEmpty()) return {};
   const QString challengeMethod = body.value(QStringLiteral("code_challenge_method")).toString().toLower();
@@ -161,7 +165,7 @@ QString AuthService::startCodeFlow(const HttpRequest& request, const QJsonObject
   return QStringLiteral("pkce_");
 }
 
-HttpResponse AuthService::signUp(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::signUp(const HttpRequest& request, PgConnection& db) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
   const QString password = body.value(QStringLiteral("password")).toString();
@@ -224,7 +228,7 @@ HttpResponse AuthService::signUp(const HttpRequest& request, PgConnection& db) {
   return ok(sessions(db).issue(userId, {}, QStringLiteral("password")));
 }
 
-HttpResponse AuthService::token(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::token(const HttpRequest& request, PgConnection& db) {
   const QString grant = request.queryValue(QStringLiteral("grant_type"));
   const QJsonObject body = bodyObject(request);
   if (grant == QLatin1String("password")) return signIn(request, body, db);
@@ -250,7 +254,7 @@ HttpResponse AuthService::token(const HttpRequest& request, PgConnection& db) {
   throw authError(request, 400, QStringLiteral("validation_failed"), QStringLiteral("unsupported_grant_type"));
 }
 
-HttpResponse AuthService::signIn(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
+HttpResponse AuthEndpoint::signIn(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
   const auto refused = [&] {
     m_signInLimiter.recordFailure(request.peer);
     return authError(request, 400, QStringLiteral("invalid_credentials"), QStringLiteral("Invalid login credentials"));
@@ -281,7 +285,7 @@ HttpResponse AuthService::signIn(const HttpRequest& request, const QJsonObject& 
   return ok(sessions(db).issue(r.text(0, 0), {}, QStringLiteral("password")));
 }
 
-HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
+HttpResponse AuthEndpoint::exchangeCode(const HttpRequest& request, const QJsonObject& body, PgConnection& db) {
   const PgResult r = db.exec(
       QStringLiteral("delete from auth.flow_state where auth_code = $1 returning user_id::text, code_challenge_method, "
                      "code_challenge, auth_code_issued_at > now() - interval '5 minutes'"),
@@ -303,7 +307,7 @@ HttpResponse AuthService::exchangeCode(const HttpRequest& request, const QJsonOb
   return ok(sessions(db).issue(r.text(0, 0), {}, QStringLiteral("otp")));
 }
 
-HttpResponse AuthService::recover(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::recover(const HttpRequest& request, PgConnection& db) {
   const QJsonObject body = bodyObject(request);
   const QString email = normalisedEmail(request, body);
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
@@ -320,14 +324,14 @@ HttpResponse AuthService::recover(const HttpRequest& request, PgConnection& db) 
   return ok({});
 }
 
-HttpResponse AuthService::verify(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::verify(const HttpRequest& request, PgConnection& db) {
   // The link is spent only together with the session or code it gives.
   HttpResponse response;
   db.inTransaction([&] { response = verifyLink(request, db); });
   return response;
 }
 
-HttpResponse AuthService::verifyLink(const HttpRequest& request, PgConnection& db) {
+HttpResponse AuthEndpoint::verifyLink(const HttpRequest& request, PgConnection& db) {
   const QString type = request.queryValue(QStringLiteral("type"));
   const QString redirect = allowedRedirect(request.queryValue(QStringLiteral("redirect_to")));
   const QString token = request.queryValue(QStringLiteral("token"));
@@ -390,7 +394,7 @@ HttpResponse AuthService::verifyLink(const HttpRequest& request, PgConnection& d
   return response;
 }
 
-QJsonObject AuthService::signedInClaims(const HttpRequest& request) {
+QJsonObject AuthEndpoint::signedInClaims(const HttpRequest& request, PgConnection& db) {
   const jwt::Verification v =
       jwt::verify(bearerToken(request), m_keys.jwtSecret, QDateTime::currentSecsSinceEpoch(), 0);
   if (!v.valid()) {
@@ -401,11 +405,20 @@ QJsonObject AuthService::signedInClaims(const HttpRequest& request) {
   }
   if (v.claims.value(QStringLiteral("sub")).toString().isEmpty())
     throw authError(request, 403, QStringLiteral("bad_jwt"), QStringLiteral("invalid JWT: the token has no subject"));
+  // A signed token is not enough once its session has ended (signed out, or its password changed).
+  if (v.claims.contains(QStringLiteral("session_id"))) {
+    const QUuid session = QUuid::fromString(v.claims.value(QStringLiteral("session_id")).toString());
+    if (session.isNull() || db.exec(QStringLiteral("select 1 from auth.sessions where id = $1::uuid"),
+                                    {session.toString(QUuid::WithoutBraces).toUtf8()})
+                                    .rows() == 0)
+      throw authError(request, 403, QStringLiteral("session_not_found"),
+                      QStringLiteral("Session from session_id claim in JWT does not exist"));
+  }
   return v.claims;
 }
 
-HttpResponse AuthService::getUser(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+HttpResponse AuthEndpoint::getUser(const HttpRequest& request, PgConnection& db) {
+  const QJsonObject claims = signedInClaims(request, db);
   const QJsonObject user = sessions(db).user(claims.value(QStringLiteral("sub")).toString());
   if (user.isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
@@ -413,8 +426,8 @@ HttpResponse AuthService::getUser(const HttpRequest& request, PgConnection& db) 
   return ok(user);
 }
 
-HttpResponse AuthService::updateUser(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+HttpResponse AuthEndpoint::updateUser(const HttpRequest& request, PgConnection& db) {
+  const QJsonObject claims = signedInClaims(request, db);
   const QString userId = claims.value(QStringLiteral("sub")).toString();
   if (sessions(db).user(userId).isEmpty())
     throw authError(request, 403, QStringLiteral("user_not_found"),
@@ -456,8 +469,8 @@ HttpResponse AuthService::updateUser(const HttpRequest& request, PgConnection& d
   return ok(sessions(db).user(userId));
 }
 
-HttpResponse AuthService::logout(const HttpRequest& request, PgConnection& db) {
-  const QJsonObject claims = signedInClaims(request);
+HttpResponse AuthEndpoint::logout(const HttpRequest& request, PgConnection& db) {
+  const QJsonObject claims = signedInClaims(request, db);
   const QString scope = request.queryValue(QStringLiteral("scope")).isEmpty()
                             ? QStringLiteral("global")
                             : request.queryValue(QStringLiteral("scope"));

@@ -20,7 +20,7 @@ struct RealtimeAccess {
 };
 
 // One joined topic of a socket.
-struct RealtimeChannel {
+struct JoinedChannel {
   QString topic;
   QString joinRef;
   bool broadcastSelf = false;

@@ -1,12 +1,15 @@
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QTest>
 #include <QUrlQuery>
+#include <algorithm>
+#include <limits>
 
 #include "local_backend_fixture.h"
 
-// The auth service as the application's client uses it.
-class TestAuthService : public QObject {
+// The auth endpoint as the application's client uses it.
+class TestAuthEndpoint : public QObject {
   Q_OBJECT
 
  private:
@@ -94,6 +97,12 @@ class TestAuthService : public QObject {
     QTest::newRow("address with a NUL byte") << QStringLiteral("nul") + QChar(0) + QStringLiteral("@shop.example")
                                              << "secret-pass" << 400 << "validation_failed"
                                              << "Unable to validate email address: invalid format";
+    QTest::newRow("address with markup") << "<b>owner</b>@shop.example"
+                                         << "secret-pass" << 400 << "validation_failed"
+                                         << "Unable to validate email address: invalid format";
+    QTest::newRow("markup after the host") << "owner@shop.example<script>"
+                                           << "secret-pass" << 400 << "validation_failed"
+                                           << "Unable to validate email address: invalid format";
     QTest::newRow("address of 300 characters") << QString(287, QLatin1Char('a')) + QStringLiteral("@shop.example")
                                                << "secret-pass" << 400 << "validation_failed"
                                                << "Unable to validate email address: invalid format";
@@ -139,6 +148,23 @@ class TestAuthService : public QObject {
     QCOMPARE(versioned.object(),
              (QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_credentials")},
                           {QStringLiteral("message"), QStringLiteral("Invalid login credentials")}}));
+
+    // An unknown address costs the server the same hashing as a wrong password, so the time of the answer does not
+    // tell who has an account either. The fastest of a few tries each, so a busy machine's hiccups do not decide.
+    const auto fastestMs = [&](const QString& email) {
+      qint64 fastest = std::numeric_limits<qint64>::max();
+      for (int i = 0; i < 3; ++i) {
+        QElapsedTimer clock;
+        clock.start();
+        password(email, QStringLiteral("wrong-pass"));
+        fastest = std::min(fastest, clock.elapsed());
+      }
+      return fastest;
+    };
+    const qint64 knownMs = fastestMs(QStringLiteral("new@shop.example"));
+    const qint64 unknownMs = fastestMs(QStringLiteral("nobody@shop.example"));
+    QVERIFY2(unknownMs * 3 > knownMs,
+             qPrintable(QStringLiteral("unknown %1 ms, known %2 ms").arg(unknownMs).arg(knownMs)));
 
     // Neither a NUL byte nor the hash's 72-byte reach cuts a password short into one that matches.
     QCOMPARE(
@@ -223,6 +249,57 @@ class TestAuthService : public QObject {
     QCOMPARE(auth("POST", QStringLiteral("logout?scope=sideways"), {}, signedIn.accessToken).status, 400);
     QCOMPARE(auth("POST", QStringLiteral("logout"), {}, signedIn.accessToken).status, 204);
     QCOMPARE(errorCode(refresh(signedIn.refreshToken)), QStringLiteral("refresh_token_not_found"));
+  }
+
+  // What a session's access token still reaches: the user endpoint, a table, a procedure and an upload.
+  QStringList reach(const LocalBackendFixture::Account& account) {
+    const auto outcome = [](const HttpReply& r) {
+      const QJsonObject body = r.object();
+      return QStringLiteral("%1 %2").arg(r.status).arg(body.value(body.contains(QStringLiteral("error_code"))
+                                                                      ? QStringLiteral("error_code")
+                                                                      : QStringLiteral("code"))
+                                                           .toString());
+    };
+    const QString logo = QStringLiteral("logo_%1_1.png").arg(account.id);
+    return {
+        outcome(auth("GET", QStringLiteral("user"), {}, account.accessToken)),
+        outcome(m_backend.request("GET", QStringLiteral("/rest/v1/products?select=id"), {}, account.accessToken)),
+        outcome(m_backend.request("POST", QStringLiteral("/rest/v1/rpc/current_store_id"), "{}", account.accessToken)),
+        outcome(m_backend.request("POST", QStringLiteral("/storage/v1/object/logos/") + logo, "png",
+                                  account.accessToken, {{"Content-Type", "image/png"}, {"x-upsert", "true"}}))};
+  }
+
+  void signedOutSessionsAreOver_data() {
+    QTest::addColumn<QString>("scope");
+    QTest::addColumn<bool>("thisSessionOpen");
+    QTest::addColumn<bool>("otherSessionOpen");
+    QTest::newRow("global by default") << QString() << false << false;
+    QTest::newRow("global") << "global" << false << false;
+    QTest::newRow("local") << "local" << false << true;
+    QTest::newRow("others") << "others" << true << false;
+  }
+
+  void signedOutSessionsAreOver() {
+    QFETCH(QString, scope);
+    QFETCH(bool, thisSessionOpen);
+    QFETCH(bool, otherSessionOpen);
+    const QString email =
+        QStringLiteral("leaving-%1@shop.example")
+            .arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-')));
+    const auto self = m_backend.signUp(email);
+    const auto other = m_backend.signIn(email);
+    const QStringList open{QStringLiteral("200 "), QStringLiteral("200 "), QStringLiteral("200 "),
+                           QStringLiteral("200 ")};
+    QCOMPARE(reach(self), open);
+    QCOMPARE(auth("POST", QStringLiteral("logout") + (scope.isEmpty() ? QString() : QStringLiteral("?scope=") + scope),
+                  {}, self.accessToken)
+                 .status,
+             204);
+    // A hosted project's answers to a token whose session is gone, each in its own service's words.
+    const QStringList over{QStringLiteral("403 session_not_found"), QStringLiteral("401 PGRST303"),
+                           QStringLiteral("401 PGRST303"), QStringLiteral("400 InvalidJWT")};
+    QCOMPARE(reach(self), thisSessionOpen ? open : over);
+    QCOMPARE(reach(other), otherSessionOpen ? open : over);
   }
 
   void recoveryLinkSignsInOnce() {
@@ -330,5 +407,5 @@ class TestAuthService : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestAuthService)
-#include "tst_auth_service.moc"
+QTEST_GUILESS_MAIN(TestAuthEndpoint)
+#include "tst_auth_endpoint.moc"
