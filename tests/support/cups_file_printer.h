@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A private CUPS print server with one printer whose device writes each job's document and title to files: printing
-// for real, without touching the machine's own print system. Point the process at it (CUPS_SERVER) before the first
-// printer lookup.
+// A private CUPS print server with one printer whose device writes each job's document, title and options to files:
+// printing for real, without touching the machine's own print system. Point the process at it (CUPS_SERVER) before the
+// first printer lookup.
 class CupsFilePrinter {
  public:
   ~CupsFilePrinter() {
@@ -20,10 +20,9 @@ class CupsFilePrinter {
 
   QString socketPath() const { return m_dir.filePath("run/cups.sock"); }
   QString outputPath() const { return m_dir.filePath("out/job.pdf"); }
-  QString jobTitle() const {
-    QFile file(outputPath() + ".title");
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString jobTitle() const { return jobFile(".title"); }
+  // The job's options as the print system hands them to the printer ("media=... copies=...").
+  QString jobOptions() const { return jobFile(".options"); }
 
   // Starts the server and adds the printer; false (with the reason in `error`) when it cannot.
   bool start(const QString& printerName, QString* error) {
@@ -44,6 +43,7 @@ class CupsFilePrinter {
           "out=\"${DEVICE_URI#jobfile:}\"\n"
           "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
           "printf '%s' \"$3\" > \"$out.title\"\n"
+          "printf '%s' \"$5\" > \"$out.options\"\n"
           "mv \"$out.part\" \"$out\"\n",
           0x755);
     write("cupsd.conf",
@@ -88,6 +88,11 @@ class CupsFilePrinter {
   }
 
  private:
+  QString jobFile(const QString& suffix) const {
+    QFile file(outputPath() + suffix);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
   void write(const QString& name, const QByteArray& content, int mode) {
     QFile file(QDir(m_dir.path()).filePath(name));
     if (file.open(QIODevice::WriteOnly)) file.write(content);
