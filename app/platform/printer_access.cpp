@@ -96,16 +96,19 @@ bool sendToQueue(const QueueJob& job) {
   }
   const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, job.printer.constData(), job.title.constData(), count, options);
   cupsFreeOptions(count, options);
-  bool sent =
-      id > 0 &&
-      cupsStartDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(), CUPS_FORMAT_PDF, 1) ==
-          HTTP_STATUS_CONTINUE &&
-      cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
-  if (id > 0) sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && sent;
-  if (!sent)
-    qCWarning(lcPrinting()).noquote() << "[PrinterAccess]"
-                                      << "The print queue refused the job:" << QString::fromUtf8(cupsLastErrorString());
-  return sent;
+  bool sent = false;
+  if (id > 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(),
+                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+    const bool written =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
+    sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && written;
+  }
+  if (sent) return true;
+  qCWarning(lcPrinting()).noquote() << "[PrinterAccess]"
+                                    << "The print queue refused the job:" << QString::fromUtf8(cupsLastErrorString());
+  // A job left without its document would wait in the queue.
+  if (id > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, job.printer.constData(), id, 0);
+  return false;
 }
 
 // A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.

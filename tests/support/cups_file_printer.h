@@ -74,17 +74,25 @@ class CupsFilePrinter {
       *error = "cupsd did not start: " + QString::fromUtf8(m_server.readAll());
       return false;
     }
-    QProcess admin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CUPS_SERVER", socketPath());
-    admin.setProcessEnvironment(environment);
-    admin.setProcessChannelMode(QProcess::MergedChannels);
-    admin.start("/usr/sbin/lpadmin", {"-p", printerName, "-E", "-v", "jobfile:" + outputPath()});
-    if (!admin.waitForFinished(10000) || admin.exitCode() != 0) {
-      *error = "lpadmin failed: " + QString::fromUtf8(admin.readAll());
+    if (!admin("lpadmin", {"-p", printerName, "-E", "-v", "jobfile:" + outputPath()}, error)) {
+      *error = "lpadmin failed: " + *error;
       return false;
     }
     return true;
+  }
+
+  // Runs one of the print system's administration tools (/usr/sbin) against this server; false when it failed.
+  bool admin(const QString& tool, const QStringList& arguments, QString* output = nullptr) const {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", socketPath());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("/usr/sbin/" + tool, arguments);
+    const bool done =
+        process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output) *output = QString::fromUtf8(process.readAll());
+    return done;
   }
 
  private:

@@ -150,6 +150,18 @@ class ReceiptPrintingTest : public QObject {
     m_settings.values.selectedThermalPrinter.clear();
   }
 
+  // A queue that refuses jobs: the receipt is offered to the system dialog instead.
+  void refusedJobFallsBackToTheSystemDialog() {
+    QVERIFY(m_cups.admin("cupsreject", {kPrinter}));
+    m_settings.values.selectedThermalPrinter = kPrinter;
+    m_printers.dialogCalls.clear();
+    m_printers.dialogResult = false;
+    QVERIFY(!awaitTask(m_service->printThermalPdf(receipt(1))));
+    QCOMPARE(m_printers.dialogCalls.size(), 1);
+    m_settings.values.selectedThermalPrinter.clear();
+    QVERIFY(m_cups.admin("cupsaccept", {kPrinter}));
+  }
+
   void withoutAnInstalledChoiceTheSystemDialogPrints_data() {
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<bool>("dialogResult");
