@@ -50,7 +50,7 @@ gap() {
   gaps=$((gaps + 1))
 }
 
-# The owning package of each path in "$work/owned" ("path<TAB>what"), by one query. The path may be a link to the
+# The owning package of each path in "$work/owned" ("path<TAB>what"), by one search. The path may be a link to the
 # file the package registered, and merged /usr means a file under /usr/lib may be registered under /lib.
 owners() {
   local -a paths=() whats=() reals=()
@@ -62,12 +62,14 @@ owners() {
   ((${#paths[@]})) || return 0
   mapfile -t reals < <(readlink -f "${paths[@]}")
   local -A owner=()
-  local line packages
+  local line package
+  # dpkg's file lists, searched for the exact paths at once (dpkg -S matches each pattern against every file).
   while IFS= read -r line; do
-    packages=${line%%: /*}
-    packages=${packages%%,*}
-    owner[/${line#*: /}]=${packages%%:*}
-  done < <(dpkg -S "${paths[@]}" "${reals[@]}" "${paths[@]/#\/usr\//\/}" "${reals[@]/#\/usr\//\/}" 2>/dev/null || true)
+    package=${line%%.list:*}
+    package=${package##*/}
+    owner[${line#*.list:}]=${package%%:*}
+  done < <(printf '%s\n' "${paths[@]}" "${reals[@]}" "${paths[@]/#\/usr\//\/}" "${reals[@]/#\/usr\//\/}" |
+    grep -F -x -H -f - /var/lib/dpkg/info/*.list || true)
   local i found
   for i in "${!paths[@]}"; do
     path=${paths[$i]}
@@ -116,7 +118,25 @@ for binary in "${binaries[@]}"; do
   IFS= read -r -n 4 magic <"$binary" || true
   [ "$magic" = $'\x7fELF' ] && elves+=("$binary")
 done
-# One run of the loader's listing for all of them: "<file>:" and then its libraries, indented.
+# Programs that need the same libraries directly load the same ones: the loader lists one of each kind, read in one
+# pass over their dynamic sections ("<file>:  file format ..." then "NEEDED <library>" lines).
+declare -A kinds=()
+kind() { if [ -n "$file" ]; then kinds[$needed]=$file; fi; }
+file=""
+needed=""
+while IFS= read -r line; do
+  case $line in
+    /*": "*"file format"*)
+      kind
+      file=${line%%: *}
+      needed=""
+      ;;
+    *NEEDED*) needed+=" ${line##* }" ;;
+  esac
+done < <( ((${#elves[@]})) && objdump -p "${elves[@]}" 2>/dev/null)
+kind
+elves=("${kinds[@]}")
+# The loader's listing: "<file>:" and then its libraries, indented.
 while IFS= read -r line; do
   case $line in
     /*:) binary=${line%:} ;;
