@@ -29,7 +29,7 @@ constexpr qreal kFigureInset = 1.5;
 constexpr qreal kNameInset = 3;
 
 // Names wrap onto further lines; figures and headings are single words that would break into unreadable pieces,
-// so they shrink to their column instead, down to the smallest readable size, and wrap only below it.
+// so they shrink to their column instead, down to the smallest readable size, and wrap rather than go below it.
 BlockPtr cell(const QString& value, const TextStyle& style, TextAlign align, qreal vertical, qreal smallest) {
   const bool wraps = align == TextAlign::Start;
   const qreal inset = wraps ? kNameInset : kFigureInset;
@@ -41,7 +41,7 @@ BlockPtr cell(const QString& value, const TextStyle& style, TextAlign align, qre
 }
 
 // One row of the items table: its cells right to left with thin bars between them (not part of any column). A
-// column is never narrower than its widest figure at the smallest size: the name column gives up the width.
+// column keeps the width its widest figure or heading needs at the smallest size while the others can give it.
 BlockPtr tableRow(const QList<BlockPtr>& cells, const QList<int>& flexes, const QList<qreal>& minWidths, qreal barWidth,
                   qreal barHeight) {
   QList<RowItem> items;
