@@ -14,6 +14,12 @@
 #include "core/errors.h"
 #include "core/logging.h"
 
+#ifndef Q_OS_WIN
+#include <cups/cups.h>
+
+#include "core/worker_task.h"
+#endif
+
 namespace {
 // Printers rasterise anyway; above this the page pictures only grow.
 constexpr int kMaxPrintDpi = 300;
@@ -50,22 +56,99 @@ bool printPages(QPrinter& printer, const QByteArray& pdf) {
   }
   return painter.end() && printer.printerState() != QPrinter::Error;
 }
+
+#ifndef Q_OS_WIN
+// What the print queue is asked for besides the document.
+struct QueueJob {
+  QByteArray printer;
+  QByteArray title;
+  QByteArray pdf;
+  int copies = 1;
+  int fromPage = 0;  // 0: every page
+  int toPage = 0;
+};
+
+// The paper of the document's first page: a standard size by its name, any other (a roll) by its size in points.
+QByteArray mediaOf(const QByteArray& pdf) {
+  QBuffer buffer;
+  buffer.setData(pdf);
+  buffer.open(QIODevice::ReadOnly);
+  QPdfDocument document;
+  document.load(&buffer);
+  if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0) return {};
+  const QSizeF points = document.pagePointSize(0);
+  const QPageSize standard(points, QPageSize::Point, QString(), QPageSize::FuzzyMatch);
+  if (standard.id() != QPageSize::Custom) return standard.key().toLatin1();
+  return "Custom." + QByteArray::number(points.width(), 'f', 2) + 'x' + QByteArray::number(points.height(), 'f', 2);
+}
+
+// Hands the PDF to CUPS as the job's one document; its filters keep the vector pages. Blocks until the queue has
+// taken the document (not until it is printed), so it runs on a worker.
+bool sendToQueue(const QueueJob& job) {
+  const QByteArray media = mediaOf(job.pdf);
+  if (media.isEmpty()) return false;
+  cups_option_t* options = nullptr;
+  int count = cupsAddOption("media", media.constData(), 0, &options);
+  count = cupsAddOption("copies", QByteArray::number(job.copies).constData(), count, &options);
+  if (job.fromPage > 0) {
+    const QByteArray range = QByteArray::number(job.fromPage) + '-' + QByteArray::number(job.toPage);
+    count = cupsAddOption("page-ranges", range.constData(), count, &options);
+  }
+  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, job.printer.constData(), job.title.constData(), count, options);
+  cupsFreeOptions(count, options);
+  bool sent = false;
+  if (id > 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(),
+                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+    const bool written =
+        cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
+    sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && written;
+  }
+  if (sent) return true;
+  qCWarning(lcPrinting()).noquote() << "[PrinterAccess]"
+                                    << "The print queue refused the job:" << QString::fromUtf8(cupsLastErrorString());
+  // A job left without its document would wait in the queue.
+  if (id > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, job.printer.constData(), id, 0);
+  return false;
+}
+
+// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+QCoro::Task<bool> sendToQueueOnWorker(QueueJob job) {
+  return runOnWorker([job = std::move(job)] { return sendToQueue(job); });
+}
+#endif
+
+// Prints the PDF on the printer as set up (by the dialog or for a named printer). CUPS takes the file itself, on a
+// worker; Windows, and a print to a file chosen in the dialog, get the pages painted as pictures.
+QCoro::Task<bool> printOnSystem(std::shared_ptr<QPrinter> printer, QByteArray pdf) {
+#ifdef Q_OS_WIN
+  co_return printPages(*printer, pdf);
+#else
+  if (printer->outputFormat() != QPrinter::NativeFormat) co_return printPages(*printer, pdf);
+  const QueueJob job{printer->printerName().toUtf8(),
+                     printer->docName().toUtf8(),
+                     pdf,
+                     printer->copyCount(),
+                     printer->fromPage(),
+                     printer->toPage()};
+  co_return co_await sendToQueueOnWorker(job);
+#endif
+}
 }  // namespace
 
 QStringList PrinterAccess::printerNames() const {
   return QPrinterInfo::availablePrinterNames();
 }
 
-bool PrinterAccess::printToPrinter(const QString& printerName, const QByteArray& pdf, const QString& jobName) {
+QCoro::Task<bool> PrinterAccess::printToPrinter(QString printerName, QByteArray pdf, QString jobName) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
-  if (info.isNull()) return false;
-  QPrinter printer(info, QPrinter::HighResolution);
-  printer.setDocName(jobName);
-  const bool printed = printPages(printer, pdf);
+  if (info.isNull()) co_return false;
+  auto printer = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
+  printer->setDocName(jobName);
+  const bool printed = co_await printOnSystem(printer, pdf);
   if (!printed)
     qCWarning(lcPrinting()).noquote() << "[PrinterAccess]"
                                       << "Printing to" << printerName << "failed";
-  return printed;
+  co_return printed;
 }
 
 QCoro::Task<bool> PrinterAccess::printWithDialog(QByteArray pdf, QString jobName) {
@@ -79,5 +162,5 @@ QCoro::Task<bool> PrinterAccess::printWithDialog(QByteArray pdf, QString jobName
   dialog->open();
   const int result = co_await qCoro(dialog.data(), &QDialog::finished);
   if (result != QDialog::Accepted) co_return false;
-  co_return printPages(*printer, pdf);
+  co_return co_await printOnSystem(printer, pdf);
 }

@@ -8,9 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-// A private CUPS print server with one printer whose device writes each job's document and title to files: printing
-// for real, without touching the machine's own print system. Point the process at it (CUPS_SERVER) before the first
-// printer lookup.
+// A private CUPS print server with one printer whose device writes each job's document, title and options to files:
+// printing for real, without touching the machine's own print system. Point the process at it (CUPS_SERVER) before the
+// first printer lookup.
 class CupsFilePrinter {
  public:
   ~CupsFilePrinter() {
@@ -20,10 +20,9 @@ class CupsFilePrinter {
 
   QString socketPath() const { return m_dir.filePath("run/cups.sock"); }
   QString outputPath() const { return m_dir.filePath("out/job.pdf"); }
-  QString jobTitle() const {
-    QFile file(outputPath() + ".title");
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString jobTitle() const { return jobFile(".title"); }
+  // The job's options as the print system hands them to the printer ("media=... copies=...").
+  QString jobOptions() const { return jobFile(".options"); }
 
   // Starts the server and adds the printer; false (with the reason in `error`) when it cannot.
   bool start(const QString& printerName, QString* error) {
@@ -44,6 +43,7 @@ class CupsFilePrinter {
           "out=\"${DEVICE_URI#jobfile:}\"\n"
           "if [ -n \"$6\" ]; then cat \"$6\" > \"$out.part\"; else cat > \"$out.part\"; fi\n"
           "printf '%s' \"$3\" > \"$out.title\"\n"
+          "printf '%s' \"$5\" > \"$out.options\"\n"
           "mv \"$out.part\" \"$out\"\n",
           0x755);
     write("cupsd.conf",
@@ -74,20 +74,33 @@ class CupsFilePrinter {
       *error = "cupsd did not start: " + QString::fromUtf8(m_server.readAll());
       return false;
     }
-    QProcess admin;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("CUPS_SERVER", socketPath());
-    admin.setProcessEnvironment(environment);
-    admin.setProcessChannelMode(QProcess::MergedChannels);
-    admin.start("/usr/sbin/lpadmin", {"-p", printerName, "-E", "-v", "jobfile:" + outputPath()});
-    if (!admin.waitForFinished(10000) || admin.exitCode() != 0) {
-      *error = "lpadmin failed: " + QString::fromUtf8(admin.readAll());
+    if (!admin("lpadmin", {"-p", printerName, "-E", "-v", "jobfile:" + outputPath()}, error)) {
+      *error = "lpadmin failed: " + *error;
       return false;
     }
     return true;
   }
 
+  // Runs one of the print system's administration tools (/usr/sbin) against this server; false when it failed.
+  bool admin(const QString& tool, const QStringList& arguments, QString* output = nullptr) const {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("CUPS_SERVER", socketPath());
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start("/usr/sbin/" + tool, arguments);
+    const bool done =
+        process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (output) *output = QString::fromUtf8(process.readAll());
+    return done;
+  }
+
  private:
+  QString jobFile(const QString& suffix) const {
+    QFile file(outputPath() + suffix);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  }
+
   void write(const QString& name, const QByteArray& content, int mode) {
     QFile file(QDir(m_dir.path()).filePath(name));
     if (file.open(QIODevice::WriteOnly)) file.write(content);

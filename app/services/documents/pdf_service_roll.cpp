@@ -21,22 +21,33 @@ ItemsTableSizes itemsTableSizes(int paperSize) {
   return paperSize == 80 ? ItemsTableSizes{9, 8.5, 8, 8.5} : ItemsTableSizes{7.5, 7, 6.5, 7};
 }
 
+// Below these sizes a figure or a bold heading cannot be read off a thermal roll.
+constexpr qreal kSmallestFigureSize = 6;
+constexpr qreal kSmallestHeadingSize = 5;
+// Keeps figures and headings clear of the bars and the border beside them.
+constexpr qreal kFigureInset = 1.5;
+constexpr qreal kNameInset = 3;
+
 // Names wrap onto further lines; figures and headings are single words that would break into unreadable pieces,
-// so they shrink to their column instead.
-BlockPtr cell(const QString& value, const TextStyle& style, TextAlign align, qreal inset, qreal vertical) {
-  BoxStyle box{.padding = QMarginsF(inset, vertical, inset, vertical), .fillWidth = true};
+// so they shrink to their column instead, down to the smallest readable size, and wrap rather than go below it.
+BlockPtr cell(const QString& value, const TextStyle& style, TextAlign align, qreal vertical, qreal smallest) {
   const bool wraps = align == TextAlign::Start;
+  const qreal inset = wraps ? kNameInset : kFigureInset;
+  BoxStyle box{.padding = QMarginsF(inset, vertical, inset, vertical), .fillWidth = true};
   return std::make_shared<BoxBlock>(
-      std::make_shared<TextBlock>(value, style, TextOptions{.align = align, .fillWidth = true, .shrinkToFit = !wraps}),
+      std::make_shared<TextBlock>(
+          value, style, TextOptions{.align = align, .fillWidth = true, .shrinkToFit = !wraps, .minSize = smallest}),
       box);
 }
 
-// One row of the items table: its cells right to left with thin bars between them (not part of any column).
-BlockPtr tableRow(const QList<BlockPtr>& cells, const QList<int>& flexes, qreal barWidth, qreal barHeight) {
+// One row of the items table: its cells right to left with thin bars between them (not part of any column). A
+// column keeps the width its widest figure or heading needs at the smallest size while the others can give it.
+BlockPtr tableRow(const QList<BlockPtr>& cells, const QList<int>& flexes, const QList<qreal>& minWidths, qreal barWidth,
+                  qreal barHeight) {
   QList<RowItem> items;
   for (int i = 0; i < cells.size(); ++i) {
     if (i > 0) items << RowItem{RuleBlock::vertical(barWidth, barHeight)};
-    items << RowItem{cells[i], flexes[i]};
+    items << RowItem{cells[i], flexes[i], minWidths[i]};
   }
   return std::make_shared<RowBlock>(items, RowOptions{.cross = CrossAlign::Center});
 }
@@ -72,25 +83,36 @@ BlockPtr PdfService::buildThermalItemsTable(const DocumentFont& headerFont, cons
   const QList<int> flexes = hasUnit ? QList<int>{32, 14, 20, 14, 20} : QList<int>{38, 22, 18, 26};
 
   auto header = [&](const QString& title, qreal size) {
-    return cell(title, {headerFont, size}, TextAlign::Center, 0, 3);
+    return cell(title, {headerFont, size}, TextAlign::Center, 3, kSmallestHeadingSize);
+  };
+  auto figure = [&](const QString& value, const TextStyle& style) {
+    return cell(fixArabic(value), style, TextAlign::Center, 2.5, kSmallestFigureSize);
   };
   QList<BlockPtr> headerCells{header(QStringLiteral("الصنف"), sizes.itemHeader)};
   if (hasUnit) headerCells << header(QStringLiteral("الوحدة"), sizes.header);
   headerCells << header(QStringLiteral("السعر"), sizes.header) << header(QStringLiteral("الكمية"), sizes.header)
               << header(QStringLiteral("الإجمالي"), sizes.header);
 
-  QList<BlockPtr> rows{tableRow(headerCells, flexes, 0.8, 12), RuleBlock::horizontal(0.8)};
+  QList<QList<BlockPtr>> itemCells;
   for (const ThermalItemRow& item : items) {
-    QList<BlockPtr> cells{cell(fixArabic(item.name), {cellFont, sizes.cell}, TextAlign::Start, 3, 2.5)};
-    if (hasUnit) cells << cell(fixArabic(item.unit), {cellFont, sizes.unitCell}, TextAlign::Center, 0, 2.5);
-    cells << cell(fixArabic(item.price), {cellFont, sizes.cell}, TextAlign::Center, 0, 2.5)
-          << cell(fixArabic(item.qty), {cellFont, sizes.cell}, TextAlign::Center, 0, 2.5)
-          << cell(fixArabic(item.total), {headerFont, sizes.cell}, TextAlign::Center, 0, 2.5);
-    rows << RuleBlock::horizontal(0.5);
-    rows << tableRow(cells, flexes, 0.5, 11);
+    QList<BlockPtr> cells{cell(fixArabic(item.name), {cellFont, sizes.cell}, TextAlign::Start, 2.5, 0)};
+    if (hasUnit) cells << figure(item.unit, {cellFont, sizes.unitCell});
+    cells << figure(item.price, {cellFont, sizes.cell}) << figure(item.qty, {cellFont, sizes.cell})
+          << figure(item.total, {headerFont, sizes.cell});
+    itemCells << cells;
   }
-  const BlockPtr table =
-      std::make_shared<BoxBlock>(std::make_shared<ColumnBlock>(rows), BoxStyle{.borderWidth = 0.8, .fillWidth = true});
+  QList<qreal> minWidths(flexes.size(), 0);
+  for (const QList<BlockPtr>& cells : QList<QList<BlockPtr>>{headerCells} + itemCells) {
+    for (int i = 0; i < cells.size(); ++i) minWidths[i] = std::max(minWidths[i], cells[i]->minimumWidth());
+  }
+
+  QList<BlockPtr> rows{tableRow(headerCells, flexes, minWidths, 0.8, 12), RuleBlock::horizontal(0.8)};
+  for (const QList<BlockPtr>& cells : itemCells)
+    rows << RuleBlock::horizontal(0.5) << tableRow(cells, flexes, minWidths, 0.5, 11);
+  // The rows stand inside the border, not under it.
+  const BlockPtr table = std::make_shared<BoxBlock>(
+      std::make_shared<ColumnBlock>(rows),
+      BoxStyle{.borderWidth = 0.8, .padding = QMarginsF(0.8, 0.8, 0.8, 0.8), .fillWidth = true});
   return std::make_shared<BoxBlock>(table, BoxStyle{.padding = QMarginsF(0, 4, 0, 4), .fillWidth = true});
 }
 

@@ -81,11 +81,14 @@ QCoro::Task<bool> BluetoothPrinterService::printThermalPdf(QByteArray pdf) {
   QPointer<BluetoothPrinterService> self(this);
   try {
     const QString chosen = m_settings ? m_settings->documentSettings().selectedThermalPrinter : QString();
-    if (!chosen.isEmpty() && m_printers->printerNames().contains(chosen) &&
-        m_printers->printToPrinter(chosen, pdf, kJobName)) {
-      emit snackbarRequested(QStringLiteral("تمت الطباعة بنجاح"),
-                             QStringLiteral("تم إرسال الفاتورة للطابعة: ") + chosen, false, kSuccessDurationMs);
-      co_return true;
+    if (!chosen.isEmpty() && m_printers->printerNames().contains(chosen)) {
+      const bool printed = co_await m_printers->printToPrinter(chosen, pdf, kJobName);
+      if (!self) co_return printed;
+      if (printed) {
+        emit snackbarRequested(QStringLiteral("تمت الطباعة بنجاح"),
+                               QStringLiteral("تم إرسال الفاتورة للطابعة: ") + chosen, false, kSuccessDurationMs);
+        co_return true;
+      }
     }
     co_return co_await m_printers->printWithDialog(pdf, kJobName);
   } catch (const std::exception& error) {

@@ -221,6 +221,65 @@ class DocumentBlocksTest : public QObject {
              qPrintable(pdf.text()));
   }
 
+  // On the narrow roll a long figure keeps a readable size (no smaller than 6 pt) and stands clear of the bars and
+  // the border: its column takes the width from the names' column, and a figure too wide even then wraps.
+  void figuresOnTheNarrowRollStayReadable_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("oneLine");
+    QTest::newRow("seven digits") << ""
+                                  << "246,913.58"
+                                  << "1,234,567.89" << true;
+    QTest::newRow("seven digits beside a unit column") << "كرتونة"
+                                                       << "12,345.68"
+                                                       << "1,234,568.00" << true;
+    QTest::newRow("five digits beside a unit column") << "كيس"
+                                                      << "3,026.25"
+                                                      << "15,131.25" << true;
+    QTest::newRow("wider than any column") << "كرتونة"
+                                           << "246,913.58"
+                                           << "1,234,567,890,123.45" << false;
+  }
+  void figuresOnTheNarrowRollStayReadable() {
+    QFETCH(QString, unit);
+    QFETCH(QString, price);
+    QFETCH(QString, total);
+    QFETCH(bool, oneLine);
+    m_settings.values.thermalPaperSize = 58;
+    const PdfProbe pdf(receipt({{"أرز مصري فاخر معبأ كيس خمسة كيلو", unit, price, "5", total}}));
+    m_settings.values.thermalPaperSize = 80;
+    pdf.savePictures(picturesFolder(), QString("narrow_roll_figures_%1").arg(QTest::currentDataTag()).replace(' ', '_'),
+                     180);
+
+    // The total's column is the leftmost, left of the quantity: its pieces, top to bottom, make the whole figure.
+    const QRectF quantity = pdf.boxOf(1, "5");
+    QVERIFY(!quantity.isEmpty());
+    static const QRegularExpression figureWord(QStringLiteral("^[\\d,.]+$"));
+    QList<QRectF> pieces;
+    QString read;
+    for (const auto& [word, box] : pdf.wordBoxes(1)) {
+      if (box.right() <= quantity.left() && qAbs(box.center().y() - quantity.center().y()) < 15 &&
+          figureWord.match(word).hasMatch()) {
+        pieces << box;
+        read += word;
+      }
+    }
+    QCOMPARE(read, total);
+    QCOMPARE(pieces.size() == 1, oneLine);
+
+    DocumentSection smallest{PageFormat::roll(58)};
+    smallest.body = {text(total.left(4), m_fonts.bold, 6)};
+    const QRectF reference = PdfProbe(DocumentRenderer::render({"reference", {smallest}})).boxOf(1, total.left(4));
+    QVERIFY(!reference.isEmpty());
+    for (const QRectF& piece : pieces) {
+      QVERIFY2(piece.height() >= reference.height() - 0.01,
+               qPrintable(QString("%1 < %2").arg(piece.height()).arg(reference.height())));
+      QVERIFY2(piece.left() >= 2 + 0.8 + 1, qPrintable(QString::number(piece.left())));  // margin, border, inset
+      QVERIFY2(piece.right() + 1 <= quantity.left(), qPrintable(QString::number(piece.right())));
+    }
+  }
+
   void itemsTableHasAUnitColumnOnlyWhenALineHasAUnit() {
     const PdfProbe without(receipt({{"مياه معدنية", "", "6", "18", "108"}}));
     QVERIFY(!PdfProbe::containsWords(without.text(), "الوحدة"));

@@ -109,11 +109,23 @@ class ReceiptPrintingTest : public QObject {
     QVERIFY(!m_presenter->topRoute());
   }
 
+  // The PDF goes to the print system as it is: vector text and the roll's page size kept, the roll named as the
+  // paper, and the window's event loop turning while the job is sent.
   void printsDirectlyToTheChosenPrinter() {
     m_settings.values.selectedThermalPrinter = kPrinter;
     QSignalSpy snackbars(m_service, &BluetoothPrinterService::snackbarRequested);
     const QByteArray pdf = receipt(2);
-    QVERIFY(awaitTask(m_service->printThermalPdf(pdf)));
+    int ticks = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(0);
+    int ticksWhenSent = -1;
+    connect(m_service, &BluetoothPrinterService::snackbarRequested, &ticker, [&] { ticksWhenSent = ticks; });
+    QCoro::Task<bool> printing = m_service->printThermalPdf(pdf);
+    QVERIFY(!printing.isReady());
+    QVERIFY(awaitTask(std::move(printing)));
+    QVERIFY2(ticksWhenSent > 0, qPrintable(QString::number(ticksWhenSent)));
+
     QVERIFY(m_printers.dialogCalls.isEmpty());
     QCOMPARE(snackbars.size(), 1);
     QCOMPARE(snackbars[0][0].toString(), QStringLiteral("تمت الطباعة بنجاح"));
@@ -124,10 +136,30 @@ class ReceiptPrintingTest : public QObject {
     QFile printed(m_cups.outputPath());
     QVERIFY(printed.open(QIODevice::ReadOnly));
     const PdfProbe job(printed.readAll());
+    const PdfProbe sent(pdf);
     QCOMPARE(job.pageCount(), 2);
+    for (int page = 1; page <= 2; ++page) QCOMPARE(job.pageSize(page), sent.pageSize(page));
     QVERIFY(qAbs(job.pageSize(1).width() - 204.09) < 1);
+    QVERIFY2(PdfProbe::containsWords(job.text(), "سوبر ماركت النور صنف 12 12.50"), qPrintable(job.text()));
     QCOMPARE(m_cups.jobTitle(), BluetoothPrinterService::kJobName);
+    const QRegularExpressionMatch media =
+        QRegularExpression("media=Custom\\.([\\d.]+)x([\\d.]+)").match(m_cups.jobOptions());
+    QVERIFY2(media.hasMatch(), qPrintable(m_cups.jobOptions()));
+    QVERIFY(qAbs(media.captured(1).toDouble() - sent.pageSize(1).width()) < 0.02);
+    QVERIFY(qAbs(media.captured(2).toDouble() - sent.pageSize(1).height()) < 0.02);
     m_settings.values.selectedThermalPrinter.clear();
+  }
+
+  // A queue that refuses jobs: the receipt is offered to the system dialog instead.
+  void refusedJobFallsBackToTheSystemDialog() {
+    QVERIFY(m_cups.admin("cupsreject", {kPrinter}));
+    m_settings.values.selectedThermalPrinter = kPrinter;
+    m_printers.dialogCalls.clear();
+    m_printers.dialogResult = false;
+    QVERIFY(!awaitTask(m_service->printThermalPdf(receipt(1))));
+    QCOMPARE(m_printers.dialogCalls.size(), 1);
+    m_settings.values.selectedThermalPrinter.clear();
+    QVERIFY(m_cups.admin("cupsaccept", {kPrinter}));
   }
 
   void withoutAnInstalledChoiceTheSystemDialogPrints_data() {

@@ -29,6 +29,10 @@ class APP_EXPORT Block {
   };
   virtual Split split(qreal width, qreal height, bool mustProgress);
 
+  // The narrowest width the block can be laid out in without overflowing or going below a smallest size; a parent
+  // that shares width may give it more. It may lay the block out; lay it out again before painting.
+  virtual qreal minimumWidth() { return 0; }
+
   // Flexible gaps share the height left on a page; every other block has no flex.
   virtual int flex() const { return 0; }
 

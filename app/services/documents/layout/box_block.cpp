@@ -19,6 +19,11 @@ QSizeF BoxBlock::layout(qreal maxWidth) {
   return m_size;
 }
 
+qreal BoxBlock::minimumWidth() {
+  if (m_style.width) return *m_style.width;
+  return (m_child ? m_child->minimumWidth() : 0) + m_style.padding.left() + m_style.padding.right();
+}
+
 void BoxBlock::paint(QPainter& painter, QPointF topLeft) const {
   const QRectF outer(topLeft, m_size);
   if (m_style.fill.isValid() || m_style.borderWidth > 0) {

@@ -27,6 +27,7 @@ class APP_EXPORT BoxBlock : public Block {
 
   QSizeF layout(qreal maxWidth) override;
   void paint(QPainter& painter, QPointF topLeft) const override;
+  qreal minimumWidth() override;
 
  private:
   BlockPtr m_child;

@@ -4,6 +4,37 @@
 
 RowBlock::RowBlock(QList<RowItem> items, RowOptions options) : m_items(std::move(items)), m_options(options) {}
 
+QList<qreal> RowBlock::flexShares(qreal width, int flexTotal) const {
+  QList<qreal> shares(m_items.size(), 0);
+  QList<bool> held(m_items.size(), false);  // at its minimum
+  qreal open = width;
+  int openFlex = flexTotal;
+  for (bool changed = true; changed && openFlex > 0;) {
+    changed = false;
+    for (int i = 0; i < m_items.size(); ++i) {
+      if (m_items[i].flex <= 0 || held[i] || open * m_items[i].flex / openFlex >= m_items[i].minWidth) continue;
+      held[i] = true;
+      shares[i] = m_items[i].minWidth;
+      open -= m_items[i].minWidth;
+      openFlex -= m_items[i].flex;
+      changed = true;
+    }
+  }
+  if (open >= 0) {
+    for (int i = 0; i < m_items.size(); ++i) {
+      if (m_items[i].flex > 0 && !held[i]) shares[i] = open * m_items[i].flex / openFlex;
+    }
+    return shares;
+  }
+  // The minimums do not fit together: each child falls short of its minimum by the same proportion.
+  qreal minimums = 0;
+  for (const RowItem& item : m_items) minimums += item.flex > 0 ? item.minWidth : 0;
+  for (int i = 0; i < m_items.size(); ++i) {
+    if (m_items[i].flex > 0) shares[i] = width * m_items[i].minWidth / minimums;
+  }
+  return shares;
+}
+
 QSizeF RowBlock::layout(qreal maxWidth) {
   const qreal spacing = m_options.spacing * std::max<qsizetype>(m_items.size() - 1, 0);
   m_slots = QList<qreal>(m_items.size(), 0);
@@ -21,12 +52,11 @@ QSizeF RowBlock::layout(qreal maxWidth) {
     height = std::max(height, size.height());
   }
   const bool bounded = std::isfinite(maxWidth);
-  const qreal leftover = bounded ? std::max<qreal>(maxWidth - used, 0) : 0;
+  const QList<qreal> shares = flexShares(bounded ? std::max<qreal>(maxWidth - used, 0) : 0, flexTotal);
   for (int i = 0; i < m_items.size(); ++i) {
     if (m_items[i].flex <= 0) continue;
-    const qreal share = leftover * m_items[i].flex / flexTotal;
-    const QSizeF size = m_items[i].block->layout(bounded ? share : maxWidth);
-    m_slots[i] = bounded ? share : size.width();
+    const QSizeF size = m_items[i].block->layout(bounded ? shares[i] : maxWidth);
+    m_slots[i] = bounded ? shares[i] : size.width();
     used += m_slots[i];
     height = std::max(height, size.height());
   }

@@ -8,7 +8,8 @@
 
 struct RowItem {
   BlockPtr block;
-  int flex = 0;  // above 0: the child shares the width left by the others in proportion to its flex
+  int flex = 0;        // above 0: the child shares the width left by the others in proportion to its flex
+  qreal minWidth = 0;  // a flexible child's share does not fall below this while the other flexible ones can give way
 };
 
 struct RowOptions {
@@ -30,4 +31,7 @@ class APP_EXPORT RowBlock : public Block {
   QList<RowItem> m_items;
   RowOptions m_options;
   QList<qreal> m_slots;  // the width each child's place takes
+
+  // Each flexible child's width out of `width`: its flex share, or its minimum where the share is smaller.
+  QList<qreal> flexShares(qreal width, int flexTotal) const;
 };

@@ -41,7 +41,7 @@ TextBlock::TextBlock(const QString& text, const TextStyle& style, TextOptions op
 
 TextBlock::~TextBlock() = default;
 
-void TextBlock::shape(qreal scale, qreal lineWidth) {
+void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
   QString text;
   QList<QTextLayout::FormatRange> formats;
   bool rightToLeftLetters = false;
@@ -59,7 +59,7 @@ void TextBlock::shape(qreal scale, qreal lineWidth) {
   QTextOption option;
   option.setTextDirection(rightToLeftLetters ? m_options.direction : Qt::LeftToRight);
   option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-  option.setWrapMode(m_options.shrinkToFit ? QTextOption::NoWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   option.setUseDesignMetrics(true);
   m_layout->setTextOption(option);
   // A single run needs no format ranges: its font is the layout's and its colour the painter's pen.
@@ -81,14 +81,37 @@ void TextBlock::shape(qreal scale, qreal lineWidth) {
   m_lines = m_layout->lineCount();
 }
 
+qreal TextBlock::smallestScale() const {
+  qreal scale = 0;
+  for (const TextSpan& span : m_spans) {
+    if (span.style.size > 0) scale = std::max(scale, m_options.minSize / span.style.size);
+  }
+  return std::min<qreal>(scale, 1);
+}
+
 QSizeF TextBlock::layout(qreal maxWidth) {
   const bool bounded = std::isfinite(maxWidth);
   const qreal lineWidth = bounded ? std::max<qreal>(maxWidth, 0) : kUnbounded;
-  shape(1, lineWidth);
-  if (m_options.shrinkToFit && bounded && m_widest > lineWidth && m_widest > 0) shape(lineWidth / m_widest, lineWidth);
+  shape(1, lineWidth, !m_options.shrinkToFit);
+  if (m_options.shrinkToFit && bounded && m_widest > lineWidth && m_widest > 0) {
+    // Glyph advances do not scale exactly with the size: shrink again until the line fits, down to the smallest size.
+    const qreal smallest = smallestScale();
+    qreal scale = 1;
+    for (int attempt = 0; attempt < 4 && m_widest > lineWidth && scale > smallest; ++attempt) {
+      scale = std::max(scale * lineWidth / m_widest * (attempt == 0 ? 1 : 0.99), smallest);
+      shape(scale, lineWidth, false);
+    }
+    if (m_widest > lineWidth) shape(scale, lineWidth, true);
+  }
   const qreal width = m_options.fillWidth && bounded ? maxWidth : std::min(m_widest, lineWidth);
   m_size = QSizeF(width, m_height);
   return m_size;
+}
+
+qreal TextBlock::minimumWidth() {
+  if (!m_options.shrinkToFit || m_options.minSize <= 0) return 0;
+  shape(smallestScale(), kUnbounded, false);
+  return m_widest;
 }
 
 void TextBlock::paint(QPainter& painter, QPointF topLeft) const {

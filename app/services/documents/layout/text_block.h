@@ -22,6 +22,7 @@ struct TextOptions {
   int maxLines = 0;          // 0: as many as the text needs; more lines are left out
   bool fillWidth = false;    // take the whole offered width instead of the widest line's
   bool shrinkToFit = false;  // one line, its sizes scaled down when it is wider than the offered width
+  qreal minSize = 0;         // with shrinkToFit: no run shrinks below this size; still too wide there, the text wraps
   Qt::LayoutDirection direction = Qt::RightToLeft;
 };
 
@@ -36,11 +37,14 @@ class APP_EXPORT TextBlock : public Block {
 
   QSizeF layout(qreal maxWidth) override;
   void paint(QPainter& painter, QPointF topLeft) const override;
+  // A text that shrinks to fit: its one line at the smallest size; any other text can wrap anywhere (0).
+  qreal minimumWidth() override;
 
  private:
   QList<TextSpan> m_spans;
   TextOptions m_options;
-  void shape(qreal scale, qreal lineWidth);
+  void shape(qreal scale, qreal lineWidth, bool wrap);
+  qreal smallestScale() const;
 
   std::unique_ptr<QTextLayout> m_layout;
   int m_lines = 0;
