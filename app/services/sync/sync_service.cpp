@@ -342,7 +342,7 @@ void SyncService::onInit() {
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     m_watches << connect(application, &QGuiApplication::applicationStateChanged, this,
                          &SyncService::didChangeAppLifecycleState);
-  m_localDb.refreshQueueCounts();
+  detach(m_localDb.refreshQueueCounts(), lcSync(), QStringLiteral("Reading the queue's counts"));
 }
 
 void SyncService::onClose() {
