@@ -55,6 +55,7 @@ DesktopUrlLauncher& urlLauncher() {
   static DesktopUrlLauncher launcher;
   return launcher;
 }
+
 // Coroutines of their own rather than coroutine lambdas: their frames hold copies, not a closure that may go first.
 QCoro::Task<void> loadMissingProfile(QPointer<AuthService> account) {
   if (account && account->currentUser() && account->profile().isEmpty()) co_await account->refreshProfile();
