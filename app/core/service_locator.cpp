@@ -13,10 +13,3 @@ QObject* ServiceLocator::instanceOf(Entry& entry) {
   }
   return entry.instance.data();
 }
-
-QObject* ServiceLocator::findByClassName(const char* className) {
-  for (auto& [type, entry] : registry()) {
-    if (entry.registered() && qstrcmp(entry.type->className(), className) == 0) return instanceOf(entry);
-  }
-  return nullptr;
-}

@@ -24,7 +24,7 @@ class APP_EXPORT ServiceLocator {
       delete instance;
       return static_cast<T*>(entry.instance.data());
     }
-    entry = Entry{instance, {}, {}, &T::staticMetaObject, true, false};
+    entry = Entry{instance, {}, {}, true, false};
     runInit(instance);
     return instance;
   }
@@ -33,12 +33,8 @@ class APP_EXPORT ServiceLocator {
   static void lazyPut(std::function<T*()> factory, bool recreatable = false) {
     auto& entry = registry()[std::type_index(typeid(T))];
     if (entry.registered()) return;
-    entry = Entry{nullptr,
-                  [factory] { return static_cast<QObject*>(factory()); },
-                  [](QObject* built) { runInit(static_cast<T*>(built)); },
-                  &T::staticMetaObject,
-                  false,
-                  recreatable};
+    entry = Entry{nullptr, [factory] { return static_cast<QObject*>(factory()); },
+                  [](QObject* built) { runInit(static_cast<T*>(built)); }, false, recreatable};
   }
 
   template <typename T>
@@ -61,10 +57,6 @@ class APP_EXPORT ServiceLocator {
       throw AppError(QStringLiteral("Service not registered: %1").arg(QLatin1String(typeid(T).name())));
     return static_cast<T*>(instanceOf(it->second));
   }
-
-  // The instance of the registered type whose meta-object bears this class name, built now for a lazy
-  // registration; nullptr when none is registered. For a caller that may not depend on the type itself.
-  static QObject* findByClassName(const char* className);
 
   // Deletes the instance (running its close step). A re-creatable registration keeps its factory; any other
   // is dropped. Permanent registrations are never removed; returns false for them and for unknown types.
@@ -89,7 +81,6 @@ class APP_EXPORT ServiceLocator {
     QPointer<QObject> instance;
     std::function<QObject*()> factory;
     std::function<void(QObject*)> init;  // the start-up hook of what `factory` builds
-    const QMetaObject* type = nullptr;
     bool permanent = false;
     bool recreatable = false;
     bool registered() const { return !instance.isNull() || bool(factory); }

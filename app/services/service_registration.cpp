@@ -1,6 +1,7 @@
 #include "services/service_registration.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 #include "core/service_locator.h"
 #include "platform/build_package_information.h"
@@ -54,6 +55,15 @@ DesktopUrlLauncher& urlLauncher() {
   static DesktopUrlLauncher launcher;
   return launcher;
 }
+
+// Coroutines of their own rather than coroutine lambdas: their frames hold copies, not a closure that may go first.
+QCoro::Task<void> loadMissingProfile(QPointer<AuthService> account) {
+  if (account && account->currentUser() && account->profile().isEmpty()) co_await account->refreshProfile();
+}
+
+QCoro::Task<void> sendUnsentSettings() {
+  if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>()) co_await settings->sendUnsent();
+}
 }  // namespace
 
 void registerServices() {
@@ -77,9 +87,15 @@ void registerServices() {
                                ServiceLocator::find<LocalDbService>(), application);
   });
   ServiceLocator::lazyPut<SyncService>([application] {
-    return new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
-                           *ServiceLocator::find<AuthService>(), *ServiceLocator::find<NetworkService>(),
-                           *ServiceLocator::find<KeyValueStore>(), application);
+    auto* sync = new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
+                                 storeAccountOf(*ServiceLocator::find<AuthService>()),
+                                 *ServiceLocator::find<NetworkService>(), *ServiceLocator::find<KeyValueStore>(),
+                                 ServiceLocator::find<RealtimeService>(), syncHooksOfRegisteredServices(), application);
+    // Pulled rows of the whole cache ask the repository's start-up repairs to run again.
+    QObject::connect(sync, &SyncService::cacheReplaced, application, [] {
+      if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) repository->resetMaintenanceFlags();
+    });
+    return sync;
   });
   ServiceLocator::lazyPut<DeviceService>([application] {
     return (new DeviceService(deviceInformation(), *ServiceLocator::find<KeyValueStore>(),
@@ -125,8 +141,30 @@ void registerServices() {
                           ServiceLocator::find<Navigator>(), application);
   });
   ServiceLocator::lazyPut<RealtimeService>([application] {
-    return new RealtimeService(*ServiceLocator::find<BackendClient>(), *ServiceLocator::find<AuthService>(),
-                               ServiceLocator::find<SyncService>(), ServiceLocator::find<NetworkService>(),
-                               application);
+    return new RealtimeService(*ServiceLocator::find<BackendClient>(),
+                               storeAccountOf(*ServiceLocator::find<AuthService>()),
+                               ServiceLocator::find<NetworkService>(), application);
   });
+}
+
+StoreAccount storeAccountOf(AuthService& auth) {
+  const QPointer<AuthService> account(&auth);
+  return StoreAccount{
+      .storeId = [account] { return account ? account->activeUserId() : QString(); },
+      .accountId = [account] { return account ? account->currentUserId().value_or(QString()) : QString(); },
+      .isSignedIn = [account] { return account && account->isLoggedIn(); },
+      .isAdministrator = [account] { return account && account->isAdmin(); },
+      .loadMissingProfile = [account] { return loadMissingProfile(account); },
+  };
+}
+
+SyncHooks syncHooksOfRegisteredServices() {
+  return SyncHooks{
+      .sendUnsentSettings = [] { return sendUnsentSettings(); },
+      .runningVersion =
+          [] {
+            auto* updates = ServiceLocator::findIfRegistered<AppUpdateService>();
+            return updates ? updates->currentVersion() : QString();
+          },
+  };
 }

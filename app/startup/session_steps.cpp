@@ -3,6 +3,7 @@
 #include <QCoroSignal>
 #include <QPointer>
 
+#include "core/detach.h"
 #include "core/logging.h"
 #include "services/auth/auth_service.h"
 #include "services/devices/device_service.h"
@@ -39,7 +40,7 @@ QCoro::Task<void> SessionSteps::runSignedInSteps() {
   ++m_running;
   co_await m_sync.initialPull();  // never throws
   if (!self) co_return;
-  if (session == m_session) m_realtime.startListening();
+  if (session == m_session) detach(m_realtime.startListening(), lcStartup(), QStringLiteral("Listening on the store"));
   if (--m_running == 0) emit signedInStepsEnded();
 }
 

@@ -16,6 +16,7 @@
 #include "services/backend/backend_client.h"
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
+#include "services/service_registration.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"
@@ -48,7 +49,8 @@ class ShellSetup : public QObject {
     m_auth = std::make_unique<AuthService>(m_client.get(), nullptr, nullptr, m_store->service.get());
     m_network = std::make_unique<NetworkService>(std::make_unique<FakeHostResolver>(), QStringLiteral("backend.test"),
                                                  QStringLiteral("resolver.test"));
-    m_sync = std::make_unique<SyncService>(*m_store->service, *m_client, *m_auth, *m_network, *m_preferences);
+    m_sync = std::make_unique<SyncService>(*m_store->service, *m_client, storeAccountOf(*m_auth), *m_network,
+                                           *m_preferences);
     for (const char* id : {"s1", "s2"})
       awaitTask(m_store->service->enqueueOperation("sales", SyncOperation::kUpsert, id, {{"id", id}}));
     ServiceLocator::put(m_sync.get())->onInit();

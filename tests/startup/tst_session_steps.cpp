@@ -10,6 +10,7 @@
 #include "services/devices/device_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/service_registration.h"
 #include "services/sync/sync_service.h"
 #include "startup/session_steps.h"
 
@@ -34,8 +35,9 @@ struct Installation {
         database(device.client.get(), device.auth.get(), device.localDb.get()),
         devices(information, *device.preferences, *device.auth, database),
         network(online(), QStringLiteral("backend.test"), QStringLiteral("resolver.test")),
-        sync(*device.localDb, *device.client, *device.auth, network, *device.preferences),
-        realtime(*device.client, *device.auth, &sync, nullptr),
+        realtime(*device.client, storeAccountOf(*device.auth), nullptr),
+        sync(*device.localDb, *device.client, storeAccountOf(*device.auth), network, *device.preferences, &realtime,
+             syncHooksOfRegisteredServices()),
         steps(*device.auth, sync, realtime, devices) {
     devices.init();
   }
@@ -66,8 +68,8 @@ struct Installation {
   DatabaseService database;
   DeviceService devices;
   NetworkService network;
-  SyncService sync;
   RealtimeService realtime;
+  SyncService sync;
   SessionSteps steps;
   QSignalSpy registrations{&devices, &DeviceService::registrationFinished};
 };

@@ -4,8 +4,9 @@
 #include <algorithm>
 
 #include "await_task.h"
+#include "services/service_registration.h"
 
-SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn)
+SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed)
     : client(std::move(signedIn)), auth(client.get(), &preferences, nullptr, store.service.get()) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
   if (user) auth.setCurrentUser(*user);
@@ -13,7 +14,9 @@ SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn)
   resolver = ownResolver.get();
   network = std::make_unique<NetworkService>(std::move(ownResolver), QStringLiteral("backend.test"),
                                              QStringLiteral("resolver.test"));
-  sync = std::make_unique<SyncService>(*store.service, *client, auth, *network, preferences);
+  if (feed == Feed::Realtime) realtime = std::make_unique<RealtimeService>(*client, storeAccountOf(auth), nullptr);
+  sync = std::make_unique<SyncService>(*store.service, *client, storeAccountOf(auth), *network, preferences,
+                                       realtime.get(), syncHooksOfRegisteredServices());
   connect(client->transport()->network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
     // Every request of the client is a custom one, which names its method.
     const QString method =

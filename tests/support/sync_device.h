@@ -16,18 +16,21 @@
 #include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
 #include "services/network/network_service.h"
+#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"
 
 // One device of a store: its own record cache and queue on a temporary file, its preferences beside it, a backend
 // client signed in as one of the store's accounts, that account as the signed-in user, reachability answered by
-// `resolver` (the backend counts as reachable until a check says otherwise), and the SyncService over them. Every
-// request the client sends is listed in `requests` as "METHOD /path status".
+// `resolver` (the backend counts as reachable until a check says otherwise), and the SyncService over them, filled
+// as the application fills it; with `Feed::Realtime` also the realtime feed the engine follows (not listening until
+// asked). Every request the client sends is listed in `requests` as "METHOD /path status".
 class SyncDevice : public QObject {
  public:
+  enum class Feed { None, Realtime };
   // `client` is signed in; its user becomes the device's signed-in user (the store owner).
-  explicit SyncDevice(std::unique_ptr<BackendClient> client);
+  explicit SyncDevice(std::unique_ptr<BackendClient> client, Feed feed = Feed::None);
 
   QString storeId() const { return auth.activeUserId(); }
   void queue(const QString& table, const QString& operation, const QString& recordId, const QJsonObject& payload);
@@ -52,6 +55,7 @@ class SyncDevice : public QObject {
   AuthService auth;
   FakeHostResolver* resolver = nullptr;  // owned by `network`
   std::unique_ptr<NetworkService> network;
+  std::unique_ptr<RealtimeService> realtime;
   std::unique_ptr<SyncService> sync;
   FakeDeviceInformation deviceInformation;
   std::unique_ptr<DatabaseService> database;

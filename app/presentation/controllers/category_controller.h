@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
-
 #include "app_export.h"
+#include "presentation/controllers/screen_controller.h"
 
 // The screen controller of the categories, registered and renewed with the other screen controllers. It holds nothing
 // until the screens of the categories are built; this file is then replaced by the controller itself.
-class APP_EXPORT CategoryController : public QObject {
+class APP_EXPORT CategoryController : public ScreenController {
  public:
-  using QObject::QObject;
+  using ScreenController::ScreenController;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
-
 #include "app_export.h"
+#include "presentation/controllers/screen_controller.h"
 
 // The screen controller of the inventory, registered and renewed with the other screen controllers. It holds nothing
 // until the screens of the inventory are built; this file is then replaced by the controller itself.
-class APP_EXPORT InventoryController : public QObject {
+class APP_EXPORT InventoryController : public ScreenController {
  public:
-  using QObject::QObject;
+  using ScreenController::ScreenController;
 };

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QObject>
-
 #include "app_export.h"
+#include "presentation/controllers/screen_controller.h"
 
 // The screen controller of purchases, registered and renewed with the other screen controllers. It holds nothing
 // until the screens of purchases are built; this file is then replaced by the controller itself.
-class APP_EXPORT PurchasesController : public QObject {
+class APP_EXPORT PurchasesController : public ScreenController {
  public:
-  using QObject::QObject;
+  using ScreenController::ScreenController;
 };

@@ -1,6 +1,7 @@
 #include "presentation/controllers/screen_controllers.h"
 
 #include <QCoreApplication>
+#include <type_traits>
 
 #include "core/service_locator.h"
 #include "presentation/controllers/category_controller.h"
@@ -12,13 +13,25 @@
 #include "presentation/controllers/purchases_controller.h"
 #include "presentation/controllers/sales_controller.h"
 #include "presentation/controllers/warehouse_controller.h"
+#include "services/realtime/realtime_service.h"
+#include "services/sync/sync_service.h"
 
 namespace {
+// A screen controller gets the sync engine and the realtime feed when it is built, so it reloads on their signals
+// from then on; registering it builds nothing.
+template <typename Controller>
+Controller* newController() {
+  QCoreApplication* application = QCoreApplication::instance();
+  if constexpr (std::is_base_of_v<ScreenController, Controller>)
+    return new Controller(ServiceLocator::findIfRegistered<SyncService>(),
+                          ServiceLocator::findIfRegistered<RealtimeService>(), application);
+  else
+    return new Controller(application);
+}
+
 template <typename... Controllers>
 struct ControllerList {
-  static void registerAll() {
-    (ServiceLocator::lazyPut<Controllers>([] { return new Controllers(QCoreApplication::instance()); }, true), ...);
-  }
+  static void registerAll() { (ServiceLocator::lazyPut<Controllers>(newController<Controllers>, true), ...); }
   static void removeAll() { (ServiceLocator::remove<Controllers>(), ...); }
 };
 

@@ -16,12 +16,6 @@ namespace {
 constexpr int kRetryRenewalMs = 30000;
 constexpr qint64 kLongestTimerMs = 24LL * 3600 * 1000;
 
-bool isExpiredTokenRefusal(const BackendError& error) {
-  static const QStringList codes = {QStringLiteral("PGRST301"), QStringLiteral("PGRST303"), QStringLiteral("bad_jwt"),
-                                    QStringLiteral("InvalidJWT")};
-  return error.status() == 401 || codes.contains(error.code());
-}
-
 BackendError missingSession() {
   return BackendError(QStringLiteral("Auth session missing!"), QStringLiteral("session_not_found"), 401);
 }
@@ -33,6 +27,23 @@ QByteArray randomVerifier() {
 }
 
 }  // namespace
+
+bool AuthClient::isExpiredTokenRefusal(const BackendError& error) {
+  // By status and code together, never by the message: a row refused with a message about a token (a trigger's,
+  // say) is no expired session, and neither is a 401 for a missing key or an unauthenticated row refusal (42501).
+  const QString& code = error.code();
+  switch (error.status()) {
+    case 401:  // the REST layer: PGRST301 on older servers, PGRST303 on newer ones; storage on some versions
+      return code == QLatin1String("PGRST301") || code == QLatin1String("PGRST303") ||
+             code == QLatin1String("InvalidJWT");
+    case 403:  // authentication
+      return code == QLatin1String("bad_jwt");
+    case 400:  // storage
+      return code == QLatin1String("InvalidJWT");
+    default:
+      return false;
+  }
+}
 
 AuthClient::AuthClient(BackendTransport* transport, std::shared_ptr<CredentialStore> credentials, QObject* parent)
     : QObject(parent), m_transport(transport), m_credentials(std::move(credentials)) {

@@ -33,8 +33,9 @@ struct APP_EXPORT SignUpResult {
 // session lives in memory only (one log line says so) and the user signs in again at the next start.
 //
 // The access token is renewed shortly before it expires (BackendSession::renewAt): by a timer, and before any
-// request that would carry a token about to expire. A request refused for an expired token (401, PGRST301/303,
-// bad_jwt) renews the session once and is sent once more. Renewals never overlap: a request that finds one
+// request that would carry a token about to expire. A request refused for an expired token
+// (isExpiredTokenRefusal) renews the session once and is sent once more; this is the one place that renews for a
+// refusal, so callers never renew again. Renewals never overlap: a request that finds one
 // running waits for it. A renewal the server refuses ends the session (SignedOut); one that gets no answer keeps
 // it, so the account stays signed in while the device is offline.
 class APP_EXPORT AuthClient : public QObject {
@@ -72,6 +73,10 @@ class APP_EXPORT AuthClient : public QObject {
   // Sends `call` as the signed-in user (as the anonymous caller when nobody is), renewing and resending once when
   // the server refuses an expired token.
   QCoro::Task<BackendReply> authorizedSend(BackendCall call);
+
+  // Whether the backend refused a request for its token (expired or otherwise unusable), judged by the answer's
+  // status and code: 401 with PGRST301/PGRST303 (REST), 403 bad_jwt (authentication), InvalidJWT (storage).
+  static bool isExpiredTokenRefusal(const BackendError& error);
 
   // The credential store key of this project's session.
   QString storageKey() const;

@@ -2,17 +2,15 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMetaMethod>
 #include <algorithm>
-#include <vector>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/date_time.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/network/network_service.h"
-#include "services/sync/sync_service.h"
-#include "services/sync/sync_tables.h"
 
 namespace {
 
@@ -32,9 +30,8 @@ QString textOf(const QJsonValue& value) {
 
 }  // namespace
 
-RealtimeService::RealtimeService(BackendClient& backend, AuthService& auth, SyncService* sync, NetworkService* network,
-                                 QObject* parent)
-    : QObject(parent), m_backend(backend), m_auth(auth), m_sync(sync), m_network(network) {
+RealtimeService::RealtimeService(BackendClient& backend, StoreAccount account, NetworkService* network, QObject* parent)
+    : QObject(parent), m_backend(backend), m_account(std::move(account)), m_network(network) {
   m_debounceTimer.setSingleShot(true);
   m_debounceTimer.setInterval(kDebounce);
   // A coarse timer may fire up to 5 % early, inside a burst that is still going on.
@@ -43,7 +40,8 @@ RealtimeService::RealtimeService(BackendClient& backend, AuthService& auth, Sync
   m_retryTimer.setObjectName(QStringLiteral("retryTimer"));
   m_retryTimer.setSingleShot(true);
   connect(&m_retryTimer, &QTimer::timeout, this, [this] {
-    if (isSignedIn() && m_channel) startListening();
+    if (m_account.isSignedIn() && m_channel)
+      detach(startListening(), lcRealtime(), QStringLiteral("Joining the store channel again"));
   });
 }
 
@@ -94,7 +92,7 @@ QCoro::Task<void> RealtimeService::startListening() {
   if (!self) co_return;
   stopChannel();
 
-  const QString storeId = m_auth.activeUserId();
+  const QString storeId = m_account.storeId();
   if (storeId.isEmpty()) {
     qCInfo(lcRealtime).noquote() << "[Realtime] No active user ID, skipping realtime setup.";
     co_return;
@@ -143,7 +141,7 @@ void RealtimeService::channelStatus(ChannelStatus status, const QString& error) 
       setConnected(true);
       m_retryCount = 0;
       m_retryTimer.stop();
-      if (firstSubscription) startCatchUpSync();
+      if (firstSubscription) emit catchUpRequested();
     } else {
       setConnected(false);
     }
@@ -162,21 +160,10 @@ void RealtimeService::scheduleRetry() {
   m_retryTimer.start(delay);
 }
 
-void RealtimeService::startCatchUpSync() {
-  if (!m_sync || m_sync->isSyncing()) return;
-  const QDateTime now = Clock::now();
-  const QDateTime lastSync = m_sync->lastSyncTime();
-  if (lastSync.isValid() && lastSync.secsTo(now) < kCatchUpAfterSync.count()) return;
-  if (m_lastRealtimeSyncTime.secsTo(now) < kCatchUpInterval.count()) return;
-  // What changed while the channel was down reached no listener; one cycle brings it.
-  m_lastRealtimeSyncTime = now;
-  m_sync->syncNow();
-}
-
 void RealtimeService::handleChange(const QString& table, const RealtimeChange& change) {
   QString id = textOf(change.record.value(QStringLiteral("id")));
   if (id.isEmpty()) id = textOf(change.oldRecord.value(QStringLiteral("id")));
-  if (m_sync && m_sync->wasRecentlyPushed(table, id)) {
+  if (m_isEcho && m_isEcho(table, id)) {
     qCInfo(lcRealtime).noquote()
         << QStringLiteral("[Realtime] Skipping self-echo for %1 (%2) — already up to date locally.").arg(table, id);
     return;
@@ -191,7 +178,7 @@ void RealtimeService::handleBroadcast(const QJsonObject& message) {
                                   ? message.value(QStringLiteral("payload")).toObject()
                                   : message;
   qCInfo(lcRealtime).noquote() << "[Realtime] استلام إشعار بث مباشر بوجود تحديثات من جهاز آخر:" << compact(payload);
-  if (textOf(payload.value(QStringLiteral("store_id"))) != m_auth.activeUserId()) {
+  if (textOf(payload.value(QStringLiteral("store_id"))) != m_account.storeId()) {
     qCWarning(lcRealtime).noquote() << "[Realtime] Ignored a broadcast of another store";
     return;
   }
@@ -203,7 +190,7 @@ void RealtimeService::handleBroadcast(const QJsonObject& message) {
   }
   tables.removeDuplicates();
   if (tables.contains(kAll)) {
-    if (m_sync && !m_sync->isSyncing()) m_sync->syncNow();
+    emit syncRequested();
     return;
   }
   for (const QString& table : std::as_const(tables)) {
@@ -220,29 +207,18 @@ void RealtimeService::triggerTableSync(const QString& table) {
   m_debounceTimer.start();
 }
 
-QCoro::Task<void> RealtimeService::flushPendingTableSyncs() {
-  if (m_pendingTables.isEmpty()) co_return;
+void RealtimeService::flushPendingTableSyncs() {
+  if (m_pendingTables.isEmpty()) return;
   const QStringList tables = std::exchange(m_pendingTables, {});
-  QPointer<RealtimeService> self(this);
-  // The data tables' pulls start together and run at once; a table whose pull brought no rows did not change.
-  std::vector<bool> changed(tables.size(), true);
-  std::vector<std::pair<qsizetype, QCoro::Task<bool>>> pulls;
-  if (m_sync) {
-    for (qsizetype index = 0; index < tables.size(); ++index) {
-      if (SyncTables::dataTables().contains(tables[index])) pulls.emplace_back(index, m_sync->pullTable(tables[index]));
-    }
-  }
-  for (auto& [index, pull] : pulls) changed[index] = co_await std::move(pull);
-  if (!self) co_return;
-  QStringList pulled;
-  for (qsizetype index = 0; index < tables.size(); ++index) {
-    if (changed[index]) pulled << tables[index];
-  }
-  if (!pulled.isEmpty()) runListeners(pulled);
+  if (isSignalConnected(QMetaMethod::fromSignal(&RealtimeService::tablesChanged)))
+    emit tablesChanged(tables);
+  else
+    runListeners(tables);
 }
 
-void RealtimeService::runListeners(const QStringList& pulled) {
-  QStringList tables = pulled;
+void RealtimeService::runListeners(const QStringList& changed) {
+  if (changed.isEmpty()) return;
+  QStringList tables = changed;
   // Stock reaches the products' screens through the products' own listeners, although products was not pulled.
   const bool touchesStock = tables.contains(QStringLiteral("warehouse_stocks")) ||
                             tables.contains(QStringLiteral("sales")) || tables.contains(QStringLiteral("purchases"));
@@ -285,7 +261,7 @@ QJsonObject RealtimeService::syncEventPayload(const QString& storeId, const QStr
 void RealtimeService::broadcastSyncEvent(const QStringList& tables) {
   if (!m_channel) return;
   try {
-    const QJsonObject payload = syncEventPayload(m_auth.activeUserId(), tables, Clock::now());
+    const QJsonObject payload = syncEventPayload(m_account.storeId(), tables, Clock::now());
     m_channel->sendBroadcast(QLatin1String(kSyncEvent), payload);
     qCInfo(lcRealtime).noquote() << "[Realtime] تم إرسال إشعار البث المباشر بنجاح لبقية الأجهزة (" + compact(payload) +
                                         ").";
@@ -298,23 +274,19 @@ void RealtimeService::onInit() {
   if (!m_network) return;
   m_networkSubscription = connect(m_network, &NetworkService::isConnectedChanged, this, [this](bool connected) {
     if (!connected)
-      stopListening();
-    else if (isSignedIn())
-      startListening();
+      detach(stopListening(), lcRealtime(), QStringLiteral("Leaving the store channel offline"));
+    else if (m_account.isSignedIn())
+      detach(startListening(), lcRealtime(), QStringLiteral("Joining the store channel online"));
   });
 }
 
 void RealtimeService::onClose() {
   disconnect(m_networkSubscription);
-  stopListening();
+  detach(stopListening(), lcRealtime(), QStringLiteral("Leaving the store channel"));
 }
 
 void RealtimeService::setConnected(bool connected) {
   if (m_isConnected == connected) return;
   m_isConnected = connected;
   emit isConnectedChanged(connected);
-}
-
-bool RealtimeService::isSignedIn() const {
-  return m_auth.isLoggedIn();
 }

@@ -1,17 +1,9 @@
 #include "services/sync/push_failure.h"
 
-#include <QStringList>
-
 #include "core/errors.h"
+#include "services/backend/auth_client.h"
 
 namespace {
-
-bool isExpiredToken(const BackendError& error) {
-  static const QStringList codes{QStringLiteral("PGRST301"), QStringLiteral("PGRST303"), QStringLiteral("401")};
-  const QString message = error.message().toLower();
-  return error.status() == 401 || codes.contains(error.code()) || message.contains(QLatin1String("jwt")) ||
-         message.contains(QLatin1String("expired"));
-}
 
 // What a refusal means for the user, by the backend's code (PostgreSQL's, or the REST layer's).
 QString refusalReason(const BackendError& error) {
@@ -46,7 +38,9 @@ PushFailure PushFailure::of(std::exception_ptr error) {
     const QString description =
         backend.code().isEmpty() ? backend.message() : backend.code() + QStringLiteral(": ") + backend.message();
     if (backend.code() == QLatin1String("42501")) return {Kind::Refused, description, refusalReason(backend)};
-    if (isExpiredToken(backend)) return {Kind::ExpiredToken, description, QStringLiteral("انتهت الجلسة ولم تُجدَّد")};
+    // The backend client renewed the session and sent the row again already; a refusal still is one attempt.
+    if (AuthClient::isExpiredTokenRefusal(backend))
+      return {Kind::Attempt, description, QStringLiteral("انتهت الجلسة ولم تُجدَّد")};
     if (backend.status() == 0) return {Kind::NoAnswer, description, QStringLiteral("تعذر الوصول إلى السيرفر")};
     return {Kind::Attempt, description, refusalReason(backend)};
   } catch (const NotOnBackendError& missing) {

@@ -8,8 +8,6 @@
 // What the push does with a row the backend did not take, judged from the error alone.
 struct APP_EXPORT PushFailure {
   enum class Kind {
-    // The token was refused as expired: renew the session and send the row again.
-    ExpiredToken,
     // The backend's row security refused the row (42501): kept in the queue as failed, so the user sees it.
     Refused,
     // No answer came: one failed attempt, and the rest of the queue waits for the next push.

@@ -9,7 +9,6 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/record_json.h"
@@ -45,9 +44,9 @@ int sendingGroup(const SyncQueueData& operation) {
 
 }  // namespace
 
-QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, AuthService& auth, EchoMemory& echoes,
-                     QObject* parent)
-    : QObject(parent), m_localDb(localDb), m_client(client), m_auth(auth), m_echoes(echoes) {}
+QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, std::function<QString()> storeId,
+                     EchoMemory& echoes, QObject* parent)
+    : QObject(parent), m_localDb(localDb), m_client(client), m_storeId(std::move(storeId)), m_echoes(echoes) {}
 
 QList<SyncQueueData> QueuePush::inSendingOrder(QList<SyncQueueData> operations) {
   std::stable_sort(operations.begin(), operations.end(),
@@ -64,13 +63,14 @@ QCoro::Task<QStringList> QueuePush::run() {
   }
   // Rows are stamped with the store they belong to; a staff device learns its owner's store from its profile, and
   // the user's own id in its place would file the rows under the wrong store.
-  const QString storeId = m_auth.activeUserId();
+  const QString storeId = m_storeId();
   if (storeId.isEmpty() || !m_client.auth()->session()) {
     qCInfo(lcSync).noquote() << "[SyncService]"
                              << "The store or its session is not known yet; nothing is sent.";
     co_return {};
   }
   m_running = true;
+  m_walk = {};
   const auto running = qScopeGuard([self] {
     if (self) self->m_running = false;
   });
@@ -82,131 +82,129 @@ QCoro::Task<QStringList> QueuePush::run() {
                            << QStringLiteral("Pushing %1 pending operations.").arg(operations.size());
 
   const OperationSender sender(m_client, m_localDb, storeId);
-  QStringList delivered;
-  // Records with an operation that was not delivered in this push: their later operations wait behind it.
-  QSet<QString> held;
-  // Records that took the id of the backend's row in this push, by their former key.
-  QHash<QString, QString> adoptedIds;
   for (qsizetype position = 0; position < operations.size(); ++position) {
     SyncQueueData operation = operations[position];
-    if (const auto adopted = adoptedIds.constFind(recordKey(operation)); adopted != adoptedIds.constEnd())
-      operation.recordId = *adopted;
-    const QString key = recordKey(operation);
-    if (operation.retryCount >= SyncQueueStore::kRetryLimit) {
-      qCInfo(lcSync).noquote()
-          << "[SyncService]"
-          << QStringLiteral("Skipping operation %1 after %2 attempts.").arg(operation.id).arg(operation.retryCount);
-      if (!key.isEmpty()) held.insert(key);
-      continue;
-    }
-    if (held.contains(key)) {
-      qCInfo(lcSync).noquote()
-          << "[SyncService]"
-          << QStringLiteral("Operation %1 waits behind an earlier operation of its record.").arg(describe(operation));
-      continue;
-    }
-
-    const bool echoes = operation.operation != SyncOperation::kStockDelta;
-    if (echoes) m_echoes.remember(operation.targetTable, operation.recordId);
-    const Attempt outcome = co_await attempt(sender, operation);
-    if (!self) co_return delivered;
-    if (echoes) {
-      // Remembered again under the id the backend's row has; forgotten when the backend did not take it.
-      if (outcome.backendId) m_echoes.remember(operation.targetTable, *outcome.backendId);
-      if (!outcome.backendId || *outcome.backendId != operation.recordId)
-        m_echoes.forget(operation.targetTable, operation.recordId);
-    }
+    if (!mayGo(operation)) continue;
+    const Attempt outcome = co_await deliver(sender, operation);
+    if (!self) co_return {};
     if (outcome.stopWalk) break;
     if (outcome.backendId) {
-      if (*outcome.backendId != operation.recordId) {
-        qCInfo(lcSync).noquote() << "[SyncService]"
-                                 << QStringLiteral(
-                                        "The %1 record %2 takes the id %3 of the same record on the backend.")
-                                        .arg(operation.targetTable, operation.recordId, *outcome.backendId);
-        co_await m_localDb.renameRecord(operation.targetTable, operation.recordId, *outcome.backendId);
-        if (!self) co_return delivered;
-        adoptedIds.insert(key, *outcome.backendId);
-      }
-      co_await m_localDb.markOperationSynced(operation.id);
-      if (!self) co_return delivered;
-      if (!delivered.contains(operation.targetTable)) delivered << operation.targetTable;
-      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sent operation %1.").arg(describe(operation));
+      co_await recordDelivery(operation, *outcome.backendId);
+      if (!self) co_return {};
     } else {
-      const PushFailure& failure = *outcome.failure;
-      if (failure.kind == PushFailure::Kind::Refused) {
-        co_await m_localDb.markOperationFailed(operation.id, failure.reason);
-        qCWarning(lcSync).noquote() << "[SyncService]"
-                                    << QStringLiteral(
-                                           "The backend's row security refused operation %1; it stays in "
-                                           "the queue as failed: %2")
-                                           .arg(describe(operation), failure.description);
-      } else {
-        co_await m_localDb.incrementRetryCount(operation.id, failure.reason);
-        qCWarning(lcSync).noquote()
-            << "[SyncService]"
-            << QStringLiteral("Operation %1 failed: %2").arg(describe(operation), failure.description);
-      }
-      if (!self) co_return delivered;
-      if (!key.isEmpty()) held.insert(key);
-      if (failure.kind == PushFailure::Kind::NoAnswer) {
-        qCInfo(lcSync).noquote() << "[SyncService]"
-                                 << "The backend did not answer; the rest of the queue waits for the next push.";
-        break;
-      }
+      const bool goOn = co_await recordFailure(operation, *outcome.failure);
+      if (!self) co_return {};
+      if (!goOn) break;
     }
     if ((position + 1) % kPauseEvery == 0 && m_pause.count() > 0) {
       qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after position %1.").arg(position + 1);
       co_await QCoro::sleepFor(m_pause);
-      if (!self) co_return delivered;
+      if (!self) co_return {};
     }
   }
-  co_return delivered;
+  // A copy: QCoro moves from a member given to co_return.
+  co_return QStringList(m_walk.delivered);
 }
 
-QCoro::Task<QueuePush::Attempt> QueuePush::attempt(OperationSender sender, SyncQueueData operation) {
-  QPointer<QueuePush> self(this);
-  // Sent without a session the row would be refused as anonymous and wrongly kept as failed.
-  const auto sessionEnded = [this] {
-    if (m_client.auth()->session()) return false;
-    qCInfo(lcSync).noquote() << "[SyncService]"
-                             << "The session has ended; the rest of the queue waits for the next sign-in.";
-    return true;
-  };
-  bool renewed = false;
-  for (;;) {
-    if (sessionEnded()) co_return Attempt{.stopWalk = true};
-    std::exception_ptr error;
-    try {
-      QString decodeError;
-      const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
-      if (!payload) throw DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError);
-      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sending operation %1.").arg(describe(operation));
-      // Awaited apart from the braces: GCC 12 destroys the coroutine's locals twice after a co_await inside them.
-      const QString backendId =
-          co_await sender.send(operation.targetTable, operation.operation, operation.recordId, *payload);
-      co_return Attempt{.backendId = backendId};
-    } catch (...) {
-      error = std::current_exception();
-    }
-    if (!self || sessionEnded()) co_return Attempt{.stopWalk = true};
-    const PushFailure failure = PushFailure::of(error);
-    if (failure.kind != PushFailure::Kind::ExpiredToken || renewed) co_return Attempt{.failure = failure};
-    renewed = true;
+bool QueuePush::mayGo(SyncQueueData& operation) {
+  if (const auto adopted = m_walk.adoptedIds.constFind(recordKey(operation)); adopted != m_walk.adoptedIds.constEnd())
+    operation.recordId = *adopted;
+  const QString key = recordKey(operation);
+  if (operation.retryCount >= SyncQueueStore::kRetryLimit) {
     qCInfo(lcSync).noquote()
         << "[SyncService]"
-        << QStringLiteral("The token expired while sending operation %1; renewing the session.").arg(operation.id);
-    const bool renewedNow = co_await renewSession();
-    if (!self || !renewedNow) co_return Attempt{.stopWalk = true};
+        << QStringLiteral("Skipping operation %1 after %2 attempts.").arg(operation.id).arg(operation.retryCount);
+    if (!key.isEmpty()) m_walk.held.insert(key);
+    return false;
   }
+  if (m_walk.held.contains(key)) {
+    qCInfo(lcSync).noquote()
+        << "[SyncService]"
+        << QStringLiteral("Operation %1 waits behind an earlier operation of its record.").arg(describe(operation));
+    return false;
+  }
+  return true;
 }
 
-QCoro::Task<bool> QueuePush::renewSession() {
+QCoro::Task<QueuePush::Attempt> QueuePush::deliver(OperationSender sender, SyncQueueData operation) {
+  QPointer<QueuePush> self(this);
+  // Sent without a session the row would be refused as anonymous and wrongly kept as failed.
+  if (sessionEnded()) co_return Attempt{.stopWalk = true};
+  // Remembered before it is sent: its echo may come before the backend's answer.
+  const bool echoes = operation.operation != SyncOperation::kStockDelta;
+  if (echoes) m_echoes.remember(operation.targetTable, operation.recordId);
+  Attempt outcome;
+  std::exception_ptr error;
   try {
-    co_await m_client.auth()->refreshSession();
-    co_return true;
-  } catch (const AppError& error) {
-    qCWarning(lcSync).noquote() << "[SyncService]"
-                                << "Renewing the session failed:" << error.message();
+    QString decodeError;
+    const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
+    if (!payload) throw DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError);
+    qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sending operation %1.").arg(describe(operation));
+    // Awaited apart from the braces: GCC 12 destroys the coroutine's locals twice after a co_await inside them.
+    const QString backendId =
+        co_await sender.send(operation.targetTable, operation.operation, operation.recordId, *payload);
+    outcome.backendId = backendId;
+  } catch (...) {
+    error = std::current_exception();
   }
+  if (!self) co_return Attempt{.stopWalk = true};
+  if (error) {
+    // A session that ended meanwhile (its renewal refused) ends the walk; the row was not judged.
+    if (sessionEnded())
+      outcome.stopWalk = true;
+    else
+      outcome.failure = PushFailure::of(error);
+  }
+  if (echoes) {
+    // Remembered again under the id the backend's row has; forgotten when the backend did not take it.
+    if (outcome.backendId) m_echoes.remember(operation.targetTable, *outcome.backendId);
+    if (!outcome.backendId || *outcome.backendId != operation.recordId)
+      m_echoes.forget(operation.targetTable, operation.recordId);
+  }
+  co_return outcome;
+}
+
+QCoro::Task<void> QueuePush::recordDelivery(SyncQueueData operation, QString backendId) {
+  QPointer<QueuePush> self(this);
+  if (backendId != operation.recordId) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << QStringLiteral("The %1 record %2 takes the id %3 of the same record on the backend.")
+                                    .arg(operation.targetTable, operation.recordId, backendId);
+    co_await m_localDb.renameRecord(operation.targetTable, operation.recordId, backendId);
+    if (!self) co_return;
+    m_walk.adoptedIds.insert(recordKey(operation), backendId);
+  }
+  co_await m_localDb.markOperationSynced(operation.id);
+  if (!self) co_return;
+  if (!m_walk.delivered.contains(operation.targetTable)) m_walk.delivered << operation.targetTable;
+  qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sent operation %1.").arg(describe(operation));
+}
+
+QCoro::Task<bool> QueuePush::recordFailure(SyncQueueData operation, PushFailure failure) {
+  QPointer<QueuePush> self(this);
+  if (failure.kind == PushFailure::Kind::Refused) {
+    co_await m_localDb.markOperationFailed(operation.id, failure.reason);
+    qCWarning(lcSync).noquote() << "[SyncService]"
+                                << QStringLiteral(
+                                       "The backend's row security refused operation %1; it stays in the queue as "
+                                       "failed: %2")
+                                       .arg(describe(operation), failure.description);
+  } else {
+    co_await m_localDb.incrementRetryCount(operation.id, failure.reason);
+    qCWarning(lcSync).noquote()
+        << "[SyncService]" << QStringLiteral("Operation %1 failed: %2").arg(describe(operation), failure.description);
+  }
+  if (!self) co_return false;
+  if (const QString key = recordKey(operation); !key.isEmpty()) m_walk.held.insert(key);
+  if (failure.kind != PushFailure::Kind::NoAnswer) co_return true;
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "The backend did not answer; the rest of the queue waits for the next push.";
   co_return false;
+}
+
+bool QueuePush::sessionEnded() const {
+  if (m_client.auth()->session()) return false;
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "The session has ended; the rest of the queue waits for the next sign-in.";
+  return true;
 }

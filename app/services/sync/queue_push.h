@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 #include "app_export.h"
@@ -13,7 +16,6 @@
 #include "services/sync/operation_sender.h"
 #include "services/sync/push_failure.h"
 
-class AuthService;
 class BackendClient;
 class EchoMemory;
 class LocalDbService;
@@ -30,7 +32,8 @@ class APP_EXPORT QueuePush : public QObject {
   static constexpr int kPauseEvery = 50;
   static constexpr std::chrono::milliseconds kPause{300};
 
-  QueuePush(LocalDbService& localDb, BackendClient& client, AuthService& auth, EchoMemory& echoes,
+  // `storeId` names the store the rows are filed under; empty while it is not known.
+  QueuePush(LocalDbService& localDb, BackendClient& client, std::function<QString()> storeId, EchoMemory& echoes,
             QObject* parent = nullptr);
 
   QCoro::Task<QStringList> run();
@@ -40,19 +43,35 @@ class APP_EXPORT QueuePush : public QObject {
   static QList<SyncQueueData> inSendingOrder(QList<SyncQueueData> operations);
 
  private:
-  // One operation sent, with at most one renewal of the session when the token is refused as expired.
+  // One operation sent. An expired token is the backend client's to renew; what still fails comes back here.
   struct Attempt {
     std::optional<QString> backendId;  // delivered, under this id
     std::optional<PushFailure> failure;
     bool stopWalk = false;  // the session ended or could not be renewed: the rest waits for a later push
   };
-  QCoro::Task<Attempt> attempt(OperationSender sender, SyncQueueData operation);
-  QCoro::Task<bool> renewSession();
+  // What the walk of one push has learnt of the records it passed.
+  struct Walk {
+    QStringList delivered;  // the tables delivered to, in order of first delivery
+    // Records with an operation that was not delivered in this push: their later operations wait behind it.
+    QSet<QString> held;
+    // Records that took the id of the backend's row in this push, by their former key.
+    QHash<QString, QString> adoptedIds;
+  };
+
+  // The steps of the walk, for each operation in sending order: skip or hold it, deliver it, record what came of
+  // it. `mayGo` also moves the operation to the id its record took earlier in the walk.
+  bool mayGo(SyncQueueData& operation);
+  QCoro::Task<Attempt> deliver(OperationSender sender, SyncQueueData operation);
+  QCoro::Task<void> recordDelivery(SyncQueueData operation, QString backendId);
+  // False when the rest of the walk waits for the next push (no answer came).
+  QCoro::Task<bool> recordFailure(SyncQueueData operation, PushFailure failure);
+  bool sessionEnded() const;
 
   LocalDbService& m_localDb;
   BackendClient& m_client;
-  AuthService& m_auth;
+  std::function<QString()> m_storeId;
   EchoMemory& m_echoes;
+  Walk m_walk;
   std::chrono::milliseconds m_pause = kPause;
   bool m_running = false;
 };

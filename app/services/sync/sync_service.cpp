@@ -1,25 +1,23 @@
 #include "services/sync/sync_service.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
 #include <vector>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "platform/package_information.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
-#include "services/settings/settings_service.h"
-#include "services/sync/controller_reloads.h"
+#include "services/sync/pulled_rows.h"
 #include "services/sync/sync_tables.h"
-#include "services/updates/app_update_service.h"
 
 namespace {
 
@@ -39,28 +37,31 @@ qint64 secondsBetween(const DateTime& earlier, const DateTime& later) {
 
 }  // namespace
 
-SyncService::SyncService(LocalDbService& localDb, BackendClient& client, AuthService& auth, NetworkService& network,
-                         KeyValueStore& preferences, QObject* parent)
+SyncService::SyncService(LocalDbService& localDb, BackendClient& client, StoreAccount account, NetworkService& network,
+                         KeyValueStore& preferences, RealtimeService* realtime, SyncHooks hooks, QObject* parent)
     : QObject(parent),
       m_localDb(localDb),
       m_client(client),
-      m_auth(auth),
+      m_account(std::move(account)),
       m_network(network),
+      m_realtime(realtime),
+      m_hooks(std::move(hooks)),
       m_stamps(preferences),
-      m_push(localDb, client, auth, m_recentPushes),
-      m_pull(client, localDb, m_stamps) {}
+      m_push(localDb, client, m_account.storeId, m_recentPushes),
+      m_pull(client, localDb, m_stamps) {
+  followRealtime();
+}
 
 SyncService::~SyncService() = default;
 
 QString SyncService::runningVersion() const {
   if (!m_runningVersion.isEmpty()) return m_runningVersion;
-  if (ServiceLocator::isRegistered<AppUpdateService>())
-    return ServiceLocator::find<AppUpdateService>()->currentVersion();
-  return buildVersion();
+  const QString hooked = m_hooks.runningVersion ? m_hooks.runningVersion() : QString();
+  return hooked.isEmpty() ? buildVersion() : hooked;
 }
 
 QString SyncService::storeId() const {
-  return m_auth.activeUserId();
+  return m_account.storeId();
 }
 
 QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
@@ -74,8 +75,6 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
 
   const bool inReach = co_await backendInReach(true);
   if (!self || !inReach || !mayRun("cycle")) co_return;
-  co_await renewExpiredSession();
-  if (!self) co_return;
 
   std::exception_ptr failure;
   try {
@@ -91,15 +90,16 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
     if (!self) co_return;
     const QStringList delivered = co_await m_push.run();
     if (!self) co_return;
-    if (!delivered.isEmpty()) broadcastDelivered(delivered);
+    // The store's other devices pull what this one delivered.
+    if (!delivered.isEmpty() && m_realtime) m_realtime->broadcastSyncEvent(delivered);
     // Preferences changed while the backend was out of reach travel with the queue instead of waiting for the next
     // sign-in.
-    if (ServiceLocator::isRegistered<SettingsService>()) {
-      co_await ServiceLocator::find<SettingsService>()->sendUnsent();
+    if (m_hooks.sendUnsentSettings) {
+      co_await m_hooks.sendUnsentSettings();
       if (!self) co_return;
     }
 
-    bool changed = false;
+    QStringList changed;
     if (pullUpdates) {
       setStatus(kPullingStatus);
       changed = co_await pullAllTables(forceFull);
@@ -108,7 +108,11 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
 
     co_await closePulls();
     if (!self) co_return;
-    if (pullUpdates && (changed || forceFull)) refreshAllActiveControllers();
+    // A full pull rewrote every table, also those that came back empty.
+    if (pullUpdates && forceFull)
+      emit tablesPulled(SyncTables::dataTables());
+    else if (pullUpdates && !changed.isEmpty())
+      emit tablesPulled(changed);
     setStatus(kCompleteStatus);
     qCInfo(lcSync).noquote() << "[SyncService]"
                              << "The sync cycle is complete.";
@@ -131,7 +135,7 @@ QCoro::Task<bool> SyncService::pullTable(QString table) {
                                 << "Ignoring a pull of" << table << "which is not a data table.";
     co_return false;
   }
-  if (m_auth.isAdmin()) co_return false;
+  if (m_account.isAdministrator()) co_return false;
   QPointer<SyncService> self(this);
   const bool inReach = co_await backendInReach(false);
   if (!self || !inReach) co_return false;
@@ -160,26 +164,185 @@ QCoro::Task<void> SyncService::retryAllFailedOperations() {
   co_await syncNow();
 }
 
-void SyncService::refreshAllActiveControllers() {
-  ControllerReloads::startAll();
+QCoro::Task<void> SyncService::initialPull() {
+  QPointer<SyncService> self(this);
+  const bool inReach = co_await backendInReach(false);
+  if (!self) co_return;
+  if (!inReach) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The backend is out of reach; skipping the first pull.";
+    co_return;
+  }
+  if (!mayRun("first pull")) co_return;
+  co_await m_account.loadMissingProfile();
+  if (!self) co_return;
+  const QString store = storeId();
+  if (store.isEmpty()) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The store is not known yet; the first pull waits for it.";
+    co_return;
+  }
+  // A cycle already running finishes first: its push and this one must not overlap.
+  while (m_isSyncing) {
+    co_await qCoro(this, &SyncService::isSyncingChanged);
+    if (!self) co_return;
+  }
+
+  setSyncing(true);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setSyncing(false);
+  });
+  setStatus(kLoadingStatus);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "Starting the first pull for store" << store;
+  try {
+    const QList<SyncQueueData> pending = co_await m_localDb.getPendingOperations();
+    if (!self) co_return;
+    if (!pending.isEmpty()) {
+      qCInfo(lcSync).noquote() << "[SyncService]"
+                               << QStringLiteral("First pull: pushing %1 queued operations first.").arg(pending.size());
+      co_await m_localDb.resetAllFailedOperations();
+      if (!self) co_return;
+      co_await m_push.run();
+      if (!self) co_return;
+    }
+
+    const QString running = runningVersion();
+    const std::optional<QString> lastVersion = m_stamps.lastRunVersion();
+    const bool versionChanged = lastVersion != running;
+    if (versionChanged) {
+      qCInfo(lcSync).noquote() << "[SyncService]"
+                               << QStringLiteral("A new version (%1 -> %2); every table is pulled in full.")
+                                      .arg(lastVersion.value_or(QStringLiteral("none")), running);
+      m_stamps.removePullStamps(store);
+      m_stamps.setLastRunVersion(running);
+    }
+    const bool hasProducts = co_await m_localDb.hasCachedData(QStringLiteral("products"));
+    if (!self) co_return;
+    const bool hasSales = co_await m_localDb.hasCachedData(QStringLiteral("sales"));
+    if (!self) co_return;
+    if (!versionChanged && (hasProducts || hasSales) && m_stamps.hasPullStamp(QStringLiteral("products"), store))
+      co_await incrementalInitialPull(store);
+    else
+      co_await fullInitialPull(store);
+  } catch (const std::exception& error) {
+    if (!self) co_return;
+    setStatus(kErrorStatus);
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    qCWarning(lcSync).noquote() << "[SyncService]"
+                                << "The first pull failed:"
+                                << (appError ? appError->message() : QString::fromUtf8(error.what()));
+  }
+}
+
+QCoro::Task<void> SyncService::incrementalInitialPull(QString store) {
+  QPointer<SyncService> self(this);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "First pull: the cache of store" << store << "is sound; pulling only what changed.";
+  co_await pullAllTables(false);
+  if (!self) co_return;
+  co_await closePulls();
+  if (!self) co_return;
+  // Screens built before this store's first pull showed another cache: every table counts as pulled.
+  emit tablesPulled(SyncTables::dataTables());
+  setStatus(kSyncedStatus);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "First pull: the incremental pull of store" << store << "is complete.";
+}
+
+QCoro::Task<void> SyncService::fullInitialPull(QString store) {
+  QPointer<SyncService> self(this);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "First pull: fetching every table of store" << store << "in full.";
+  // Every table is fetched before anything is written: one failed fetch leaves the whole cache as it was.
+  QList<TableRecords> tables;
+  for (const QString& table : SyncTables::dataTables()) {
+    // Deleted rows are kept only for sales, whose numbers and history the readers still need.
+    QList<QJsonObject> rows = co_await m_pull.fetch(table, store, table == QLatin1String("sales"), std::nullopt);
+    if (!self) co_return;
+    if (PulledRows::keepsLocalFields(table)) {
+      const QList<QJsonObject> cached = co_await m_localDb.getAllCachedRecords(table);
+      if (!self) co_return;
+      PulledRows::carryOverLocalFields(rows, cached);
+    }
+    tables.append(TableRecords{table, std::move(rows)});
+  }
+  const auto tableRows = [&](const QString& name) -> QList<QJsonObject>& {
+    return std::find_if(tables.begin(), tables.end(), [&](const TableRecords& entry) { return entry.table == name; })
+        ->records;
+  };
+  PulledRows::repairPaymentMethods(tableRows(QStringLiteral("sales")), tableRows(QStringLiteral("vault_transactions")));
+
+  co_await m_localDb.replaceDataCacheSafely(std::move(tables));
+  if (!self) co_return;
+  emit cacheReplaced();
+  const DateTime now = DateTime::nowUtc();
+  for (const QString& table : SyncTables::dataTables()) m_stamps.setPullStamp(table, store, now);
+
+  emit tablesPulled(SyncTables::dataTables());
+  setLastSyncTime(Clock::now());
+  setStatus(kSyncedStatus);
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << "First pull: the full pull of store" << store << "is complete.";
+}
+
+void SyncService::followRealtime() {
+  if (!m_realtime) return;
+  m_realtime->setEchoCheck([self = QPointer(this)](const QString& table, const QString& recordId) {
+    return self && self->wasRecentlyPushed(table, recordId);
+  });
+  connect(m_realtime, &RealtimeService::tablesChanged, this, [this](const QStringList& tables) {
+    detach(pullNotedTables(tables), lcSync(), QStringLiteral("Pulling the tables the realtime feed noted"));
+  });
+  connect(m_realtime, &RealtimeService::syncRequested, this,
+          [this] { detach(syncNow(), lcSync(), QStringLiteral("The cycle another device asked for")); });
+  connect(m_realtime, &RealtimeService::catchUpRequested, this, &SyncService::catchUp);
+}
+
+QCoro::Task<void> SyncService::pullNotedTables(QStringList tables) {
+  QPointer<SyncService> self(this);
+  // The cached tables' pulls start together; a table whose pull brought no rows did not change. The others (the
+  // profile, the settings, the device registry) are not cached: their listeners read the backend themselves.
+  std::vector<bool> changed(tables.size(), true);
+  std::vector<std::pair<qsizetype, QCoro::Task<bool>>> pulls;
+  for (qsizetype index = 0; index < tables.size(); ++index) {
+    if (SyncTables::dataTables().contains(tables[index])) pulls.emplace_back(index, pullTable(tables[index]));
+  }
+  for (auto& [index, pull] : pulls) changed[index] = co_await std::move(pull);
+  if (!self || !m_realtime) co_return;
+  QStringList pulled;
+  for (qsizetype index = 0; index < tables.size(); ++index) {
+    if (changed[index]) pulled << tables[index];
+  }
+  m_realtime->runListeners(pulled);
+}
+
+void SyncService::catchUp() {
+  if (m_isSyncing) return;
+  const QDateTime now = Clock::now();
+  if (m_lastSyncTime.isValid() && m_lastSyncTime.secsTo(now) < kCatchUpAfterCycle.count()) return;
+  if (m_lastCatchUp.isValid() && m_lastCatchUp.secsTo(now) < kCatchUpInterval.count()) return;
+  m_lastCatchUp = now;
+  detach(syncNow(), lcSync(), QStringLiteral("The catch-up cycle"));
 }
 
 void SyncService::onInit() {
   m_watches << connect(&m_network, &NetworkService::isConnectedChanged, this, [this](bool connected) {
-    if (!connected || m_auth.isAdmin()) return;
+    if (!connected || m_account.isAdministrator()) return;
     qCInfo(lcSync).noquote() << "[SyncService]"
                              << "The backend is in reach again; starting a sync cycle.";
-    syncNow();
+    detach(syncNow(), lcSync(), QStringLiteral("The cycle on coming back in reach"));
   });
-  m_watches << connect(&m_localDb, &LocalDbService::pendingCountChanged, this,
-                       [this](int count) { followPendingCount(count); });
+  m_watches << connect(&m_localDb, &LocalDbService::pendingCountChanged, this, [this](int count) {
+    detach(followPendingCount(count), lcSync(), QStringLiteral("Following the queue's count"));
+  });
   m_watches << connect(&m_localDb, &LocalDbService::failedCountChanged, this, [this](int count) {
-    if (!m_auth.isAdmin()) setFailedCount(count);
+    if (!m_account.isAdministrator()) setFailedCount(count);
   });
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     m_watches << connect(application, &QGuiApplication::applicationStateChanged, this,
                          &SyncService::didChangeAppLifecycleState);
-  m_localDb.refreshQueueCounts();
+  detach(m_localDb.refreshQueueCounts(), lcSync(), QStringLiteral("Reading the queue's counts"));
 }
 
 void SyncService::onClose() {
@@ -192,14 +355,14 @@ void SyncService::didChangeAppLifecycleState(Qt::ApplicationState state) {
   if (state != Qt::ApplicationActive) return;
   qCInfo(lcSync).noquote() << "[SyncService]"
                            << "Back in the foreground; pulling what changed meanwhile.";
-  if (!m_auth.isLoggedIn() || m_auth.isAdmin()) return;
-  syncNow();
-  // The realtime service is built after this one; it exists once start-up has registered it.
-  if (ServiceLocator::isRegistered<RealtimeService>()) ServiceLocator::find<RealtimeService>()->startListening();
+  if (!m_account.isSignedIn() || m_account.isAdministrator()) return;
+  detach(syncNow(), lcSync(), QStringLiteral("The cycle on returning to the foreground"));
+  if (m_realtime)
+    detach(m_realtime->startListening(), lcSync(), QStringLiteral("Listening again on returning to the foreground"));
 }
 
 QCoro::Task<void> SyncService::followPendingCount(int count) {
-  if (m_auth.isAdmin()) co_return;
+  if (m_account.isAdministrator()) co_return;
   setPendingCount(count);
   if (count <= 0 || m_isSyncing) co_return;
   QPointer<SyncService> self(this);
@@ -212,7 +375,7 @@ void SyncService::restartAutoPush() {
   // Every change of the queue starts the wait again: the push follows the last of a burst of writes.
   const quint64 generation = ++m_autoPushGeneration;
   Clock::singleShot(kAutoPushDelay, this, [this, generation] {
-    if (generation == m_autoPushGeneration) pushSoon();
+    if (generation == m_autoPushGeneration) detach(pushSoon(), lcSync(), QStringLiteral("The push-only cycle"));
   });
 }
 
@@ -232,8 +395,8 @@ QCoro::Task<bool> SyncService::backendInReach(bool force) {
 }
 
 bool SyncService::mayRun(const char* skipped) const {
-  if (!m_auth.isLoggedIn()) return false;
-  if (m_auth.isAdmin()) {
+  if (!m_account.isSignedIn()) return false;
+  if (m_account.isAdministrator()) {
     qCInfo(lcSync).noquote() << "[SyncService]"
                              << "A platform administrator's account holds no store; skipping the" << skipped << '.';
     return false;
@@ -241,25 +404,9 @@ bool SyncService::mayRun(const char* skipped) const {
   return true;
 }
 
-QCoro::Task<void> SyncService::renewExpiredSession() {
-  const std::optional<BackendSession>& session = m_client.auth()->session();
-  if (!session || Clock::nowUtc().toSecsSinceEpoch() < session->expiresAt) co_return;
-  qCInfo(lcSync).noquote() << "[SyncService]"
-                           << "The session has expired on this device; renewing it.";
-  try {
-    co_await m_client.auth()->refreshSession();
-    qCInfo(lcSync).noquote() << "[SyncService]"
-                             << "The session was renewed.";
-  } catch (const AppError& error) {
-    // The device's clock may be off; the requests renew the session themselves when the server refuses it.
-    qCWarning(lcSync).noquote() << "[SyncService]"
-                                << "Renewing the session here failed:" << error.message();
-  }
-}
-
 QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   QPointer<SyncService> self(this);
-  const QString account = m_auth.currentUserId().value_or(QString());
+  const QString account = m_account.accountId();
   const DateTime now = DateTime::nowUtc();
   if (!forceFull) {
     const std::optional<DateTime> lastCheck = m_stamps.resetCheck(account);
@@ -292,18 +439,20 @@ QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   co_return true;
 }
 
-QCoro::Task<bool> SyncService::pullAllTables(bool forceFull) {
+QCoro::Task<QStringList> SyncService::pullAllTables(bool forceFull) {
   QPointer<SyncService> self(this);
   const QString store = storeId();
+  const QStringList& tables = SyncTables::dataTables();
   // Started together; each table is written by its own store job.
   std::vector<QCoro::Task<bool>> pulls;
-  for (const QString& table : SyncTables::dataTables()) pulls.push_back(m_pull.pull(table, store, forceFull));
-  bool changed = false;
-  for (QCoro::Task<bool>& pull : pulls) {
-    const bool arrived = co_await pull;
-    changed = changed || arrived;
+  for (const QString& table : tables) pulls.push_back(m_pull.pull(table, store, forceFull));
+  QStringList changed;
+  for (qsizetype index = 0; index < tables.size(); ++index) {
+    const bool arrived = co_await pulls[size_t(index)];
+    if (arrived) changed << tables[index];
   }
-  co_return self&& changed;
+  if (!self) co_return {};
+  co_return changed;
 }
 
 QCoro::Task<void> SyncService::refreshCounts() {
@@ -340,12 +489,6 @@ QCoro::Task<void> SyncService::stampPresence() {
     qCWarning(lcSync).noquote() << "[SyncService]"
                                 << "Stamping the store's presence failed:" << error.message();
   }
-}
-
-void SyncService::broadcastDelivered(const QStringList& tables) {
-  // The realtime service, when it runs, tells the store's other devices which tables changed.
-  if (ServiceLocator::isRegistered<RealtimeService>())
-    ServiceLocator::find<RealtimeService>()->broadcastSyncEvent(tables);
 }
 
 void SyncService::setSyncing(bool syncing) {

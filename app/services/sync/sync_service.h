@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <chrono>
@@ -13,16 +14,18 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "services/realtime/store_account.h"
 #include "services/sync/echo_memory.h"
 #include "services/sync/queue_push.h"
+#include "services/sync/sync_hooks.h"
 #include "services/sync/sync_stamps.h"
 #include "services/sync/table_pull.h"
 
-class AuthService;
 class BackendClient;
 class KeyValueStore;
 class LocalDbService;
 class NetworkService;
+class RealtimeService;
 
 // The sync engine: carries the queue of local changes to the backend, pulls the store's tables back into the record
 // cache, and remembers what it delivered, so that the realtime feed can tell the echo of this device's own changes.
@@ -36,9 +39,9 @@ class NetworkService;
 //   - refused by the backend's row security (42501): kept and marked failed, so the user sees it, never dropped;
 //   - any other failure: one more failed attempt; at SyncQueueStore::kRetryLimit it is failed and skipped until the
 //     failed operations are given fresh attempts;
-//   - a token refused as expired renews the session once per operation and sends it again; a second refusal counts
-//     as a failed attempt. When the session ends or cannot be renewed, or the backend does not answer, the push
-//     stops and the rest waits for the next one.
+//   - a token refused as expired is the backend client's to renew (once, sending the request again); a refusal
+//     that still comes counts as a failed attempt. When the session ends or cannot be renewed, or the backend does
+//     not answer, the push stops and the rest waits for the next one.
 // The operations of one record (stock deltas excepted, each a change of its own) reach the backend in queue order:
 // after one that was not delivered, the later ones of the same record wait for a later push, so an older copy
 // never overwrites a newer one.
@@ -48,6 +51,12 @@ class NetworkService;
 // on request, when the backend comes back in reach, when the application returns to the foreground, and as a
 // push-only cycle kAutoPushDelay after the last change of the queue. Nothing of this runs for a platform
 // administrator, signed out, or while the backend is out of reach.
+//
+// The realtime feed sits below the engine and knows nothing of it: the engine tells it what it delivered (a
+// broadcast to the store's other devices), gives it the echo check, pulls the tables it announces and answers with
+// the tables that changed, and runs the cycles it asks for: an "all" broadcast, and a catch-up after its channel
+// came back, unless a cycle runs, one ended less than kCatchUpAfterCycle ago, or the last catch-up started less than
+// kCatchUpInterval ago. Screens hear what a pull brought through tablesPulled.
 class APP_EXPORT SyncService : public QObject {
   Q_OBJECT
   // A cycle or the first pull is running.
@@ -64,6 +73,8 @@ class APP_EXPORT SyncService : public QObject {
   static constexpr std::chrono::seconds kAutoPushDelay{3};
   static constexpr std::chrono::minutes kResetCheckInterval{15};
   static constexpr std::chrono::hours kPresenceInterval{1};
+  static constexpr std::chrono::seconds kCatchUpAfterCycle{15};
+  static constexpr std::chrono::seconds kCatchUpInterval{20};
 
   static inline const QString kReadyStatus = QStringLiteral("جاهز");
   static inline const QString kPushingStatus = QStringLiteral("جاري رفع البيانات...");
@@ -73,12 +84,14 @@ class APP_EXPORT SyncService : public QObject {
   static inline const QString kSyncedStatus = QStringLiteral("متزامن");
   static inline const QString kErrorStatus = QStringLiteral("خطأ في المزامنة");
 
-  SyncService(LocalDbService& localDb, BackendClient& client, AuthService& auth, NetworkService& network,
-              KeyValueStore& preferences, QObject* parent = nullptr);
+  // `realtime` may be null: nothing is then broadcast, and no feed is followed.
+  SyncService(LocalDbService& localDb, BackendClient& client, StoreAccount account, NetworkService& network,
+              KeyValueStore& preferences, RealtimeService* realtime = nullptr, SyncHooks hooks = {},
+              QObject* parent = nullptr);
   ~SyncService() override;
 
-  // The store that every pushed row is filed under and every pull reads: AuthService::activeUserId, which is the
-  // owner's account for a staff member. Empty while it is not known; nothing is sent or pulled then.
+  // The store that every pushed row is filed under and every pull reads: the owner's account for a staff member.
+  // Empty while it is not known; nothing is sent or pulled then.
   QString storeId() const;
 
   // One sync cycle: the reset check (at most every kResetCheckInterval unless `forceFull`), the push, and with
@@ -117,17 +130,14 @@ class APP_EXPORT SyncService : public QObject {
   // first, so that two pushes never overlap. Never throws: a failure shows as kErrorStatus.
   QCoro::Task<void> initialPull();
 
-  // Starts the reloads of the registered screen controllers (ControllerReloads) and returns at once.
-  void refreshAllActiveControllers();
-
   // Start-up: follows reachability (a cycle when the backend comes back), the queue's counts (a push-only cycle
   // kAutoPushDelay after the last change) and the application's state (a cycle on returning to the foreground).
   void onInit();
   void onClose();
   void didChangeAppLifecycleState(Qt::ApplicationState state);
 
-  // The application version the first pull compares with the one it last ran under: the update service's
-  // (AppUpdateService::currentVersion) when it is registered, else the one compiled in; this sets another.
+  // The application version the first pull compares with the one it last ran under: the hooks' when they give one,
+  // else the one compiled in; this sets another.
   void setRunningVersion(QString version) { m_runningVersion = std::move(version); }
   QString runningVersion() const;
 
@@ -146,15 +156,20 @@ class APP_EXPORT SyncService : public QObject {
   void failedCountChanged(int count);
   void lastSyncTimeChanged();
   void syncStatusChanged(const QString& status);
+  // A cycle or the first pull wrote what it pulled of these tables into the cache (every data table after a full
+  // pull or a first pull): the screens showing them reload.
+  void tablesPulled(QStringList tables);
+  // The first pull replaced the whole cache.
+  void cacheReplaced();
 
  private:
   // Whether the backend answers now; asks again (forced or not) when it was out of reach.
   QCoro::Task<bool> backendInReach(bool force);
   bool mayRun(const char* skipped) const;
-  QCoro::Task<void> renewExpiredSession();
   // The reset check of a cycle; true when a reset was acted on.
   QCoro::Task<bool> checkServerReset(bool forceFull);
-  QCoro::Task<bool> pullAllTables(bool forceFull);
+  // The data tables whose pull brought rows, in their order.
+  QCoro::Task<QStringList> pullAllTables(bool forceFull);
   QCoro::Task<void> refreshCounts();
   // After the pulls of a cycle or of the first pull: the synced queue rows go, the counters and the time follow.
   QCoro::Task<void> closePulls();
@@ -164,7 +179,10 @@ class APP_EXPORT SyncService : public QObject {
   QCoro::Task<void> incrementalInitialPull(QString store);
   QCoro::Task<void> fullInitialPull(QString store);
   QCoro::Task<void> stampPresence();
-  void broadcastDelivered(const QStringList& tables);
+  void followRealtime();
+  // Pulls the cached tables among those the realtime feed noted and tells it which changed.
+  QCoro::Task<void> pullNotedTables(QStringList tables);
+  void catchUp();
 
   void setSyncing(bool syncing);
   void setCounts(int pending, int failed);
@@ -175,8 +193,10 @@ class APP_EXPORT SyncService : public QObject {
 
   LocalDbService& m_localDb;
   BackendClient& m_client;
-  AuthService& m_auth;
+  StoreAccount m_account;
   NetworkService& m_network;
+  QPointer<RealtimeService> m_realtime;
+  SyncHooks m_hooks;
   SyncStamps m_stamps;
   EchoMemory m_recentPushes;
   QueuePush m_push;
@@ -185,6 +205,7 @@ class APP_EXPORT SyncService : public QObject {
   quint64 m_autoPushGeneration = 0;
   QList<QMetaObject::Connection> m_watches;
   QString m_runningVersion;
+  QDateTime m_lastCatchUp;
 
   bool m_isSyncing = false;
   int m_pendingCount = 0;

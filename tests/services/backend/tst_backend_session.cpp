@@ -90,6 +90,39 @@ class BackendSessionTest : public QObject {
     QVERIFY(client->auth()->session()->refreshToken != account.refreshToken);
   }
 
+  // Only a refusal of the token by its status and code renews the session: never words in a message, a missing
+  // key or a row refused to an unauthenticated caller.
+  void expiredTokenRefusalsByStatusAndCode_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("expired");
+    QTest::newRow("REST, current") << 401 << "PGRST303"
+                                   << "JWT expired" << true;
+    QTest::newRow("REST, older") << 401 << "PGRST301"
+                                 << "JWT expired" << true;
+    QTest::newRow("authentication") << 403 << "bad_jwt"
+                                    << "invalid JWT: token is expired" << true;
+    QTest::newRow("storage") << 400 << "InvalidJWT"
+                             << "jwt expired" << true;
+    QTest::newRow("words in a refusal") << 400 << "P0001"
+                                        << "JWT expired" << false;
+    QTest::newRow("missing key") << 401 << ""
+                                 << "No API key found in request" << false;
+    QTest::newRow("row refused as anonymous") << 401 << "42501"
+                                              << "permission denied for table sales" << false;
+    QTest::newRow("no answer") << 0 << ""
+                               << "expired" << false;
+  }
+
+  void expiredTokenRefusalsByStatusAndCode() {
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    QFETCH(QString, message);
+    QFETCH(bool, expired);
+    QCOMPARE(AuthClient::isExpiredTokenRefusal(BackendError(message, code, status)), expired);
+  }
+
   void newClientRecoversTheKeptSessionAndSignOutForgetsIt() {
     auto first = m_fixture.client(m_keychain);
     awaitTask(first->auth()->signInWithPassword("cashier@shop.example", "secret-pass"));

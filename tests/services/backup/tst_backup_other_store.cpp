@@ -5,6 +5,7 @@
 #include "platform/key_value_store.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/network/network_service.h"
+#include "services/service_registration.h"
 #include "services/sync/sync_service.h"
 #include "store_documents.h"
 
@@ -60,7 +61,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
       for (const QJsonObject& document : it.value())
         awaitTask(db->enqueueOperation(it.key(), "upsert", document.value("id").toVariant().toString(), document));
     }
-    SyncService firstDevice(*db, *m_first, *auth, m_network, m_preferences);
+    SyncService firstDevice(*db, *m_first, storeAccountOf(*auth), m_network, m_preferences);
     awaitTask(firstDevice.pushPendingOperations());
     QCOMPARE(firstDevice.failedCount(), 0);
     QCOMPARE(awaitTask(db->getPendingCount()), 0);
@@ -71,7 +72,7 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
 
     // The second store's device restores it, and its sync engine carries the restored records up.
     resetRepository();
-    SyncService secondDevice(*db, *m_second, *auth, m_network, m_preferences);
+    SyncService secondDevice(*db, *m_second, storeAccountOf(*auth), m_network, m_preferences);
     setUpBackup(nullptr, &secondDevice);
     signInAs(*m_second);
     const QString secondStore = m_second->auth()->currentUser()->id;

@@ -13,6 +13,7 @@
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/service_registration.h"
 #include "sync_device.h"
 
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // account and sync engine) and its realtime service.
 struct App {
   std::unique_ptr<SyncDevice> device;
-  std::unique_ptr<RealtimeService> realtime;
+  RealtimeService* realtime = nullptr;  // the device's
   std::unique_ptr<QSignalSpy> flushes;
 
   QString store() const { return device->storeId(); }
@@ -91,7 +92,6 @@ class RealtimeServiceTest : public QObject {
       awaitTask(app->realtime->stopListening());
       QTRY_VERIFY_WITH_TIMEOUT(!app->device->sync->isSyncing(), 10000);
       app->flushes.reset();
-      app->realtime.reset();
       app->device.reset();
     }
   }
@@ -428,7 +428,7 @@ class RealtimeServiceTest : public QObject {
     lookups->outcomes[QStringLiteral("1.1.1.1")] = {FakeHostResolver::fails()};
     NetworkService network(std::move(resolver), QStringLiteral("backend.shop.example"), QStringLiteral("1.1.1.1"));
     QVERIFY(!awaitTask(network.checkRealConnection(true)));
-    RealtimeService realtime(m_a1.client(), m_a1.device->auth, nullptr, &network);
+    RealtimeService realtime(m_a1.client(), storeAccountOf(m_a1.device->auth), &network);
     realtime.onInit();
     LogCapture log;
     awaitTask(realtime.startListening());
@@ -447,7 +447,7 @@ class RealtimeServiceTest : public QObject {
     QVERIFY(!realtime.isConnected());
 
     AuthService signedOut;
-    RealtimeService withoutStore(m_a1.client(), signedOut, nullptr, nullptr);
+    RealtimeService withoutStore(m_a1.client(), storeAccountOf(signedOut), nullptr);
     awaitTask(withoutStore.startListening());
     QVERIFY(!m_a1.channelOpen());
     QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] No active user ID")).size(), 1);
@@ -457,10 +457,9 @@ class RealtimeServiceTest : public QObject {
  private:
   App app(const QString& email) {
     App app;
-    app.device = std::make_unique<SyncDevice>(m_fixture.signedIn(email));
-    app.realtime =
-        std::make_unique<RealtimeService>(*app.device->client, app.device->auth, app.device->sync.get(), nullptr);
-    app.flushes = std::make_unique<QSignalSpy>(app.realtime.get(), &RealtimeService::flushed);
+    app.device = std::make_unique<SyncDevice>(m_fixture.signedIn(email), SyncDevice::Feed::Realtime);
+    app.realtime = app.device->realtime.get();
+    app.flushes = std::make_unique<QSignalSpy>(app.realtime, &RealtimeService::flushed);
     return app;
   }
 

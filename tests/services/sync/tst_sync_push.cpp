@@ -69,6 +69,7 @@ class SyncPushTest : public QObject {
   void cleanup() {
     m_device.reset();
     sql("drop trigger if exists fail_first_sales_write on public.sales;"
+        "drop trigger if exists refuse_expenses on public.expenses;"
         "truncate public.categories, public.persons, public.products, public.sales, public.sale_items, "
         "public.expenses, public.warehouses, public.warehouse_stocks, public.applied_stock_operations, "
         "public.shelf_notes "
@@ -321,6 +322,21 @@ class SyncPushTest : public QObject {
     QCOMPARE(device.requests,
              (QStringList{"POST /rest/v1/expenses 401", "POST /auth/v1/token 200", "POST /rest/v1/expenses 201"}));
     QCOMPARE(sql("select id, amount from public.expenses"), QStringLiteral("e1|900"));
+  }
+
+  // The backend's own words about a token, with no refusal of the token behind them, renew nothing: the row is
+  // sent once and counts one attempt.
+  void tokenWordsInAnotherRefusalRenewNothing() {
+    sql("create or replace function public.refuse_expenses() returns trigger language plpgsql as $$ begin "
+        "raise exception 'JWT expired'; end $$;"
+        "create trigger refuse_expenses before insert or update on public.expenses "
+        "for each row execute function public.refuse_expenses();");
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+
+    QCOMPARE(m_device->push(), QStringList());
+    QCOMPARE(m_device->requests, QStringList{"POST /rest/v1/expenses 400"});
+    QCOMPARE(rowStates(m_device->queueRows()), QStringList{"e1 1 0"});
+    QVERIFY(m_device->client->auth()->session());
   }
 
   void failedRenewalEndsThePushWithWhatWasDelivered() {
