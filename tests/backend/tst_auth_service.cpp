@@ -6,7 +6,7 @@
 #include "local_backend_fixture.h"
 
 // The auth service as the application's client uses it.
-class TestAuthService : public QObject {
+class AuthServiceTest : public QObject {
   Q_OBJECT
 
  private:
@@ -330,5 +330,5 @@ class TestAuthService : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestAuthService)
+QTEST_GUILESS_MAIN(AuthServiceTest)
 #include "tst_auth_service.moc"
