@@ -11,6 +11,7 @@
 #include "presentation/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
+#include "services/documents/document_blocks.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
@@ -37,7 +38,7 @@ class ReportPreviewViewTest : public QObject {
     section.header = [regular](const PageContext&) {
       return std::make_shared<TextBlock>("تقرير المبيعات", TextStyle{regular, 16});
     };
-    section.footer = [regular](const PageContext& page) { return PdfService::buildFooter(page, regular, 10.5); };
+    section.footer = [regular](const PageContext& page) { return DocumentBlocks::buildFooter(page, regular, 10.5); };
     section.body = {std::make_shared<TableBlock>(QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(3)},
                                                  TableRow{cell("الإجمالي"), cell("المنتج")}, rows)};
     return {"report", {section}};

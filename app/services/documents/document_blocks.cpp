@@ -1,3 +1,5 @@
+#include "services/documents/document_blocks.h"
+
 #include "core/clock.h"
 #include "core/utils/formatters.h"
 #include "services/documents/layout/box_block.h"
@@ -7,7 +9,7 @@
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/rule_block.h"
 #include "services/documents/layout/text_block.h"
-#include "services/documents/pdf_service.h"
+#include "services/documents/pdf_text.h"
 
 namespace {
 constexpr char16_t kBankIcon = 0xE84F;
@@ -41,8 +43,8 @@ BlockPtr logoBox(const QImage& logo) {
 }
 }  // namespace
 
-BlockPtr PdfService::buildHeader(const DocumentHeader& h) const {
-  const double base = settings().a4FontSize;
+BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
+  const double base = m_settings.a4FontSize;
 
   QList<BlockPtr> storeLines{text(fixArabic(h.shopName), h.boldFont, base + 6, Qt::black, {.maxLines = 2})};
   auto storeLine = [&](const QString& label, const QString& value) {
@@ -101,7 +103,7 @@ BlockPtr PdfService::buildHeader(const DocumentHeader& h) const {
   return std::make_shared<ColumnBlock>(QList<BlockPtr>{topRow, GapBlock::vertical(8), partyBar, GapBlock::vertical(8)});
 }
 
-BlockPtr PdfService::buildFooter(const PageContext& page, const DocumentFont& font, double a4FontSize) {
+BlockPtr DocumentBlocks::buildFooter(const PageContext& page, const DocumentFont& font, double a4FontSize) {
   const QColor grey(0x9E, 0x9E, 0x9E);
   const QString number = fixArabic(QStringLiteral("Zelmora | صفحة %1 من %2").arg(page.pageNumber).arg(page.pageCount));
   // Read from the rendering thread; the clock is only changed by tests, between documents.
@@ -114,15 +116,15 @@ BlockPtr PdfService::buildFooter(const PageContext& page, const DocumentFont& fo
       QList<BlockPtr>{RuleBlock::horizontal(0.5, QColor(0xBD, 0xBD, 0xBD), false, 16), GapBlock::vertical(5), row});
 }
 
-PageBlockBuilder PdfService::footerBuilder(const DocumentFont& font) const {
-  const double size = settings().a4FontSize;
+PageBlockBuilder DocumentBlocks::footerBuilder(const DocumentFont& font) const {
+  const double size = m_settings.a4FontSize;
   return [font, size](const PageContext& page) { return buildFooter(page, font, size); };
 }
 
-BlockPtr PdfService::buildSummaryItem(const QString& label, double amount, const QString& currency,
-                                      const DocumentFont& boldFont, const DocumentFont& regularFont,
-                                      bool isTotal) const {
-  const double base = settings().a4FontSize;
+BlockPtr DocumentBlocks::buildSummaryItem(const QString& label, double amount, const QString& currency,
+                                          const DocumentFont& boldFont, const DocumentFont& regularFont,
+                                          bool isTotal) const {
+  const double base = m_settings.a4FontSize;
   const QString figure = fixArabic(SmartFormatter::format(amount) + QLatin1Char(' ') + currency);
   return std::make_shared<ColumnBlock>(
       QList<BlockPtr>{
@@ -131,14 +133,14 @@ BlockPtr PdfService::buildSummaryItem(const QString& label, double amount, const
       ColumnOptions{.cross = CrossAlign::Center, .fitContent = true});
 }
 
-BlockPtr PdfService::buildSectionTitle(const QString& title, const DocumentFont& font) {
+BlockPtr DocumentBlocks::buildSectionTitle(const QString& title, const DocumentFont& font) {
   BoxStyle style{.fill = QColor(0xEE, 0xEE, 0xEE), .radius = 4, .padding = QMarginsF(8, 4, 8, 4), .fillWidth = true};
   return std::make_shared<BoxBlock>(text(fixArabic(title), font, 12), style);
 }
 
-BlockPtr PdfService::buildSummaryTableRow(const QString& label, const QString& value, const DocumentFont& font,
-                                          const DocumentFont& totalFont, bool isTotal) const {
-  const double base = settings().a4FontSize;
+BlockPtr DocumentBlocks::buildSummaryTableRow(const QString& label, const QString& value, const DocumentFont& font,
+                                              const DocumentFont& totalFont, bool isTotal) const {
+  const double base = m_settings.a4FontSize;
   const BlockPtr valueText =
       isTotal ? text(value, totalFont, base - 0.5) : text(value, font, base - 0.5, QColor(0x21, 0x21, 0x21));
   const BlockPtr labelText = text(fixArabic(label), font, base - 1, isTotal ? QColor(Qt::black) : kStoreLineGrey);
@@ -148,7 +150,7 @@ BlockPtr PdfService::buildSummaryTableRow(const QString& label, const QString& v
       style);
 }
 
-QString PdfService::getPaymentTypeText(const QString& paymentType, const std::optional<QString>& paymentMethod) {
+QString DocumentBlocks::getPaymentTypeText(const QString& paymentType, const std::optional<QString>& paymentMethod) {
   const QString method = paymentMethod.value_or(QString());
   const QString suffix = !method.isEmpty() && method != QStringLiteral("نقداً")
                              ? QStringLiteral(" (") + method + QLatin1Char(')')

@@ -1,4 +1,4 @@
-#include "services/documents/pdf_service.h"
+#include "services/documents/pdf_text.h"
 
 namespace {
 // The regular-expression class \s of the documents' text rules.
@@ -55,7 +55,7 @@ char16_t unified(char16_t c) {
 }
 }  // namespace
 
-QString PdfService::cleanArabicPdfText(const QString& text) {
+QString cleanArabicPdfText(const QString& text) {
   QString result = text;
   for (qsizetype i = 0; i < result.size(); ++i) {
     if (result[i] != QChar(0x064A)) continue;
@@ -66,7 +66,7 @@ QString PdfService::cleanArabicPdfText(const QString& text) {
   return result;
 }
 
-QString PdfService::fixArabic(const std::optional<QString>& text) {
+QString fixArabic(const std::optional<QString>& text) {
   static const QString kEmpty = QStringLiteral("---");
   if (!text || text->trimmed().isEmpty()) return kEmpty;
 

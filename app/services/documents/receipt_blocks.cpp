@@ -1,3 +1,5 @@
+#include "services/documents/receipt_blocks.h"
+
 #include "core/utils/unit_formatter.h"
 #include "services/documents/layout/box_block.h"
 #include "services/documents/layout/column_block.h"
@@ -5,7 +7,7 @@
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/rule_block.h"
 #include "services/documents/layout/text_block.h"
-#include "services/documents/pdf_service.h"
+#include "services/documents/pdf_text.h"
 
 namespace {
 const QString kDefaultFooter = QStringLiteral("زيلمورا - Zelmora");
@@ -42,30 +44,30 @@ BlockPtr tableRow(const QList<BlockPtr>& cells, const QList<int>& flexes, qreal 
 }
 }  // namespace
 
-PageFormat PdfService::thermalPageFormat(qreal verticalMargin) const {
-  return PageFormat::roll(settings().thermalPaperSize, verticalMargin);
+PageFormat ReceiptBlocks::thermalPageFormat(qreal verticalMargin) const {
+  return PageFormat::roll(m_settings.thermalPaperSize, verticalMargin);
 }
 
-BlockPtr PdfService::divider() {
+BlockPtr ReceiptBlocks::divider() {
   return RuleBlock::horizontal(1, Qt::black, false, 9);
 }
 
-BlockPtr PdfService::buildThermalFooter(const DocumentFont& boldFont, qreal size, bool centred) const {
-  const QString footer = settings().thermalReceiptFooter.trimmed();
+BlockPtr ReceiptBlocks::buildThermalFooter(const DocumentFont& boldFont, qreal size, bool centred) const {
+  const QString footer = m_settings.thermalReceiptFooter.trimmed();
   return std::make_shared<TextBlock>(fixArabic(footer.isEmpty() ? kDefaultFooter : footer),
                                      TextStyle{boldFont, size, QColor(0x61, 0x61, 0x61)},
                                      TextOptions{.align = centred ? TextAlign::Center : TextAlign::Start});
 }
 
-BlockPtr PdfService::buildThermalRow(const QString& label, const TextStyle& labelStyle,
-                                     const std::optional<QString>& value, const TextStyle& valueStyle) {
+BlockPtr ReceiptBlocks::buildThermalRow(const QString& label, const TextStyle& labelStyle,
+                                        const std::optional<QString>& value, const TextStyle& valueStyle) {
   QList<RowItem> items{{std::make_shared<TextBlock>(fixArabic(label), labelStyle)}};
   if (value) items << RowItem{std::make_shared<TextBlock>(fixArabic(*value), valueStyle)};
   return std::make_shared<RowBlock>(items, RowOptions{.main = MainAlign::SpaceBetween});
 }
 
-BlockPtr PdfService::buildThermalItemsTable(const DocumentFont& headerFont, const DocumentFont& cellFont,
-                                            const QList<ThermalItemRow>& items, int paperSize) {
+BlockPtr ReceiptBlocks::buildThermalItemsTable(const DocumentFont& headerFont, const DocumentFont& cellFont,
+                                               const QList<ThermalItemRow>& items, int paperSize) {
   const ItemsTableSizes sizes = itemsTableSizes(paperSize);
   const bool hasUnit =
       std::any_of(items.begin(), items.end(), [](const ThermalItemRow& row) { return !row.unit.isEmpty(); });
@@ -109,7 +111,8 @@ QList<ThermalItemRow> receiptRows(const QList<Line>& lines, auto&& format, auto&
 }
 }  // namespace
 
-QList<ThermalItemRow> PdfService::saleReceiptItemRows(const QList<SaleItemModel>& lines, const UnitFormatter& units) {
+QList<ThermalItemRow> ReceiptBlocks::saleReceiptItemRows(const QList<SaleItemModel>& lines,
+                                                         const UnitFormatter& units) {
   return receiptRows(
       lines,
       [&units](const SaleItemModel& line) {
@@ -121,8 +124,8 @@ QList<ThermalItemRow> PdfService::saleReceiptItemRows(const QList<SaleItemModel>
       });
 }
 
-QList<ThermalItemRow> PdfService::purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines,
-                                                          const UnitFormatter& units) {
+QList<ThermalItemRow> ReceiptBlocks::purchaseReceiptItemRows(const QList<PurchaseItemModel>& lines,
+                                                             const UnitFormatter& units) {
   return receiptRows(
       lines,
       [&units](const PurchaseItemModel& line) {
