@@ -126,10 +126,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   PdfService service(nullptr, nullptr, nullptr);
   Fonts fonts;
-  [&]() -> QCoro::Task<> {
+  const auto loadFonts = [&]() -> QCoro::Task<> {
     fonts.bold = co_await service.getBoldFont();
     fonts.regular = co_await service.getRegularFont();
-  }();
+  };
+  QCoro::waitFor(loadFonts());
 
   QList<Run> reportRuns;
   QList<Run> receiptRuns;

@@ -22,7 +22,7 @@ class StartupWithoutConfigurationTest : public QObject {
     qputenv("XDG_CONFIG_HOME", home.filePath("config").toUtf8());
     for (const QString& path : SupabaseConfig::searchPaths()) QVERIFY2(!QFile::exists(path), qPrintable(path));
 
-    SupabaseService::init();
+    awaitTask(SupabaseService::init());
     RootWindowFixture root;
     QVERIFY(root.open());
 
