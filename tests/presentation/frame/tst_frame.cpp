@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -12,6 +13,8 @@ class FrameSetup : public QObject {
   void applicationAvailable() {
     RootWindowFixture::keepGlDriverLoaded();
     prepareAppearance();
+    // The QML tests save their pictures here.
+    QDir().mkpath(QStringLiteral("screenshots"));
   }
   void qmlEngineAvailable(QQmlEngine* engine) { prepareEngine(*engine); }
 };

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QQmlEngine>
 #include <QTemporaryDir>
 #include <QtQuickTest>
@@ -40,6 +41,8 @@ class ShellSetup : public QObject {
   void applicationAvailable() {
     RootWindowFixture::keepGlDriverLoaded();
     prepareAppearance();
+    // The QML tests save their pictures here.
+    QDir().mkpath(QStringLiteral("screenshots"));
     m_preferences = ServiceLocator::put(new KeyValueStore(m_folder.filePath("preferences.ini"), this));
     ServiceLocator::put(new ThemeService(*m_preferences, this));
     registerScreenControllers();
