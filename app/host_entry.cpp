@@ -6,14 +6,15 @@
 #include <QQuickWindow>
 
 #include "app_export.h"
+#include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "data/database/app_database.h"
 #include "platform/host_connection.h"
 #include "platform/instance_channel.h"
-#include "presentation/login_callback.h"
-#include "presentation/navigator.h"
-#include "presentation/root_window.h"
+#include "presentation/account/login_callback.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/supabase_service.h"
 #include "startup/application_startup.h"
@@ -61,7 +62,7 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   prepareAppearance();
   // The backend client is registered at once; the kept session comes back while the window opens. Without a usable
   // `.env` the program still starts and works on its local store.
-  SupabaseService::init();
+  detach(SupabaseService::init(), lcBackend(), QStringLiteral("Reading the backend configuration"));
 
   HostConnection connection(arguments, host);
   ServiceLocator::put(&connection);

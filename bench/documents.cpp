@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "services/documents/document_blocks.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/points_device.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_service.h"
+#include "services/documents/pdf_text.h"
+#include "services/documents/receipt_blocks.h"
 
 // Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, against the
 // limit: the same text runs painted with QPainter alone into a QPdfWriter (shaped, no layout engine).
@@ -86,13 +89,13 @@ Document a4Report(const Fonts& fonts, QList<Run>* runs) {
   for (int i = 1; i <= 300; ++i) {
     rows.append({cell(QString("%1.50").arg(i * 12), fonts.regular), cell("12.50", fonts.regular),
                  cell(QString::number(i % 9 + 1), fonts.regular),
-                 cell(PdfService::fixArabic(QString("منتج تجريبي رقم %1").arg(i)), fonts.regular)});
+                 cell(fixArabic(QString("منتج تجريبي رقم %1").arg(i)), fonts.regular)});
   }
   DocumentSection section{PageFormat::a4()};
   section.header = [fonts](const PageContext&) {
     return std::make_shared<TextBlock>("تقرير المخزون", TextStyle{fonts.bold, 16});
   };
-  section.footer = [fonts](const PageContext& page) { return PdfService::buildFooter(page, fonts.regular, 10.5); };
+  section.footer = [fonts](const PageContext& page) { return DocumentBlocks::buildFooter(page, fonts.regular, 10.5); };
   section.body = {std::make_shared<TableBlock>(
       QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(1), TableColumn::flex(0.8), TableColumn::flex(2.7)},
       header, rows, TableStyle{.headerFill = QColor(0xEE, 0xEE, 0xEE)})};
@@ -109,8 +112,9 @@ Document receipt(const Fonts& fonts, QList<Run>* runs) {
   }
   QList<BlockPtr> body{std::make_shared<TextBlock>("سوبر ماركت النور", TextStyle{fonts.bold, 14},
                                                    TextOptions{.align = TextAlign::Center}),
-                       PdfService::divider(), PdfService::buildThermalItemsTable(fonts.bold, fonts.regular, items, 80),
-                       PdfService::buildThermalRow("الإجمالي:", {fonts.bold, 12}, "1,500", {fonts.bold, 14})};
+                       ReceiptBlocks::divider(),
+                       ReceiptBlocks::buildThermalItemsTable(fonts.bold, fonts.regular, items, 80),
+                       ReceiptBlocks::buildThermalRow("الإجمالي:", {fonts.bold, 12}, "1,500", {fonts.bold, 14})};
   runs->append({"سوبر ماركت النور", fonts.bold, 14});
   DocumentSection section{PageFormat::roll(80)};
   section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
@@ -122,10 +126,11 @@ int main(int argc, char* argv[]) {
   QGuiApplication app(argc, argv);
   PdfService service(nullptr, nullptr, nullptr);
   Fonts fonts;
-  [&]() -> QCoro::Task<> {
+  const auto loadFonts = [&]() -> QCoro::Task<> {
     fonts.bold = co_await service.getBoldFont();
     fonts.regular = co_await service.getRegularFont();
-  }();
+  };
+  QCoro::waitFor(loadFonts());
 
   QList<Run> reportRuns;
   QList<Run> receiptRuns;

@@ -14,7 +14,7 @@
 
 QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
-  // Named, not a temporary of the await expression, which GCC 12 may destroy twice.
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   const QString title = text.isEmpty() ? QStringLiteral("اختر مجلد الحفظ") : text;
   const std::optional<QString> folder = co_await pickFolder(title);
   if (!self || !folder) co_return false;

@@ -14,7 +14,7 @@
 #include "platform/system_device_authentication.h"
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
-#include "presentation/navigator.h"
+#include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/database_service.h"

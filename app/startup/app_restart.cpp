@@ -5,8 +5,8 @@
 #include "core/clock.h"
 #include "core/logging.h"
 #include "presentation/controllers/screen_controllers.h"
-#include "presentation/navigator.h"
-#include "startup/startup_state.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/startup_state.h"
 
 namespace {
 const QString kCleansing = QStringLiteral("جاري التطهير الأمني وتأمين الجلسة...");
@@ -42,4 +42,8 @@ QCoro::Task<void> restartApp(Navigator* navigator, std::function<QCoro::Task<voi
   co_await Clock::sleep(kRestartPause);
   state.setLoggingOut(false);
   state.setServicesReady(true);
+}
+
+SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut) {
+  return {[navigator, signOut] { return restartApp(navigator, signOut); }, signOut};
 }

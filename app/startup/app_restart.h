@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "app_export.h"
+#include "presentation/frame/zelmora_app.h"
 
 class Navigator;
 
@@ -15,3 +16,6 @@ inline constexpr std::chrono::milliseconds kRestartPause{300};
 // screen controllers, pauses kRestartPause and hands back to the root view's choice (the login screen). It does not
 // run the start-up steps again. Every step is guarded: it always ends with the services marked ready.
 APP_EXPORT QCoro::Task<void> restartApp(Navigator* navigator, std::function<QCoro::Task<void>()> signOut);
+
+// The root view's ways out of a session: the restart above around `signOut`, and `signOut` alone.
+APP_EXPORT SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut);

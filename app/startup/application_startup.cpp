@@ -3,13 +3,16 @@
 #include <QCoreApplication>
 #include <QQuickWindow>
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "core/service_locator.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
 #include "presentation/controllers/screen_controllers.h"
-#include "presentation/navigator.h"
-#include "presentation/update_prompter.h"
-#include "presentation/zelmora_app.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/startup_state.h"
+#include "presentation/frame/zelmora_app.h"
+#include "presentation/updates/update_prompter.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/database_service.h"
 #include "services/backup/backup_service.h"
@@ -26,8 +29,8 @@
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "services/updates/app_update_service.h"
+#include "startup/app_restart.h"
 #include "startup/session_steps.h"
-#include "startup/startup_state.h"
 
 namespace {
 
@@ -91,8 +94,8 @@ void startServices() {
   ServiceLocator::put(new SessionSteps(*auth, *ServiceLocator::find<SyncService>(),
                                        *ServiceLocator::find<RealtimeService>(), *ServiceLocator::find<DeviceService>(),
                                        application));
-  auto* app = ServiceLocator::put(new ZelmoraApp(
-      navigator, [auth] { return auth->logout(); }, application));
+  auto* app =
+      ServiceLocator::put(new ZelmoraApp(sessionExits(navigator, [auth] { return auth->logout(); }), application));
   app->watch(auth, ServiceLocator::find<SettingsService>(), ServiceLocator::find<ThemeService>());
 }
 
@@ -113,5 +116,7 @@ void initializeServicesAfterFirstFrame(QQuickWindow* window, QList<StartupStep> 
   // Frames are swapped on the render thread, which may post several before the first reaches this thread: the
   // connection ends at the first emission, so the steps run once.
   QObject::connect(
-      window, &QQuickWindow::frameSwapped, window, [steps] { initializeServices(steps); }, Qt::SingleShotConnection);
+      window, &QQuickWindow::frameSwapped, window,
+      [steps] { detach(initializeServices(steps), lcStartup(), QStringLiteral("Start-up")); },
+      Qt::SingleShotConnection);
 }

@@ -6,8 +6,9 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/logging.h"
-#include "startup/startup_state.h"
+#include "presentation/frame/startup_state.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ QCoro::Task<void> runStepWork(std::function<QCoro::Task<void>()> work, std::shar
 QCoro::Task<void> runTimedStep(StartupStep step) {
   auto race = std::make_shared<StepRace>();
   Clock::singleShot(kStepBudget, race.get(), [race = race.get()] { race->settle(StepRace::Outcome::TimedOut); });
-  runStepWork(step.work, race);
+  detach(runStepWork(step.work, race), lcStartup(), step.status);
   if (race->outcome() == StepRace::Outcome::Pending) co_await qCoro(race.get(), &StepRace::settled);
   if (race->outcome() == StepRace::Outcome::Done) co_return;
   if (race->outcome() == StepRace::Outcome::TimedOut)

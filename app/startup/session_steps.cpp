@@ -13,19 +13,21 @@
 SessionSteps::SessionSteps(AuthService& auth, SyncService& sync, RealtimeService& realtime, DeviceService& devices,
                            QObject* parent)
     : QObject(parent), m_auth(auth), m_sync(sync), m_realtime(realtime) {
-  connect(&m_auth, &AuthService::storeSignedIn, this, [this] { runSignedInSteps(); });
+  connect(&m_auth, &AuthService::storeSignedIn, this,
+          [this] { detach(runSignedInSteps(), lcStartup(), QStringLiteral("The signed-in steps")); });
   m_auth.addSignOutStep([self = QPointer(this)] { return endSessionOf(self); });
   m_realtime.subscribe(QStringLiteral("profiles"),
                        RealtimeListener(&m_auth, QStringLiteral("refreshProfile"), [auth = QPointer(&m_auth)] {
                          if (!auth) return;
                          qCInfo(lcAuth).noquote() << "[AuthService]"
                                                   << "Remote profile changed, reloading profile...";
-                         auth->refreshProfile();
+                         detach(auth->refreshProfile(), lcAuth(), QStringLiteral("Reloading the profile"));
                        }));
   m_realtime.subscribe(
       QStringLiteral("user_devices"),
       RealtimeListener(&devices, QStringLiteral("onUserDevicesChanged"), [devices = QPointer(&devices)] {
-        if (devices) devices->onUserDevicesChanged();
+        if (devices)
+          detach(devices->onUserDevicesChanged(), lcDevices(), QStringLiteral("Reading the device registry"));
       }));
 }
 

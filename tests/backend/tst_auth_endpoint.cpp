@@ -9,7 +9,7 @@
 #include "local_backend_fixture.h"
 
 // The auth endpoint as the application's client uses it.
-class TestAuthEndpoint : public QObject {
+class AuthEndpointTest : public QObject {
   Q_OBJECT
 
  private:
@@ -407,5 +407,5 @@ class TestAuthEndpoint : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestAuthEndpoint)
+QTEST_GUILESS_MAIN(AuthEndpointTest)
 #include "tst_auth_endpoint.moc"

@@ -100,7 +100,7 @@ class RawUpload : public QObject {
 
 // Clients that send too much, too deep or too many at once: the server refuses them early and keeps serving
 // everyone else.
-class TestHostileClients : public QObject {
+class HostileClientsTest : public QObject {
   Q_OBJECT
 
  private:
@@ -277,5 +277,5 @@ class TestHostileClients : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestHostileClients)
+QTEST_GUILESS_MAIN(HostileClientsTest)
 #include "tst_hostile_clients.moc"

@@ -4,7 +4,7 @@
 #include "local_backend_fixture.h"
 
 // The REST interface as the application's client uses it: every request form, its status and body.
-class TestRestProtocol : public QObject {
+class RestProtocolTest : public QObject {
   Q_OBJECT
 
  private:
@@ -754,5 +754,5 @@ class TestRestProtocol : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestRestProtocol)
+QTEST_GUILESS_MAIN(RestProtocolTest)
 #include "tst_rest_protocol.moc"

@@ -3,7 +3,7 @@
 #include "local_backend_fixture.h"
 
 // Tenancy and staff rights are decided by the server: row-level security and the account procedures.
-class TestStoreSecurity : public QObject {
+class StoreSecurityTest : public QObject {
   Q_OBJECT
 
  private:
@@ -486,5 +486,5 @@ class TestStoreSecurity : public QObject {
   void cleanupTestCase() { m_backend.stop(); }
 };
 
-QTEST_GUILESS_MAIN(TestStoreSecurity)
+QTEST_GUILESS_MAIN(StoreSecurityTest)
 #include "tst_store_security.moc"

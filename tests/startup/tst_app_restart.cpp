@@ -9,10 +9,11 @@
 #include "log_capture.h"
 #include "presentation/controllers/main_controller.h"
 #include "presentation/controllers/screen_controllers.h"
-#include "presentation/navigator.h"
-#include "presentation/zelmora_app.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/startup_state.h"
+#include "presentation/frame/zelmora_app.h"
 #include "root_window_fixture.h"
-#include "startup/startup_state.h"
+#include "startup/app_restart.h"
 
 namespace {
 const QString kPassword = QStringLiteral("secret-pass");
@@ -70,8 +71,7 @@ class AppRestartTest : public QObject {
     m_device->start();
 
     m_navigator = ServiceLocator::put(new Navigator(this));
-    m_app = ServiceLocator::put(new ZelmoraApp(
-        m_navigator, [this] { return signOut(); }, this));
+    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(m_navigator, [this] { return signOut(); }), this));
     m_app->watch(m_device->auth.get(), nullptr, nullptr);
     registerScreenControllers();
     StartupState::instance().setServicesReady(true);

@@ -3,8 +3,8 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "log_capture.h"
+#include "presentation/frame/startup_state.h"
 #include "startup/service_startup.h"
-#include "startup/startup_state.h"
 
 namespace {
 const QString kSettingsStatus = QStringLiteral("تهيئة الإعدادات...");

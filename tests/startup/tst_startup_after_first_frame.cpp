@@ -4,10 +4,10 @@
 #include <QtTest>
 
 #include "core/clock.h"
-#include "presentation/root_window.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/startup_state.h"
 #include "root_window_fixture.h"
 #include "startup/application_startup.h"
-#include "startup/startup_state.h"
 
 // The slow part of start-up waits for the root window's first frame and then runs once, however many frames the
 // render thread swaps before it starts.

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QtTest>
 
-#include "presentation/root_window.h"
+#include "presentation/frame/root_window.h"
 
 // The application's root window as the program opens it, with every QML warning collected, for screens and dialogs
 // shown over it.

@@ -4,7 +4,6 @@
 
 #include "core/service_locator.h"
 #include "presentation/controllers/sales_controller.h"
-#include "presentation/view_files.h"
 
 QVariantList MainController::tabs() {
   struct Tab {
@@ -20,11 +19,8 @@ QVariantList MainController::tabs() {
   };
   QVariantList tabs;
   for (const Tab& tab : kTabs)
-    tabs << QVariantMap{{QStringLiteral("title"), tab.title},
-                        {QStringLiteral("icon"), tab.icon},
-                        {QStringLiteral("view"), tab.view},
-                        {QStringLiteral("built"), !moduleViewUrl(tab.view).isEmpty()},
-                        {QStringLiteral("source"), screenOrPlaceholderUrl(tab.view)}};
+    tabs << QVariantMap{
+        {QStringLiteral("title"), tab.title}, {QStringLiteral("icon"), tab.icon}, {QStringLiteral("view"), tab.view}};
   return tabs;
 }
 

@@ -14,8 +14,7 @@ class APP_EXPORT MainController : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("The main controller is looked up, never made in QML")
   Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentIndexChanged)
-  // The tabs in order, each {title, icon (a Material icon's character), view (its screen's name), built (whether
-  // that screen exists), source (the screen's file, or the placeholder while it is not built)}.
+  // The tabs in order, each {title, icon (a Material icon's character), view (its screen's name)}.
   Q_PROPERTY(QVariantList tabs READ tabs CONSTANT)
 
  public:

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Material
+import Zelmora
 
 // One glyph of the Material icon font, given by its code point ("\ue8b6").
 Label {

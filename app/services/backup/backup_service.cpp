@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/screen_presenter.h"
@@ -81,8 +82,8 @@ QCoro::Task<void> replaceTable(LocalDbService& localDb, const QString& table, co
   });
 }
 
-// None when the work succeeded; else the error's text. It takes the started work alone: GCC 12's optimised code
-// released the records handed by value to a coroutine here once too often.
+// None when the work succeeded; else the error's text. It takes the started work alone.
+// GCC 12 coroutine workaround: see docs/architecture.md (no records by value).
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
   try {
     co_await std::move(work);
@@ -92,8 +93,8 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
   co_return std::nullopt;
 }
 
-// The work that leaves the UI thread. Plain functions, not coroutines: GCC 12 destroys a closure built inside a
-// coroutine's await expression twice.
+// The work that leaves the UI thread, as plain functions.
+// GCC 12 coroutine workaround: see docs/architecture.md (no closure inside a coroutine).
 QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<TableRecords> tables) {
   return runOnWorker([path = std::move(path), header = std::move(header), tables = std::move(tables)] {
     writePrivateFile(path, encodeBackup(header, tables));
@@ -101,8 +102,8 @@ QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<T
   });
 }
 
-// Never throws, so the restore awaits it outside a try block: GCC 12's optimised code crashed on the result assigned
-// inside one.
+// Never throws, so the restore awaits it outside a try block.
+// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<BackupFile> readBackupOnWorker(QString path) {
   return runOnWorker([path = std::move(path)] {
     try {
@@ -314,7 +315,7 @@ QString BackupService::temporaryPath(const QString& fileName) const {
 }
 
 QCoro::Task<bool> BackupService::shareAndRemove(QString path, QString text) {
-  // A named list: GCC 12 cannot keep a braced list alive across the await.
+  // GCC 12 coroutine workaround: see docs/architecture.md (named list).
   const QStringList files{path};
   bool shared = false;
   try {
@@ -328,7 +329,7 @@ QCoro::Task<bool> BackupService::shareAndRemove(QString path, QString text) {
 }
 
 void BackupService::startSync() {
-  if (m_sync) QCoro::connect(pushQueue(m_sync), this, [] {});
+  if (m_sync) detach(pushQueue(m_sync), lcBackup(), QStringLiteral("Pushing the restored records"));
 }
 
 void BackupService::openProgressDialog() {

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "platform/credential_store.h"
@@ -27,7 +28,7 @@ QCoro::Task<void> BiometricService::init() {
 }
 
 void BiometricService::onInit() {
-  checkStatus();
+  detach(checkStatus(), lcAuth(), QStringLiteral("Reading the device check's state"));
 }
 
 QCoro::Task<void> BiometricService::checkStatus() {

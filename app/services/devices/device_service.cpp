@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "core/detach.h"
 #include "core/logging.h"
 #include "data/models/record_id.h"
 #include "platform/device_information.h"
@@ -119,5 +120,5 @@ void DeviceService::followStore() {
   const QString store = m_auth.activeUserId();
   if (store == m_signedInStore) return;
   m_signedInStore = store;
-  if (!store.isEmpty()) checkAndRegisterDevice();
+  if (!store.isEmpty()) detach(checkAndRegisterDevice(), lcDevices(), QStringLiteral("Registering the device"));
 }

@@ -17,6 +17,7 @@
 #include "core/screen_presenter.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/layout/document_renderer.h"
+#include "services/documents/pdf_text.h"
 
 namespace {
 // A logo server that does not answer must not hold a document up for long.
@@ -32,7 +33,7 @@ QString profileText(const QJsonObject& profile, const QString& key, const QStrin
 QString switchedNumber(const QJsonObject& profile, const QString& switchKey, const QString& numberKey) {
   const QString number = profileText(profile, numberKey, QString()).trimmed();
   if (profile.value(switchKey) != QJsonValue(true) || number.isEmpty()) return QString();
-  return PdfService::fixArabic(number);
+  return fixArabic(number);
 }
 }  // namespace
 
@@ -147,7 +148,8 @@ QCoro::Task<QImage> PdfService::loadLogo(QString location) {
 }
 
 namespace {
-// Outside the coroutine: GCC 12 moves a coroutine's parameter into a lambda capture without emptying the frame's copy.
+// Outside the coroutine.
+// GCC 12 coroutine workaround: see docs/architecture.md (capture made in a plain function).
 QFuture<QByteArray> renderOnWorker(Document document) {
   return QtConcurrent::run([document = std::move(document)] { return DocumentRenderer::render(document); });
 }

@@ -182,7 +182,7 @@ QCoro::Task<void> LocalDbService::cleanSyncedOperations() {
 
 QCoro::Task<void> LocalDbService::refreshQueueCounts() {
   QPointer<LocalDbService> self(this);
-  // The job is made before the await: GCC 12 destroys a lambda that is a temporary of a co_await expression twice.
+  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
   auto reading = inStore([](LocalStore& store) { return store.queue.watchedCounts(); });
   const SyncQueueStore::Counts counts = co_await reading;
   if (self) publishQueueCounts(counts);

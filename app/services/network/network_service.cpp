@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
 
@@ -14,7 +15,8 @@ NetworkService::NetworkService(std::unique_ptr<HostResolver> resolver, QString h
       m_host(std::move(host)),
       m_resolverAddress(std::move(resolverAddress)) {
   m_heartbeat.setInterval(kHeartbeat);
-  connect(&m_heartbeat, &QTimer::timeout, this, [this] { checkRealConnection(); });
+  connect(&m_heartbeat, &QTimer::timeout, this,
+          [this] { detach(checkRealConnection(), lcNetwork(), QStringLiteral("Checking the connection")); });
 }
 
 QCoro::Task<bool> NetworkService::checkRealConnection(bool force) {
@@ -54,7 +56,7 @@ void NetworkService::onInit() {
   if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
     m_lifecycle = connect(application, &QGuiApplication::applicationStateChanged, this,
                           &NetworkService::didChangeAppLifecycleState);
-  checkRealConnection(true);
+  detach(checkRealConnection(true), lcNetwork(), QStringLiteral("Checking the connection"));
   m_heartbeat.start();
 }
 
@@ -64,5 +66,6 @@ void NetworkService::onClose() {
 }
 
 void NetworkService::didChangeAppLifecycleState(Qt::ApplicationState state) {
-  if (state == Qt::ApplicationActive) checkRealConnection(true);
+  if (state == Qt::ApplicationActive)
+    detach(checkRealConnection(true), lcNetwork(), QStringLiteral("Checking the connection"));
 }

@@ -1,5 +1,7 @@
 #include "services/printing/receipt_preview.h"
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "services/printing/bluetooth_printer_service.h"
 
 ReceiptPreview::ReceiptPreview(BluetoothPrinterService* service, QByteArray pdf, QList<QImage> pages, QObject* parent)
@@ -16,9 +18,9 @@ ReceiptPreview::ReceiptPreview(BluetoothPrinterService* service, QByteArray pdf,
 
 // Each tap starts its own print or share; the dialog stays open.
 void ReceiptPreview::print() {
-  if (m_service) QCoro::connect(m_service->printThermalPdf(m_pdf), this, [](bool) {});
+  if (m_service) detach(m_service->printThermalPdf(m_pdf), lcPrinting(), QStringLiteral("Printing the receipt"));
 }
 
 void ReceiptPreview::share() {
-  if (m_service) QCoro::connect(m_service->shareImages(m_pages), this, [] {});
+  if (m_service) detach(m_service->shareImages(m_pages), lcPrinting(), QStringLiteral("Sharing the receipt"));
 }

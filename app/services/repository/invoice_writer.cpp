@@ -100,7 +100,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   QStringList balances;
   if (nonEmpty(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
-  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
   const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds},
                     balances](LocalStore& store) {
     typename K::Written result = writeNewInvoice(store, written);
@@ -145,7 +145,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   if (!isBlankText(K::person(stored)) && K::person(stored) != K::person(invoice)) balances << *K::person(stored);
   if (!isBlankText(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
-  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
   const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number},
                     balances](LocalStore& store) {
     writeInvoiceEdit(store, edit);

@@ -8,8 +8,8 @@
 #include "services/localdb/sync_operations.h"
 #include "services/repository/store_transaction.h"
 
-// Each writer hands its job to one store transaction and returns (or awaits) that task. A job is never built inside
-// a co_await, where GCC 12 would destroy it twice.
+// Each writer hands its job to one store transaction and returns (or awaits) that task.
+// GCC 12 coroutine workaround: see docs/architecture.md (no job built inside a co_await).
 
 QCoro::Task<> RecordWriter::cacheAndQueue(QString table, QString operation, QString id, QJsonObject document) {
   return StoreTransaction::run(m_localDb, [table, operation, id, document](StoreTransaction& transaction) {

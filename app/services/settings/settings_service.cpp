@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 
+#include "core/detach.h"
 #include "core/logging.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
@@ -152,7 +153,8 @@ QString SettingsService::formatDateOnly(const DateTime& dateTime) const {
 void SettingsService::change(Preference preference, const QVariant& value) {
   ++m_changes[preference];
   show(preference, value);
-  save(preference, storedForm(definitions()[preference], value));
+  detach(save(preference, storedForm(definitions()[preference], value)), lcSettings(),
+         QStringLiteral("Saving a preference"));
 }
 
 void SettingsService::show(Preference preference, const QVariant& value) {
@@ -224,7 +226,7 @@ void SettingsService::followStore() {
   const QString store = m_auth.activeUserId();
   if (store == m_signedInStore) return;
   m_signedInStore = store;
-  if (!store.isEmpty()) storeBecameKnown();
+  if (!store.isEmpty()) detach(storeBecameKnown(), lcSettings(), QStringLiteral("Loading the store's preferences"));
 }
 
 QCoro::Task<void> SettingsService::storeBecameKnown() {

@@ -140,7 +140,7 @@ QCoro::Task<QueuePush::Attempt> QueuePush::deliver(OperationSender sender, SyncQ
     const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
     if (!payload) throw DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError);
     qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sending operation %1.").arg(describe(operation));
-    // Awaited apart from the braces: GCC 12 destroys the coroutine's locals twice after a co_await inside them.
+    // GCC 12 coroutine workaround: see docs/architecture.md (awaited apart from the braces).
     const QString backendId =
         co_await sender.send(operation.targetTable, operation.operation, operation.recordId, *payload);
     outcome.backendId = backendId;

@@ -14,18 +14,19 @@
 #include "fake_host_resolver.h"
 #include "memory_credential_store.h"
 #include "platform/instance_channel.h"
+#include "presentation/account/login_callback.h"
 #include "presentation/controllers/screen_controllers.h"
-#include "presentation/login_callback.h"
-#include "presentation/navigator.h"
-#include "presentation/root_window.h"
-#include "presentation/zelmora_app.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/startup_state.h"
+#include "presentation/frame/zelmora_app.h"
 #include "root_window_fixture.h"
 #include "services/backend/database_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"
-#include "startup/startup_state.h"
+#include "startup/app_restart.h"
 
 // One installation of the program as start-up builds it, on the real local backend, for the account screens'
 // Qt Quick tests (account/tst_account_screens.qml): the account service, settings, theme, reachability, the
@@ -68,8 +69,7 @@ class AccountScreensFixture : public QObject {
     ServiceLocator::put(m_theme.get());
     registerScreenControllers();
     Navigator* navigator = ServiceLocator::put(new Navigator(this));
-    m_app = ServiceLocator::put(new ZelmoraApp(
-        navigator, [auth] { return auth->logout(); }, this));
+    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(navigator, [auth] { return auth->logout(); }), this));
     m_app->watch(auth, m_settings.get(), m_theme.get());
     m_links = std::make_unique<LoginCallback>(m_device->client->auth(), navigator);
     m_instance = std::make_unique<InstanceChannel>(m_folder.path());

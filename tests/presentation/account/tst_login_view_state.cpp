@@ -6,7 +6,7 @@
 #include "fake_device_authentication.h"
 #include "fake_host_resolver.h"
 #include "memory_credential_store.h"
-#include "presentation/view_states/login_view_state.h"
+#include "presentation/account/login_view_state.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
 

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "await_task.h"
-#include "presentation/view_states/reset_password_view_state.h"
+#include "presentation/account/reset_password_view_state.h"
 #include "services/auth/auth_service.h"
 
 // The reset screen's three checks, in their order, on the entries exactly as typed; the whole recovery against the

@@ -3,7 +3,7 @@
 
 #include "auth_device.h"
 #include "await_task.h"
-#include "presentation/view_states/setup_store_view_state.h"
+#include "presentation/account/setup_store_view_state.h"
 #include "services/backend/database_service.h"
 
 namespace {

@@ -244,9 +244,9 @@ Item {
             failOnWarning(/.?/)
             AppTheme.dark = data.dark
 
-            frame.homeSource = "qrc:/Zelmora/presentation/views/SplashView.qml"
+            frame.homeSource = "qrc:/Zelmora/presentation/frame/SplashView.qml"
             save("splash", data.dark)
-            frame.homeSource = "qrc:/Zelmora/presentation/views/LogoutView.qml"
+            frame.homeSource = "qrc:/Zelmora/presentation/frame/LogoutView.qml"
             save("logout", data.dark)
 
             frame.homeSource = root.sampleHome

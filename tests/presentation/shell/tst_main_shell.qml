@@ -35,7 +35,7 @@ Item {
     AppFrame {
         id: frame
         anchors.fill: parent
-        homeSource: "qrc:/Zelmora/presentation/views/MainView.qml"
+        homeSource: "qrc:/Zelmora/presentation/shell/MainView.qml"
     }
 
     TestCase {

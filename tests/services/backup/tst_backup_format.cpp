@@ -6,7 +6,7 @@
 #include "services/backup/backup_names.h"
 
 // The backup file's text as the format lays it out, and the names the files are given.
-class TestBackupFormat : public QObject {
+class BackupFormatTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -120,5 +120,5 @@ class TestBackupFormat : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestBackupFormat)
+QTEST_GUILESS_MAIN(BackupFormatTest)
 #include "tst_backup_format.moc"

@@ -23,7 +23,7 @@ QList<QJsonObject> where(const QList<QJsonObject>& documents, const QString& key
 // A backup taken in one store and restored while signed in to another: every record carries the new store and a
 // new id, every reference inside the backup follows its record, and the other store's rows on the backend, which
 // share the old ids, are never touched: the upload of the restored records is refused nowhere.
-class TestBackupOtherStore : public QObject, public BackupFixture {
+class BackupOtherStoreTest : public QObject, public BackupFixture {
   Q_OBJECT
 
  private:
@@ -149,5 +149,5 @@ class TestBackupOtherStore : public QObject, public BackupFixture {
   }
 };
 
-QTEST_MAIN(TestBackupOtherStore)
+QTEST_MAIN(BackupOtherStoreTest)
 #include "tst_backup_other_store.moc"

@@ -31,7 +31,7 @@ QList<QJsonObject> byId(QList<QJsonObject> documents) {
 // Writing the JSON backup and restoring it: the file's layout, a round trip into a fresh store file with one upsert
 // queued per record, tables that are missing or empty, documents no reader could read, files that are no backup,
 // and the temporary files the exports leave behind (none).
-class TestBackupRestore : public QObject, public BackupFixture {
+class BackupRestoreTest : public QObject, public BackupFixture {
   Q_OBJECT
 
  private:
@@ -290,5 +290,5 @@ class TestBackupRestore : public QObject, public BackupFixture {
   }
 };
 
-QTEST_MAIN(TestBackupRestore)
+QTEST_MAIN(BackupRestoreTest)
 #include "tst_backup_restore.moc"

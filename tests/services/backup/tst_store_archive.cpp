@@ -23,7 +23,7 @@ QVariantList rowOf(const XlsxProbe::Sheet& sheet, const QVariant& first) {
 
 // The spreadsheet archive, read back by unzipping the workbook: six right-to-left sheets in order with their
 // headers, one row per live record with texts as texts and amounts as numbers, and one file per day.
-class TestStoreArchive : public QObject, public BackupFixture {
+class StoreArchiveTest : public QObject, public BackupFixture {
   Q_OBJECT
 
  private:
@@ -156,5 +156,5 @@ class TestStoreArchive : public QObject, public BackupFixture {
   }
 };
 
-QTEST_MAIN(TestStoreArchive)
+QTEST_MAIN(StoreArchiveTest)
 #include "tst_store_archive.moc"

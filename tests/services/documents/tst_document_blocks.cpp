@@ -3,12 +3,15 @@
 #include "core/utils/unit_formatter.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
+#include "services/documents/document_blocks.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/gap_block.h"
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
+#include "services/documents/pdf_text.h"
+#include "services/documents/receipt_blocks.h"
 
 Q_DECLARE_METATYPE(DocumentHeader)
 
@@ -34,7 +37,7 @@ class DocumentBlocksTest : public QObject {
     h.partyName = "أحمد علي";
     h.partyPhone = "01112223334";
     h.dateLabel = "طريقة الدفع";
-    h.dateValue = PdfService::getPaymentTypeText("cash");
+    h.dateValue = DocumentBlocks::getPaymentTypeText("cash");
     h.creatorName = "منى";
     h.boldFont = m_fonts.bold;
     h.regularFont = m_fonts.regular;
@@ -47,8 +50,8 @@ class DocumentBlocksTest : public QObject {
 
   QByteArray a4(const DocumentHeader& h, QList<BlockPtr> body, PageFormat format = PageFormat::a4()) const {
     DocumentSection section{format};
-    section.header = [block = m_service.buildHeader(h)](const PageContext&) { return block; };
-    section.footer = m_service.footerBuilder(m_fonts.regular);
+    section.header = [block = m_service.blocks().buildHeader(h)](const PageContext&) { return block; };
+    section.footer = m_service.blocks().footerBuilder(m_fonts.regular);
     section.body = std::move(body);
     return DocumentRenderer::render({"test", {section}});
   }
@@ -63,20 +66,20 @@ class DocumentBlocksTest : public QObject {
                          text("ت: 01001234567", m_fonts.medium, 10, {.align = TextAlign::Center}),
                          GapBlock::vertical(4),
                          text("فاتورة مبيعات", m_fonts.bold, 11, {.align = TextAlign::Center}),
-                         PdfService::divider(),
-                         PdfService::buildThermalRow("2025-03-07 09:05 PM", roll, "رقم: 1042", roll),
+                         ReceiptBlocks::divider(),
+                         ReceiptBlocks::buildThermalRow("2025-03-07 09:05 PM", roll, "رقم: 1042", roll),
                          GapBlock::vertical(2),
-                         PdfService::buildThermalRow("العميل: أحمد علي", bold),
-                         PdfService::buildThermalItemsTable(m_fonts.bold, m_fonts.medium, items, paper),
-                         PdfService::buildThermalRow("الإجمالي:", {m_fonts.bold, wide ? 12.0 : 9.0}, "1,250.50",
-                                                     {m_fonts.bold, wide ? 14.0 : 10.0}),
+                         ReceiptBlocks::buildThermalRow("العميل: أحمد علي", bold),
+                         ReceiptBlocks::buildThermalItemsTable(m_fonts.bold, m_fonts.medium, items, paper),
+                         ReceiptBlocks::buildThermalRow("الإجمالي:", {m_fonts.bold, wide ? 12.0 : 9.0}, "1,250.50",
+                                                        {m_fonts.bold, wide ? 14.0 : 10.0}),
                          GapBlock::vertical(2),
-                         PdfService::buildThermalRow("المدفوع:", {m_fonts.medium, wide ? 10.0 : 9.0}, "1,300",
-                                                     {m_fonts.medium, wide ? 10.0 : 9.0}),
-                         PdfService::divider(),
-                         m_service.buildThermalFooter(m_fonts.bold, 8, true),
+                         ReceiptBlocks::buildThermalRow("المدفوع:", {m_fonts.medium, wide ? 10.0 : 9.0}, "1,300",
+                                                        {m_fonts.medium, wide ? 10.0 : 9.0}),
+                         ReceiptBlocks::divider(),
+                         m_service.receiptBlocks().buildThermalFooter(m_fonts.bold, 8, true),
                          GapBlock::vertical(4)};
-    DocumentSection section{m_service.thermalPageFormat()};
+    DocumentSection section{m_service.receiptBlocks().thermalPageFormat()};
     section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
     return DocumentRenderer::render({"receipt", {section}});
   }
@@ -156,8 +159,8 @@ class DocumentBlocksTest : public QObject {
     auto height = [this](double fontSize) {
       m_settings.values.a4FontSize = fontSize;
       DocumentSection section{PageFormat::a4()};
-      section.body = {PdfService::buildSectionTitle("ملخص", m_fonts.bold),
-                      m_service.buildSummaryTableRow("الإجمالى:", "100", m_fonts.regular, m_fonts.bold)};
+      section.body = {DocumentBlocks::buildSectionTitle("ملخص", m_fonts.bold),
+                      m_service.blocks().buildSummaryTableRow("الإجمالى:", "100", m_fonts.regular, m_fonts.bold)};
       const PdfProbe pdf(DocumentRenderer::render({"title", {section}}));
       return std::pair(pdf.boxOf(1, "ملخص").height(), pdf.boxOf(1, "100").height());
     };
@@ -172,9 +175,8 @@ class DocumentBlocksTest : public QObject {
     QList<TableRow> rows;
     for (int i = 1; i <= 12; ++i) {
       rows.append({text(QString("%1.00").arg(i * 125), m_fonts.regular, 9.5), text("125.00", m_fonts.regular, 9.5),
-                   text(QString::number(i), m_fonts.regular, 9.5),
-                   text(PdfService::fixArabic("قطعة"), m_fonts.regular, 9.5),
-                   text(PdfService::fixArabic(QString("منتج تجريبي رقم %1").arg(i)), m_fonts.regular, 9.5)});
+                   text(QString::number(i), m_fonts.regular, 9.5), text(fixArabic("قطعة"), m_fonts.regular, 9.5),
+                   text(fixArabic(QString("منتج تجريبي رقم %1").arg(i)), m_fonts.regular, 9.5)});
     }
     const TableRow head{text("الإجمالي", m_fonts.bold, 9.5), text("السعر", m_fonts.bold, 9.5),
                         text("الكمية", m_fonts.bold, 9.5), text("الوحدة", m_fonts.bold, 9.5),
@@ -190,12 +192,13 @@ class DocumentBlocksTest : public QObject {
                    .rowRuleWidth = 0.5,
                    .rowRuleColor = QColor(0xEE, 0xEE, 0xEE)});
     const BlockPtr summary = std::make_shared<RowBlock>(
-        QList<RowItem>{{m_service.buildSummaryItem("إجمالي الأصناف", 9750, "ج.م", m_fonts.bold, m_fonts.regular)},
-                       {m_service.buildSummaryItem("الخصم", 250, "ج.م", m_fonts.bold, m_fonts.regular)},
-                       {m_service.buildSummaryItem("الصافي", 9500, "ج.م", m_fonts.bold, m_fonts.regular, true)}},
+        QList<RowItem>{
+            {m_service.blocks().buildSummaryItem("إجمالي الأصناف", 9750, "ج.م", m_fonts.bold, m_fonts.regular)},
+            {m_service.blocks().buildSummaryItem("الخصم", 250, "ج.م", m_fonts.bold, m_fonts.regular)},
+            {m_service.blocks().buildSummaryItem("الصافي", 9500, "ج.م", m_fonts.bold, m_fonts.regular, true)}},
         RowOptions{.main = MainAlign::SpaceEvenly});
     const PdfProbe pdf(
-        a4(header(), {table, GapBlock::vertical(10), PdfService::buildSectionTitle("الملخص", m_fonts.bold),
+        a4(header(), {table, GapBlock::vertical(10), DocumentBlocks::buildSectionTitle("الملخص", m_fonts.bold),
                       GapBlock::vertical(6), summary}));
     QCOMPARE(pdf.pageCount(), 1);
     QVERIFY(PdfProbe::containsWords(pdf.text(), "منتج تجريبى رقم 12 الصافى 9,500 صفحة 1 من 1"));
@@ -295,14 +298,14 @@ class DocumentBlocksTest : public QObject {
         .productName = "سكر", .price = 10, .quantity = 3, .unit = QString("كيس"), .returnedQuantity = 1};
     SaleItemModel unnamed{.price = 5, .quantity = 1};
     const UnitFormatter units;
-    const QList<ThermalItemRow> rows = PdfService::saleReceiptItemRows({returned, partly, unnamed}, units);
+    const QList<ThermalItemRow> rows = ReceiptBlocks::saleReceiptItemRows({returned, partly, unnamed}, units);
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].name, QStringLiteral("سكر (مرتجع: 1 كيس)"));
     QCOMPARE(rows[0].qty, QStringLiteral("2"));
     QCOMPARE(rows[0].total, QStringLiteral("20"));
     QCOMPARE(rows[1].name, QStringLiteral("منتج غير معروف"));
     PurchaseItemModel bought{.productName = "", .costPrice = 4, .quantity = 2};
-    QCOMPARE(PdfService::purchaseReceiptItemRows({bought}, units).first().name, QString());
+    QCOMPARE(ReceiptBlocks::purchaseReceiptItemRows({bought}, units).first().name, QString());
   }
 };
 

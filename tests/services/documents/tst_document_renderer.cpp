@@ -48,7 +48,7 @@ class DocumentRendererTest : public QObject {
   void longTableRepeatsItsHeaderAndNumbersEveryPage() {
     DocumentSection section{PageFormat::a4()};
     section.header = [this](const PageContext&) { return text("تقرير المخزون", 16); };
-    section.footer = m_service.footerBuilder(m_fonts.regular);
+    section.footer = m_service.blocks().footerBuilder(m_fonts.regular);
     section.body = {itemsTable(300)};
     const PdfProbe pdf(DocumentRenderer::render({"Inventory_Report", {section}}));
 
@@ -140,7 +140,7 @@ class DocumentRendererTest : public QObject {
   void contentTallerThanAPageIsClippedAndTheFlowGoesOn() {
     QFETCH(bool, inTable);
     DocumentSection section{PageFormat::a5()};
-    section.footer = m_service.footerBuilder(m_fonts.regular);
+    section.footer = m_service.blocks().footerBuilder(m_fonts.regular);
     if (inTable)
       section.body = {itemsTable(4, 2)};
     else

@@ -9,6 +9,7 @@
 #include "document_fixture.h"
 #include "log_capture.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/document_blocks.h"
 
 namespace {
 // A logo server on the loopback address: answers every GET with one status and body, and counts the requests.
@@ -185,10 +186,10 @@ class PdfServiceTest : public QObject {
     QFETCH(double, side);
     m_settings.values.thermalPaperSize = paper;
     PdfService service(&m_auth, &m_settings, nullptr);
-    const PageFormat format = service.thermalPageFormat();
+    const PageFormat format = service.receiptBlocks().thermalPageFormat();
     QVERIFY(qAbs(format.size.width() - width) < 0.005);
     QCOMPARE(format.margins, QMarginsF(side, 6, side, 6));
-    QCOMPARE(service.thermalPageFormat(5).margins.top(), 5.0);
+    QCOMPARE(service.receiptBlocks().thermalPageFormat(5).margins.top(), 5.0);
     m_settings.values.thermalPaperSize = 80;
   }
 
@@ -208,7 +209,7 @@ class PdfServiceTest : public QObject {
     QFETCH(QString, type);
     QFETCH(std::optional<QString>, method);
     QFETCH(QString, printed);
-    QCOMPARE(PdfService::getPaymentTypeText(type, method), printed);
+    QCOMPARE(DocumentBlocks::getPaymentTypeText(type, method), printed);
   }
 };
 

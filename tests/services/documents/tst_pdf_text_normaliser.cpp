@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "services/documents/pdf_service.h"
+#include "services/documents/pdf_text.h"
 
 // The normaliser every printed text passes through: what reaches the page for the texts shops really type.
 class PdfTextNormaliserTest : public QObject {
@@ -45,13 +46,13 @@ class PdfTextNormaliserTest : public QObject {
   void fixArabic() {
     QFETCH(std::optional<QString>, input);
     QFETCH(QString, printed);
-    QCOMPARE(PdfService::fixArabic(input), printed);
+    QCOMPARE(::fixArabic(input), printed);
   }
 
   void finalYehRuleAlone() {
-    QCOMPARE(PdfService::cleanArabicPdfText(QString()), QString());
-    QCOMPARE(PdfService::cleanArabicPdfText(QStringLiteral("علي  ")), QStringLiteral("على  "));
-    QCOMPARE(PdfService::cleanArabicPdfText(QStringLiteral("عليٌ")), QStringLiteral("عليٌ"));
+    QCOMPARE(::cleanArabicPdfText(QString()), QString());
+    QCOMPARE(::cleanArabicPdfText(QStringLiteral("علي  ")), QStringLiteral("على  "));
+    QCOMPARE(::cleanArabicPdfText(QStringLiteral("عليٌ")), QStringLiteral("عليٌ"));
   }
 };
 

@@ -38,7 +38,7 @@ void seedCustomerHistory(RepositoryFixture& fixture) {
 
 // Filling in the balance snapshots that records lack, by replaying each person's history with the same effects as
 // the balance recalculation, so that invoices print the balance the account shows.
-class TestBalanceBackfill : public QObject, public RepositoryFixture {
+class BalanceBackfillTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   std::pair<double, double> snapshot(const QString& table, const QString& id) {
@@ -153,5 +153,5 @@ class TestBalanceBackfill : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestBalanceBackfill)
+QTEST_GUILESS_MAIN(BalanceBackfillTest)
 #include "tst_balance_backfill.moc"

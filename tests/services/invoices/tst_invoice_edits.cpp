@@ -117,7 +117,7 @@ Namesake writeNamesake(RepositoryFixture& fixture, const QString& what, const QS
 
 // Editing a stored sale or purchase: everything the stored invoice did is taken back and the edited one written,
 // all in one transaction.
-class TestInvoiceEdits : public QObject, public RepositoryFixture {
+class InvoiceEditsTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -369,5 +369,5 @@ class TestInvoiceEdits : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestInvoiceEdits)
+QTEST_GUILESS_MAIN(InvoiceEditsTest)
 #include "tst_invoice_edits.moc"

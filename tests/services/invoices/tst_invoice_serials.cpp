@@ -19,7 +19,7 @@ QJsonObject numbered(const QString& id, const QJsonValue& prefix, const QJsonVal
 }  // namespace
 
 // Serial numbers per prefix and quotation flag, and the write lock that keeps two new invoices from sharing one.
-class TestInvoiceSerials : public QObject, public RepositoryFixture {
+class InvoiceSerialsTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -136,5 +136,5 @@ class TestInvoiceSerials : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestInvoiceSerials)
+QTEST_GUILESS_MAIN(InvoiceSerialsTest)
 #include "tst_invoice_serials.moc"

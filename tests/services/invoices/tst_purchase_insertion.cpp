@@ -26,7 +26,7 @@ PurchaseModel purchase() {
 
 // A new purchase: carton lines in base units, the weighted average cost, products made on the fly, and the
 // product changes queued without counting the stock twice.
-class TestPurchaseInsertion : public QObject, public RepositoryFixture {
+class PurchaseInsertionTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -131,5 +131,5 @@ class TestPurchaseInsertion : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestPurchaseInsertion)
+QTEST_GUILESS_MAIN(PurchaseInsertionTest)
 #include "tst_purchase_insertion.moc"

@@ -31,7 +31,7 @@ qint64 rowsInFile(LocalDbService* db, const QString& sql) {
 }  // namespace
 
 // A new sale or quotation written whole, in one transaction: lines, stock, warehouse rows, movements and payment.
-class TestSaleInsertion : public QObject, public RepositoryFixture {
+class SaleInsertionTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -228,5 +228,5 @@ class TestSaleInsertion : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestSaleInsertion)
+QTEST_GUILESS_MAIN(SaleInsertionTest)
 #include "tst_sale_insertion.moc"

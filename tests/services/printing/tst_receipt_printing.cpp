@@ -9,12 +9,13 @@
 #include "cups_file_printer.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/navigator.h"
+#include "presentation/frame/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/text_block.h"
+#include "services/documents/receipt_blocks.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/printing/receipt_preview.h"
 
@@ -45,7 +46,7 @@ class ReceiptPrintingTest : public QObject {
     for (int page = 1; page <= pages; ++page) {
       QList<BlockPtr> lines{std::make_shared<TextBlock>("سوبر ماركت النور", TextStyle{bold, 14})};
       for (int line = 1; line <= 6 * page; ++line)
-        lines << PdfService::buildThermalRow(QString("صنف %1").arg(line), {bold, 9}, "12.50", {bold, 9});
+        lines << ReceiptBlocks::buildThermalRow(QString("صنف %1").arg(line), {bold, 9}, "12.50", {bold, 9});
       DocumentSection section{PageFormat::roll(80)};
       section.body = {std::make_shared<ColumnBlock>(lines, ColumnOptions{.cross = CrossAlign::Center})};
       document.sections << section;

@@ -89,7 +89,7 @@ QString key(const QString& table, const QString& id) {
 
 // Every writer is one store transaction: two writers that overlap lose nothing of each other, and a failure between
 // a writer's cache write and its queue write leaves neither.
-class TestAtomicWriters : public QObject, public RepositoryFixture {
+class AtomicWritersTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   QHash<QString, QJsonObject> m_seeded;
@@ -243,5 +243,5 @@ class TestAtomicWriters : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestAtomicWriters)
+QTEST_GUILESS_MAIN(AtomicWritersTest)
 #include "tst_atomic_writers.moc"

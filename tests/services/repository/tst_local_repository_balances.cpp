@@ -15,7 +15,7 @@ QJsonObject vaultRow(const QString& id, const QString& personId, const QString& 
 }  // namespace
 
 // A person's balance from the ledger, and the balance snapshot of a new ledger row.
-class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
+class LocalRepositoryBalancesTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -153,5 +153,5 @@ class TestLocalRepositoryBalances : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestLocalRepositoryBalances)
+QTEST_GUILESS_MAIN(LocalRepositoryBalancesTest)
 #include "tst_local_repository_balances.moc"

@@ -25,7 +25,7 @@ QStringList namesOf(const QList<Record>& records) {
 }  // namespace
 
 // Reads never queue anything: cleanup() checks the queue after every test.
-class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
+class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -289,5 +289,5 @@ class TestLocalRepositoryReads : public QObject, public RepositoryFixture {
   std::unique_ptr<BackendClient> m_owner;
 };
 
-QTEST_GUILESS_MAIN(TestLocalRepositoryReads)
+QTEST_GUILESS_MAIN(LocalRepositoryReadsTest)
 #include "tst_local_repository_reads.moc"

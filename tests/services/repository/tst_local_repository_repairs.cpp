@@ -21,7 +21,7 @@ QHash<QString, SaleModel> byId(const QList<SaleModel>& sales) {
 
 // The once-per-run repairs of the sales list and the one fetch of warehouses into an empty cache. None of them
 // queues anything: cleanup() checks the queue after every test.
-class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
+class LocalRepositoryRepairsTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -198,5 +198,5 @@ class TestLocalRepositoryRepairs : public QObject, public RepositoryFixture {
   std::unique_ptr<BackendClient> m_owner;
 };
 
-QTEST_GUILESS_MAIN(TestLocalRepositoryRepairs)
+QTEST_GUILESS_MAIN(LocalRepositoryRepairsTest)
 #include "tst_local_repository_repairs.moc"

@@ -17,7 +17,7 @@ QJsonObject stockRow(const QString& id, const QString& warehouse, const QString&
 }  // namespace
 
 // Stock changes: the product's own stock, its warehouse row, the queued deltas and the movement ledger.
-class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
+class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -291,5 +291,5 @@ class TestLocalRepositoryStock : public QObject, public RepositoryFixture {
   std::unique_ptr<BackendClient> m_owner;
 };
 
-QTEST_GUILESS_MAIN(TestLocalRepositoryStock)
+QTEST_GUILESS_MAIN(LocalRepositoryStockTest)
 #include "tst_local_repository_stock.moc"

@@ -13,7 +13,7 @@ using DeleteWriter = QCoro::Task<> (LocalRepository::*)(QString);
 }  // namespace
 
 // Each single-record writer: the cached document, and exactly the operation it queues.
-class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
+class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
  private slots:
@@ -304,5 +304,5 @@ class TestLocalRepositoryWrites : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestLocalRepositoryWrites)
+QTEST_GUILESS_MAIN(LocalRepositoryWritesTest)
 #include "tst_local_repository_writes.moc"

@@ -24,7 +24,7 @@ std::optional<VaultTransactionModel> paymentOf(double amount) {
 
 // What the repository does when the program starts: it finishes the balance recalculations that a stopped program
 // left due, before any invoice is written, and it fills in missing balance snapshots without a read asking for it.
-class TestRepositoryStartUp : public QObject, public RepositoryFixture {
+class RepositoryStartUpTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   QStringList dueBalances() {
@@ -94,5 +94,5 @@ class TestRepositoryStartUp : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestRepositoryStartUp)
+QTEST_GUILESS_MAIN(RepositoryStartUpTest)
 #include "tst_repository_start_up.moc"

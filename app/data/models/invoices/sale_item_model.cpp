@@ -1,50 +1,25 @@
 #include "data/models/invoices/sale_item_model.h"
 
+#include "data/models/invoices/invoice_record_fields.h"
 #include "data/models/record_map.h"
 
 using namespace RecordMap;
 
 SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
-  return SaleItemModel{
-      .id = text(map, "id"),
-      .saleId = text(map, "sale_id", QString()),
-      .productId = text(map, "product_id"),
-      .productName = strictText(map, "product_name", QString()),
-      .price = amount(map, "price"),
-      .costPrice = amount(map, "cost_price"),
-      .quantity = amount(map, "quantity"),
-      .category = text(map, "category"),
-      .unit = text(map, "unit"),
-      .barcode = text(map, "barcode"),
-      .updatedAt = lenientDateOfTextForm(map, "updated_at"),
-      .returnedQuantity = amount(map, "returned_quantity"),
-      .isDeleted = trueOrOneFlag(map, "is_deleted"),
-      .priceType = text(map, "price_type", QStringLiteral("retail")),
-      .isSubUnit = strictFlag(map, "is_sub_unit", false),
-      .unitName = text(map, "unit_name"),
-      .warehouseId = text(map, "warehouse_id"),
-  };
+  SaleItemModel line;
+  InvoiceRecordFields::readLine(line, map);
+  line.price = amount(map, "price");
+  line.priceType = text(map, "price_type", QStringLiteral("retail"));
+  line.warehouseId = text(map, "warehouse_id");
+  return line;
 }
 
 QJsonObject SaleItemModel::toMap() const {
   QJsonObject map{
-      {"sale_id", saleId},
-      {"product_id", orNull(productId)},
-      {"product_name", productName},
       {"price", price},
-      {"cost_price", costPrice},
-      {"quantity", quantity},
-      {"category", orNull(category)},
-      {"unit", orNull(unit)},
-      {"barcode", orNull(barcode)},
-      {"updated_at", isoOrNow(updatedAt)},
-      {"returned_quantity", returnedQuantity},
-      {"is_deleted", isDeleted},
       {"price_type", priceType},
-      {"is_sub_unit", isSubUnit},
-      {"unit_name", orNull(unitName)},
       {"warehouse_id", orNull(warehouseId)},
   };
-  putWhenSet(map, "id", id);
+  InvoiceRecordFields::writeLine(*this, map);
   return map;
 }

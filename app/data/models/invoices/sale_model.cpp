@@ -1,63 +1,30 @@
 #include "data/models/invoices/sale_model.h"
 
-#include "data/models/creator_name.h"
+#include "data/models/invoices/invoice_record_fields.h"
 #include "data/models/invoices/payment_type.h"
 #include "data/models/record_map.h"
 
 using namespace RecordMap;
 
 SaleModel SaleModel::fromMap(const QJsonObject& map) {
-  return SaleModel{
-      .id = text(map, "id"),
-      .serialNumber = count(map, "serial_number"),
-      .date = dateOrNow(map, "date"),
-      .total = amount(map, "total"),
-      .discount = amount(map, "discount"),
-      .itemsCount = count(map, "items_count"),
-      .customerId = text(map, "customer_id"),
-      .paymentType = strictText(map, "payment_type", QStringLiteral("cash")),
-      .paymentMethod = strictText(map, "payment_method", QStringLiteral("نقداً")),
-      .amountPaid = amount(map, "amount_paid"),
-      .isQuotation = trueOnlyFlag(map, "is_quotation"),
-      .isReturn = trueOnlyFlag(map, "is_return"),
-      .isPointsSale = trueOnlyFlag(map, "is_points_sale"),
-      .validityDays = count(map, "validity_days"),
-      .updatedAt = strictDate(map, "updated_at"),
-      .isDeleted = strictFlag(map, "is_deleted", false),
-      .createdBy = strictText(map, "created_by"),
-      .createdByName = extractCreatorName(map),
-      .warehouseId = text(map, "warehouse_id"),
-      .devicePrefix = text(map, "device_prefix"),
-      .previousBalance = optionalAmount(map, "previous_balance"),
-      .balanceAfter = optionalAmount(map, "balance_after"),
-  };
+  SaleModel sale;
+  InvoiceRecordFields::readInvoice(sale, map);
+  sale.serialNumber = count(map, "serial_number");
+  sale.paymentMethod = strictText(map, "payment_method", QStringLiteral("نقداً"));
+  sale.isQuotation = trueOnlyFlag(map, "is_quotation");
+  sale.isPointsSale = trueOnlyFlag(map, "is_points_sale");
+  sale.validityDays = count(map, "validity_days");
+  sale.devicePrefix = text(map, "device_prefix");
+  return sale;
 }
 
 QJsonObject SaleModel::toMap() const {
   QJsonObject map{
-      {"serial_number", orNull(serialNumber)},
-      {"date", date.toIsoString()},
-      {"total", total},
-      {"discount", discount},
-      {"items_count", itemsCount},
-      {"customer_id", orNull(customerId)},
-      {"payment_type", paymentType},
-      {"payment_method", paymentMethod},
-      {"amount_paid", amountPaid},
-      {"is_quotation", isQuotation},
-      {"is_return", isReturn},
-      {"is_points_sale", isPointsSale},
-      {"validity_days", orNull(validityDays)},
-      {"updated_at", isoOrNow(updatedAt)},
-      {"is_deleted", isDeleted},
-      {"warehouse_id", orNull(warehouseId)},
-      {"device_prefix", orNull(devicePrefix)},
-      {"previous_balance", orNull(previousBalance)},
-      {"balance_after", orNull(balanceAfter)},
+      {"serial_number", orNull(serialNumber)}, {"payment_method", paymentMethod},
+      {"is_quotation", isQuotation},           {"is_points_sale", isPointsSale},
+      {"validity_days", orNull(validityDays)}, {"device_prefix", orNull(devicePrefix)},
   };
-  putWhenSet(map, "id", id);
-  putWhenSet(map, "created_by", createdBy);
-  putWhenSet(map, "created_by_name", createdByName);
+  InvoiceRecordFields::writeInvoice(*this, map);
   return map;
 }
 

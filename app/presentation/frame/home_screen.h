@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include "app_export.h"
+
+// The one screen under everything pushed over the root.
+enum class HomeScreen { Splash, Logout, ResetPassword, Onboarding, AdminNotice, Main, SetupStore, Login };
+
+// What the choice reads: the start-up flags, the session and the first-run setting.
+struct HomeInputs {
+  bool servicesReady = false;
+  bool isLoggingOut = false;
+  bool isPasswordRecovery = false;
+  bool isFirstRun = false;
+  bool isLoggedIn = false;
+  bool isAdmin = false;
+  bool isEmployee = false;
+  QJsonObject profile;
+};
+
+// The first rule that applies decides: the waiting screens while the services start or a sign-out runs, then a
+// password recovery, the first run, the signed-in account's screen by its role and store, and else the login.
+APP_EXPORT HomeScreen selectHomeScreen(const HomeInputs& inputs);
+
+// The name of the screen's QML file ("LoginView").
+APP_EXPORT QString homeScreenView(HomeScreen screen);
+
+// The logout screen's status line for the start-up status text: the first of the steps' words it contains names
+// what is being closed.
+APP_EXPORT QString logoutStatusLine(const QString& loadingStatus);

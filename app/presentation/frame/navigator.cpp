@@ -1,0 +1,254 @@
+#include "presentation/frame/navigator.h"
+
+#include <QCoroSignal>
+#include <QJSEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include "core/clock.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/frame/view_files.h"
+
+namespace {
+// A name of the module's views, or a file's address.
+QUrl viewUrl(const QString& view) {
+  return view.contains(QLatin1Char(':')) ? QUrl(view) : moduleViewUrl(view);
+}
+
+QColor toneColour(SnackbarRequest::Tone tone) {
+  switch (tone) {
+    case SnackbarRequest::Tone::Success:
+      return QColor(0x10, 0xB9, 0x81);
+    case SnackbarRequest::Tone::Error:
+      return QColor(0xE5, 0x39, 0x35);
+    case SnackbarRequest::Tone::Warning:
+      return QColor(0xFB, 0x8C, 0x00);
+    case SnackbarRequest::Tone::Info:
+      return QColor(0x63, 0x66, 0xF1);
+  }
+  return {};
+}
+
+// Material icon code points, one per tone.
+QString toneIcon(SnackbarRequest::Tone tone) {
+  switch (tone) {
+    case SnackbarRequest::Tone::Success:
+      return QStringLiteral("\ue86c");
+    case SnackbarRequest::Tone::Error:
+      return QStringLiteral("\ue000");
+    case SnackbarRequest::Tone::Warning:
+      return QStringLiteral("\ue002");
+    case SnackbarRequest::Tone::Info:
+      return QStringLiteral("\ue88e");
+  }
+  return {};
+}
+
+SnackbarRequest::Tone toneNamed(const QString& name) {
+  if (name == QLatin1String("success")) return SnackbarRequest::Tone::Success;
+  if (name == QLatin1String("error")) return SnackbarRequest::Tone::Error;
+  if (name == QLatin1String("warning")) return SnackbarRequest::Tone::Warning;
+  return SnackbarRequest::Tone::Info;
+}
+
+void fill(QQuickItem* item, QQuickItem* layer) {
+  item->setParentItem(layer);
+  item->setSize(layer->size());
+  QObject::connect(layer, &QQuickItem::widthChanged, item, [item, layer] { item->setWidth(layer->width()); });
+  QObject::connect(layer, &QQuickItem::heightChanged, item, [item, layer] { item->setHeight(layer->height()); });
+}
+}  // namespace
+
+Navigator::Navigator(QObject* parent) : QObject(parent) {}
+
+Navigator::~Navigator() = default;
+
+Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
+  Navigator* navigator = ServiceLocator::isRegistered<Navigator>()
+                             ? ServiceLocator::find<Navigator>()
+                             : ServiceLocator::put(new Navigator(QCoreApplication::instance()));
+  QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
+  return navigator;
+}
+
+void Navigator::attach(QQuickItem* homeLayer, QQuickItem* routeLayer, QQuickItem* snackbarLayer) {
+  m_homeLayer = homeLayer;
+  m_routeLayer = routeLayer;
+  m_snackbarLayer = snackbarLayer;
+  m_routes.clear();
+  m_waiting.clear();
+  m_snackbar = nullptr;
+  emit attached();
+  emit routesChanged();
+  emit snackbarChanged();
+}
+
+void Navigator::push(const QString& view, const QVariantMap& properties) {
+  open(RouteKind::Screen, view, properties);
+}
+
+void Navigator::pushScreen(const QString& view, const QVariantMap& properties) {
+  open(RouteKind::Screen, view, properties);
+}
+
+void Navigator::showDialog(const QString& view, const QVariantMap& properties) {
+  open(RouteKind::Dialog, view, properties);
+}
+
+void Navigator::showBottomSheet(const QString& view, const QVariantMap& properties) {
+  open(RouteKind::Sheet, view, properties);
+}
+
+QCoro::Task<QVariant> Navigator::openDialog(QString view, QVariantMap properties) {
+  return openForResult(RouteKind::Dialog, std::move(view), std::move(properties));
+}
+
+QCoro::Task<QVariant> Navigator::openBottomSheet(QString view, QVariantMap properties) {
+  return openForResult(RouteKind::Sheet, std::move(view), std::move(properties));
+}
+
+QCoro::Task<QVariant> Navigator::openForResult(RouteKind kind, QString view, QVariantMap properties) {
+  const quint64 id = open(kind, view, properties);
+  if (id == 0) co_return QVariant();
+  QPointer<Navigator> self(this);
+  while (true) {
+    const auto [closed, result] = co_await qCoro(this, &Navigator::routeClosed);
+    if (closed == id) co_return result;
+    if (!self) co_return QVariant();
+  }
+}
+
+quint64 Navigator::open(RouteKind kind, const QString& view, const QVariantMap& properties) {
+  if (!m_routeLayer) {
+    qCWarning(lcUi()).noquote() << "[Navigator]"
+                                << "Cannot show" << view << "before the root frame is attached";
+    return 0;
+  }
+  QQuickItem* item = create(viewUrl(view), properties, m_routeLayer);
+  if (!item) return 0;
+  if (item->metaObject()->indexOfSignal("closeRequested()") >= 0)
+    connect(item, SIGNAL(closeRequested()), this, SLOT(closeSender()));
+  const quint64 id = m_nextId++;
+  m_routes.append({id, kind, item});
+  emit routesChanged();
+  return id;
+}
+
+QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer) {
+  QQmlEngine* engine = qmlEngine(layer);
+  QQmlComponent component(engine, url);
+  QObject* created =
+      component.isReady() ? component.createWithInitialProperties(properties, qmlContext(layer)) : nullptr;
+  auto* item = qobject_cast<QQuickItem*>(created);
+  if (!item) {
+    qCWarning(lcUi()).noquote() << "[Navigator]"
+                                << "Cannot show" << url.toString() << component.errorString();
+    delete created;
+    return nullptr;
+  }
+  item->setParent(layer);
+  for (const QVariant& value : properties) {
+    if (QObject* object = value.value<QObject*>(); object && !object->parent()) object->setParent(item);
+  }
+  fill(item, layer);
+  return item;
+}
+
+void Navigator::closeSender() {
+  closeRoute(qobject_cast<QQuickItem*>(sender()));
+}
+
+void Navigator::closeTopRoute(const QVariant& result) {
+  if (m_snackbar) {
+    dismissSnackbar();
+    return;
+  }
+  dropClosedRoutes();
+  if (!m_routes.isEmpty()) closeRoute(m_routes.last().item, result);
+}
+
+void Navigator::closeRoute(QQuickItem* route, const QVariant& result) {
+  if (!route) return;
+  for (qsizetype i = 0; i < m_routes.size(); ++i) {
+    if (m_routes[i].item != route) continue;
+    const quint64 id = m_routes[i].id;
+    m_routes.removeAt(i);
+    route->setVisible(false);
+    route->deleteLater();
+    emit routesChanged();
+    emit routeClosed(id, result);
+    return;
+  }
+}
+
+void Navigator::popToRoot() {
+  dropClosedRoutes();
+  while (!m_routes.isEmpty()) closeRoute(m_routes.last().item);
+}
+
+bool Navigator::isDialogOpen() const {
+  return std::any_of(m_routes.begin(), m_routes.end(),
+                     [](const Route& route) { return route.item && route.kind == RouteKind::Dialog; });
+}
+
+bool Navigator::isBottomSheetOpen() const {
+  return std::any_of(m_routes.begin(), m_routes.end(),
+                     [](const Route& route) { return route.item && route.kind == RouteKind::Sheet; });
+}
+
+QQuickItem* Navigator::topRoute() const {
+  for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it) {
+    if (it->item) return it->item;
+  }
+  return nullptr;
+}
+
+void Navigator::dropClosedRoutes() {
+  m_routes.removeIf([](const Route& route) { return route.item.isNull(); });
+}
+
+void Navigator::showSnackbar(SnackbarRequest request) {
+  m_waiting.append(std::move(request));
+  if (!m_snackbar) showNextSnackbar();
+  emit snackbarChanged();
+}
+
+void Navigator::showSnackbar(const QString& title, const QString& message, const QString& tone, int durationMs) {
+  showSnackbar(SnackbarRequest{title, message, toneNamed(tone), durationMs});
+}
+
+void Navigator::showNextSnackbar() {
+  if (m_waiting.isEmpty() || !m_snackbarLayer) return;
+  const SnackbarRequest request = m_waiting.takeFirst();
+  const QColor colour = request.colour.isValid() ? request.colour : toneColour(request.tone);
+  m_snackbar = create(viewUrl(QStringLiteral("Snackbar")),
+                      {{"title", request.title},
+                       {"message", request.message},
+                       {"accent", colour},
+                       {"icon", toneIcon(request.tone)},
+                       {"tinted", request.tinted},
+                       {"atBottom", request.atBottom}},
+                      m_snackbarLayer);
+  const quint64 generation = ++m_snackbarGeneration;
+  Clock::singleShot(std::chrono::milliseconds(request.durationMs), this, [this, generation] {
+    if (generation == m_snackbarGeneration) dismissSnackbar();
+  });
+}
+
+void Navigator::dismissSnackbar() {
+  ++m_snackbarGeneration;
+  if (m_snackbar) {
+    m_snackbar->setVisible(false);
+    m_snackbar->deleteLater();
+    m_snackbar = nullptr;
+  }
+  showNextSnackbar();
+  emit snackbarChanged();
+}
+
+void Navigator::closeAllSnackbars() {
+  m_waiting.clear();
+  dismissSnackbar();
+}

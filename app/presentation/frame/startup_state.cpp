@@ -1,0 +1,31 @@
+#include "presentation/frame/startup_state.h"
+
+#include <QJSEngine>
+
+StartupState& StartupState::instance() {
+  static StartupState state;
+  return state;
+}
+
+StartupState* StartupState::create(QQmlEngine*, QJSEngine*) {
+  QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+  return &instance();
+}
+
+void StartupState::setServicesReady(bool ready) {
+  if (m_servicesReady == ready) return;
+  m_servicesReady = ready;
+  emit servicesReadyChanged();
+}
+
+void StartupState::setLoggingOut(bool loggingOut) {
+  if (m_isLoggingOut == loggingOut) return;
+  m_isLoggingOut = loggingOut;
+  emit isLoggingOutChanged();
+}
+
+void StartupState::setLoadingStatus(const QString& status) {
+  if (m_loadingStatus == status) return;
+  m_loadingStatus = status;
+  emit loadingStatusChanged();
+}

@@ -1,0 +1,38 @@
+#include "presentation/shell/logout_confirmation.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/zelmora_app.h"
+#include "services/localdb/local_db_service.h"
+
+LogoutConfirmation::LogoutConfirmation(QObject* parent)
+    : QObject(parent),
+      m_localDb(ServiceLocator::findIfRegistered<LocalDbService>()),
+      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
+      m_app(ServiceLocator::findIfRegistered<ZelmoraApp>()) {}
+
+void LogoutConfirmation::show(QQuickItem* caller) {
+  detach(run(m_localDb, m_navigator, m_app, caller), lcUi(), QStringLiteral("The logout confirmation"));
+}
+
+QCoro::Task<void> LogoutConfirmation::run(QPointer<LocalDbService> localDb, QPointer<Navigator> navigator,
+                                          QPointer<ZelmoraApp> app, QPointer<QQuickItem> caller) {
+  const bool fromScreen = !caller.isNull();
+  qint64 pending = 0;
+  if (localDb) {
+    try {
+      pending = co_await localDb->getPendingCount();
+    } catch (const std::exception& error) {
+      qCWarning(lcUi).noquote() << "[LogoutConfirmation]"
+                                << "Counting the unsent operations failed:" << error.what();
+    }
+  }
+  if ((fromScreen && !caller) || !navigator) co_return;
+  const QVariantMap properties{{QStringLiteral("pendingCount"), int(pending)},
+                               {QStringLiteral("pendingText"), QString::number(pending)}};
+  QCoro::Task<QVariant> answering = navigator->openDialog(kDialog, properties);
+  const QVariant answer = co_await answering;
+  if (answer.toBool() && app) co_await app->restart();
+}

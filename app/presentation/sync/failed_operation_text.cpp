@@ -1,0 +1,33 @@
+#include "presentation/sync/failed_operation_text.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+
+#include "core/utils/type_parser.h"
+#include "services/localdb/sync_operations.h"
+
+namespace {
+QString payloadSummary(const QString& payload) {
+  const QJsonObject record = QJsonDocument::fromJson(payload.toUtf8()).object();
+  if (record.contains(QLatin1String("name"))) return QStringLiteral(" - ") + textForm(record.value("name"));
+  if (record.contains(QLatin1String("total"))) return QStringLiteral(" - الإجمالي: ") + textForm(record.value("total"));
+  if (record.contains(QLatin1String("title"))) return QStringLiteral(" - ") + textForm(record.value("title"));
+  return {};
+}
+}  // namespace
+
+FailedOperationText FailedOperationText::of(const SyncQueueData& row) {
+  FailedOperationText text;
+  text.title = QStringLiteral("عملية ") + row.operation;
+  text.queuedAt = QLocale::c().toString(row.createdAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+  text.detail = QStringLiteral("الجدول: ") + row.targetTable + payloadSummary(row.payload);
+  text.error = row.lastError.isEmpty() ? QStringLiteral("لم يُحفظ سبب الفشل") : row.lastError;
+  text.removable = row.operation != SyncOperation::kStockDelta;
+  return text;
+}
+
+QString FailedOperationText::removalQuestion() const {
+  return QStringLiteral("لن تصل هذه العملية إلى السيرفر أبداً: ") + title + QStringLiteral("، ") + detail +
+         QStringLiteral(". يبقى التغيير على هذا الجهاز وحده. هل تريد تجاهلها؟");
+}
