@@ -1,5 +1,6 @@
 #include "data/database/schema_migration.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include "core/errors.h"
@@ -142,6 +143,12 @@ const UpgradeStep kUpgradeSteps[] = {
                   "stock_transfer_items"});
      }},
     {27, [](SqliteConnection& c) { add(c, "sync_queue", {"last_error"}); }},
+    {28,
+     [](SqliteConnection& c) {
+       addToEach(c, {"sales", "purchases"}, "returned_at");
+       add(c, "sale_items", {"conversion_factor"});
+       add(c, "vault_transactions", {"invoice_id"});
+     }},
 };
 
 }  // namespace
@@ -191,8 +198,14 @@ void SchemaMigration::rebuildTable(SqliteConnection& connection, const TableDefi
 
   const QString name = quotedIdentifier(definition.name);
   const QString copyName = QStringLiteral("tmp_for_copy_") + definition.name;
+  // Only the columns the old table has are copied: a column added by a later step starts at its default.
+  QSet<QString> existing;
+  for (const QVariantMap& row :
+       connection.select(QStringLiteral("SELECT name FROM pragma_table_info(?);"), {definition.name}))
+    existing.insert(row.value(QStringLiteral("name")).toString());
   QStringList columns;
-  for (const QString& column : definition.columnNames()) columns << quotedIdentifier(column);
+  for (const QString& column : definition.columnNames())
+    if (existing.contains(column)) columns << quotedIdentifier(column);
   const QString columnList = columns.join(QStringLiteral(", "));
   try {
     connection.transaction([&] {

@@ -25,6 +25,7 @@ PurchaseModel PurchaseModel::fromMap(const QJsonObject& map) {
       .warehouseId = text(map, "warehouse_id"),
       .previousBalance = optionalAmount(map, "previous_balance"),
       .balanceAfter = optionalAmount(map, "balance_after"),
+      .returnedAt = strictDate(map, "returned_at"),
   };
 }
 
@@ -48,6 +49,7 @@ QJsonObject PurchaseModel::toMap() const {
   putWhenSet(map, "id", id);
   putWhenSet(map, "created_by", createdBy);
   putWhenSet(map, "created_by_name", createdByName);
+  putWhenSet(map, "returned_at", returnedAt);
   return map;
 }
 
@@ -59,4 +61,9 @@ QString PurchaseModel::displayInvoiceNumber() const {
 
 QString PurchaseModel::effectivePaymentType() const {
   return ::effectivePaymentType(paymentType, total, amountPaid);
+}
+
+std::optional<DateTime> PurchaseModel::returnDate() const {
+  if (!isReturn && !returnedAt) return std::nullopt;
+  return returnedAt ? returnedAt : updatedAt;
 }

@@ -23,6 +23,7 @@ SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
       .isSubUnit = strictFlag(map, "is_sub_unit", false),
       .unitName = text(map, "unit_name"),
       .warehouseId = text(map, "warehouse_id"),
+      .conversionFactor = factor(map, "conversion_factor"),
   };
 }
 
@@ -44,6 +45,7 @@ QJsonObject SaleItemModel::toMap() const {
       {"is_sub_unit", isSubUnit},
       {"unit_name", orNull(unitName)},
       {"warehouse_id", orNull(warehouseId)},
+      {"conversion_factor", conversionFactor},
   };
   putWhenSet(map, "id", id);
   return map;

@@ -30,6 +30,7 @@ SaleModel SaleModel::fromMap(const QJsonObject& map) {
       .devicePrefix = text(map, "device_prefix"),
       .previousBalance = optionalAmount(map, "previous_balance"),
       .balanceAfter = optionalAmount(map, "balance_after"),
+      .returnedAt = strictDate(map, "returned_at"),
   };
 }
 
@@ -58,6 +59,7 @@ QJsonObject SaleModel::toMap() const {
   putWhenSet(map, "id", id);
   putWhenSet(map, "created_by", createdBy);
   putWhenSet(map, "created_by_name", createdByName);
+  putWhenSet(map, "returned_at", returnedAt);
   return map;
 }
 
@@ -91,4 +93,9 @@ QString SaleModel::displayInvoiceNumber() const {
 
 QString SaleModel::effectivePaymentType() const {
   return ::effectivePaymentType(paymentType, total, amountPaid);
+}
+
+std::optional<DateTime> SaleModel::returnDate() const {
+  if (!isReturn && !returnedAt) return std::nullopt;
+  return returnedAt ? returnedAt : updatedAt;
 }
