@@ -1,6 +1,5 @@
 #include "data/database/schema_migration.h"
 
-#include <QSet>
 #include <QStringList>
 
 #include "core/errors.h"
@@ -70,10 +69,21 @@ void numberSales(SqliteConnection& connection) {
                      "WHERE earlier.is_quotation = sales.is_quotation AND earlier.id <= sales.id);"));
 }
 
+// The columns later steps add to the tables that step 24 rebuilds: the rebuild gives the tables the shape they had
+// then, and those steps add their columns after it.
+const QStringList kAddedAfterTheRebuild{"conversion_factor"};
+
+TableDefinition asRebuiltAt24(const QString& name) {
+  TableDefinition definition = table(name);
+  definition.columns.removeIf(
+      [](const ColumnDefinition& column) { return kAddedAfterTheRebuild.contains(column.name); });
+  return definition;
+}
+
 void rebuildItemTables(SqliteConnection& connection) {
   try {
     for (const char* name : {"products", "sale_items", "purchase_items"}) {
-      SchemaMigration::rebuildTable(connection, table(name));
+      SchemaMigration::rebuildTable(connection, asRebuiltAt24(name));
     }
   } catch (const DatabaseError& error) {
     log(QStringLiteral("Warning in migration 24: %1").arg(error.message()));
@@ -198,14 +208,8 @@ void SchemaMigration::rebuildTable(SqliteConnection& connection, const TableDefi
 
   const QString name = quotedIdentifier(definition.name);
   const QString copyName = QStringLiteral("tmp_for_copy_") + definition.name;
-  // Only the columns the old table has are copied: a column added by a later step starts at its default.
-  QSet<QString> existing;
-  for (const QVariantMap& row :
-       connection.select(QStringLiteral("SELECT name FROM pragma_table_info(?);"), {definition.name}))
-    existing.insert(row.value(QStringLiteral("name")).toString());
   QStringList columns;
-  for (const QString& column : definition.columnNames())
-    if (existing.contains(column)) columns << quotedIdentifier(column);
+  for (const QString& column : definition.columnNames()) columns << quotedIdentifier(column);
   const QString columnList = columns.join(QStringLiteral(", "));
   try {
     connection.transaction([&] {
