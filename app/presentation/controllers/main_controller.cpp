@@ -2,6 +2,8 @@
 
 #include <QVariantMap>
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "core/service_locator.h"
 #include "presentation/controllers/sales_controller.h"
 #include "presentation/view_files.h"
@@ -35,7 +37,8 @@ void MainController::navigateTo(int index) {
   }
   // The point of sale shows the current customer list when it comes forward.
   if (index == kPointOfSaleTab && ServiceLocator::isRegistered<SalesController>())
-    ServiceLocator::find<SalesController>()->loadCustomers();
+    detach(ServiceLocator::find<SalesController>()->loadCustomers(), lcUi(),
+           QStringLiteral("SalesController loadCustomers"));
 }
 
 void MainController::reset() {

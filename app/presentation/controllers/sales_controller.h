@@ -1,15 +1,1 @@
-#pragma once
-
-#include <QObject>
-
-#include "app_export.h"
-
-// The screen controller of the point of sale, registered and renewed with the other screen controllers. It holds
-// nothing until the screens of the point of sale are built; this file is then replaced by the controller itself.
-class APP_EXPORT SalesController : public QObject {
- public:
-  using QObject::QObject;
-
-  // Reloads the customer list the point of sale offers; nothing to reload while the point of sale is not built.
-  void loadCustomers() {}
-};
+#include "presentation/sales/sales_controller.h"  // IWYU pragma: export

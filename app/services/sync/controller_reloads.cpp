@@ -18,15 +18,10 @@ struct ControllerReload {
 
 const QList<ControllerReload>& reloads() {
   static const QList<ControllerReload> table{
-      {"InventoryController", {"fetchProducts"}},
-      {"SalesController", {"loadProducts", "loadSales", "loadCustomers"}},
-      {"WarehouseController", {"loadSelectedWarehouseStocks"}},
-      {"PeopleController", {"fetchPeople"}},
-      {"PurchasesController", {"fetchPurchases"}},
-      {"FinanceController", {"fetchData"}},
-      {"DashboardController", {"fetchStats"}},
-      {"CategoryController", {"fetchCategories"}},
-      {"ItemMovementsController", {"loadMovements"}},
+      {"InventoryController", {"fetchProducts"}},  {"WarehouseController", {"loadSelectedWarehouseStocks"}},
+      {"PeopleController", {"fetchPeople"}},       {"PurchasesController", {"fetchPurchases"}},
+      {"FinanceController", {"fetchData"}},        {"DashboardController", {"fetchStats"}},
+      {"CategoryController", {"fetchCategories"}}, {"ItemMovementsController", {"loadMovements"}},
   };
   return table;
 }

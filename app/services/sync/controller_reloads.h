@@ -6,7 +6,6 @@
 // by its class name (the engine sits below the screens and may not depend on them), and each reload is one of its
 // invokable methods, started and not waited for, in this order:
 //   InventoryController      fetchProducts
-//   SalesController          loadProducts, loadSales, loadCustomers
 //   WarehouseController      loadSelectedWarehouseStocks
 //   PeopleController         fetchPeople
 //   PurchasesController      fetchPurchases

@@ -161,6 +161,7 @@ QCoro::Task<void> SyncService::retryAllFailedOperations() {
 }
 
 void SyncService::refreshAllActiveControllers() {
+  emit tablesPulled(SyncTables::dataTables());
   ControllerReloads::startAll();
 }
 

@@ -146,6 +146,8 @@ class APP_EXPORT SyncService : public QObject {
   void failedCountChanged(int count);
   void lastSyncTimeChanged();
   void syncStatusChanged(const QString& status);
+  // A pull brought rows of `tables`: screen controllers that exist reload what they show of them.
+  void tablesPulled(QStringList tables);
 
  private:
   // Whether the backend answers now; asks again (forced or not) when it was out of reach.

@@ -13,13 +13,11 @@ QStringList& calls() {
 }
 
 // Stand-ins of screen controllers, found by their class names as the real ones will be.
-class SalesController : public QObject {
+class PeopleController : public QObject {
   Q_OBJECT
  public:
   using QObject::QObject;
-  Q_INVOKABLE void loadProducts() { throw AppError(QStringLiteral("the product list is busy")); }
-  Q_INVOKABLE void loadSales() { calls() << "SalesController.loadSales"; }
-  Q_INVOKABLE void loadCustomers() { calls() << "SalesController.loadCustomers"; }
+  Q_INVOKABLE void fetchPeople() { throw AppError(QStringLiteral("the people list is busy")); }
 };
 
 class DashboardController : public QObject {
@@ -54,15 +52,14 @@ class ControllerReloadsTest : public QObject {
   void registeredControllersReloadInOrder() {
     ServiceLocator::put(new CategoryController(this));
     ServiceLocator::lazyPut<DashboardController>([this] { return new DashboardController(this); });
-    ServiceLocator::put(new SalesController(this));
+    ServiceLocator::put(new PeopleController(this));
     ServiceLocator::put(new InventoryController(this));
 
     LogCapture log;
     ControllerReloads::startAll();
-    QCOMPARE(calls(), (QStringList{"InventoryController.fetchProducts", "SalesController.loadSales",
-                                   "SalesController.loadCustomers", "DashboardController built",
+    QCOMPARE(calls(), (QStringList{"InventoryController.fetchProducts", "DashboardController built",
                                    "DashboardController.fetchStats"}));
-    QCOMPARE(log.linesStartingWith("[SyncService] Reloading SalesController failed: the product list is busy").size(),
+    QCOMPARE(log.linesStartingWith("[SyncService] Reloading PeopleController failed: the people list is busy").size(),
              1);
     QCOMPARE(log.linesStartingWith("[SyncService] Reloading CategoryController failed").size(), 1);
   }
