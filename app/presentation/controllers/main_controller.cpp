@@ -7,6 +7,7 @@
 #include "core/service_locator.h"
 #include "presentation/controllers/sales_controller.h"
 #include "presentation/view_files.h"
+#include "services/repository/local_repository.h"
 
 QVariantList MainController::tabs() {
   struct Tab {
@@ -35,10 +36,13 @@ void MainController::navigateTo(int index) {
     m_currentIndex = index;
     emit currentIndexChanged();
   }
-  // The point of sale shows the current customer list when it comes forward.
-  if (index == kPointOfSaleTab && ServiceLocator::isRegistered<SalesController>())
-    detach(ServiceLocator::find<SalesController>()->loadCustomers(), lcUi(),
-           QStringLiteral("SalesController loadCustomers"));
+  // The point of sale shows the current customer list when it comes forward; its controller works on the store's
+  // repository, without which (a shell without a store) there is no point of sale to refresh.
+  if (index != kPointOfSaleTab || !ServiceLocator::isRegistered<SalesController>() ||
+      !ServiceLocator::isRegistered<LocalRepository>())
+    return;
+  detach(ServiceLocator::find<SalesController>()->loadCustomers(), lcUi(),
+         QStringLiteral("SalesController loadCustomers"));
 }
 
 void MainController::reset() {
