@@ -53,6 +53,23 @@ const QList<int>& ProductCatalogue::order(const QString& sortOption) const {
     };
   };
   const auto name = [](const ProductModel& product) -> const QString& { return product.name; };
+  // The repository gives the products in name order already: then the name orders need no sorting at all.
+  const bool inNameOrder =
+      std::is_sorted(m_products.begin(), m_products.end(),
+                     [](const ProductModel& left, const ProductModel& right) { return left.name < right.name; });
+  if (inNameOrder && sortOption == u"name_asc") return *m_orders.insert(sortOption, std::move(indexes));
+  if (inNameOrder && sortOption == u"name_desc") {
+    // Runs of equal names keep the repository's order, as a stable sort would.
+    QList<int> descending;
+    descending.reserve(indexes.size());
+    for (qsizetype end = indexes.size(); end > 0;) {
+      qsizetype start = end - 1;
+      while (start > 0 && m_products.at(start - 1).name == m_products.at(end - 1).name) --start;
+      for (qsizetype i = start; i < end; ++i) descending << int(i);
+      end = start;
+    }
+    return *m_orders.insert(sortOption, std::move(descending));
+  }
   const auto price = [](const ProductModel& product) { return product.price; };
   const auto stock = [](const ProductModel& product) { return product.stock; };
   // Names compare by their character codes; equal keys keep the repository's order.
