@@ -65,6 +65,19 @@ QString SmartFormatter::formatEdit(double value) {
   return withoutNegativeZero(dropTrailingZeros(QString::number(value, 'f', 6)));
 }
 
+QString SmartFormatter::formatDecimal(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("0.0");
+  if (isWhole(value)) return QString::number(toInteger(value)) + QStringLiteral(".0");
+  return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString SmartFormatter::formatFixed(double value, int decimals) {
+  if (!std::isfinite(value)) value = 0;
+  QString text = QString::number(Money::round(value, decimals), 'f', decimals);
+  if (text.startsWith(u'-') && Money::round(value, decimals) == 0) text.remove(0, 1);
+  return text;
+}
+
 QString SmartFormatter::formatDate(const DateTime& dateTime) {
   return formatAs(dateTime, QStringLiteral("yyyy-MM-dd"));
 }

@@ -17,6 +17,11 @@ class APP_EXPORT SmartFormatter {
   static QString format(const QJsonValue& value);
   // For an edit field: a whole number as its plain digits, else up to six decimals, never grouped.
   static QString formatEdit(double value);
+  // A quantity or amount in a message: the shortest form that reads back as the value, with at least one decimal
+  // ("12.0", "7.5", "0.125"); never grouped.
+  static QString formatDecimal(double value);
+  // Exactly `decimals` decimals, halves away from zero ("30.0" with one, "2.50" with two); never grouped.
+  static QString formatFixed(double value, int decimals);
 
   // Dates are shown as they are held, with no conversion between UTC and local time. The caller passes the user's
   // 12/24-hour preference (SettingsService::is24Hour); without one a date and time shows 24 hours and a time

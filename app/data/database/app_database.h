@@ -20,7 +20,7 @@ class APP_EXPORT AppDatabase : public DatabaseWorker {
   Q_OBJECT
 
  public:
-  static constexpr int kSchemaVersion = 27;
+  static constexpr int kSchemaVersion = 28;
   static constexpr auto kFileName = "zelmora.db.sqlite";
   // The file in $ZELMORA_DATA_DIR when set, else in the user's documents folder.
   static QString defaultFilePath();

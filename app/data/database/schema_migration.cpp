@@ -69,10 +69,21 @@ void numberSales(SqliteConnection& connection) {
                      "WHERE earlier.is_quotation = sales.is_quotation AND earlier.id <= sales.id);"));
 }
 
+// The columns later steps add to the tables that step 24 rebuilds: the rebuild gives the tables the shape they had
+// then, and those steps add their columns after it.
+const QStringList kAddedAfterTheRebuild{"conversion_factor"};
+
+TableDefinition asRebuiltAt24(const QString& name) {
+  TableDefinition definition = table(name);
+  definition.columns.removeIf(
+      [](const ColumnDefinition& column) { return kAddedAfterTheRebuild.contains(column.name); });
+  return definition;
+}
+
 void rebuildItemTables(SqliteConnection& connection) {
   try {
     for (const char* name : {"products", "sale_items", "purchase_items"}) {
-      SchemaMigration::rebuildTable(connection, table(name));
+      SchemaMigration::rebuildTable(connection, asRebuiltAt24(name));
     }
   } catch (const DatabaseError& error) {
     log(QStringLiteral("Warning in migration 24: %1").arg(error.message()));
@@ -142,6 +153,12 @@ const UpgradeStep kUpgradeSteps[] = {
                   "stock_transfer_items"});
      }},
     {27, [](SqliteConnection& c) { add(c, "sync_queue", {"last_error"}); }},
+    {28,
+     [](SqliteConnection& c) {
+       addToEach(c, {"sales", "purchases"}, "returned_at");
+       add(c, "sale_items", {"conversion_factor"});
+       add(c, "vault_transactions", {"invoice_id"});
+     }},
 };
 
 }  // namespace

@@ -157,4 +157,8 @@ void putWhenSet(QJsonObject& map, const char* key, const std::optional<int>& val
   if (value) map.insert(QLatin1String(key), *value);
 }
 
+void putWhenSet(QJsonObject& map, const char* key, const std::optional<DateTime>& value) {
+  if (value) map.insert(QLatin1String(key), value->toIsoString());
+}
+
 }  // namespace RecordMap

@@ -57,5 +57,6 @@ APP_EXPORT QString isoOrNow(const std::optional<DateTime>& value);
 APP_EXPORT void putWhenSet(QJsonObject& map, const char* key, const std::optional<QString>& value);
 APP_EXPORT void putWhenSet(QJsonObject& map, const char* key, const std::optional<double>& value);
 APP_EXPORT void putWhenSet(QJsonObject& map, const char* key, const std::optional<int>& value);
+APP_EXPORT void putWhenSet(QJsonObject& map, const char* key, const std::optional<DateTime>& value);
 
 }  // namespace RecordMap

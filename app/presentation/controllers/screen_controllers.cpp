@@ -11,22 +11,23 @@
 #include "presentation/controllers/main_controller.h"
 #include "presentation/controllers/people_controller.h"
 #include "presentation/controllers/purchases_controller.h"
-#include "presentation/controllers/sales_controller.h"
+#include "presentation/sales/sales_controller.h"
 #include "presentation/controllers/warehouse_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
 
 namespace {
-// A screen controller gets the sync engine and the realtime feed when it is built, so it reloads on their signals
-// from then on; registering it builds nothing.
+// A screen controller gets its services when it is built (one that takes only its parent resolves them once in its
+// constructor), so it reloads on the sync engine's and the realtime feed's signals from then on; registering it
+// builds nothing.
 template <typename Controller>
 Controller* newController() {
   QCoreApplication* application = QCoreApplication::instance();
-  if constexpr (std::is_base_of_v<ScreenController, Controller>)
+  if constexpr (std::is_constructible_v<Controller, QObject*>)
+    return new Controller(application);
+  else
     return new Controller(ServiceLocator::findIfRegistered<SyncService>(),
                           ServiceLocator::findIfRegistered<RealtimeService>(), application);
-  else
-    return new Controller(application);
 }
 
 template <typename... Controllers>

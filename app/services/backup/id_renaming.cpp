@@ -24,7 +24,11 @@ const QHash<QString, QList<Reference>>& references() {
       {kSaleItems, {{QLatin1String("sale_id"), kSales}, {kProduct, kProducts}, {kWarehouse, kWarehouses}}},
       {kPurchases, {{QLatin1String("supplier_id"), kPersons}, {kWarehouse, kWarehouses}}},
       {kPurchaseItems, {{QLatin1String("purchase_id"), kPurchases}, {kProduct, kProducts}}},
-      {kVault, {{QLatin1String("person_id"), kPersons}}},
+      // A payment or refund row names its sale or its purchase.
+      {kVault,
+       {{QLatin1String("person_id"), kPersons},
+        {QLatin1String("invoice_id"), kSales},
+        {QLatin1String("invoice_id"), kPurchases}}},
       {kMovements, {{kProduct, kProducts}, {kWarehouse, kWarehouses}}},
   };
   return kReferences;

@@ -8,6 +8,10 @@
 #include <optional>
 
 #include "app_export.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/sale_item_model.h"
+#include "data/models/invoices/sale_model.h"
 #include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/document_settings.h"
@@ -57,6 +61,20 @@ class APP_EXPORT PdfService : public QObject {
   // The blocks of the A4 and A5 documents and of the roll receipts, with the settings as they are now.
   DocumentBlocks blocks() const { return DocumentBlocks(settings()); }
   ReceiptBlocks receiptBlocks() const { return ReceiptBlocks(settings()); }
+
+  // The sale documents. A sale's balance rows come from what the sale stored: `previousBalance` is its balance
+  // before (none prints no balance rows), its balance after is the stored one. A quotation prints neither payment
+  // nor balance rows.
+  // The A4 invoice (a return or a quotation by the record's flags), opened in the preview.
+  QCoro::Task<void> generateSaleInvoice(std::optional<PersonModel> customer, QList<SaleItemModel> lines, SaleModel sale,
+                                        std::optional<double> overridePreviousBalance);
+  // The roll receipt's PDF bytes.
+  QCoro::Task<QByteArray> generateThermalSaleReceipt(std::optional<PersonModel> customer, QList<SaleItemModel> lines,
+                                                     std::optional<double> previousBalance, SaleModel sale);
+  // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
+  static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
+                                    std::optional<double> previousBalance, const SaleModel& sale,
+                                    const QString& currencySymbol);
 
  private:
   QCoro::Task<QImage> loadLogo(QString location);

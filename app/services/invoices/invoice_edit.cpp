@@ -1,20 +1,13 @@
 #include "services/invoices/invoice_edit.h"
 
-#include "data/models/record_map.h"
+#include <cmath>
+
+#include "services/invoices/invoice_lines.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/store_transaction.h"
 
 namespace {
-
-template <typename Line>
-QList<Line> liveLinesOf(StoreTransaction& transaction, const QString& table, const char* invoiceKey,
-                        const QString& invoiceId) {
-  QList<Line> lines;
-  for (const QJsonObject& document : transaction.liveDocuments(table))
-    if (RecordMap::text(document, invoiceKey, QString()) == invoiceId) lines << Line::fromMap(document);
-  return lines;
-}
 
 // Soft-deletes the stored invoice's payment rows (rows of any person).
 void deletePaymentRows(StoreTransaction& transaction, const InvoicePaymentRows& paymentRows) {
@@ -29,6 +22,18 @@ void takeOverPurchaseLine(ProductModel& product, const PurchaseItemModel& line, 
                           const PurchaseModel& purchase) {
   if (line.costPrice > 0) product.costPrice = stock.movementPrice;
   if (purchase.supplierId && !purchase.supplierId->trimmed().isEmpty()) product.supplierId = purchase.supplierId;
+}
+
+// The cash the invoice's returns refunded, by the refund rows that name it.
+template <typename Invoice>
+double refundedCash(StoreTransaction& transaction, const QString& invoiceId) {
+  using K = InvoiceKind<Invoice>;
+  double refunded = 0;
+  for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kVault)) {
+    const VaultTransactionModel row = VaultTransactionModel::fromMap(document);
+    if (row.invoiceId == invoiceId && row.type == K::type(true)) refunded += std::abs(row.amount);
+  }
+  return refunded;
 }
 
 // A line's quantity still in the invoice: what was returned already came back.
@@ -49,7 +54,7 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
 
   if (stored.id) {
-    const QList<Line> storedLines = liveLinesOf<Line>(transaction, K::lineTable(), K::kInvoiceKey, *stored.id);
+    const QList<Line> storedLines = liveInvoiceLines<Invoice>(transaction, *stored.id);
     // A quotation never took stock or money, so it has no movements or payment rows to give back: the rows that
     // show its number belong to the sale of the same number.
     if (!K::isQuotation(stored)) {
@@ -104,7 +109,12 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
     deletePaymentRows(transaction, K::paymentRows({stored}, [&transaction](const QString& id) {
                         return transaction.holds(K::table(), id);
                       }));
-  if (edit.payment) transaction.addTransaction(*edit.payment);
+  if (!edit.payment) return;
+  // The amount paid of a partly returned invoice is net of the cash its returns refunded, whose refund rows stay:
+  // the payment row records what was paid before them, so the cash box keeps its sum.
+  VaultTransactionModel payment = *edit.payment;
+  if (stored.id) payment.amount += K::kPaymentSign * refundedCash<Invoice>(transaction, *stored.id);
+  if (K::kPaymentSign * payment.amount > 0) transaction.addTransaction(payment);
 }
 
 template void writeInvoiceEdit(LocalStore&, const InvoiceEdit<SaleModel>&);

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
@@ -64,9 +65,13 @@ struct InvoiceKind<SaleModel> {
   static const QString& type(bool isReturn) { return isReturn ? InvoiceType::kSaleReturn : InvoiceType::kSale; }
   // A sale takes its lines' stock, a returned sale gives it back.
   static double stockChange(double baseQuantity, bool isReturn) { return isReturn ? baseQuantity : -baseQuantity; }
+  // By the carton factor the line was sold with; a line written before lines kept it takes the product's.
   static LineStock lineStock(const SaleItemModel& line, double quantity, int productFactor) {
-    return {InvoiceUnits::saleBaseQuantity(quantity, line.isSubUnit, productFactor), line.price};
+    const int factor = line.conversionFactor > 1 ? line.conversionFactor : productFactor;
+    return {InvoiceUnits::saleBaseQuantity(quantity, line.isSubUnit, factor), line.price};
   }
+  // What one unit of the line is worth in the invoice's gross, before its discount.
+  static double linePrice(const SaleItemModel& line) { return line.price; }
   static QString movementNotes(const QString& number, bool isReturn) {
     return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + numberMarker() + number;
   }
@@ -86,6 +91,26 @@ struct InvoiceKind<SaleModel> {
   static InvoicePaymentRows paymentRows(const QList<SaleModel>& sales, InvoicePaymentRows::InvoiceExists exists = {}) {
     return InvoicePaymentRows::ofSales(sales, std::move(exists));
   }
+
+  // What returns and cancellations write: the reasons of their stock movements and the titles of their refund rows.
+  static QString fullReturnReason(const SaleModel& sale) {
+    return QStringLiteral("استرجاع فاتورة بالكامل #") + sale.displayInvoiceNumber();
+  }
+  static QString partialReturnReason(const SaleModel& sale) {
+    return QStringLiteral("مرتجع مبيعات #") + sale.displayInvoiceNumber();
+  }
+  static QString cancelReason(const SaleModel& sale) {
+    return QStringLiteral("حذف فاتورة مبيعات #") + sale.displayInvoiceNumber();
+  }
+  static QString fullRefundTitle(const SaleModel& sale) {
+    return QStringLiteral("استرجاع مبيعات ") + sale.displayInvoiceNumber();
+  }
+  static QString partialRefundTitle(const SaleModel& sale) {
+    return QStringLiteral("مرتجع جزئي (نقد) - فاتورة ") + sale.displayInvoiceNumber();
+  }
+  static inline const QString kCancelType = QStringLiteral("sale_delete");
+  // A return's stock movement is priced at what the goods cost the store.
+  static double returnMovementPrice(const ProductModel& product, const LineStock&) { return product.costPrice; }
 };
 
 template <>
@@ -115,6 +140,7 @@ struct InvoiceKind<PurchaseModel> {
         InvoiceUnits::purchaseLineUnits(quantity, line.costPrice, line.isSubUnit, line.conversionFactor, productFactor);
     return {units.baseQuantity, units.unitCost};
   }
+  static double linePrice(const PurchaseItemModel& line) { return line.costPrice; }
   static QString movementNotes(const QString& number, bool isReturn) {
     return QStringLiteral("فاتورة ") + (isReturn ? QStringLiteral("مرتجع ") : QString()) + numberMarker() + number;
   }
@@ -132,4 +158,23 @@ struct InvoiceKind<PurchaseModel> {
                                         InvoicePaymentRows::InvoiceExists exists = {}) {
     return InvoicePaymentRows::ofPurchases(purchases, std::move(exists));
   }
+
+  static QString fullReturnReason(const PurchaseModel& purchase) {
+    return QStringLiteral("استرجاع فاتورة شراء بالكامل #") + purchase.displayInvoiceNumber();
+  }
+  static QString partialReturnReason(const PurchaseModel& purchase) {
+    return QStringLiteral("مرتجع مشتريات #") + purchase.displayInvoiceNumber();
+  }
+  static QString cancelReason(const PurchaseModel& purchase) {
+    return QStringLiteral("حذف فاتورة مشتريات #") + purchase.displayInvoiceNumber();
+  }
+  static QString fullRefundTitle(const PurchaseModel& purchase) {
+    return QStringLiteral("إرجاع فاتورة شراء #") + purchase.id.value_or(QString());
+  }
+  static QString partialRefundTitle(const PurchaseModel& purchase) {
+    return QStringLiteral("مرتجع جزئي (نقد) - فاتورة شراء #") + purchase.id.value_or(QString());
+  }
+  static inline const QString kCancelType = QStringLiteral("purchase_delete");
+  // A purchase's goods leave at the cost of one base unit of the line.
+  static double returnMovementPrice(const ProductModel&, const LineStock& stock) { return stock.movementPrice; }
 };

@@ -13,6 +13,10 @@ void addFirst(QHash<QString, qsizetype>& index, const QString& key, qsizetype in
   if (!index.contains(key)) index.insert(key, invoice);
 }
 
+QString personKey(const std::optional<QString>& person) {
+  return person ? person->trimmed() : QString();
+}
+
 }  // namespace
 
 InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales, InvoiceExists exists) {
@@ -35,6 +39,7 @@ InvoicePaymentRows InvoicePaymentRows::ofSales(const QList<SaleModel>& sales, In
     addFirst(rows.m_numbers, number, i);
     addFirst(rows.m_ids, *sale.id, i);
   }
+  for (const SaleModel& sale : sales) rows.m_persons << personKey(sale.customerId);
   return rows;
 }
 
@@ -54,19 +59,24 @@ InvoicePaymentRows InvoicePaymentRows::ofPurchases(const QList<PurchaseModel>& p
       addFirst(rows.m_titles, kPurchaseInvoice + *purchase.referenceNumber, i);
     addFirst(rows.m_ids, *purchase.id, i);
   }
+  for (const PurchaseModel& purchase : purchases) rows.m_persons << personKey(purchase.supplierId);
   return rows;
 }
 
 qsizetype InvoicePaymentRows::invoiceOf(const VaultTransactionModel& row) const {
   if (row.type != m_type) return -1;
+  if (row.invoiceId && !row.invoiceId->isEmpty()) return m_ids.value(*row.invoiceId, -1);
   if (const qsizetype noted = invoiceOfNotes(row); noted >= 0) return noted;
   if (notesNameAnotherInvoice(row)) return -1;
-  if (const auto title = m_titles.constFind(row.title); title != m_titles.cend()) return *title;
+  const auto ofRowPerson = [&](qsizetype invoice) {
+    return m_persons.value(invoice) == personKey(row.personId) ? invoice : -1;
+  };
+  if (const auto title = m_titles.constFind(row.title); title != m_titles.cend()) return ofRowPerson(*title);
   if (!m_numbers.isEmpty() && row.title.startsWith(PaymentTitles::kSaleInvoice)) {
     const QStringView rest = QStringView(row.title).mid(PaymentTitles::kSaleInvoice.size());
     for (qsizetype blank = rest.indexOf(QLatin1Char(' ')); blank > 0; blank = rest.indexOf(QLatin1Char(' '), blank + 1))
       if (const auto number = m_numbers.constFind(rest.left(blank).toString()); number != m_numbers.cend())
-        return *number;
+        return ofRowPerson(*number);
   }
   return -1;
 }

@@ -10,12 +10,14 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_model.h"
 
-// Finds the vault rows that record the payment of given invoices, by the titles and notes that the point of sale,
-// the purchase sheet and older versions of the data wrote into them: a "sale" row names its sale's number or id,
-// a "purchase" row its purchase's reference, id or the start of the id, and either may carry the invoice id in its
+// Finds the vault rows that record the payment of given invoices. A row written now names its invoice's id in
+// `invoice_id`, which decides alone. Older rows are known by the titles and notes that the point of sale, the
+// purchase sheet and older versions of the data wrote into them: a "sale" row names its sale's number or id, a
+// "purchase" row its purchase's reference, id or the start of the id, and either may carry the invoice id in its
 // notes (alone, or after the payment method and " - "). The id in the notes is the surer sign: a row that names an
 // invoice there belongs to that invoice, whatever its title's number, which several invoices may share (a quotation
-// and a sale, or two devices without a prefix).
+// and a sale, or two devices without a prefix); a row known by its title alone must also be of the invoice's own
+// person.
 class APP_EXPORT InvoicePaymentRows {
  public:
   // Whether an id names an invoice of the kind, given or not; such a row is never taken by its title.
@@ -39,4 +41,5 @@ class APP_EXPORT InvoicePaymentRows {
   // A sale row's title may go on after its number, with a blank and the payment method in brackets.
   QHash<QString, qsizetype> m_numbers;
   QHash<QString, qsizetype> m_ids;
+  QList<QString> m_persons;  // per invoice; empty for none
 };

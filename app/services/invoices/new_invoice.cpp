@@ -104,7 +104,10 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
   Invoice& invoice = written.invoice;
   if constexpr (K::kNumbered) numberSale(store, invoice);
   const QString number = invoice.displayInvoiceNumber();
-  if (written.payment) K::completeNewPayment(*written.payment, invoice, number);
+  if (written.payment) {
+    K::completeNewPayment(*written.payment, invoice, number);
+    written.payment->invoiceId = invoice.id;
+  }
 
   StoreTransaction transaction(store);
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());

@@ -128,14 +128,17 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
     if (!line.id) line.id = newRecordId();
     K::setInvoiceId(line, id);
   }
+  // Built for every edited invoice that takes money: the edit adds what returns refunded, and writes it only when
+  // anything was paid.
   std::optional<VaultTransactionModel> payment;
-  if (invoice.amountPaid > 0 && !K::isQuotation(invoice)) {
+  if (!K::isQuotation(invoice)) {
     payment.emplace();
     payment->id = newRecordId();
     payment->title = K::paymentTitle(number);
     payment->amount = K::kPaymentSign * invoice.amountPaid;
     payment->type = K::type(false);
     payment->notes = id;
+    payment->invoiceId = id;
     payment->personId = K::person(invoice);
     payment->date = invoice.date;
     m_auth.stampCreator(payment->createdBy, payment->createdByName);
@@ -153,6 +156,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   };
   co_await m_localDb.runInTransaction(job);
   co_await m_balances.recalculateDue();
+  if (payment && K::kPaymentSign * payment->amount <= 0) payment.reset();
   typename K::Written written{std::move(invoice), std::move(items), std::move(payment)};
   co_return written;
 }

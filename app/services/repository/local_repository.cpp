@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "services/auth/auth_service.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 
@@ -17,7 +18,10 @@ LocalRepository::LocalRepository(LocalDbService& localDb, AuthService& auth, Dev
       m_stock(localDb, m_warehouses),
       m_balances(localDb),
       m_balanceRetry(m_balances),
-      m_invoices(localDb, auth, device, m_warehouses, m_balanceRetry) {}
+      m_invoices(localDb, auth, device, m_warehouses, m_balanceRetry),
+      m_returns(
+          localDb, [&auth](auto& createdBy, auto& createdByName) { auth.stampCreator(createdBy, createdByName); },
+          m_warehouses, m_balanceRetry) {}
 
 LocalRepository::~LocalRepository() = default;
 
@@ -280,4 +284,30 @@ QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurc
 
 QCoro::Task<> LocalRepository::backfillHistoricalInvoiceSnapshots() {
   return m_backfill.run();
+}
+
+QCoro::Task<ReturnOutcome<SaleModel>> LocalRepository::returnSale(QString saleId, int decimals) {
+  return m_returns.returnInvoice<SaleModel>(std::move(saleId), decimals);
+}
+
+QCoro::Task<ReturnOutcome<SaleModel>> LocalRepository::returnSaleLine(QString lineId, double quantity,
+                                                                      QString quantityText, int decimals) {
+  return m_returns.returnLine<SaleModel>(std::move(lineId), quantity, std::move(quantityText), decimals);
+}
+
+QCoro::Task<ReturnOutcome<SaleModel>> LocalRepository::cancelSale(QString saleId) {
+  return m_returns.cancel<SaleModel>(std::move(saleId));
+}
+
+QCoro::Task<ReturnOutcome<PurchaseModel>> LocalRepository::returnPurchase(QString purchaseId, int decimals) {
+  return m_returns.returnInvoice<PurchaseModel>(std::move(purchaseId), decimals);
+}
+
+QCoro::Task<ReturnOutcome<PurchaseModel>> LocalRepository::returnPurchaseLine(QString lineId, double quantity,
+                                                                              QString quantityText, int decimals) {
+  return m_returns.returnLine<PurchaseModel>(std::move(lineId), quantity, std::move(quantityText), decimals);
+}
+
+QCoro::Task<ReturnOutcome<PurchaseModel>> LocalRepository::cancelPurchase(QString purchaseId) {
+  return m_returns.cancel<PurchaseModel>(std::move(purchaseId));
 }

@@ -23,6 +23,7 @@
 #include "services/repository/person_balances.h"
 #include "services/repository/record_writer.h"
 #include "services/repository/repository_reads.h"
+#include "services/repository/return_writer.h"
 #include "services/repository/sale_repairs.h"
 #include "services/repository/snapshot_backfill.h"
 #include "services/repository/stock_writer.h"
@@ -149,6 +150,20 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<SaleInvoice> performAtomicSaleUpdate(QList<SaleItemModel> items, SaleModel sale, SaleModel stored);
   QCoro::Task<PurchaseInvoice> performAtomicPurchaseUpdate(QList<PurchaseItemModel> items, PurchaseModel purchase,
                                                            PurchaseModel stored);
+  // Returns and cancellations, each one transaction that reads the invoice again and refuses (ReturnRefusedError)
+  // a returned, deleted or quotation invoice, or more than a line's open quantity. Amounts are rounded to
+  // `decimals`. A partial return takes `quantity` of the line in its own unit; `quantityText` names it in the
+  // refund row's notes.
+  template <typename Invoice>
+  using Returned = ReturnOutcome<Invoice>;
+  QCoro::Task<Returned<SaleModel>> returnSale(QString saleId, int decimals = 2);
+  QCoro::Task<Returned<SaleModel>> returnSaleLine(QString lineId, double quantity, QString quantityText,
+                                                  int decimals = 2);
+  QCoro::Task<Returned<SaleModel>> cancelSale(QString saleId);
+  QCoro::Task<Returned<PurchaseModel>> returnPurchase(QString purchaseId, int decimals = 2);
+  QCoro::Task<Returned<PurchaseModel>> returnPurchaseLine(QString lineId, double quantity, QString quantityText,
+                                                          int decimals = 2);
+  QCoro::Task<Returned<PurchaseModel>> cancelPurchase(QString purchaseId);
   // Fills in the missing balance snapshots of invoices and ledger rows from each person's history; never fails.
   QCoro::Task<> backfillHistoricalInvoiceSnapshots();
 
@@ -163,4 +178,5 @@ class APP_EXPORT LocalRepository : public QObject {
   PersonBalances m_balances;
   BalanceRetry m_balanceRetry;
   InvoiceWriter m_invoices;
+  ReturnWriter m_returns;
 };

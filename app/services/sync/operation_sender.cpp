@@ -28,7 +28,7 @@ const QStringList kLocalOnlyKeys{QStringLiteral("created_by_name"), QStringLiter
 // Time columns of the backend rows. The records keep local times without a zone, which the backend would read as
 // its own zone's (UTC on a hosted project) and so move by the device's offset.
 const QStringList kTimeKeys{QStringLiteral("date"), QStringLiteral("expiry_date"), QStringLiteral("created_at"),
-                            QStringLiteral("updated_at")};
+                            QStringLiteral("updated_at"), QStringLiteral("returned_at")};
 
 QString utcNow() {
   return DateTime::nowUtc().toIsoString();

@@ -61,6 +61,42 @@ class SmartFormatterTest : public QObject {
     QCOMPARE(SmartFormatter::formatEdit(value), expected);
   }
 
+  void formatDecimal_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("whole keeps one decimal") << 12.0 << "12.0";
+    QTest::newRow("zero") << 0.0 << "0.0";
+    QTest::newRow("half") << 7.5 << "7.5";
+    QTest::newRow("shortest") << 0.1 + 0.2 << "0.30000000000000004";
+    QTest::newRow("not grouped") << 1500.25 << "1500.25";
+    QTest::newRow("no exponent") << 0.0000001 << "0.0000001";
+    QTest::newRow("negative") << -2.0 << "-2.0";
+  }
+
+  void formatDecimal() {
+    QFETCH(double, value);
+    QFETCH(QString, expected);
+    QCOMPARE(SmartFormatter::formatDecimal(value), expected);
+  }
+
+  void formatFixed_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one decimal") << 30.0 << 1 << "30.0";
+    QTest::newRow("halves away from zero") << 2.25 << 1 << "2.3";
+    QTest::newRow("two decimals") << 2.5 << 2 << "2.50";
+    QTest::newRow("no negative zero") << -0.01 << 1 << "0.0";
+    QTest::newRow("not grouped") << 12345.678 << 2 << "12345.68";
+  }
+
+  void formatFixed() {
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    QFETCH(QString, expected);
+    QCOMPARE(SmartFormatter::formatFixed(value, decimals), expected);
+  }
+
   // Without a preference the fixed patterns apply.
   void datesWithoutSettingsService() {
     const DateTime afternoon = *DateTime::parse(u"2024-03-09T14:05:00");

@@ -49,7 +49,7 @@ class AppDatabaseTest : public QObject {
     QVERIFY(!QFile::exists(m_newFile));
     QCOMPARE(firstValue(database, QStringLiteral("SELECT COUNT(*) FROM data_cache;")).toInt(), 0);
     QVERIFY(QFile::exists(m_newFile));
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), 27);
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("wal"));
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);  // FULL
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);   // MEMORY
@@ -201,7 +201,7 @@ class AppDatabaseTest : public QObject {
              (QStringList{"idx_data_cache_table", "idx_sync_queue_pending"}));
     QCOMPARE(awaitTask(database.run([](SqliteConnection& c) { return columnsOf(c, "data_cache"); })),
              expectedTables().at(10).second);
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), 27);
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
     QCOMPARE(log.lines(), QStringList());  // an upgrade step would have logged its column additions
   }
 
@@ -213,7 +213,7 @@ class AppDatabaseTest : public QObject {
     }
     LogCapture log;
     AppDatabase database(path);
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), 27);
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
     QCOMPARE(firstValue(database, QStringLiteral("SELECT COUNT(*) FROM categories;")).toInt(), 0);
     QCOMPARE(log.lines(), QStringList());
   }

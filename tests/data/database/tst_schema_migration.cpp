@@ -60,7 +60,7 @@ class SchemaMigrationTest : public QObject {
       // the sync queue with last_error long before that column is added to older queues.
       QTest::addRow("from %d", version) << version << QStringList{kItemMovementsSkipped, kSyncQueueErrorSkipped};
     }
-    for (int version : {23, 25}) QTest::addRow("from %d", version) << version << QStringList();
+    for (int version : {23, 25, 27}) QTest::addRow("from %d", version) << version << QStringList();
   }
 
   void upgradeReachesTheCurrentSchema() {
@@ -70,7 +70,7 @@ class SchemaMigrationTest : public QObject {
     LogCapture capture;
     auto connection = AppDatabase::open(path);
     QCOMPARE(capture.lines(), log);
-    QCOMPARE(userVersion(*connection), 27);
+    QCOMPARE(userVersion(*connection), AppDatabase::kSchemaVersion);
     QCOMPARE(connection->scalar(QStringLiteral("PRAGMA foreign_keys;")).toInt(), 1);
     for (const auto& [table, columns] : expectedTables()) {
       const QStringList actual = columnsOf(*connection, table);
@@ -184,7 +184,7 @@ class SchemaMigrationTest : public QObject {
     LogCapture capture;
     auto connection = AppDatabase::open(path);
     QCOMPARE(capture.linesStartingWith(QStringLiteral("[SchemaMigration] Warning in migration 24: ")).size(), 1);
-    QCOMPARE(userVersion(*connection), 27);
+    QCOMPARE(userVersion(*connection), AppDatabase::kSchemaVersion);
     QCOMPARE(columnsOf(*connection, QStringLiteral("products")), expectedTables().at(1).second);
     // sale_items stays as it was, and the block stops before purchase_items.
     QVERIFY(!columnsOf(*connection, QStringLiteral("sale_items")).join(u',').contains(QStringLiteral("unit TEXT")));

@@ -145,7 +145,8 @@ class InvoiceRecordsTest : public QObject {
     QCOMPARE(line.price, 120.0);
     QCOMPARE(line.updatedAt->toIsoString(), u"2024-03-05T14:07:09.000Z");
     const QJsonObject written = line.toMap();
-    QCOMPARE(written.size(), 17);
+    QCOMPARE(written.size(), 18);
+    QCOMPARE(written.value("conversion_factor").toInt(), 1);  // absent reads as one base unit per carton
     QCOMPARE(SaleItemModel::fromMap(written).toMap(), written);
 
     const PurchaseItemModel purchaseLine = PurchaseItemModel::fromMap(jsonObject(R"({
@@ -156,6 +157,33 @@ class InvoiceRecordsTest : public QObject {
     QCOMPARE(purchaseWritten.value("conversion_factor").toInt(), 12);
     QCOMPARE(purchaseWritten.value("updated_at").toString(), DateTime::now().toIsoString());
     QCOMPARE(PurchaseItemModel::fromMap(purchaseWritten).toMap(), purchaseWritten);
+  }
+
+  // A return's stamp travels with the invoice; an invoice returned before returns were stamped is dated by its last
+  // change, and one never returned has no return date.
+  void returnDates_data() {
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("returnDate");
+    QTest::newRow("stamped") << R"({"is_return": true, "returned_at": "2024-03-06T09:00:00",
+                                   "updated_at": "2024-03-07T09:00:00"})"
+                             << "2024-03-06T09:00:00.000";
+    QTest::newRow("partly returned") << R"({"returned_at": "2024-03-06T09:00:00"})"
+                                     << "2024-03-06T09:00:00.000";
+    QTest::newRow("returned before the stamp") << R"({"is_return": true, "updated_at": "2024-03-07T09:00:00"})"
+                                               << "2024-03-07T09:00:00.000";
+    QTest::newRow("never returned") << R"({"updated_at": "2024-03-07T09:00:00"})"
+                                    << "";
+  }
+
+  void returnDates() {
+    QFETCH(QString, row);
+    QFETCH(QString, returnDate);
+    const SaleModel sale = SaleModel::fromMap(jsonObject(row.toUtf8().constData()));
+    const PurchaseModel purchase = PurchaseModel::fromMap(jsonObject(row.toUtf8().constData()));
+    QCOMPARE(sale.returnDate() ? sale.returnDate()->toIsoString() : QString(), returnDate);
+    QCOMPARE(purchase.returnDate() ? purchase.returnDate()->toIsoString() : QString(), returnDate);
+    QCOMPARE(SaleModel::fromMap(sale.toMap()).toMap(), sale.toMap());
+    QCOMPARE(PurchaseModel::fromMap(purchase.toMap()).toMap(), purchase.toMap());
   }
 
   void purchaseRoundTrip() {

@@ -3,7 +3,7 @@
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/service_locator.h"
-#include "presentation/controllers/screen_controller.h"
+#include "presentation/frame/screen_controller.h"
 #include "services/localdb/sync_operations.h"
 #include "sync_device.h"
 

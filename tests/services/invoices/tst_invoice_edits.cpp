@@ -32,6 +32,7 @@ VaultTransactionModel vaultRow(const QString& id, const QString& title, const QS
   row.title = title;
   row.type = QStringLiteral("sale");
   row.amount = 1;
+  row.personId = QStringLiteral("c1");
   if (!notes.isEmpty()) row.notes = notes;
   return row;
 }
@@ -218,6 +219,10 @@ class InvoiceEditsTest : public QObject, public RepositoryFixture {
         vaultRow("other-notes", "دفعة", id + "x"),
     };
     for (const VaultTransactionModel& row : rows) awaitTask(repo->addTransaction(row));
+    // An older row known by its title alone belongs to the sale only within the sale's customer.
+    VaultTransactionModel otherPerson = vaultRow("other-person", "فاتورة مبيعات 5");
+    otherPerson.personId = QStringLiteral("c2");
+    awaitTask(repo->addTransaction(otherPerson));
     VaultTransactionModel payment = vaultRow("payment-type", "فاتورة مبيعات 5");
     payment.type = QStringLiteral("payment");
     awaitTask(repo->addTransaction(payment));
@@ -227,7 +232,7 @@ class InvoiceEditsTest : public QObject, public RepositoryFixture {
     const auto written = awaitTask(repo->performAtomicSaleUpdate({saleLine(1)}, edited, stored.sale));
     QVERIFY(!written.payment);
     QCOMPARE(liveIds(cachedTable("vault_transactions")),
-             (QStringList{"other-notes", "payment-type", "sale-15", "sale-51", "sale-51-method"}));
+             (QStringList{"other-notes", "other-person", "payment-type", "sale-15", "sale-51", "sale-51-method"}));
   }
 
   // Invoices that show the same number: editing one leaves every row of the other, and its person's balance, as

@@ -282,7 +282,8 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
                              {"barcode", "622"},          {"updated_at", "2024-03-05T10:00:00.000"},
                              {"returned_quantity", 1},    {"is_deleted", false},
                              {"price_type", "wholesale"}, {"is_sub_unit", true},
-                             {"unit_name", "علبة"},       {"warehouse_id", "w1"}};
+                             {"unit_name", "علبة"},       {"warehouse_id", "w1"},
+                             {"conversion_factor", 6}};
 
     awaitTask(repo->updateSale(SaleModel::fromMap(saleDocument)));
     awaitTask(repo->updatePurchase(PurchaseModel::fromMap(purchaseDocument)));

@@ -20,6 +20,7 @@ VaultTransactionModel VaultTransactionModel::fromMap(const QJsonObject& map) {
       .createdByName = extractCreatorName(map),
       .previousBalance = optionalAmount(map, "previous_balance"),
       .balanceAfter = optionalAmount(map, "balance_after"),
+      .invoiceId = text(map, "invoice_id"),
   };
 }
 
@@ -39,6 +40,7 @@ QJsonObject VaultTransactionModel::toMap() const {
   putWhenSet(map, "created_by_name", createdByName);
   putWhenSet(map, "previous_balance", previousBalance);
   putWhenSet(map, "balance_after", balanceAfter);
+  putWhenSet(map, "invoice_id", invoiceId);
   return map;
 }
 

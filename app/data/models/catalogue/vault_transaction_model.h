@@ -23,6 +23,8 @@ struct APP_EXPORT VaultTransactionModel {
   std::optional<QString> createdByName;
   std::optional<double> previousBalance;  // the person's balance before and after this row
   std::optional<double> balanceAfter;
+  // The sale or purchase whose payment or refund the row records; rows written before it existed have none.
+  std::optional<QString> invoiceId;
 
   static VaultTransactionModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;

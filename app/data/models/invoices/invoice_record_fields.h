@@ -62,6 +62,7 @@ void readInvoice(Invoice& invoice, const QJsonObject& map) {
   invoice.warehouseId = text(map, "warehouse_id");
   invoice.previousBalance = optionalAmount(map, "previous_balance");
   invoice.balanceAfter = optionalAmount(map, "balance_after");
+  invoice.returnedAt = strictDate(map, "returned_at");
 }
 
 template <typename Invoice>
@@ -84,6 +85,15 @@ void writeInvoice(const Invoice& invoice, QJsonObject& map) {
   putWhenSet(map, "id", invoice.id);
   putWhenSet(map, "created_by", invoice.createdBy);
   putWhenSet(map, "created_by_name", invoice.createdByName);
+  putWhenSet(map, "returned_at", invoice.returnedAt);
+}
+
+// The moment a statement or a figure dates an invoice's return by: its return stamp, or for an invoice returned before
+// returns were stamped, its last change; none before its first return.
+template <typename Invoice>
+std::optional<DateTime> returnDate(const Invoice& invoice) {
+  if (!invoice.isReturn && !invoice.returnedAt) return std::nullopt;
+  return invoice.returnedAt ? invoice.returnedAt : invoice.updatedAt;
 }
 
 template <typename Line>

@@ -28,3 +28,7 @@ QString PurchaseModel::displayInvoiceNumber() const {
 QString PurchaseModel::effectivePaymentType() const {
   return ::effectivePaymentType(paymentType, total, amountPaid);
 }
+
+std::optional<DateTime> PurchaseModel::returnDate() const {
+  return InvoiceRecordFields::returnDate(*this);
+}

@@ -26,6 +26,8 @@ struct APP_EXPORT PurchaseModel {
   std::optional<QString> warehouseId;
   std::optional<double> previousBalance;  // the supplier's balance before and after this invoice
   std::optional<double> balanceAfter;
+  // When the purchase was last returned, fully or partly; none before its first return.
+  std::optional<DateTime> returnedAt;
 
   static PurchaseModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;
@@ -34,4 +36,7 @@ struct APP_EXPORT PurchaseModel {
   QString displayInvoiceNumber() const;
   // "cash", "credit" or "partial" as the amounts show it, whatever was stored.
   QString effectivePaymentType() const;
+  // The moment a statement or a figure dates the purchase's return by: its return stamp, or for a purchase returned
+  // before returns were stamped, its last change.
+  std::optional<DateTime> returnDate() const;
 };

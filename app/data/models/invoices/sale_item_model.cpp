@@ -11,6 +11,7 @@ SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
   line.price = amount(map, "price");
   line.priceType = text(map, "price_type", QStringLiteral("retail"));
   line.warehouseId = text(map, "warehouse_id");
+  line.conversionFactor = factor(map, "conversion_factor");
   return line;
 }
 
@@ -19,6 +20,7 @@ QJsonObject SaleItemModel::toMap() const {
       {"price", price},
       {"price_type", priceType},
       {"warehouse_id", orNull(warehouseId)},
+      {"conversion_factor", conversionFactor},
   };
   InvoiceRecordFields::writeLine(*this, map);
   return map;

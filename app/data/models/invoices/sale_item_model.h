@@ -27,6 +27,8 @@ struct APP_EXPORT SaleItemModel {
   bool isSubUnit = false;
   std::optional<QString> unitName;
   std::optional<QString> warehouseId;
+  // Base units per carton when the line was sold; a return takes the line's stock back by it.
+  int conversionFactor = 1;
 
   static SaleItemModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;

@@ -59,3 +59,7 @@ QString SaleModel::displayInvoiceNumber() const {
 QString SaleModel::effectivePaymentType() const {
   return ::effectivePaymentType(paymentType, total, amountPaid);
 }
+
+std::optional<DateTime> SaleModel::returnDate() const {
+  return InvoiceRecordFields::returnDate(*this);
+}

@@ -48,6 +48,8 @@ struct APP_EXPORT SaleModel {
   std::optional<QString> devicePrefix;
   std::optional<double> previousBalance;  // the customer's balance before and after this invoice
   std::optional<double> balanceAfter;
+  // When the sale was last returned, fully or partly; none before its first return.
+  std::optional<DateTime> returnedAt;
 
   static SaleModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;
@@ -58,4 +60,7 @@ struct APP_EXPORT SaleModel {
   QString displayInvoiceNumber() const;
   // "cash", "credit" or "partial" as the amounts show it, whatever was stored.
   QString effectivePaymentType() const;
+  // The moment a statement or a figure dates the sale's return by: its return stamp, or for a sale returned before
+  // returns were stamped, its last change.
+  std::optional<DateTime> returnDate() const;
 };

@@ -1,4 +1,4 @@
-#include "presentation/controllers/screen_controller.h"
+#include "presentation/frame/screen_controller.h"
 
 #include <algorithm>
 

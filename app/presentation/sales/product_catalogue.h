@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
+
+// The products the point of sale offers, with what a keystroke or a scan needs ready: the products by barcode, their
+// names and barcodes in lower case, and their order under each sort option, worked out once per load (and per sort
+// option), so that filtering is one pass over the products and a scan one look-up.
+class APP_EXPORT ProductCatalogue {
+ public:
+  static inline const QString kAllCategories = QStringLiteral("الكل");
+
+  // The products as the repository gives them (ordered by name).
+  void load(QList<ProductModel> products);
+  const QList<ProductModel>& products() const { return m_products; }
+  // "الكل" followed by the distinct categories in their first-seen order.
+  QStringList categories() const;
+  // The first product whose trimmed barcode equals the trimmed code.
+  std::optional<ProductModel> byBarcode(const QString& code) const;
+
+  // The products whose name or barcode contains `search` (case ignored, not trimmed), of `category` ("الكل" for
+  // any), in stock unless out-of-stock ones are shown, in the order of `sortOption` ("name_asc", "name_desc",
+  // "price_asc", "price_desc", "stock_desc", "stock_asc"; any other keeps the repository's order).
+  QList<ProductModel> filter(const QString& search, const QString& category, const QString& sortOption,
+                             bool showOutOfStock) const;
+
+ private:
+  const QList<int>& order(const QString& sortOption) const;
+
+  QList<ProductModel> m_products;
+  QStringList m_lowerNames;
+  QStringList m_lowerBarcodes;
+  QHash<QString, int> m_barcodes;
+  mutable QHash<QString, QList<int>> m_orders;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/invoices/sale_item_model.h"
+#include "presentation/sales/cart_item.h"
+
+// The amounts of a checkout, worked out by the money rules: the discount (an amount, or a percentage of the cart's
+// total) and the total rounded to the currency's decimals, and the amount paid by payment type. The checks of the
+// inputs (a negative discount or payment, a percentage above 100) come first, in SalesController.
+struct APP_EXPORT SaleAmounts {
+  double discount = 0;
+  double total = 0;
+  double amountPaid = 0;
+
+  static SaleAmounts of(double cartTotal, double discount, const QString& discountType, const QString& paymentType,
+                        double amountPaid, int decimals);
+};
+
+namespace SaleDraft {
+
+// The price tier a line's price shows: the tier whose price (times the carton factor for a carton line) lies within
+// 0.01 of it, looked at in the order retail, wholesale, half wholesale; "custom" when none does.
+APP_EXPORT QString priceTierOf(const CartItem& item);
+
+// The sale line of a cart line, of the sale `saleId`.
+APP_EXPORT SaleItemModel lineOf(const CartItem& item, const QString& saleId);
+
+}  // namespace SaleDraft

@@ -1,0 +1,1063 @@
+#include "presentation/sales/sales_controller.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "core/utils/money.h"
+#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/sale_draft.h"
+#include "presentation/sales/warehouse_selection.h"
+#include "services/auth/auth_service.h"
+#include "services/documents/pdf_service.h"
+#include "services/invoices/invoice_returns.h"
+#include "services/printing/bluetooth_printer_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kCash = QStringLiteral("cash");
+const QString kCredit = QStringLiteral("credit");
+const QString kPartial = QStringLiteral("partial");
+const QString kCashMethod = QStringLiteral("نقداً");
+const QString kCreditMethod = QStringLiteral("آجل");
+const QString kAlert = QStringLiteral("تنبيه");
+const QString kError = QStringLiteral("خطأ");
+const QString kSuccess = QStringLiteral("نجاح");
+const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المبيعات");
+const QString kSalesPermission = QStringLiteral("sales");
+
+// The line's price tier prices, per unit of the line.
+double tierPrice(const CartItem& item, const QString& tier) {
+  const double price = tier == u"wholesale"        ? item.product.priceWholesale
+                       : tier == u"half_wholesale" ? item.product.priceHalfWholesale
+                                                   : item.product.price;
+  return item.isSubUnit ? price * item.factor() : price;
+}
+
+// A saved line's product: the catalogue's of the same name, else a placeholder that moves no stock.
+ProductModel placeholderFor(const SaleItemModel& line) {
+  ProductModel product;
+  product.name = line.productName;
+  product.price = line.price;
+  product.costPrice = line.costPrice;
+  product.stock = 0;
+  product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
+  product.unit = line.unit;
+  return product;
+}
+
+CartItem itemOfLine(const ProductModel& product, const SaleItemModel& line) {
+  CartItem item(product);
+  item.quantity = line.quantity;
+  item.price = line.price;
+  item.isSubUnit = line.isSubUnit;
+  item.priceType = line.priceType;
+  item.unitName = line.unitName ? line.unitName : (line.isSubUnit ? product.subUnitName : product.unit);
+  return item;
+}
+
+}  // namespace
+
+SalesController::SalesController(SalesServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_maySell(std::move(services.maySell)),
+      m_currency(services.currency),
+      m_documents(services.documents),
+      m_warehouse(services.warehouse),
+      m_navigator(services.navigator) {
+  reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
+           [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
+  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
+           [this] { detach(loadSales(), lcUi(), QStringLiteral("SalesController loadSales")); });
+  reloadOn({QStringLiteral("persons")},
+           [this] { detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers")); });
+}
+
+namespace {
+SalesServices servicesFromLocator() {
+  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
+  return SalesServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .maySell = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kSalesPermission); },
+      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+}
+}  // namespace
+
+SalesController::SalesController(QObject* parent) : SalesController(servicesFromLocator(), parent) {
+  if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
+    m_ownDocuments = std::make_unique<PrintedSaleDocuments>(*ServiceLocator::find<PdfService>(),
+                                                            *ServiceLocator::find<BluetoothPrinterService>());
+    m_documents = m_ownDocuments.get();
+  }
+}
+
+SalesController::~SalesController() = default;
+
+void SalesController::onInit() {
+  // Taken before the worker that saves it exists, so starting does not write the setting back.
+  if (m_settings && !m_settings->posSortOption().isEmpty()) m_sortOption = m_settings->posSortOption();
+  detach(loadData(), lcUi(), QStringLiteral("SalesController loadData"));
+  if (m_settings) {
+    connect(m_settings, &SettingsService::showOutOfStockInPosChanged, this, &SalesController::filterProducts);
+    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
+            [this] { detach(loadSales(), lcUi(), QStringLiteral("SalesController loadSales")); });
+  }
+}
+
+void SalesController::onClose() {
+  clearState();
+}
+
+void SalesController::clearState() {
+  m_catalogue.load({});
+  m_filteredProducts.clear();
+  m_sales.clear();
+  m_filteredSales.clear();
+  m_quotations.clear();
+  m_customers.clear();
+  m_filteredCustomers.clear();
+  m_cart.reset();
+  m_selectedCustomer.reset();
+  endEditMode();
+  m_productSearch.clear();
+  m_salesSearch.clear();
+  m_paymentFilter = QStringLiteral("all");
+  m_discountText.clear();
+  m_paidAmountText.clear();
+  emit catalogueChanged();
+  emit productSearchChanged();
+  emit salesSearchChanged();
+  emit salesChanged();
+  emit customersChanged();
+  emit quotationsChanged();
+  emit checkoutChanged();
+}
+
+// Loads -----------------------------------------------------------------------------------------------------------
+
+QCoro::Task<> SalesController::loadData() {
+  setLoading(true);
+  QPointer<SalesController> self(this);
+  std::exception_ptr failure;
+  // Started together, awaited in turn: each runs on the store's worker in the order started.
+  QCoro::Task<> products = loadProducts();
+  QCoro::Task<> sales = loadSales();
+  QCoro::Task<> quotations = loadQuotations();
+  QCoro::Task<> customers = loadCustomers();
+  for (QCoro::Task<>* load : {&products, &sales, &quotations, &customers}) {
+    try {
+      co_await std::move(*load);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (self) setLoading(false);
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> SalesController::loadProducts() {
+  QPointer<SalesController> self(this);
+  QList<ProductModel> products = co_await m_repository.getProducts();
+  if (!self) co_return;
+  const std::optional<QString> warehouse = sellingWarehouse();
+  QHash<QString, double> stock = co_await warehouseStock(warehouse);
+  if (!self) co_return;
+  bool isDefault = true;
+  if (warehouse) {
+    const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
+    if (!self) co_return;
+    const auto chosen =
+        std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseModel& each) { return each.isDefault; });
+    const std::optional<QString> defaultId =
+        chosen != warehouses.end() ? chosen->id : (warehouses.isEmpty() ? std::nullopt : warehouses.first().id);
+    isDefault = defaultId == warehouse;
+  }
+  if (!self) co_return;
+  m_catalogue.load(std::move(products));
+  m_warehouseStock = std::move(stock);
+  m_warehouseIsDefault = isDefault;
+  m_categories = m_catalogue.categories();
+  filterProducts();
+}
+
+QCoro::Task<> SalesController::loadSales() {
+  QPointer<SalesController> self(this);
+  const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
+  QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, includeDeleted);
+  if (!self) co_return;
+  m_sales = std::move(sales);
+  filterSales();
+}
+
+QCoro::Task<> SalesController::loadQuotations() {
+  QPointer<SalesController> self(this);
+  QList<SaleModel> quotations = co_await m_repository.getSales(std::nullopt, true);
+  if (!self) co_return;
+  m_quotations = std::move(quotations);
+  emit quotationsChanged();
+}
+
+QCoro::Task<> SalesController::loadCustomers() {
+  QPointer<SalesController> self(this);
+  QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
+  if (!self) co_return;
+  m_customers = std::move(customers);
+  filterCustomersBySearch();
+}
+
+QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) {
+  return m_repository.getSaleItems(std::move(saleId));
+}
+
+// Catalogue -------------------------------------------------------------------------------------------------------
+
+void SalesController::setSelectedCategory(const QString& category) {
+  if (category == m_selectedCategory) return;
+  m_selectedCategory = category;
+  filterProducts();
+}
+
+void SalesController::setProductSearch(const QString& text) {
+  if (text == m_productSearch) return;
+  m_productSearch = text;
+  emit productSearchChanged();
+  const int run = ++m_productSearchRun;
+  Clock::singleShot(kSearchDebounce, this, [this, run] {
+    if (run != m_productSearchRun) return;
+    if (!m_productSearch.isEmpty()) checkBarcodeAndAdd(m_productSearch);
+    filterProducts();
+  });
+}
+
+void SalesController::setSortOption(const QString& option) {
+  if (option == m_sortOption) return;
+  m_sortOption = option;
+  if (m_settings) m_settings->setPosSortOption(option);
+  filterProducts();
+}
+
+void SalesController::filterProducts() {
+  const bool showOutOfStock = m_settings && m_settings->showOutOfStockInPos();
+  m_filteredProducts = m_catalogue.filter(m_productSearch, m_selectedCategory, m_sortOption, showOutOfStock);
+  emit catalogueChanged();
+}
+
+void SalesController::checkBarcodeAndAdd(const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  const std::optional<ProductModel> product = m_catalogue.byBarcode(code);
+  if (!product) return;
+  if (!(product->stock > 0) && !allowNegativeStock()) {
+    show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"), Tone::Warning);
+    return;
+  }
+  const double before = cartTotal();
+  const int lines = totalItems();
+  addToCart(*product);
+  if (totalItems() != lines || cartTotal() != before)
+    show(QStringLiteral("تمت الإضافة"), QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"),
+         Tone::Success);
+  // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
+  m_productSearch.clear();
+  ++m_productSearchRun;
+  emit productSearchChanged();
+}
+
+// Cart ------------------------------------------------------------------------------------------------------------
+
+double SalesController::editedQuantityOf(const QString& key) const {
+  if (!m_isEditMode || !m_editingSale) return 0;
+  return m_editedSaleQuantities.value(key, 0);
+}
+
+double SalesController::availableFor(const CartItem& item) const {
+  double stock = item.product.stock;
+  if (sellingWarehouse() && item.product.id) {
+    const auto found = m_warehouseStock.constFind(*item.product.id);
+    stock = found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? item.product.stock : 0);
+  }
+  return stock + editedQuantityOf(item.stockKey());
+}
+
+void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
+  const QList<CartItem>& items = m_cart.items();
+  const auto found = std::find_if(items.begin(), items.end(), [&](const CartItem& item) {
+    return product.id && item.product.id == product.id && item.isSubUnit == isSubUnit;
+  });
+  if (found == items.end()) {
+    if (product.price < product.costPrice)
+      show(QStringLiteral("تنبيه الربح"),
+           QStringLiteral("سعر بيع المنتج ") + product.name + QStringLiteral(" أقل من سعر تكلفته"), Tone::Warning);
+    CartItem item(product);
+    item.isSubUnit = isSubUnit;
+    if (isSubUnit) {
+      item.price = (product.priceWholesale > 0 ? product.priceWholesale : product.price) * item.factor();
+      item.unitName = item.cartonLabel();
+    }
+    m_cart.append(std::move(item));
+    emit checkoutChanged();
+    return;
+  }
+  const int row = int(found - items.begin());
+  CartItem item = *found;
+  const double available = product.stock + editedQuantityOf(item.stockKey());
+  const double limit = isSubUnit ? std::floor(available / item.factor()) : available;
+  if (item.quantity + 1 > limit && !allowNegativeStock()) {
+    show(kAlert,
+         isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
+                         item.cartonLabel() + u')'
+                   : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
+                         SmartFormatter::formatDecimal(available) + u')',
+         Tone::Error);
+    return;
+  }
+  item.quantity += 1;
+  m_cart.replace(row, std::move(item));
+  emit checkoutChanged();
+}
+
+bool SalesController::setQuantity(int row, double quantity) {
+  if (row < 0 || row >= m_cart.rowCount()) return false;
+  if (quantity <= 0) {
+    m_cart.remove(row);
+    emit checkoutChanged();
+    return true;
+  }
+  CartItem item = m_cart.at(row);
+  if (item.product.id && !allowNegativeStock()) {
+    const double requested = item.isSubUnit ? quantity * item.factor() : quantity;
+    const double available = availableFor(item);
+    if (requested > available) {
+      show(QStringLiteral("تنبيه المتوفر"),
+           item.isSubUnit
+               ? QStringLiteral("عفواً، يتوفر فقط ") + QString::number(qint64(std::floor(available / item.factor()))) +
+                     u' ' + item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
+                     QStringLiteral(" في المخزن المحدد")
+               : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatDecimal(available) +
+                     QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
+           Tone::Error);
+      return false;
+    }
+  }
+  item.quantity = quantity;
+  m_cart.replace(row, std::move(item));
+  emit checkoutChanged();
+  return true;
+}
+
+void SalesController::updateQuantity(int row, double change) {
+  if (row < 0 || row >= m_cart.rowCount()) return;
+  setQuantity(row, m_cart.at(row).quantity + change);
+}
+
+void SalesController::setPriceTier(int row, const QString& tier) {
+  if (row < 0 || row >= m_cart.rowCount()) return;
+  CartItem item = m_cart.at(row);
+  item.price = tierPrice(item, tier);
+  item.priceType = tier;
+  m_cart.replace(row, std::move(item));
+  emit checkoutChanged();
+}
+
+SalesController::PriceChange SalesController::setLinePrice(int row, double price, bool confirmed) {
+  if (row < 0 || row >= m_cart.rowCount() || !std::isfinite(price) || price < 0) return PriceChange::Refused;
+  CartItem item = m_cart.at(row);
+  const double cost = item.isSubUnit ? item.product.costPrice * item.factor() : item.product.costPrice;
+  if ((price == 0 || price < cost) && !confirmed) return PriceChange::NeedsConfirmation;
+  item.price = price;
+  m_cart.replace(row, std::move(item));
+  emit checkoutChanged();
+  return PriceChange::Set;
+}
+
+bool SalesController::clearCart(bool confirmed) {
+  if (m_isEditMode && !confirmed) return false;
+  m_cart.reset();
+  if (m_isEditMode) endEditMode();
+  emit checkoutChanged();
+  return true;
+}
+
+double SalesController::cartTotal() const {
+  double total = 0;
+  for (const CartItem& item : m_cart.items()) total += item.total();
+  return total;
+}
+
+void SalesController::addCustomProductToCart(const QString& name, const QString& unit, double costPrice, double price,
+                                             double quantity) {
+  ProductModel product;
+  product.name = name;
+  product.price = price;
+  product.costPrice = costPrice;
+  product.stock = 999999;
+  product.category = QStringLiteral("بيع سريع");
+  product.unit = unit;
+  CartItem item(product);
+  item.quantity = quantity;
+  m_cart.append(std::move(item));
+  emit checkoutChanged();
+  show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
+}
+
+// Customers -------------------------------------------------------------------------------------------------------
+
+void SalesController::setCustomerSearch(const QString& text) {
+  if (text == m_customerSearch) return;
+  m_customerSearch = text;
+  filterCustomersBySearch();
+}
+
+void SalesController::filterCustomersBySearch() {
+  if (m_customerSearch.isEmpty()) {
+    m_filteredCustomers = m_customers;
+  } else {
+    const QString needle = m_customerSearch.toLower();
+    m_filteredCustomers.clear();
+    for (const PersonModel& customer : m_customers)
+      if (customer.name.toLower().contains(needle) || customer.phone.contains(m_customerSearch))
+        m_filteredCustomers << customer;
+  }
+  emit customersChanged();
+}
+
+void SalesController::setSelectedCustomer(std::optional<PersonModel> customer) {
+  m_selectedCustomer = std::move(customer);
+  emit checkoutChanged();
+}
+
+QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, QString phone, double openingBalance) {
+  PersonModel person;
+  person.type = QStringLiteral("customer");
+  person.name = name;
+  person.phone = phone;
+  person.address = address;
+  person.openingBalance = openingBalance;
+  person.balance = openingBalance;
+  QPointer<SalesController> self(this);
+  co_await m_repository.upsertPerson(person);
+  if (!self) co_return;
+  co_await loadCustomers();
+  if (!self) co_return;
+  const auto found = std::find_if(m_customers.begin(), m_customers.end(), [&](const PersonModel& customer) {
+    return customer.name == name && customer.phone == phone;
+  });
+  setSelectedCustomer(found != m_customers.end() ? std::optional<PersonModel>(*found) : std::nullopt);
+}
+
+// Checkout --------------------------------------------------------------------------------------------------------
+
+void SalesController::setPaymentType(const QString& type) {
+  m_paymentType = type.isEmpty() ? std::nullopt : std::optional<QString>(type);
+  emit checkoutChanged();
+}
+
+void SalesController::setPaymentMethod(const QString& method) {
+  m_paymentMethod = method;
+  emit checkoutChanged();
+}
+
+void SalesController::setAmountPaid(double amount) {
+  m_amountPaid = amount;
+  emit checkoutChanged();
+}
+
+void SalesController::setDiscount(double discount) {
+  m_discount = discount;
+  emit checkoutChanged();
+}
+
+void SalesController::setDiscountType(const QString& type) {
+  m_discountType = type;
+  emit checkoutChanged();
+}
+
+void SalesController::setDiscountText(const QString& text) {
+  m_discountText = text;
+  const Money::ParseResult read = Money::parse(text);
+  if (read.ok())
+    m_discount = *read.value;
+  else if (text.trimmed().isEmpty())
+    m_discount = 0;
+  else
+    show(kAlert, read.message(), Tone::Warning);
+  emit checkoutChanged();
+}
+
+void SalesController::setPaidAmountText(const QString& text) {
+  m_paidAmountText = text;
+  const Money::ParseResult read = Money::parse(text);
+  if (read.ok())
+    m_amountPaid = *read.value;
+  else if (text.trimmed().isEmpty())
+    m_amountPaid = 0;
+  else
+    show(kAlert, read.message(), Tone::Warning);
+  emit checkoutChanged();
+}
+
+void SalesController::setSaleDate(const DateTime& date) {
+  m_saleDate = date;
+  m_isCustomDate = true;
+  emit checkoutChanged();
+}
+
+void SalesController::setOpenCartOnNextBuild(bool open) {
+  m_openCartOnNextBuild = open;
+  emit checkoutChanged();
+}
+
+std::optional<QString> SalesController::sellingWarehouse() const {
+  return m_warehouse ? m_warehouse->selectedWarehouseId() : std::nullopt;
+}
+
+QCoro::Task<QHash<QString, double>> SalesController::warehouseStock(std::optional<QString> warehouseId) {
+  QHash<QString, double> figures;
+  if (!warehouseId) co_return figures;
+  for (const WarehouseStockModel& row : co_await m_repository.getWarehouseStocks(*warehouseId))
+    figures.insert(row.productId, row.stock);
+  co_return figures;
+}
+
+// Pieces and cartons of one product are summed and checked together against the selling warehouse's stock as it
+// is now (a pull or another screen may have moved it since the lines were made), plus what an edited sale took.
+QCoro::Task<std::optional<QString>> SalesController::checkStock() {
+  QHash<QString, double> requested;
+  QHash<QString, QString> names;
+  QStringList order;
+  for (const CartItem& item : m_cart.items()) {
+    if (!item.product.id) continue;
+    const QString id = *item.product.id;
+    if (!requested.contains(id)) order << id;
+    requested[id] += item.baseQuantity();
+    names.insert(id, item.product.name);
+  }
+  QPointer<SalesController> self(this);
+  const std::optional<QString> warehouse = sellingWarehouse();
+  const QHash<QString, double> figures = co_await warehouseStock(warehouse);
+  for (const QString& id : order) {
+    const std::optional<ProductModel> product = co_await m_repository.getProduct(id);
+    if (!self) co_return std::nullopt;
+    double stock = product ? product->stock : 0;
+    if (warehouse) stock = figures.contains(id) ? figures.value(id) : (m_warehouseIsDefault ? stock : 0);
+    const double available = stock + editedQuantityOf(id);
+    if (requested.value(id) > available + 1e-9)
+      co_return QStringLiteral("المنتج ") + names.value(id) + QStringLiteral(" غير متوفر بالكمية المطلوبة (المتوفر: ") +
+          SmartFormatter::formatFixed(available, 1) + u')';
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
+  if (m_cart.rowCount() == 0 || m_isProcessing) co_return std::nullopt;
+  if (!m_paymentType) {
+    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Error);
+    co_return std::nullopt;
+  }
+  if (!maySell()) co_return std::nullopt;
+  setProcessing(true);
+  QPointer<SalesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  const QString paymentType = *m_paymentType;
+  if ((paymentType == kCredit || paymentType == kPartial) && !m_selectedCustomer) {
+    show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
+    co_return std::nullopt;
+  }
+  if (m_discount < 0) {
+    show(kAlert, QStringLiteral("لا يمكن أن يكون الخصم سالباً"), Tone::Error);
+    co_return std::nullopt;
+  }
+  if (paymentType == kPartial && m_amountPaid < 0) {
+    show(kAlert, QStringLiteral("لا يمكن أن يكون المبلغ المدفوع سالباً"), Tone::Error);
+    co_return std::nullopt;
+  }
+
+  try {
+    if (!allowNegativeStock()) {
+      const std::optional<QString> shortage = co_await checkStock();
+      if (!self) co_return std::nullopt;
+      if (shortage) {
+        show(QStringLiteral("خطأ في المخزون"), *shortage, Tone::Error);
+        co_return std::nullopt;
+      }
+    }
+    const SaleAmounts amounts =
+        SaleAmounts::of(cartTotal(), m_discount, m_discountType, paymentType, m_amountPaid, decimals());
+    const bool editing = m_isEditMode && m_editingSale;
+    const DateTime date = editing || m_isCustomDate ? m_saleDate : DateTime::now();
+    std::optional<double> previousBalance;
+    if (m_selectedCustomer && m_selectedCustomer->id) {
+      const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_selectedCustomer->id);
+      if (!self) co_return std::nullopt;
+      previousBalance = stored ? stored->balance : m_selectedCustomer->balance;
+    }
+    const QString method = paymentType == kCredit ? kCreditMethod : m_paymentMethod;
+    const std::optional<QString> customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt;
+
+    SaleModel saved;
+    if (!editing) {
+      SaleModel sale;
+      sale.date = date;
+      sale.total = amounts.total;
+      sale.discount = amounts.discount;
+      sale.itemsCount = totalItems();
+      sale.customerId = customerId;
+      sale.paymentType = paymentType;
+      sale.paymentMethod = method;
+      sale.amountPaid = amounts.amountPaid;
+      sale.updatedAt = DateTime::now();
+      sale.warehouseId = sellingWarehouse();
+      sale.previousBalance = previousBalance;
+      if (previousBalance)
+        sale.balanceAfter = Money::round(*previousBalance + amounts.total - amounts.amountPaid, decimals());
+      QList<SaleItemModel> lines;
+      for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, QString());
+      std::optional<VaultTransactionModel> payment;
+      if (amounts.amountPaid > 0) {
+        payment.emplace();
+        payment->amount = amounts.amountPaid;
+        payment->date = date;
+        payment->type = QStringLiteral("sale");
+        payment->notes = QStringLiteral("طريقة الدفع: ") + method;
+        payment->personId = customerId;
+      }
+      const auto written = co_await m_repository.performAtomicSaleInsertion(sale.warehouseId, lines, sale, payment);
+      saved = written.sale;
+    } else {
+      const SaleModel& stored = *m_editingSale;
+      SaleModel sale = stored;
+      sale.total = amounts.total;
+      sale.discount = amounts.discount;
+      sale.itemsCount = totalItems();
+      sale.paymentType = paymentType;
+      sale.paymentMethod = method;
+      sale.amountPaid = amounts.amountPaid;
+      sale.date = date;
+      sale.updatedAt = DateTime::now();
+      if (customerId) sale.customerId = customerId;
+      // The sale stays in its warehouse unless the cashier picked another during the edit.
+      const std::optional<QString> selected = sellingWarehouse();
+      if (selected && selected != m_warehouseAtEdit) sale.warehouseId = selected;
+      sale.previousBalance = stored.previousBalance ? stored.previousBalance : previousBalance;
+      if (sale.previousBalance)
+        sale.balanceAfter = Money::round(*sale.previousBalance + amounts.total - amounts.amountPaid, decimals());
+      QList<SaleItemModel> lines;
+      for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, *stored.id);
+      const auto written = co_await m_repository.performAtomicSaleUpdate(lines, sale, stored);
+      saved = written.sale;
+    }
+    if (!self) co_return saved;
+    resetPosUi();
+    reloadAfterChange(saved.customerId.has_value());
+    co_return saved;
+  } catch (const std::exception& error) {
+    const QString reason = dynamic_cast<const AppError*>(&error) ? static_cast<const AppError&>(error).message()
+                                                                 : QString::fromUtf8(error.what());
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "completeSale error:" << reason;
+    if (self) show(kError, QStringLiteral("فشل في العملية: ") + reason, Tone::Error);
+  }
+  co_return std::nullopt;
+}
+
+void SalesController::reloadAfterChange(bool customers) {
+  // Runs after the operation has returned; a failed reload is logged by detach.
+  QPointer<SalesController> self(this);
+  QTimer::singleShot(0, this, [self, customers] {
+    if (!self) return;
+    detach(self->loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
+    detach(self->loadSales(), lcUi(), QStringLiteral("SalesController loadSales"));
+    if (customers) detach(self->loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
+    self->refreshOtherControllers();
+  });
+}
+
+void SalesController::resetPosUi() {
+  m_cart.reset();
+  endEditMode();
+  m_discount = 0;
+  m_discountType = QStringLiteral("amount");
+  m_discountText.clear();
+  m_paidAmountText.clear();
+  m_selectedCustomer.reset();
+  m_paymentType.reset();
+  m_paymentMethod = kCashMethod;
+  m_amountPaid = 0;
+  m_saleDate = DateTime::now();
+  m_isCustomDate = false;
+  emit checkoutChanged();
+}
+
+void SalesController::endEditMode() {
+  m_isEditMode = false;
+  m_editingSale.reset();
+  m_editedSaleQuantities.clear();
+  m_warehouseAtEdit.reset();
+  emit checkoutChanged();
+}
+
+// The other screens reload on the sync engine's and the realtime feed's news of the tables they show; the one
+// neighbour the point of sale moves directly is the selling warehouse's stock figures.
+void SalesController::refreshOtherControllers() {
+  if (m_warehouse) m_warehouse->reloadStocks();
+}
+
+// Sales list ------------------------------------------------------------------------------------------------------
+
+void SalesController::setSalesSearch(const QString& text) {
+  if (text == m_salesSearch) return;
+  m_salesSearch = text;
+  emit salesSearchChanged();
+  const int run = ++m_salesSearchRun;
+  Clock::singleShot(kSearchDebounce, this, [this, run] {
+    if (run == m_salesSearchRun) filterSales();
+  });
+}
+
+void SalesController::filterSalesByDate(const QString& mode, std::optional<QDate> date) {
+  m_period = PeriodFilter::of(mode, date);
+  filterSales();
+}
+
+void SalesController::filterSalesByDateRange(QDate first, QDate last) {
+  m_period = PeriodFilter::between(first, last);
+  filterSales();
+}
+
+void SalesController::clearSaleDateFilter() {
+  m_period = PeriodFilter::everything();
+  filterSales();
+}
+
+void SalesController::filterSalesByPaymentType(const QString& type) {
+  m_paymentFilter = type;
+  filterSales();
+}
+
+void SalesController::filterSales() {
+  m_filteredSales = SalesList::filter(m_sales, m_salesSearch, m_period, m_paymentFilter, Clock::now().date());
+  recomputeFigures();
+}
+
+void SalesController::recomputeFigures() {
+  m_figures = SalesList::Figures::of(m_filteredSales);
+  emit salesChanged();
+}
+
+// Edit and import -------------------------------------------------------------------------------------------------
+
+std::optional<ProductModel> SalesController::catalogueProductNamed(const QString& name) const {
+  const QList<ProductModel>& products = m_catalogue.products();
+  const auto found =
+      std::find_if(products.begin(), products.end(), [&](const ProductModel& product) { return product.name == name; });
+  if (found == products.end()) return std::nullopt;
+  return *found;
+}
+
+QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
+  if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
+    show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
+    co_return;
+  }
+  if (!maySell()) co_return;
+  setLoading(true);
+  QPointer<SalesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setLoading(false);
+  });
+  m_isEditMode = true;
+  m_editingSale = sale;
+  m_warehouseAtEdit = sellingWarehouse();
+  if (m_navigator) m_navigator->popToRoot();
+  if (ServiceLocator::isRegistered<MainController>()) ServiceLocator::find<MainController>()->navigateTo(1);
+  const QList<SaleItemModel> lines = co_await m_repository.getSaleItems(*sale.id);
+  if (!self) co_return;
+  m_editedSaleQuantities.clear();
+  QList<CartItem> items;
+  for (const SaleItemModel& line : lines) {
+    const std::optional<ProductModel> named = catalogueProductNamed(line.productName);
+    const ProductModel product = named ? *named : placeholderFor(line);
+    CartItem item = itemOfLine(product, line);
+    // The edit changes what is still sold: what returns took back stays taken back.
+    item.quantity = line.quantity - line.returnedQuantity;
+    item.returnedQuantity = line.returnedQuantity;
+    if (line.isSubUnit && line.conversionFactor > 1) item.product.conversionFactor = line.conversionFactor;
+    m_editedSaleQuantities[item.stockKey()] += item.baseQuantity();
+    items << item;
+  }
+  m_cart.reset(items);
+  const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
+                                     [&](const PersonModel& person) { return person.id == sale.customerId; });
+  m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+  m_paymentType = sale.paymentType;
+  m_paymentMethod = sale.paymentMethod.isEmpty() ? kCashMethod : sale.paymentMethod;
+  m_amountPaid = sale.amountPaid;
+  m_paidAmountText = SmartFormatter::formatDecimal(sale.amountPaid);
+  m_discount = sale.discount;
+  m_discountType = QStringLiteral("amount");
+  m_discountText = SmartFormatter::formatDecimal(sale.discount);
+  m_saleDate = sale.date;
+  m_isCustomDate = true;
+  m_openCartOnNextBuild = true;
+  emit checkoutChanged();
+}
+
+void SalesController::importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines) {
+  // A quotation becomes a new sale: whatever was being edited is left.
+  if (m_isEditMode) endEditMode();
+  QList<CartItem> items;
+  for (const SaleItemModel& line : lines) {
+    const std::optional<ProductModel> product = catalogueProductNamed(line.productName);
+    if (product) items << itemOfLine(*product, line);
+  }
+  m_cart.reset(items);
+  if (quotation.customerId) {
+    const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
+                                       [&](const PersonModel& person) { return person.id == quotation.customerId; });
+    m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+  }
+  if (m_navigator) m_navigator->closeTopRoute();
+  if (ServiceLocator::isRegistered<MainController>()) ServiceLocator::find<MainController>()->navigateTo(1);
+  emit checkoutChanged();
+}
+
+// Returns and cancellation ----------------------------------------------------------------------------------------
+
+namespace {
+
+QString failureText(const std::exception& error) {
+  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
+  return QString::fromUtf8(error.what());
+}
+
+QString unresolvedText(const QStringList& products) {
+  return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُرجع كمياتها إلى المخزون: ") +
+         products.join(QStringLiteral("، "));
+}
+
+}  // namespace
+
+QCoro::Task<> SalesController::returnSale(SaleModel sale) {
+  if (sale.isReturn) {
+    show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
+    co_return;
+  }
+  if (!maySell() || m_isProcessing) co_return;
+  setProcessing(true);
+  QPointer<SalesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  try {
+    const auto returned = co_await m_repository.returnSale(*sale.id, decimals());
+    if (!self) co_return;
+    if (!returned.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+    co_await loadSales();
+    if (self) co_await loadProducts();
+    if (self && sale.customerId) co_await loadCustomers();
+    if (!self) co_return;
+    refreshOtherControllers();
+    show(kSuccess,
+         QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
+             QStringLiteral(" بنجاح"),
+         Tone::Success);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "returnSale error:" << failureText(error);
+    if (self)
+      show(kError,
+           dynamic_cast<const ReturnRefusedError*>(&error)
+               ? failureText(error)
+               : QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: ") + failureText(error),
+           Tone::Error);
+  }
+}
+
+QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
+  if (!(quantity > 0)) co_return;
+  if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
+    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    co_return;
+  }
+  if (!maySell() || m_isProcessing) co_return;
+  setProcessing(true);
+  QPointer<SalesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  // The quantity as the refund row and the message name it: base units counted as pieces, else in the line's unit.
+  const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
+  const QString quantityText = unitMode == u"baseUnit"
+                                   ? QString::number(qint64(quantity * factor)) + QStringLiteral(" قطعة")
+                                   : SmartFormatter::formatDecimal(quantity) + u' ' +
+                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  try {
+    const auto returned = co_await m_repository.returnSaleLine(*line.id, quantity, quantityText, decimals());
+    if (!self) co_return;
+    if (!returned.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+    co_await loadSales();
+    if (self) co_await loadProducts();
+    if (self && returned.invoice.customerId) co_await loadCustomers();
+    if (!self) co_return;
+    refreshOtherControllers();
+    if (m_navigator) m_navigator->closeTopRoute();
+    show(kSuccess,
+         QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
+             QStringLiteral(" بنجاح"),
+         Tone::Success);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "processItemPartialReturn error:" << failureText(error);
+    if (self)
+      show(kError,
+           dynamic_cast<const ReturnRefusedError*>(&error)
+               ? failureText(error)
+               : QStringLiteral("فشل في إكمال العملية: ") + failureText(error),
+           Tone::Error);
+  }
+}
+
+QCoro::Task<> SalesController::deleteSale(SaleModel sale) {
+  if (!maySell() || m_isProcessing) co_return;
+  setProcessing(true);
+  QPointer<SalesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  try {
+    const auto cancelled = co_await m_repository.cancelSale(*sale.id);
+    if (!self) co_return;
+    if (!cancelled.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+    co_await loadSales();
+    if (self) co_await loadProducts();
+    if (self && sale.customerId) co_await loadCustomers();
+    if (!self) co_return;
+    refreshOtherControllers();
+    show(kSuccess,
+         QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
+         Tone::Success);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "deleteSale error:" << failureText(error);
+    if (self)
+      show(kError,
+           dynamic_cast<const ReturnRefusedError*>(&error)
+               ? failureText(error)
+               : QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error),
+           Tone::Error);
+  }
+}
+
+// Printing --------------------------------------------------------------------------------------------------------
+
+std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
+                                                              const SaleModel& sale) const {
+  if (m_settings && !m_settings->showCurrentBalanceInInvoice()) return std::nullopt;
+  if (!customer || sale.isQuotation) return std::nullopt;
+  return sale.previousBalance;
+}
+
+QCoro::Task<> SalesController::printSaleInvoice(SaleModel sale) {
+  QPointer<SalesController> self(this);
+  try {
+    std::optional<PersonModel> customer;
+    if (sale.customerId) customer = co_await m_repository.getPerson(*sale.customerId);
+    if (!self) co_return;
+    QList<SaleItemModel> lines = co_await m_repository.getSaleItems(*sale.id);
+    if (!self) co_return;
+    const std::optional<double> previous = computePreviousBalance(customer, sale);
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    co_await m_documents->showInvoice(customer, lines, sale, previous);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "Error printing sale invoice:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في عملية الطباعة"), Tone::Error);
+  }
+}
+
+QCoro::Task<> SalesController::printThermalInvoice(SaleModel sale) {
+  QPointer<SalesController> self(this);
+  try {
+    QList<SaleItemModel> lines = co_await m_repository.getSaleItems(*sale.id);
+    if (!self) co_return;
+    std::optional<PersonModel> customer;
+    if (sale.customerId) customer = co_await m_repository.getPerson(*sale.customerId);
+    if (!self) co_return;
+    const std::optional<double> previous = computePreviousBalance(customer, sale);
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
+    co_await m_documents->printReceipt(customer, lines, previous, sale);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesController]"
+                              << "printThermalInvoice error:" << failureText(error);
+    if (!self) co_return;
+    if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
+    show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + failureText(error), Tone::Error);
+  }
+}
+
+// Helpers ---------------------------------------------------------------------------------------------------------
+
+void SalesController::show(const QString& title, const QString& message, Tone tone) {
+  emit messageShown(title, message);
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = title;
+  request.message = message;
+  request.tone = tone == Tone::Success   ? SnackbarRequest::Tone::Success
+                 : tone == Tone::Error   ? SnackbarRequest::Tone::Error
+                 : tone == Tone::Warning ? SnackbarRequest::Tone::Warning
+                                         : SnackbarRequest::Tone::Info;
+  m_navigator->showSnackbar(request);
+}
+
+// Checked in each operation, not only by the screens that offer it.
+bool SalesController::maySell() {
+  if (m_maySell && m_maySell()) return true;
+  show(kAlert, kNoRight, Tone::Error);
+  return false;
+}
+
+int SalesController::decimals() const {
+  return m_currency ? Money::decimalsFor(m_currency->currencyCode()) : Money::kDefaultDecimals;
+}
+
+bool SalesController::allowNegativeStock() const {
+  return m_settings && m_settings->allowNegativeStock();
+}
+
+void SalesController::setProcessing(bool processing) {
+  if (m_isProcessing == processing) return;
+  m_isProcessing = processing;
+  emit busyChanged();
+}
+
+void SalesController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit busyChanged();
+}

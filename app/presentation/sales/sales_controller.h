@@ -1,0 +1,307 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+#include "core/utils/period.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/product_model.h"
+#include "data/models/invoices/sale_item_model.h"
+#include "data/models/invoices/sale_model.h"
+#include "presentation/frame/screen_controller.h"
+#include "presentation/sales/cart_item.h"
+#include "presentation/sales/product_catalogue.h"
+#include "presentation/sales/sales_list.h"
+
+class CurrencyService;
+class LocalRepository;
+class Navigator;
+class RealtimeService;
+class SaleDocuments;
+class SettingsService;
+class SyncService;
+class WarehouseSelection;
+
+// What the point of sale works with. Only the repository is required: without settings the defaults apply, without
+// the realtime feed or the sync engine nothing reloads on their news, without documents nothing prints, without a
+// warehouse selection sales go to the default warehouse, without a navigator messages only reach messageShown.
+struct SalesServices {
+  LocalRepository& repository;
+  SettingsService* settings = nullptr;
+  // Whether the signed-in account may complete, edit, return and cancel sales (owners and administrators always).
+  std::function<bool()> maySell;
+  CurrencyService* currency = nullptr;
+  SaleDocuments* documents = nullptr;
+  RealtimeService* realtime = nullptr;
+  SyncService* sync = nullptr;
+  WarehouseSelection* warehouse = nullptr;
+  Navigator* navigator = nullptr;
+};
+
+// The point of sale's controller: its catalogue, the cart and checkout, completing a sale, the saved sales with
+// their filters and figures, editing a saved sale, importing a quotation, returns, cancellation and printing. It
+// lives from its first look-up until the session ends (a screen controller, registered lazily and re-creatable),
+// and reloads its lists on the sync engine's pulls and the realtime feed's changes of the tables it shows.
+//
+// Every rule is here where tests reach it; the screens bind to the properties and call the operations. Messages go
+// out as messageShown (and as snackbars through the navigator when there is one).
+class APP_EXPORT SalesController : public ScreenController {
+  Q_OBJECT
+  Q_PROPERTY(QStringList categories READ categories NOTIFY catalogueChanged)
+  Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY catalogueChanged)
+  Q_PROPERTY(QString productSearch READ productSearch WRITE setProductSearch NOTIFY productSearchChanged)
+  Q_PROPERTY(QString sortOption READ sortOption WRITE setSortOption NOTIFY catalogueChanged)
+  Q_PROPERTY(CartModel* cart READ cart CONSTANT)
+  Q_PROPERTY(double cartTotal READ cartTotal NOTIFY checkoutChanged)
+  Q_PROPERTY(int totalItems READ totalItems NOTIFY checkoutChanged)
+  Q_PROPERTY(QString paymentType READ paymentTypeText WRITE setPaymentType NOTIFY checkoutChanged)
+  Q_PROPERTY(QString paymentMethod READ paymentMethod WRITE setPaymentMethod NOTIFY checkoutChanged)
+  Q_PROPERTY(double amountPaid READ amountPaid WRITE setAmountPaid NOTIFY checkoutChanged)
+  Q_PROPERTY(double discount READ discount WRITE setDiscount NOTIFY checkoutChanged)
+  Q_PROPERTY(QString discountType READ discountType WRITE setDiscountType NOTIFY checkoutChanged)
+  Q_PROPERTY(QString discountText READ discountText WRITE setDiscountText NOTIFY checkoutChanged)
+  Q_PROPERTY(QString paidAmountText READ paidAmountText WRITE setPaidAmountText NOTIFY checkoutChanged)
+  Q_PROPERTY(bool isCustomDate READ isCustomDate NOTIFY checkoutChanged)
+  Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY busyChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
+  Q_PROPERTY(bool isEditMode READ isEditMode NOTIFY checkoutChanged)
+  Q_PROPERTY(bool openCartOnNextBuild READ openCartOnNextBuild WRITE setOpenCartOnNextBuild NOTIFY checkoutChanged)
+  Q_PROPERTY(QString customerSearch READ customerSearch WRITE setCustomerSearch NOTIFY customersChanged)
+  Q_PROPERTY(QString salesSearch READ salesSearch WRITE setSalesSearch NOTIFY salesSearchChanged)
+  Q_PROPERTY(QString dateMode READ dateMode NOTIFY salesChanged)
+  Q_PROPERTY(QString paymentFilter READ paymentFilter WRITE filterSalesByPaymentType NOTIFY salesChanged)
+  Q_PROPERTY(double statTotal READ statTotal NOTIFY salesChanged)
+  Q_PROPERTY(int statCount READ statCount NOTIFY salesChanged)
+  Q_PROPERTY(double statPaid READ statPaid NOTIFY salesChanged)
+  Q_PROPERTY(double statRemaining READ statRemaining NOTIFY salesChanged)
+
+ public:
+  static constexpr std::chrono::milliseconds kSearchDebounce{300};
+
+  SalesController(SalesServices services, QObject* parent = nullptr);
+  // Takes its services from the service locator, as the screen controllers are registered.
+  explicit SalesController(QObject* parent);
+  ~SalesController() override;
+
+  // Start: the sort option from the settings, the four loads started, the workers on the settings and the realtime
+  // subscriptions. Close: the subscriptions removed and the state cleared.
+  void onInit();
+  void onClose();
+  void clearState();
+
+  // Loads. Each replaces its list when its read returns and recomputes what derives from it.
+  QCoro::Task<> loadData();
+  QCoro::Task<> loadProducts();
+  QCoro::Task<> loadSales();
+  QCoro::Task<> loadQuotations();
+  QCoro::Task<> loadCustomers();
+  QCoro::Task<QList<SaleItemModel>> getSaleItems(QString saleId);
+
+  // Catalogue.
+  const QList<ProductModel>& products() const { return m_catalogue.products(); }
+  const QList<ProductModel>& filteredProducts() const { return m_filteredProducts; }
+  QStringList categories() const { return m_categories; }
+  QString selectedCategory() const { return m_selectedCategory; }
+  void setSelectedCategory(const QString& category);
+  QString productSearch() const { return m_productSearch; }
+  // The settled text (kSearchDebounce after the last change) is tried as a barcode, then the list is filtered.
+  void setProductSearch(const QString& text);
+  QString sortOption() const { return m_sortOption; }
+  void setSortOption(const QString& option);
+  void filterProducts();
+  // The first product whose barcode is `code`, added in its base unit; the search box is cleared after a match.
+  void checkBarcodeAndAdd(const QString& code);
+
+  // Cart.
+  CartModel* cart() { return &m_cart; }
+  void addToCart(const ProductModel& product, bool isSubUnit = false);
+  Q_INVOKABLE bool setQuantity(int row, double quantity);
+  Q_INVOKABLE void updateQuantity(int row, double change);
+  // The tier buttons: the line takes the tier's price (per carton for a carton line) and its tag.
+  Q_INVOKABLE void setPriceTier(int row, const QString& tier);
+  enum class PriceChange { Set, Refused, NeedsConfirmation };
+  // The price dialog: a price below 0 is refused; 0 or below the line's cost needs `confirmed`.
+  PriceChange setLinePrice(int row, double price, bool confirmed = false);
+  // Empties the cart. While a saved sale is edited it asks first: unconfirmed, nothing changes and false comes back;
+  // confirmed, the edit ends too.
+  Q_INVOKABLE bool clearCart(bool confirmed = false);
+  double cartTotal() const;
+  int totalItems() const { return m_cart.rowCount(); }
+  void addCustomProductToCart(const QString& name, const QString& unit, double costPrice, double price,
+                              double quantity);
+
+  // Customers.
+  const QList<PersonModel>& customers() const { return m_customers; }
+  const QList<PersonModel>& filteredCustomers() const { return m_filteredCustomers; }
+  QString customerSearch() const { return m_customerSearch; }
+  void setCustomerSearch(const QString& text);
+  void filterCustomersBySearch();
+  const std::optional<PersonModel>& selectedCustomer() const { return m_selectedCustomer; }
+  void setSelectedCustomer(std::optional<PersonModel> customer);
+  QCoro::Task<> addQuickCustomer(QString address, QString name, QString phone, double openingBalance);
+
+  // Checkout.
+  const std::optional<QString>& paymentType() const { return m_paymentType; }
+  QString paymentTypeText() const { return m_paymentType.value_or(QString()); }
+  void setPaymentType(const QString& type);
+  QString paymentMethod() const { return m_paymentMethod; }
+  void setPaymentMethod(const QString& method);
+  double amountPaid() const { return m_amountPaid; }
+  void setAmountPaid(double amount);
+  double discount() const { return m_discount; }
+  void setDiscount(double discount);
+  QString discountType() const { return m_discountType; }
+  void setDiscountType(const QString& type);
+  QString discountText() const { return m_discountText; }
+  // The typed discount, read by the money module; a text it refuses leaves the discount and says why.
+  void setDiscountText(const QString& text);
+  QString paidAmountText() const { return m_paidAmountText; }
+  void setPaidAmountText(const QString& text);
+  DateTime saleDate() const { return m_saleDate; }
+  void setSaleDate(const DateTime& date);
+  bool isCustomDate() const { return m_isCustomDate; }
+  bool isProcessing() const { return m_isProcessing; }
+  bool isLoading() const { return m_isLoading; }
+  bool isEditMode() const { return m_isEditMode; }
+  const std::optional<SaleModel>& editingSale() const { return m_editingSale; }
+  const QHash<QString, double>& editedSaleQuantities() const { return m_editedSaleQuantities; }
+  bool openCartOnNextBuild() const { return m_openCartOnNextBuild; }
+  void setOpenCartOnNextBuild(bool open);
+
+  // The saved sale, as the repository completed it; none when refused or when the save failed.
+  QCoro::Task<std::optional<SaleModel>> completeSale();
+
+  // Sales list.
+  const QList<SaleModel>& sales() const { return m_sales; }
+  const QList<SaleModel>& filteredSales() const { return m_filteredSales; }
+  const QList<SaleModel>& quotations() const { return m_quotations; }
+  QString salesSearch() const { return m_salesSearch; }
+  void setSalesSearch(const QString& text);
+  QString dateMode() const { return m_period.mode; }
+  const PeriodFilter& dateFilter() const { return m_period; }
+  QString paymentFilter() const { return m_paymentFilter; }
+  void filterSalesByDate(const QString& mode, std::optional<QDate> date);
+  void filterSalesByDateRange(QDate first, QDate last);
+  void clearSaleDateFilter();
+  void filterSalesByPaymentType(const QString& type);
+  void filterSales();
+  double statTotal() const { return m_figures.total; }
+  int statCount() const { return m_figures.count; }
+  double statPaid() const { return m_figures.paid; }
+  double statRemaining() const { return m_figures.remaining; }
+
+  // Edit and import.
+  QCoro::Task<> loadSaleForEdit(SaleModel sale);
+  void importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
+
+  // Returns and cancellation: each completes when the work and the reloads are done and reports its own failure.
+  // `unitMode` is "baseUnit" (the quantity was counted in base units) or "subUnit" (in the line's own unit);
+  // `quantity` is in the line's unit either way.
+  QCoro::Task<> returnSale(SaleModel sale);
+  QCoro::Task<> processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity);
+  QCoro::Task<> deleteSale(SaleModel sale);
+
+  // Printing. The balance rows print the sale's stored snapshot (none without one, or with the setting off).
+  QCoro::Task<> printSaleInvoice(SaleModel sale);
+  QCoro::Task<> printThermalInvoice(SaleModel sale);
+  std::optional<double> computePreviousBalance(const std::optional<PersonModel>& customer, const SaleModel& sale) const;
+
+ signals:
+  void catalogueChanged();
+  void productSearchChanged();
+  void checkoutChanged();
+  void busyChanged();
+  void customersChanged();
+  void salesChanged();
+  void salesSearchChanged();
+  void quotationsChanged();
+  // Every message the operations show: a title and a sentence.
+  void messageShown(const QString& title, const QString& message);
+
+ private:
+  enum class Tone { Success, Error, Warning, Info };
+  void show(const QString& title, const QString& message, Tone tone);
+  bool maySell();
+  int decimals() const;
+  bool allowNegativeStock() const;
+  void refreshOtherControllers();
+  void resetPosUi();
+  void endEditMode();
+  void setProcessing(bool processing);
+  void setLoading(bool loading);
+  void recomputeFigures();
+  void reloadAfterChange(bool customers);
+  // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
+  // already took of the product.
+  double availableFor(const CartItem& item) const;
+  double editedQuantityOf(const QString& key) const;
+  std::optional<ProductModel> catalogueProductNamed(const QString& name) const;
+  QCoro::Task<std::optional<QString>> checkStock();
+  std::optional<QString> sellingWarehouse() const;
+  QCoro::Task<QHash<QString, double>> warehouseStock(std::optional<QString> warehouseId);
+
+  LocalRepository& m_repository;
+  QPointer<SettingsService> m_settings;
+  std::function<bool()> m_maySell;
+  QPointer<CurrencyService> m_currency;
+  SaleDocuments* m_documents;
+  WarehouseSelection* m_warehouse;
+  QPointer<Navigator> m_navigator;
+  std::unique_ptr<SaleDocuments> m_ownDocuments;
+
+  ProductCatalogue m_catalogue;
+  QList<ProductModel> m_filteredProducts;
+  QStringList m_categories{ProductCatalogue::kAllCategories};
+  QString m_selectedCategory = ProductCatalogue::kAllCategories;
+  QString m_productSearch;
+  int m_productSearchRun = 0;
+  QString m_sortOption = QStringLiteral("name_asc");
+  // The selling warehouse's figures by product id, and whether it is the store's default (which holds the stock
+  // of products without a row).
+  QHash<QString, double> m_warehouseStock;
+  bool m_warehouseIsDefault = true;
+
+  CartModel m_cart;
+  std::optional<PersonModel> m_selectedCustomer;
+  std::optional<QString> m_paymentType;
+  QString m_paymentMethod = QStringLiteral("نقداً");
+  double m_amountPaid = 0;
+  double m_discount = 0;
+  QString m_discountType = QStringLiteral("amount");
+  QString m_discountText;
+  QString m_paidAmountText;
+  DateTime m_saleDate = DateTime::now();
+  bool m_isCustomDate = false;
+  bool m_isProcessing = false;
+  bool m_isLoading = false;
+  bool m_isEditMode = false;
+  std::optional<SaleModel> m_editingSale;
+  QHash<QString, double> m_editedSaleQuantities;
+  std::optional<QString> m_warehouseAtEdit;
+  bool m_openCartOnNextBuild = false;
+
+  QList<PersonModel> m_customers;
+  QString m_customerSearch;
+  QList<PersonModel> m_filteredCustomers;
+
+  QList<SaleModel> m_sales;
+  QList<SaleModel> m_filteredSales;
+  QList<SaleModel> m_quotations;
+  QString m_salesSearch;
+  int m_salesSearchRun = 0;
+  PeriodFilter m_period;
+  QString m_paymentFilter = QStringLiteral("all");
+  SalesList::Figures m_figures;
+};

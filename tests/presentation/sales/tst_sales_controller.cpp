@@ -1,0 +1,440 @@
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <numeric>
+
+#include "core/clock.h"
+#include "data/database/sqlite_connection.h"
+#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/warehouse_selection.h"
+#include "repository_fixture.h"
+#include "services/settings/settings_service.h"
+
+namespace {
+
+QJsonObject product(const QString& id, double stock, double price = 5, int factor = 1, double wholesale = 0) {
+  return {{"id", id},
+          {"name", id},
+          {"price", price},
+          {"cost_price", 1},
+          {"stock", stock},
+          {"conversion_factor", factor},
+          {"category", "عام"},
+          {"price_wholesale", wholesale},
+          {"barcode", "622" + id}};
+}
+
+// The documents a printing operation hands over, in place of the printer.
+struct RecordedDocuments : SaleDocuments {
+  struct Handed {
+    std::optional<PersonModel> customer;
+    QList<SaleItemModel> lines;
+    SaleModel sale;
+    std::optional<double> previousBalance;
+  };
+  QList<Handed> invoices;
+  QList<Handed> receipts;
+
+  QCoro::Task<> showInvoice(std::optional<PersonModel> customer, QList<SaleItemModel> lines, SaleModel sale,
+                            std::optional<double> previousBalance) override {
+    invoices << Handed{customer, lines, sale, previousBalance};
+    co_return;
+  }
+  QCoro::Task<> printReceipt(std::optional<PersonModel> customer, QList<SaleItemModel> lines,
+                             std::optional<double> previousBalance, SaleModel sale) override {
+    receipts << Handed{customer, lines, sale, previousBalance};
+    co_return;
+  }
+};
+
+struct FixedWarehouse : WarehouseSelection {
+  std::optional<QString> id;
+  std::optional<QString> selectedWarehouseId() const override { return id; }
+};
+
+}  // namespace
+
+// The point of sale's controller on a real store: the cart's rules, completing a sale, the sales list's filters and
+// figures, edits, returns, cancellation, printing and the rights each operation checks.
+class TestSalesController : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> m_folder;
+  std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<SettingsService> m_settings;
+  RecordedDocuments m_documents;
+  FixedWarehouse m_warehouse;
+  std::unique_ptr<SalesController> m_controller;
+  QStringList m_messages;
+
+  SalesController& pos() { return *m_controller; }
+  void start() {
+    m_controller = std::make_unique<SalesController>(SalesServices{
+        .repository = *repo,
+        .settings = m_settings.get(),
+        .maySell = [this] { return auth->hasPermission(QStringLiteral("sales")); },
+        .documents = &m_documents,
+        .warehouse = &m_warehouse,
+    });
+    connect(m_controller.get(), &SalesController::messageShown, this,
+            [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
+    awaitTask(m_controller->loadData());
+  }
+  ProductModel productOf(const QString& id) {
+    const auto& products = pos().products();
+    return *std::find_if(products.begin(), products.end(), [&](const ProductModel& p) { return p.id == id; });
+  }
+  PersonModel customerOf(const QString& id) { return PersonModel::fromMap(*cached("persons", id)); }
+  double stock(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
+  double balance(const QString& id) { return cached("persons", id)->value("balance").toDouble(); }
+  double vaultSum() {
+    double sum = 0;
+    for (const QJsonObject& row : cachedTable("vault_transactions"))
+      if (!row.value("is_deleted").toBool()) sum += row.value("amount").toDouble();
+    return sum;
+  }
+  SaleModel sell(const QList<std::pair<QString, double>>& lines, const QString& type, std::optional<QString> customer,
+                 double paid = 0) {
+    for (const auto& [id, quantity] : lines) {
+      pos().addToCart(productOf(id));
+      pos().setQuantity(pos().totalItems() - 1, quantity);
+    }
+    if (customer) pos().setSelectedCustomer(customerOf(*customer));
+    pos().setPaymentType(type);
+    pos().setAmountPaid(paid);
+    const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
+    if (!saved) return {};
+    return *saved;
+  }
+  void signInAs(const QJsonObject& profile) {
+    auth->setCurrentUser(BackendUser{"me", "me@shop.example"});
+    auth->setProfile(profile);
+  }
+
+ private slots:
+  void initTestCase() { setUpRepository(); }
+
+  void init() {
+    resetRepository();
+    Clock::reset();
+    m_folder = std::make_unique<QTemporaryDir>();
+    m_preferences = std::make_unique<KeyValueStore>(m_folder->filePath("preferences.ini"));
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *database, *auth);
+    awaitTask(m_settings->init());
+    m_documents = {};
+    m_warehouse.id.reset();
+    m_messages.clear();
+    signInAs({{"id", "me"}});
+    seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"opening_balance", 50}, {"balance", 50}}});
+    seed("products", {product("tea", 30, 5, 12, 4), product("mint", 30, 5, 12), product("rice", 0)});
+    start();
+  }
+
+  // The reloads a sale starts run on after the test, and a read of sales may start the repository's snapshot
+  // backfill, a chain of store jobs: the worker answers in order, so once it has answered a job of ours several
+  // times over with nothing else queued, nothing of this test waits on the repository that the next test replaces.
+  void cleanup() {
+    m_controller.reset();
+    for (int round = 0; round < 40; ++round) {
+      QCoreApplication::processEvents();
+      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    }
+    Clock::reset();
+  }
+
+  // A carton line starts at the wholesale price of a carton, else the retail one, and its tier is read from its
+  // price when the sale is saved.
+  void cartonLinesTakeTheirPriceAndTier_data() {
+    QTest::addColumn<QString>("productId");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("tier");
+    QTest::newRow("with a wholesale price") << "tea" << 48.0 << "wholesale";
+    QTest::newRow("without one") << "mint" << 60.0 << "retail";
+  }
+
+  void cartonLinesTakeTheirPriceAndTier() {
+    QFETCH(QString, productId);
+    QFETCH(double, price);
+    QFETCH(QString, tier);
+    pos().addToCart(productOf(productId), true);
+    QCOMPARE(pos().cart()->at(0).price, price);
+    QCOMPARE(pos().cart()->at(0).priceType, QStringLiteral("retail"));
+    pos().setPaymentType("cash");
+    const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
+    QVERIFY(saved);
+    const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*saved->id));
+    QCOMPARE(lines[0].priceType, tier);
+    QCOMPARE(lines[0].conversionFactor, 12);
+  }
+
+  // 30 pieces make 2 whole cartons of 12: the third is refused, naming them.
+  void raisingACartonLineStopsAtTheWholeCartons() {
+    pos().addToCart(productOf("tea"), true);
+    pos().addToCart(productOf("tea"), true);
+    QCOMPARE(pos().cart()->at(0).quantity, 2.0);
+    pos().addToCart(productOf("tea"), true);
+    QCOMPARE(pos().cart()->at(0).quantity, 2.0);
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: الكمية تتجاوز المتوفر (2 كرتونة)"));
+  }
+
+  // Pieces and cartons of one product are checked together when the sale is saved: 12 + 20 of 30.
+  void piecesAndCartonsTogetherCannotOversell() {
+    pos().addToCart(productOf("tea"), true);
+    pos().addToCart(productOf("tea"));
+    QVERIFY(pos().setQuantity(1, 20));
+    pos().setPaymentType("cash");
+    QVERIFY(!awaitTask(pos().completeSale()));
+    QCOMPARE(m_messages.last(),
+             QStringLiteral("خطأ في المخزون: المنتج tea غير متوفر بالكمية المطلوبة (المتوفر: 30.0)"));
+    QCOMPARE(stock("tea"), 30.0);
+    QVERIFY(pos().setQuantity(1, 18));
+    QVERIFY(awaitTask(pos().completeSale()));
+    QCOMPARE(stock("tea"), 0.0);
+  }
+
+  // A scanner typing into the search box: the settled text is a barcode, the product goes in, the box empties.
+  void aScanThroughTheSearchAddsAndClears() {
+    Clock::setFixed(QDateTime::currentDateTime());
+    pos().setProductSearch("622tea");
+    QCOMPARE(pos().totalItems(), 0);
+    Clock::advance(SalesController::kSearchDebounce.count());
+    QTRY_COMPARE(pos().totalItems(), 1);
+    QCOMPARE(pos().productSearch(), QString());
+    QCOMPARE(pos().filteredProducts().size(), 2);  // rice is out of stock
+  }
+
+  void quickSaleLinesNeverMerge() {
+    pos().addCustomProductToCart("خدمة", "قطعة", 1, 10, 1);
+    pos().addCustomProductToCart("خدمة", "قطعة", 1, 10, 1);
+    QCOMPARE(pos().totalItems(), 2);
+    QVERIFY(pos().setQuantity(0, 5000));
+  }
+
+  // The edited sale's own quantity counts as available: its 5 pieces may be sold again though the stock is 0.
+  void anEditMayKeepWhatTheSaleTook() {
+    seed("products", {product("rice", 5)});
+    awaitTask(pos().loadProducts());
+    const SaleModel sold = sell({{"rice", 5}}, "cash", std::nullopt);
+    QCOMPARE(stock("rice"), 0.0);
+    awaitTask(pos().loadProducts());
+    awaitTask(pos().loadSaleForEdit(sold));
+    QVERIFY(pos().isEditMode());
+    QCOMPARE(pos().editedSaleQuantities().value("rice"), 5.0);
+    QVERIFY(pos().setQuantity(0, 4));
+    pos().addToCart(productOf("rice"));  // raised back to 5
+    QCOMPARE(pos().cart()->at(0).quantity, 5.0);
+    QVERIFY(!pos().setQuantity(0, 6));
+  }
+
+  void percentDiscount() {
+    seed("products", {product("tea", 30, 100)});
+    awaitTask(pos().loadProducts());
+    pos().addToCart(productOf("tea"));
+    pos().setDiscountType("percent");
+    pos().setDiscount(12.5);
+    pos().setPaymentType("cash");
+    const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
+    QCOMPARE(saved->discount, 12.5);
+    QCOMPARE(saved->total, 87.5);
+    QCOMPARE(saved->amountPaid, 87.5);
+  }
+
+  // 100 sold, 30 paid by a customer owing 50: 50 before, 120 after, and a vault row of 30 naming the sale.
+  void partialSaleStoresTheBalanceSnapshot() {
+    seed("products", {product("tea", 30, 100)});
+    awaitTask(pos().loadProducts());
+    const SaleModel saved = sell({{"tea", 1}}, "partial", QStringLiteral("c1"), 30);
+    QCOMPARE(saved.previousBalance, 50.0);
+    QCOMPARE(saved.balanceAfter, 120.0);
+    const QList<VaultTransactionModel> rows = awaitTask(repo->getTransactions(QStringLiteral("c1")));
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].amount, 30.0);
+    QCOMPARE(rows[0].invoiceId, saved.id);
+    QCOMPARE(rows[0].notes, QStringLiteral("طريقة الدفع: نقداً"));
+    QCOMPARE(balance("c1"), 120.0);
+    // The point of sale is empty again and the payment type must be chosen anew.
+    QCOMPARE(pos().totalItems(), 0);
+    QVERIFY(!pos().selectedCustomer());
+    QVERIFY(!pos().paymentType());
+  }
+
+  void checkoutRefusals_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("paid");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("credit without a customer")
+        << "credit" << 0.0 << 0.0 << "تنبيه: يجب اختيار عميل لعمليات البيع الآجل أو الجزئي";
+    QTest::newRow("no payment type") << "" << 0.0 << 0.0 << "تنبيه: يرجى اختيار نوع الدفع لإتمام العملية";
+    QTest::newRow("negative discount") << "cash" << -1.0 << 0.0 << "تنبيه: لا يمكن أن يكون الخصم سالباً";
+  }
+
+  void checkoutRefusals() {
+    QFETCH(QString, type);
+    QFETCH(double, discount);
+    QFETCH(double, paid);
+    QFETCH(QString, message);
+    pos().addToCart(productOf("tea"));
+    pos().setPaymentType(type);
+    pos().setDiscount(discount);
+    pos().setAmountPaid(paid);
+    QVERIFY(!awaitTask(pos().completeSale()));
+    QCOMPARE(m_messages.last(), message);
+    QCOMPARE(cachedTable("sales").size(), 0);
+    QCOMPARE(pos().totalItems(), 1);
+  }
+
+  void twoQuickConfirmsSaveOneSale() {
+    pos().addToCart(productOf("tea"));
+    pos().setPaymentType("cash");
+    QCoro::Task<std::optional<SaleModel>> first = pos().completeSale();
+    QCoro::Task<std::optional<SaleModel>> second = pos().completeSale();
+    QVERIFY(awaitTask(std::move(first)));
+    QVERIFY(!awaitTask(std::move(second)));
+    QCOMPARE(cachedTable("sales").size(), 1);
+  }
+
+  // Saved unchanged, an edit of a partly returned sale leaves stock, vault and balance exactly as they were.
+  void anUnchangedEditChangesNothing() {
+    seed("products", {product("tea", 30, 25)});
+    awaitTask(pos().loadProducts());
+    pos().addToCart(productOf("tea"));
+    QVERIFY(pos().setQuantity(0, 4));
+    pos().setSelectedCustomer(customerOf("c1"));
+    pos().setDiscount(10);
+    pos().setPaymentType("partial");
+    pos().setAmountPaid(50);
+    const SaleModel sold = *awaitTask(pos().completeSale());
+    const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sold.id));
+    awaitTask(pos().processItemPartialReturn(lines[0], "baseUnit", 2));
+    QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم إرجاع 2 قطعة من tea بنجاح"));
+    const double stockBefore = stock("tea");
+    const double vaultBefore = vaultSum();
+    const double balanceBefore = balance("c1");
+    QCOMPARE(balanceBefore, 50.0);
+
+    awaitTask(pos().loadCustomers());
+    awaitTask(pos().loadSaleForEdit(*awaitTask(repo->getSale(*sold.id))));
+    QCOMPARE(pos().cart()->at(0).quantity, 2.0);
+    const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
+    QVERIFY(saved);
+    QCOMPARE(saved->total, 45.0);
+    QCOMPARE(stock("tea"), stockBefore);
+    QCOMPARE(vaultSum(), vaultBefore);
+    QCOMPARE(balance("c1"), balanceBefore);
+    QCOMPARE(awaitTask(repo->getSaleItems(*sold.id))[0].returnedQuantity, 2.0);
+  }
+
+  void editsEndCleanly() {
+    const SaleModel sold = sell({{"tea", 1}}, "cash", std::nullopt);
+    awaitTask(pos().loadSaleForEdit(sold));
+    QVERIFY(!pos().clearCart());  // the screen asks first
+    QVERIFY(pos().isEditMode());
+    QCOMPARE(pos().totalItems(), 1);
+    SaleModel quotation;
+    quotation.isQuotation = true;
+    SaleItemModel line;
+    line.productName = QStringLiteral("mint");
+    line.quantity = 2;
+    line.price = 5;
+    pos().importQuotation(quotation, {line});
+    QVERIFY(!pos().isEditMode());
+    QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("mint"));
+
+    awaitTask(pos().loadSaleForEdit(sold));
+    QVERIFY(pos().clearCart(true));
+    QVERIFY(!pos().isEditMode());
+
+    QJsonObject returned = sold.toMap();
+    returned.insert("is_return", true);
+    awaitTask(pos().loadSaleForEdit(SaleModel::fromMap(returned)));
+    QVERIFY(!pos().isEditMode());
+  }
+
+  // Weeks start on Saturday; a range keeps its last day to the last millisecond; the figures leave out returns,
+  // quotations and deleted sales.
+  void filtersAndFigures() {
+    const auto at = [](const char* text) { return *DateTime::parse(QString::fromLatin1(text)); };
+    const auto saleOn = [](const QString& id, const DateTime& date, double total) {
+      SaleModel sale;
+      sale.id = id;
+      sale.serialNumber = 1;
+      sale.date = date;
+      sale.total = total;
+      sale.amountPaid = total;
+      return sale.toMap();
+    };
+    QJsonObject returned = saleOn("returned", at("2024-03-09T10:00:00"), 7);
+    returned.insert("is_return", true);
+    QJsonObject quotation = saleOn("quotation", at("2024-03-09T10:00:00"), 11);
+    quotation.insert("is_quotation", true);
+    seed("sales",
+         {saleOn("friday", at("2024-03-08T23:59:59.999"), 100), saleOn("saturday", at("2024-03-09T00:00:00"), 40),
+          saleOn("sunday", at("2024-03-10T12:00:00"), 2), returned, quotation});
+    Clock::setFixed(at("2024-03-10T12:00:00").toQDateTime());
+    awaitTask(pos().loadSales());
+
+    pos().filterSalesByDate("week", std::nullopt);
+    QCOMPARE(pos().filteredSales().size(), 4);
+    QCOMPARE(pos().statCount(), 2);
+    QCOMPARE(pos().statTotal(), 42.0);
+
+    pos().filterSalesByDateRange(QDate(2024, 3, 8), QDate(2024, 3, 8));
+    QCOMPARE(pos().filteredSales().size(), 1);
+    QCOMPARE(pos().filteredSales()[0].id, QStringLiteral("friday"));
+
+    pos().clearSaleDateFilter();
+    QCOMPARE(pos().statCount(), 3);
+    QCOMPARE(pos().statTotal(), 142.0);
+  }
+
+  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
+  void cancellationThroughTheController() {
+    const SaleModel sold = sell({{"tea", 2}}, "partial", QStringLiteral("c1"), 4);
+    QCOMPARE(balance("c1"), 56.0);
+    awaitTask(pos().deleteSale(sold));
+    QCOMPARE(m_messages.last(), "نجاح: تم حذف الفاتورة رقم " + sold.displayInvoiceNumber() + " بنجاح");
+    QCOMPARE(stock("tea"), 30.0);
+    QCOMPARE(vaultSum(), 0.0);
+    QCOMPARE(balance("c1"), 50.0);
+    awaitTask(pos().returnSale(sold));
+    QCOMPARE(m_messages.last(), QStringLiteral("خطأ: لا يمكن إجراء مرتجع على هذه الفاتورة"));
+  }
+
+  // The documents print the sale's stored balance before it, never one worked out from today's balance.
+  void printingHandsTheStoredSnapshot() {
+    const SaleModel sold = sell({{"tea", 2}}, "credit", QStringLiteral("c1"));
+    awaitTask(pos().printSaleInvoice(sold));
+    awaitTask(pos().printThermalInvoice(sold));
+    QCOMPARE(m_documents.invoices.size(), 1);
+    QCOMPARE(m_documents.invoices[0].previousBalance, 50.0);
+    QCOMPARE(m_documents.invoices[0].lines.size(), 1);
+    QCOMPARE(m_documents.receipts[0].customer->id, QStringLiteral("c1"));
+    QCOMPARE(m_documents.receipts[0].previousBalance, 50.0);
+    m_settings->toggleShowCurrentBalanceInInvoice(false);
+    awaitTask(pos().printSaleInvoice(sold));
+    QVERIFY(!m_documents.invoices[1].previousBalance);
+  }
+
+  // A staff member without "sales" is refused in each operation, whatever the screens offer.
+  void staffWithoutTheRightIsRefused() {
+    const SaleModel sold = sell({{"tea", 1}}, "cash", std::nullopt);
+    signInAs(
+        {{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", QJsonObject{{"sales", false}}}});
+    const qsizetype before = queued().size();
+    pos().addToCart(productOf("tea"));
+    pos().setPaymentType("cash");
+    QVERIFY(!awaitTask(pos().completeSale()));
+    awaitTask(pos().loadSaleForEdit(sold));
+    QVERIFY(!pos().isEditMode());
+    awaitTask(pos().returnSale(sold));
+    awaitTask(pos().processItemPartialReturn(awaitTask(repo->getSaleItems(*sold.id))[0], "baseUnit", 1));
+    awaitTask(pos().deleteSale(sold));
+    QCOMPARE(queued().size(), before);
+    QCOMPARE(m_messages.filter("ليس لديك صلاحية").size(), 5);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSalesController)
+#include "tst_sales_controller.moc"
