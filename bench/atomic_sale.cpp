@@ -8,13 +8,9 @@
 #include <algorithm>
 
 #include "data/database/sqlite_connection.h"
-#include "platform/key_value_store.h"
-#include "platform/system_device_information.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
-#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "signed_out_writer.h"
 
 namespace {
 
@@ -156,12 +152,7 @@ int main(int argc, char** argv) {
   LocalDbService store(dir.filePath("zelmora.db.sqlite"));
   LocalDbService* db = store.init();
   seed(*db);
-  AuthService auth;
-  DatabaseService backend(nullptr, &auth, db);
-  SystemDeviceInformation deviceInformation;
-  KeyValueStore preferences(dir.filePath("preferences.ini"));
-  DeviceService device(deviceInformation, preferences, auth, backend);
-  LocalRepository repository(*db, auth, device, backend);
+  LocalRepository repository(*db, signedOutWriter(), noBackendWarehouses());
 
   QList<double> atomic, plain;
   for (int run = 0; run < kRuns; ++run) {

@@ -10,15 +10,12 @@
 
 #include "data/database/sqlite_connection.h"
 #include "platform/file_sharing.h"
-#include "platform/key_value_store.h"
-#include "platform/system_device_information.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
 #include "services/backup/backup_json.h"
 #include "services/backup/backup_service.h"
-#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "signed_out_writer.h"
+#include "test_account.h"
 
 namespace {
 
@@ -174,9 +171,12 @@ int main(int argc, char** argv) {
   QDir().mkpath(shared);
   QDir().mkpath(temporary);
 
-  AuthService auth;
-  auth.setCurrentUser(BackendUser{kStore, {}, {}});
-  auth.setProfile({{"id", kStore}, {"shop_name", "متجر الأمل"}});
+  // The store's owner signed in, with a session played in memory.
+  TestAccount account;
+  account.gateway->user = BackendUser{kStore, {}, {}};
+  account.gateway->profile = {{"id", kStore}, {"shop_name", "متجر الأمل"}};
+  QCoro::waitFor(account.auth.login({}, {}));
+  AuthService& auth = account.auth;
   FolderSharing sharing(shared);
 
   LocalDbService source(dir.filePath("source.sqlite"));
@@ -187,11 +187,7 @@ int main(int argc, char** argv) {
     QCoro::waitFor(source.cacheRecords(it.key(), it.value()));
     documents += it.value().size();
   }
-  DatabaseService sourceBackend(nullptr, &auth, &source);
-  SystemDeviceInformation deviceInformation;
-  KeyValueStore preferences(dir.filePath("preferences.ini"));
-  DeviceService device(deviceInformation, preferences, auth, sourceBackend);
-  LocalRepository sourceRepository(source, auth, device, sourceBackend);
+  LocalRepository sourceRepository(source, signedOutWriter(), noBackendWarehouses());
   BackupService exporter(source, sourceRepository, auth, nullptr, nullptr,
                          BackupPlatform{nullptr, &sharing, nullptr, temporary});
   out << "store: " << kProducts << " products, " << kSales << " sales, " << kSales * kLinesPerSale << " lines, "
@@ -219,8 +215,7 @@ int main(int argc, char** argv) {
 
   LocalDbService target(dir.filePath("target.sqlite"));
   target.init();
-  DatabaseService targetBackend(nullptr, &auth, &target);
-  LocalRepository targetRepository(target, auth, device, targetBackend);
+  LocalRepository targetRepository(target, signedOutWriter(), noBackendWarehouses());
   BackupService restorer(target, targetRepository, auth, nullptr, nullptr,
                          BackupPlatform{nullptr, &sharing, nullptr, temporary});
   QElapsedTimer timer;

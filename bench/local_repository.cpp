@@ -6,12 +6,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include "platform/key_value_store.h"
-#include "platform/system_device_information.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
-#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
+#include "signed_out_writer.h"
 
 namespace {
 
@@ -83,12 +79,7 @@ int main(int argc, char** argv) {
   LocalDbService store(dir.filePath("bench.sqlite"));
   LocalDbService* db = store.init();
   seed(*db);
-  AuthService auth;
-  DatabaseService backend(nullptr, &auth, db);
-  SystemDeviceInformation deviceInformation;
-  KeyValueStore preferences(dir.filePath("preferences.ini"));
-  DeviceService device(deviceInformation, preferences, auth, backend);
-  LocalRepository repository(*db, auth, device, backend);
+  LocalRepository repository(*db, signedOutWriter(), noBackendWarehouses());
   QTextStream out(stdout);
 
   const double firstRead = millisecondsOf([&] { QCoro::waitFor(repository.getSales()); });

@@ -6,14 +6,10 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "platform/key_value_store.h"
-#include "platform/system_device_information.h"
 #include "presentation/sales/sales_controller.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
-#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "signed_out_writer.h"
 
 namespace {
 
@@ -63,14 +59,7 @@ int main(int argc, char** argv) {
   LocalDbService store(dir.filePath("zelmora.db.sqlite"));
   LocalDbService* db = store.init();
   seed(*db);
-  AuthService auth;
-  auth.setCurrentUser(BackendUser{"owner", "owner@shop.example"});
-  auth.setProfile({{"id", "owner"}});
-  DatabaseService backend(nullptr, &auth, db);
-  SystemDeviceInformation deviceInformation;
-  KeyValueStore preferences(dir.filePath("preferences.ini"));
-  DeviceService device(deviceInformation, preferences, auth, backend);
-  LocalRepository repository(*db, auth, device, backend);
+  LocalRepository repository(*db, signedOutWriter(), noBackendWarehouses());
   SalesController pos(SalesServices{.repository = repository, .maySell = [] { return true; }});
   QCoro::waitFor(pos.loadData());
   const QList<ProductModel> products = pos.products();

@@ -17,7 +17,6 @@
 #include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/database_service.h"
 #include "services/backup/backup_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
@@ -25,6 +24,11 @@
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/remote/device_registry_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/remote/stock_transfer_service.h"
+#include "services/remote/store_reset_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
@@ -64,6 +68,32 @@ QCoro::Task<void> loadMissingProfile(QPointer<AuthService> account) {
 QCoro::Task<void> sendUnsentSettings() {
   if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>()) co_await settings->sendUnsent();
 }
+
+// The signed-in store as the remote store's services ask for it.
+RemoteCall::StoreId signedInStore() {
+  const QPointer<AuthService> auth = ServiceLocator::find<AuthService>();
+  return [auth] { return auth ? auth->activeUserId() : QString(); };
+}
+
+// The repository's writer: the signed-in account names the creator and the prefix, the device its prefix for an
+// account without one.
+WriterIdentity writerIdentity() {
+  AuthService* auth = ServiceLocator::find<AuthService>();
+  DeviceService* device = ServiceLocator::find<DeviceService>();
+  return WriterIdentity{
+      .creator =
+          [auth] {
+            return WriterIdentity::Creator{auth->currentUserId(), auth->currentUserName()};
+          },
+      .userPrefix = [auth] { return auth->currentInvoicePrefix(); },
+      .devicePrefix = [device] { return device->devicePrefix(); },
+  };
+}
+
+WarehouseFetcher fetchWarehouses() {
+  WarehouseService* warehouses = ServiceLocator::find<WarehouseService>();
+  return [warehouses] { return warehouses->getWarehouses(); };
+}
 }  // namespace
 
 void registerServices() {
@@ -78,13 +108,26 @@ void registerServices() {
                               config.reachabilityResolver, application);
   });
   ServiceLocator::lazyPut<AuthService>([application] {
-    return new AuthService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<KeyValueStore>(),
+    return new AuthService(*ServiceLocator::find<BackendClient>(), ServiceLocator::find<KeyValueStore>(),
                            std::make_shared<KeychainCredentialStore>(), ServiceLocator::find<LocalDbService>(),
                            application);
   });
-  ServiceLocator::lazyPut<DatabaseService>([application] {
-    return new DatabaseService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<AuthService>(),
-                               ServiceLocator::find<LocalDbService>(), application);
+  ServiceLocator::lazyPut<WarehouseService>([application] {
+    return new WarehouseService(ServiceLocator::find<BackendClient>(), signedInStore(),
+                                ServiceLocator::find<LocalDbService>(), application);
+  });
+  ServiceLocator::lazyPut<StockTransferService>([application] {
+    return new StockTransferService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<LocalDbService>(),
+                                    application);
+  });
+  ServiceLocator::lazyPut<DeviceRegistryService>([application] {
+    return new DeviceRegistryService(ServiceLocator::find<BackendClient>(), signedInStore(), application);
+  });
+  ServiceLocator::lazyPut<SharedSettingsService>([application] {
+    return new SharedSettingsService(ServiceLocator::find<BackendClient>(), signedInStore(), application);
+  });
+  ServiceLocator::lazyPut<StoreResetService>([application] {
+    return new StoreResetService(ServiceLocator::find<BackendClient>(), signedInStore(), application);
   });
   ServiceLocator::lazyPut<SyncService>([application] {
     auto* sync = new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
@@ -99,12 +142,12 @@ void registerServices() {
   });
   ServiceLocator::lazyPut<DeviceService>([application] {
     return (new DeviceService(deviceInformation(), *ServiceLocator::find<KeyValueStore>(),
-                              *ServiceLocator::find<AuthService>(), *ServiceLocator::find<DatabaseService>(),
+                              *ServiceLocator::find<AuthService>(), *ServiceLocator::find<DeviceRegistryService>(),
                               application))
         ->init();
   });
   ServiceLocator::lazyPut<SettingsService>([application] {
-    return new SettingsService(*ServiceLocator::find<KeyValueStore>(), *ServiceLocator::find<DatabaseService>(),
+    return new SettingsService(*ServiceLocator::find<KeyValueStore>(), *ServiceLocator::find<SharedSettingsService>(),
                                *ServiceLocator::find<AuthService>(), application);
   });
   ServiceLocator::lazyPut<ThemeService>(
@@ -121,8 +164,7 @@ void registerServices() {
                                 application);
   });
   ServiceLocator::lazyPut<LocalRepository>([application] {
-    return new LocalRepository(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<AuthService>(),
-                               *ServiceLocator::find<DeviceService>(), *ServiceLocator::find<DatabaseService>(),
+    return new LocalRepository(*ServiceLocator::find<LocalDbService>(), writerIdentity(), fetchWarehouses(),
                                application);
   });
   ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });

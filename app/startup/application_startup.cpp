@@ -14,7 +14,6 @@
 #include "presentation/frame/zelmora_app.h"
 #include "presentation/updates/update_prompter.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
 #include "services/backup/backup_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
@@ -22,6 +21,11 @@
 #include "services/network/network_service.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/remote/device_registry_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/remote/stock_transfer_service.h"
+#include "services/remote/store_reset_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
 #include "services/settings/currency_service.h"
@@ -85,7 +89,8 @@ void startServices() {
   QCoreApplication* application = QCoreApplication::instance();
   Navigator* navigator = ServiceLocator::put(new Navigator(application));
   registerServices();
-  build<LocalDbService, NetworkService, DatabaseService, SyncService, LocalRepository, DeviceService, AuthService,
+  build<LocalDbService, NetworkService, WarehouseService, StockTransferService, DeviceRegistryService,
+        SharedSettingsService, StoreResetService, SyncService, LocalRepository, DeviceService, AuthService,
         CurrencyService, ThemeService, SettingsService, BiometricService, AppUpdateService, RealtimeService>();
   ServiceLocator::put(new UpdatePrompter(*ServiceLocator::find<AppUpdateService>(), *navigator, application));
   registerScreenControllers();

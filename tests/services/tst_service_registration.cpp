@@ -7,9 +7,9 @@
 #include "platform/package_information.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/database_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
 #include "services/service_registration.h"
 #include "services/settings/currency_service.h"
@@ -17,6 +17,7 @@
 #include "services/settings/theme_service.h"
 #include "services/updates/app_update_service.h"
 #include "temporary_store.h"
+#include "test_account.h"
 
 // The services as the application registers them: each built at its first lookup from the services it needs. The
 // library hides what it does not export, so a registration must be found across its boundary both ways: what a
@@ -30,12 +31,15 @@ class ServiceRegistrationTest : public QObject {
     ServiceLocator::put(store.service.get());
     ServiceLocator::put(new KeyValueStore(store.folder.filePath(QStringLiteral("preferences.ini")), this));
     ServiceLocator::put(new BackendClient(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>(), this));
-    ServiceLocator::put(new DatabaseService(nullptr, nullptr, store.service.get(), this));
+    ServiceLocator::put(new WarehouseService(
+        nullptr, [] { return QString(); }, store.service.get(), this));
+    TestAccount account;
+    ServiceLocator::put(&account.auth);
     registerServices();
 
     LocalRepository* repository = ServiceLocator::find<LocalRepository>();
     QCOMPARE(ServiceLocator::find<LocalDbService>(), store.service.get());
-    ServiceLocator::find<AuthService>()->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
+    account.signIn(BackendUser{"user-1", "sara@shop.example"});
     awaitTask(repository->addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
 
     const QList<QJsonObject> expenses = awaitTask(store.service->getCachedRecords(QStringLiteral("expenses")));

@@ -6,10 +6,10 @@
 #include "fake_device_information.h"
 #include "fake_host_resolver.h"
 #include "log_capture.h"
-#include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/remote/device_registry_service.h"
 #include "services/service_registration.h"
 #include "services/sync/sync_service.h"
 #include "startup/session_steps.h"
@@ -32,8 +32,8 @@ std::unique_ptr<FakeHostResolver> online() {
 struct Installation {
   explicit Installation(const BackendClientFixture& fixture, std::shared_ptr<CredentialStore> credentials = nullptr)
       : device(fixture, std::move(credentials)),
-        database(device.client.get(), device.auth.get(), device.localDb.get()),
-        devices(information, *device.preferences, *device.auth, database),
+        registry(device.client.get(), [this] { return device.auth->activeUserId(); }),
+        devices(information, *device.preferences, *device.auth, registry),
         network(online(), QStringLiteral("backend.test"), QStringLiteral("resolver.test")),
         realtime(*device.client, storeAccountOf(*device.auth), nullptr),
         sync(*device.localDb, *device.client, storeAccountOf(*device.auth), network, *device.preferences, &realtime,
@@ -65,7 +65,7 @@ struct Installation {
 
   AuthDevice device;
   FakeDeviceInformation information;
-  DatabaseService database;
+  DeviceRegistryService registry;
   DeviceService devices;
   NetworkService network;
   RealtimeService realtime;

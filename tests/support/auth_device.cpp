@@ -17,7 +17,7 @@ void AuthDevice::build() {
   preferences = std::make_unique<KeyValueStore>(preferencesPath());
   localDb = std::make_unique<LocalDbService>(m_folder.filePath(QStringLiteral("local.sqlite")));
   localDb->init();
-  auth = std::make_unique<AuthService>(client.get(), preferences.get(), credentials, localDb.get());
+  auth = std::make_unique<AuthService>(*client, preferences.get(), credentials, localDb.get());
 }
 
 void AuthDevice::tearDown() {

@@ -7,6 +7,7 @@
 #include "print_doubles.h"
 #include "repository_fixture.h"
 #include "services/backup/backup_service.h"
+#include "test_account.h"
 
 // The file-open dialog: the user chooses `file` (or cancels when it is empty), or the dialog itself fails.
 class FileChooserDouble : public FileChooser {
@@ -23,9 +24,9 @@ class FileChooserDouble : public FileChooser {
   }
 };
 
-// A BackupService on the repository fixture's store, with a temporary folder of its own, the folder picker of the
-// sharing and the file-open dialog as doubles. Call setUpBackup() after setUpRepository() and again after every
-// resetRepository() (the service holds the repository).
+// A BackupService on the repository fixture's store and an account of its own, with a temporary folder of its own,
+// the folder picker of the sharing and the file-open dialog as doubles. Call setUpBackup() after setUpRepository() and
+// again after every resetRepository() (the service holds the repository).
 class BackupFixture : public RepositoryFixture {
  public:
   void setUpBackup(ScreenPresenter* presenter = nullptr, SyncService* sync = nullptr) {
@@ -37,6 +38,8 @@ class BackupFixture : public RepositoryFixture {
   QStringList sharedFiles() const { return QDir(sharing.picked.path()).entryList(QDir::Files, QDir::Name); }
   QStringList temporaryFiles() const { return QDir(temporary.path()).entryList(QDir::Files, QDir::Name); }
 
+  TestAccount account;
+  AuthService* auth = &account.auth;
   QTemporaryDir temporary;
   FolderPickerDoubleSharing sharing;
   FileChooserDouble chooser;

@@ -7,7 +7,6 @@
 void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
   m_store = std::make_unique<TemporaryStore>();
   db = m_store->service.get();
-  auth = std::make_unique<AuthService>();
   if (!backendClient) {
     m_unconfiguredBackend =
         std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>());
@@ -20,9 +19,6 @@ void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
                          reply->request().attribute(QNetworkRequest::CustomVerbAttribute) == QByteArray("GET"))
                        ++warehouseRequests;
                    });
-  database = std::make_unique<DatabaseService>(backend, auth.get(), db);
-  preferences = std::make_unique<KeyValueStore>(m_store->folder.filePath(QStringLiteral("preferences.ini")));
-  device = std::make_unique<DeviceService>(m_deviceInformation, *preferences, *auth, *database);
 }
 
 void RepositoryFixture::resetRepository() {
@@ -30,19 +26,30 @@ void RepositoryFixture::resetRepository() {
   awaitTask(db->clearAllData());
   if (backend->config().isValid()) setBackendWarehouses({});
   warehouseRequests = 0;
-  auth->setCurrentUser(std::nullopt);
-  auth->setProfile({});
-  device->setDevicePrefix(std::nullopt);
-  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
+  creator = {std::nullopt, QStringLiteral("المدير")};
+  userPrefix.reset();
+  devicePrefix.reset();
+  buildRepository();
 }
 
 void RepositoryFixture::restartRepository() {
   repo.reset();
-  database.reset();
   m_store->reopen();
   db = m_store->service.get();
-  database = std::make_unique<DatabaseService>(backend, auth.get(), db);
-  repo = std::make_unique<LocalRepository>(*db, *auth, *device, *database);
+  buildRepository();
+}
+
+void RepositoryFixture::buildRepository() {
+  // No store is signed in: the backend confines its rows to the signed-in client's store.
+  warehouses = std::make_unique<WarehouseService>(
+      backend, [] { return QString(); }, db);
+  WriterIdentity identity{
+      .creator = [this] { return creator; },
+      .userPrefix = [this] { return userPrefix; },
+      .devicePrefix = [this] { return devicePrefix; },
+  };
+  WarehouseService* fetcher = warehouses.get();
+  repo = std::make_unique<LocalRepository>(*db, std::move(identity), [fetcher] { return fetcher->getWarehouses(); });
 }
 
 void RepositoryFixture::setBackendWarehouses(const QList<QJsonObject>& rows) {

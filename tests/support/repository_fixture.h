@@ -11,13 +11,9 @@
 
 #include "await_task.h"
 #include "data/database/live_tables.h"
-#include "fake_device_information.h"
-#include "platform/key_value_store.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/database_service.h"
-#include "services/devices/device_service.h"
 #include "services/localdb/local_db_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
 #include "temporary_store.h"
 
@@ -42,9 +38,10 @@ QList<QueuedOperation> ofTable(const QList<QueuedOperation>& operations, const Q
 // built on it and on services of its own (nothing is registered with the ServiceLocator). Call setUpRepository()
 // from initTestCase() and resetRepository() from init().
 //
-// The repository's DatabaseService is the real one. Given a signed-in client of the local backend, it reads the
-// backend's warehouses; without one it has no backend configured, and every backend read fails as it does on a
-// machine without `.env`.
+// The writer is named by `creator`, `userPrefix` and `devicePrefix`, read at each write. The repository's warehouses
+// come from a real WarehouseService: given a signed-in client of the local backend, it reads the backend's
+// warehouses; without one it has no backend configured, and every backend read fails as it does on a machine
+// without `.env`.
 class RepositoryFixture {
  public:
   void setUpRepository(BackendClient* backend = nullptr);
@@ -66,17 +63,19 @@ class RepositoryFixture {
   QString storePath() const { return m_store->path(); }
 
  private:
+  void buildRepository();
+
   std::unique_ptr<TemporaryStore> m_store;
   std::unique_ptr<BackendClient> m_unconfiguredBackend;
-  FakeDeviceInformation m_deviceInformation;
 
  public:
   LocalDbService* db = nullptr;
-  std::unique_ptr<AuthService> auth;
-  std::unique_ptr<KeyValueStore> preferences;
-  std::unique_ptr<DeviceService> device;
+  // Who writes: nobody signed in and no prefix after every resetRepository().
+  WriterIdentity::Creator creator;
+  std::optional<QString> userPrefix;
+  std::optional<QString> devicePrefix;
   BackendClient* backend = nullptr;
-  std::unique_ptr<DatabaseService> database;
+  std::unique_ptr<WarehouseService> warehouses;
   std::unique_ptr<LocalRepository> repo;
   // Warehouse reads sent to the backend since the last resetRepository().
   int warehouseRequests = 0;

@@ -6,10 +6,9 @@
 #include "await_task.h"
 #include "services/service_registration.h"
 
-SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed)
-    : client(std::move(signedIn)), auth(client.get(), &preferences, nullptr, store.service.get()) {
+SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed) : client(std::move(signedIn)) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
-  if (user) auth.setCurrentUser(*user);
+  if (user) account.signIn(*user);
   auto ownResolver = std::make_unique<FakeHostResolver>();
   resolver = ownResolver.get();
   network = std::make_unique<NetworkService>(std::move(ownResolver), QStringLiteral("backend.test"),
@@ -17,6 +16,10 @@ SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed)
   if (feed == Feed::Realtime) realtime = std::make_unique<RealtimeService>(*client, storeAccountOf(auth), nullptr);
   sync = std::make_unique<SyncService>(*store.service, *client, storeAccountOf(auth), *network, preferences,
                                        realtime.get(), syncHooksOfRegisteredServices());
+  const auto storeId = [this] { return auth.activeUserId(); };
+  warehouses = std::make_unique<WarehouseService>(client.get(), storeId, store.service.get());
+  registry = std::make_unique<DeviceRegistryService>(client.get(), storeId);
+  shared = std::make_unique<SharedSettingsService>(client.get(), storeId);
   connect(client->transport()->network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply* reply) {
     // Every request of the client is a custom one, which names its method.
     const QString method =
@@ -59,9 +62,19 @@ QList<QVariantMap> SyncDevice::queueRows() {
 
 LocalRepository& SyncDevice::repository() {
   if (!localRepository) {
-    database = std::make_unique<DatabaseService>(client.get(), &auth, store.service.get());
-    device = std::make_unique<DeviceService>(deviceInformation, preferences, auth, *database);
-    localRepository = std::make_unique<LocalRepository>(*store.service, auth, *device, *database);
+    device = std::make_unique<DeviceService>(deviceInformation, preferences, auth, *registry);
+    // Wired as start-up wires it: the account names the writer, the device its prefix.
+    WriterIdentity identity{
+        .creator =
+            [this] {
+              return WriterIdentity::Creator{auth.currentUserId(), auth.currentUserName()};
+            },
+        .userPrefix = [this] { return auth.currentInvoicePrefix(); },
+        .devicePrefix = [this] { return device->devicePrefix(); },
+    };
+    WarehouseService* fetcher = warehouses.get();
+    localRepository = std::make_unique<LocalRepository>(*store.service, std::move(identity),
+                                                        [fetcher] { return fetcher->getWarehouses(); });
   }
   return *localRepository;
 }

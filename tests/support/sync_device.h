@@ -11,15 +11,17 @@
 #include "fake_device_information.h"
 #include "fake_host_resolver.h"
 #include "platform/key_value_store.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/remote/device_registry_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"
+#include "test_account.h"
 
 // One device of a store: its own record cache and queue on a temporary file, its preferences beside it, a backend
 // client signed in as one of the store's accounts, that account as the signed-in user, reachability answered by
@@ -51,14 +53,18 @@ class SyncDevice : public QObject {
   TemporaryStore store;
   KeyValueStore preferences{store.folder.filePath(QStringLiteral("preferences.ini"))};
   std::unique_ptr<BackendClient> client;
-  // Over the device's backend client, so that it loads profiles; signed in by setCurrentUser, not by a sign-in.
-  AuthService auth;
+  // The client's user signed in with an empty profile row, without asking the backend.
+  TestAccount account{&preferences, store.service.get()};
+  AuthService& auth = account.auth;
   FakeHostResolver* resolver = nullptr;  // owned by `network`
   std::unique_ptr<NetworkService> network;
   std::unique_ptr<RealtimeService> realtime;
   std::unique_ptr<SyncService> sync;
   FakeDeviceInformation deviceInformation;
-  std::unique_ptr<DatabaseService> database;
+  // The remote store's services, for the signed-in store.
+  std::unique_ptr<WarehouseService> warehouses;
+  std::unique_ptr<DeviceRegistryService> registry;
+  std::unique_ptr<SharedSettingsService> shared;
   std::unique_ptr<DeviceService> device;
   std::unique_ptr<LocalRepository> localRepository;
   QStringList requests;

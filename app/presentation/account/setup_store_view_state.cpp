@@ -7,7 +7,7 @@
 #include "core/logging.h"
 #include "core/utils/phone_helper.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
+#include "services/remote/warehouse_service.h"
 
 namespace {
 // A profile or metadata value as text: a number counts by its digits, null and absence as empty.
@@ -18,12 +18,12 @@ QString textOf(const QJsonValue& value) {
 
 SetupStoreViewState::SetupStoreViewState(QObject* parent)
     : SetupStoreViewState(ServiceLocator::findIfRegistered<AuthService>(),
-                          ServiceLocator::findIfRegistered<DatabaseService>(),
+                          ServiceLocator::findIfRegistered<WarehouseService>(),
                           ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
-SetupStoreViewState::SetupStoreViewState(AuthService* auth, DatabaseService* database, Navigator* navigator,
+SetupStoreViewState::SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, Navigator* navigator,
                                          QObject* parent)
-    : ViewState(navigator, parent), m_auth(auth), m_database(database) {
+    : ViewState(navigator, parent), m_auth(auth), m_warehouses(warehouses) {
   prefill();
 }
 
@@ -106,19 +106,19 @@ QCoro::Task<void> SetupStoreViewState::handleSubmit() {
 }
 
 QCoro::Task<std::optional<QString>> SetupStoreViewState::provisionWarehouse() {
-  if (!m_database) co_return std::nullopt;
-  QPointer<DatabaseService> database = m_database;
+  if (!m_warehouses) co_return std::nullopt;
+  QPointer<WarehouseService> warehouses = m_warehouses;
   std::optional<WarehouseModel> existing;
   try {
-    existing = co_await database->findDefaultWarehouse();
+    existing = co_await warehouses->findDefaultWarehouse();
   } catch (const std::exception& error) {
     qCWarning(lcUi()).noquote() << "[SetupStoreView]"
                                 << "Reading the store's warehouses failed:" << error.what();
     co_return QStringLiteral("تعذر التحقق من مخزن المتجر الرئيسي. تحقق من الاتصال بالإنترنت وحاول مرة أخرى.");
   }
-  if (existing || !database) co_return std::nullopt;
+  if (existing || !warehouses) co_return std::nullopt;
   const WarehouseModel warehouse = firstWarehouse();
-  const std::optional<QString> failure = co_await database->upsertWarehouse(warehouse);
+  const std::optional<QString> failure = co_await warehouses->upsertWarehouse(warehouse);
   if (failure) co_return QStringLiteral("تعذر إنشاء مخزن المتجر الرئيسي: ") + *failure;
   co_return std::nullopt;
 }

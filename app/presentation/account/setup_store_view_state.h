@@ -11,7 +11,7 @@
 #include "presentation/frame/view_state.h"
 
 class AuthService;
-class DatabaseService;
+class WarehouseService;
 
 // The store setup screen's rules for a new owner: the entries filled from what the account already knows, the
 // owner's name, the shop's name and its WhatsApp number checked in that order, the store's first warehouse made,
@@ -31,8 +31,8 @@ class APP_EXPORT SetupStoreViewState : public ViewState {
   static inline const QString kPlaceholderName = QStringLiteral("مستخدم واتساب");
 
   explicit SetupStoreViewState(QObject* parent = nullptr);
-  // `database` may be null: no warehouse is made then.
-  SetupStoreViewState(AuthService* auth, DatabaseService* database, Navigator* navigator, QObject* parent = nullptr);
+  // `warehouses` may be null: no warehouse is made then.
+  SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, Navigator* navigator, QObject* parent = nullptr);
 
   // The store's first warehouse, as the screen makes it: the backend gives it its id.
   static WarehouseModel firstWarehouse();
@@ -55,7 +55,7 @@ class APP_EXPORT SetupStoreViewState : public ViewState {
   void showError(const QString& message);
 
   QPointer<AuthService> m_auth;
-  QPointer<DatabaseService> m_database;
+  QPointer<WarehouseService> m_warehouses;
   QString m_fullName;
   QString m_shopName;
   QString m_phone;

@@ -43,3 +43,14 @@ bool AuthErrors::endsSession(const BackendError& error) {
   }
   return false;
 }
+
+QString AuthErrors::messageFor(const AppError& error) {
+  if (dynamic_cast<const BackendError*>(&error)) return translate(error.message());
+  return QStringLiteral("حدث خطأ غير متوقع: ") + error.message();
+}
+
+bool AuthErrors::phoneTaken(const AppError& error) {
+  const auto* backend = dynamic_cast<const BackendError*>(&error);
+  return backend && backend->code() == QLatin1String("23505") &&
+         backend->message().contains(QLatin1String("profiles_phone_digits_key"));
+}

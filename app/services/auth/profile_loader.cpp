@@ -5,7 +5,7 @@
 #include "core/logging.h"
 #include "core/utils/date_time.h"
 #include "core/utils/phone_helper.h"
-#include "services/auth/auth_service.h"
+#include "services/auth/account_access.h"
 #include "services/backend/backend_client.h"
 
 namespace {
@@ -48,7 +48,7 @@ QCoro::Task<QJsonObject> ProfileLoader::load(BackendUser user) {
 QCoro::Task<QJsonObject> ProfileLoader::createRow(BackendUser user) {
   QString email = user.email;
   if (email.isEmpty()) email = user.userMetadata.value(QStringLiteral("email")).toString();
-  const QString phone = email.endsWith(QLatin1String(AuthService::kPhoneAccountEmailDomain))
+  const QString phone = email.endsWith(QLatin1String(AccountAccess::kPhoneAccountEmailDomain))
                             ? QLatin1Char('+') + email.section(QLatin1Char('@'), 0, 0)
                             : QString();
   const QJsonObject row{{QStringLiteral("id"), user.id},

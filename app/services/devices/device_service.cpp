@@ -8,7 +8,7 @@
 #include "platform/device_information.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
+#include "services/remote/device_registry_service.h"
 
 namespace {
 const QString kDeviceIdKey = QStringLiteral("unique_device_id");
@@ -22,8 +22,8 @@ void logFailure(const char* what, const std::exception& error) {
 }  // namespace
 
 DeviceService::DeviceService(DeviceInformation& information, KeyValueStore& store, AuthService& auth,
-                             DatabaseService& database, QObject* parent)
-    : QObject(parent), m_information(information), m_store(store), m_auth(auth), m_database(database) {
+                             DeviceRegistryService& registry, QObject* parent)
+    : QObject(parent), m_information(information), m_store(store), m_auth(auth), m_registry(registry) {
   connect(&m_auth, &AuthService::accessChanged, this, &DeviceService::followStore);
 }
 
@@ -66,7 +66,7 @@ std::optional<QString> DeviceService::registryStore() const {
 
 QCoro::Task<std::optional<UserDeviceModel>> DeviceService::readOwnRow(QString store) {
   QPointer<DeviceService> self(this);
-  const QList<UserDeviceModel> rows = co_await m_database.getUserDevices(store);
+  const QList<UserDeviceModel> rows = co_await m_registry.getUserDevices(store);
   if (!self) co_return std::nullopt;
   for (const UserDeviceModel& row : rows) {
     if (row.deviceId != m_deviceId) continue;
@@ -97,7 +97,7 @@ QCoro::Task<bool> DeviceService::checkAndRegisterDevice() {
         .lastLogin = DateTime::nowUtc(),
     };
     row.devicePrefix = m_devicePrefix;
-    co_await m_database.registerDevice(row);
+    co_await m_registry.registerDevice(row);
   } catch (const std::exception& error) {
     logFailure("Device background registration error:", error);
   }

@@ -9,7 +9,7 @@
 #include "data/models/accounts/user_device_model.h"
 
 class AuthService;
-class DatabaseService;
+class DeviceRegistryService;
 class DeviceInformation;
 class KeyValueStore;
 
@@ -33,8 +33,8 @@ class APP_EXPORT DeviceService : public QObject {
  public:
   static inline const QString kUnknownDeviceName = QStringLiteral("Unknown Device");
 
-  DeviceService(DeviceInformation& information, KeyValueStore& store, AuthService& auth, DatabaseService& database,
-                QObject* parent = nullptr);
+  DeviceService(DeviceInformation& information, KeyValueStore& store, AuthService& auth,
+                DeviceRegistryService& registry, QObject* parent = nullptr);
 
   // Reads the device's name and identity (making and keeping the identity at the first start).
   DeviceService* init();
@@ -69,7 +69,7 @@ class APP_EXPORT DeviceService : public QObject {
   DeviceInformation& m_information;
   KeyValueStore& m_store;
   AuthService& m_auth;
-  DatabaseService& m_database;
+  DeviceRegistryService& m_registry;
   QString m_deviceId;
   QString m_deviceName;
   std::optional<QString> m_devicePrefix;

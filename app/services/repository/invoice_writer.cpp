@@ -2,8 +2,6 @@
 
 #include "core/logging.h"
 #include "data/models/record_id.h"
-#include "services/auth/auth_service.h"
-#include "services/devices/device_service.h"
 #include "services/invoices/invoice_edit.h"
 #include "services/invoices/new_invoice.h"
 #include "services/localdb/local_db_service.h"
@@ -39,12 +37,9 @@ QCoro::Task<int> InvoiceWriter::nextSerialNumber(bool isQuotation, std::optional
 template <typename Invoice>
 Invoice InvoiceWriter::completeNew(Invoice invoice) const {
   if (!invoice.id) invoice.id = newRecordId();
-  m_auth.stampCreator(invoice.createdBy, invoice.createdByName);
+  m_identity.stampCreator(invoice.createdBy, invoice.createdByName);
   if constexpr (InvoiceKind<Invoice>::kNumbered) {
-    if (isBlankText(invoice.devicePrefix)) {
-      invoice.devicePrefix = nonEmpty(m_auth.currentInvoicePrefix());
-      if (isBlankText(invoice.devicePrefix)) invoice.devicePrefix = nonEmpty(m_device.devicePrefix());
-    }
+    if (isBlankText(invoice.devicePrefix)) invoice.devicePrefix = m_identity.salePrefix();
   }
   return invoice;
 }
@@ -121,7 +116,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   const std::optional<QString> defaultWarehouse = co_await m_warehouses.defaultWarehouseId();
   const std::optional<QString> storedWarehouse = stored.warehouseId ? stored.warehouseId : defaultWarehouse;
   if (!invoice.warehouseId) invoice.warehouseId = storedWarehouse;
-  if constexpr (K::kEditNamesCreator) m_auth.stampCreator(invoice.createdBy, invoice.createdByName);
+  if constexpr (K::kEditNamesCreator) m_identity.stampCreator(invoice.createdBy, invoice.createdByName);
   const QString id = *invoice.id;
   const QString number = invoice.displayInvoiceNumber();
   for (auto& line : items) {
@@ -141,7 +136,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
     payment->invoiceId = id;
     payment->personId = K::person(invoice);
     payment->date = invoice.date;
-    m_auth.stampCreator(payment->createdBy, payment->createdByName);
+    m_identity.stampCreator(payment->createdBy, payment->createdByName);
   }
 
   QStringList balances;

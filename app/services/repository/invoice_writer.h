@@ -7,10 +7,9 @@
 
 #include "core/async_mutex.h"
 #include "services/invoices/invoice_kind.h"
+#include "services/repository/writer_identity.h"
 
-class AuthService;
 class BalanceRetry;
-class DeviceService;
 class LocalDbService;
 class WarehouseDirectory;
 
@@ -19,9 +18,9 @@ class WarehouseDirectory;
 // the balance recalculation that follows is retried when it fails.
 class InvoiceWriter {
  public:
-  InvoiceWriter(LocalDbService& localDb, AuthService& auth, DeviceService& device, WarehouseDirectory& warehouses,
+  InvoiceWriter(LocalDbService& localDb, const WriterIdentity& identity, WarehouseDirectory& warehouses,
                 BalanceRetry& balances)
-      : m_localDb(localDb), m_auth(auth), m_device(device), m_warehouses(warehouses), m_balances(balances) {}
+      : m_localDb(localDb), m_identity(identity), m_warehouses(warehouses), m_balances(balances) {}
 
   // A new invoice with its lines, stock, warehouse rows, movements and payment.
   template <typename Invoice>
@@ -45,8 +44,7 @@ class InvoiceWriter {
   QCoro::Task<std::optional<QString>> chooseWarehouse(std::optional<QString> given, std::optional<QString> own);
 
   LocalDbService& m_localDb;
-  AuthService& m_auth;
-  DeviceService& m_device;
+  const WriterIdentity& m_identity;
   WarehouseDirectory& m_warehouses;
   BalanceRetry& m_balances;
   AsyncMutex m_writeLock;

@@ -2,32 +2,35 @@
 
 #include <QTimer>
 
-#include "services/auth/auth_service.h"
+#include "core/detach.h"
+#include "core/logging.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 
-LocalRepository::LocalRepository(LocalDbService& localDb, AuthService& auth, DeviceService& device,
-                                 DatabaseService& backend, QObject* parent)
+LocalRepository::LocalRepository(LocalDbService& localDb, WriterIdentity identity, WarehouseFetcher fetchWarehouses,
+                                 QObject* parent)
     : QObject(parent),
       m_localDb(localDb),
-      m_warehouses(localDb, backend),
+      m_identity(std::move(identity)),
+      m_warehouses(localDb, std::move(fetchWarehouses)),
       m_backfill(localDb),
       m_repairs(localDb),
       m_reads(localDb, m_backfill, m_repairs),
-      m_records(localDb, auth),
+      m_records(localDb, m_identity),
       m_stock(localDb, m_warehouses),
       m_balances(localDb),
       m_balanceRetry(m_balances),
-      m_invoices(localDb, auth, device, m_warehouses, m_balanceRetry),
-      m_returns(
-          localDb, [&auth](auto& createdBy, auto& createdByName) { auth.stampCreator(createdBy, createdByName); },
-          m_warehouses, m_balanceRetry) {}
+      m_invoices(localDb, m_identity, m_warehouses, m_balanceRetry),
+      m_returns(localDb, m_identity, m_warehouses, m_balanceRetry) {}
 
 LocalRepository::~LocalRepository() = default;
 
 void LocalRepository::onInit() {
-  m_balanceRetry.recalculateDue();
-  QTimer::singleShot(0, this, [this] { backfillHistoricalInvoiceSnapshots(); });
+  detach(m_balanceRetry.recalculateDue(), lcRepository(),
+         QStringLiteral("LocalRepository: recalculating due balances"));
+  QTimer::singleShot(0, this, [this] {
+    detach(backfillHistoricalInvoiceSnapshots(), lcRepository(), QStringLiteral("LocalRepository: snapshot backfill"));
+  });
 }
 
 void LocalRepository::resetMaintenanceFlags() {

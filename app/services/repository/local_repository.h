@@ -28,10 +28,8 @@
 #include "services/repository/snapshot_backfill.h"
 #include "services/repository/stock_writer.h"
 #include "services/repository/warehouse_directory.h"
+#include "services/repository/writer_identity.h"
 
-class AuthService;
-class DatabaseService;
-class DeviceService;
 class LocalDbService;
 
 // The one door through which controllers and services read and write the shop's records. Reads come from the
@@ -42,9 +40,8 @@ class APP_EXPORT LocalRepository : public QObject {
   Q_OBJECT
 
  public:
-  // The signed-in user names the creator and the invoice prefix of new records, the device its prefix when the user
-  // has none; the backend fills an empty warehouse cache.
-  LocalRepository(LocalDbService& localDb, AuthService& auth, DeviceService& device, DatabaseService& backend,
+  // `identity` names the creator and the prefix of new records; `fetchWarehouses` fills an empty warehouse cache.
+  LocalRepository(LocalDbService& localDb, WriterIdentity identity, WarehouseFetcher fetchWarehouses,
                   QObject* parent = nullptr);
   ~LocalRepository() override;
 
@@ -169,6 +166,7 @@ class APP_EXPORT LocalRepository : public QObject {
 
  private:
   LocalDbService& m_localDb;
+  WriterIdentity m_identity;
   WarehouseDirectory m_warehouses;
   SnapshotBackfill m_backfill;
   SaleRepairs m_repairs;

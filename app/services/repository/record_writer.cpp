@@ -2,7 +2,6 @@
 
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
-#include "services/auth/auth_service.h"
 #include "services/invoices/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
@@ -88,7 +87,7 @@ QCoro::Task<> RecordWriter::updateCategoryLinks(QString newName, QString oldName
 
 QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   if (!expense.id) expense.id = newRecordId();
-  m_auth.stampCreator(expense.createdBy, expense.createdByName);
+  m_identity.stampCreator(expense.createdBy, expense.createdByName);
   VaultTransactionModel row;
   row.id = newRecordId();
   row.title = QStringLiteral("مصروف: ") + expense.title;
@@ -97,7 +96,7 @@ QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   row.notes = *expense.id;
   row.isDeleted = false;
   row.date = expense.date;
-  m_auth.stampCreator(row.createdBy, row.createdByName);
+  m_identity.stampCreator(row.createdBy, row.createdByName);
   // The expense and its cash-box row are written together or not at all.
   return StoreTransaction::run(m_localDb, [expense, row](StoreTransaction& transaction) {
     transaction.cacheAndQueue(CacheTable::kExpenses, SyncOperation::kUpsert, *expense.id, expense.toMap());
@@ -116,7 +115,7 @@ QCoro::Task<> RecordWriter::deleteExpense(QString id) {
 }
 
 QCoro::Task<> RecordWriter::addTransaction(VaultTransactionModel row) {
-  m_auth.stampCreator(row.createdBy, row.createdByName);
+  m_identity.stampCreator(row.createdBy, row.createdByName);
   return StoreTransaction::run(m_localDb, [row](StoreTransaction& transaction) { transaction.addTransaction(row); });
 }
 

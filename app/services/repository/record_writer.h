@@ -11,8 +11,8 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "services/repository/writer_identity.h"
 
-class AuthService;
 class LocalDbService;
 
 // The repository's single-record writers. Each is one store transaction (StoreTransaction) that reads what it
@@ -20,7 +20,7 @@ class LocalDbService;
 // network and no other write can come between a writer's read and its write.
 class RecordWriter {
  public:
-  RecordWriter(LocalDbService& localDb, AuthService& auth) : m_localDb(localDb), m_auth(auth) {}
+  RecordWriter(LocalDbService& localDb, const WriterIdentity& identity) : m_localDb(localDb), m_identity(identity) {}
 
   QCoro::Task<> upsertPerson(PersonModel person);
   QCoro::Task<> deletePerson(QString id);
@@ -50,5 +50,5 @@ class RecordWriter {
   QCoro::Task<> changeDocument(QString table, QString id, QString key, QJsonValue value, QString operation);
 
   LocalDbService& m_localDb;
-  AuthService& m_auth;
+  const WriterIdentity& m_identity;
 };

@@ -8,7 +8,7 @@
 QCoro::Task<ReturnContext> ReturnWriter::contextFor(int decimals) {
   ReturnContext context;
   context.decimals = decimals;
-  if (m_stampCreator) m_stampCreator(context.createdBy, context.createdByName);
+  m_identity.stampCreator(context.createdBy, context.createdByName);
   context.fallbackWarehouse = co_await m_warehouses.defaultWarehouseId();
   co_return context;
 }

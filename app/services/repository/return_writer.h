@@ -2,10 +2,9 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <functional>
-#include <optional>
 
 #include "services/invoices/invoice_returns.h"
+#include "services/repository/writer_identity.h"
 
 class BalanceRetry;
 class LocalDbService;
@@ -16,12 +15,10 @@ class WarehouseDirectory;
 // balances they change are recalculated after the commit, and retried when that fails.
 class ReturnWriter {
  public:
-  // Fills in who writes a refund row when it names nobody.
-  using StampCreator = std::function<void(std::optional<QString>& createdBy, std::optional<QString>& createdByName)>;
-
-  ReturnWriter(LocalDbService& localDb, StampCreator stampCreator, WarehouseDirectory& warehouses,
+  // The identity names who writes a refund row.
+  ReturnWriter(LocalDbService& localDb, const WriterIdentity& identity, WarehouseDirectory& warehouses,
                BalanceRetry& balances)
-      : m_localDb(localDb), m_stampCreator(std::move(stampCreator)), m_warehouses(warehouses), m_balances(balances) {}
+      : m_localDb(localDb), m_identity(identity), m_warehouses(warehouses), m_balances(balances) {}
 
   template <typename Invoice>
   QCoro::Task<ReturnOutcome<Invoice>> returnInvoice(QString invoiceId, int decimals);
@@ -34,7 +31,7 @@ class ReturnWriter {
   QCoro::Task<ReturnContext> contextFor(int decimals);
 
   LocalDbService& m_localDb;
-  StampCreator m_stampCreator;
+  const WriterIdentity& m_identity;
   WarehouseDirectory& m_warehouses;
   BalanceRetry& m_balances;
 };

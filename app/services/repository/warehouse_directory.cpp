@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/logging.h"
-#include "services/backend/database_service.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 
@@ -18,7 +17,7 @@ QCoro::Task<QList<WarehouseModel>> WarehouseDirectory::warehouses() {
     }
     if (m_fallbackTried) co_return {};
     m_fallbackTried = true;
-    const QList<WarehouseModel> fetched = co_await m_backend.getWarehouses();
+    const QList<WarehouseModel> fetched = co_await m_fetch();
     if (!fetched.isEmpty()) {
       QList<QJsonObject> documents;
       for (const WarehouseModel& warehouse : fetched) documents.append(warehouse.toMap());

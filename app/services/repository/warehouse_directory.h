@@ -6,15 +6,15 @@
 #include <optional>
 
 #include "data/models/stock/warehouse_model.h"
+#include "services/repository/writer_identity.h"
 
-class DatabaseService;
 class LocalDbService;
 
 // The store's warehouses as the cache holds them, and the default one that stock goes to when a writer names none.
 // An empty cache is filled from the backend once per run.
 class WarehouseDirectory {
  public:
-  WarehouseDirectory(LocalDbService& localDb, DatabaseService& backend) : m_localDb(localDb), m_backend(backend) {}
+  WarehouseDirectory(LocalDbService& localDb, WarehouseFetcher fetch) : m_localDb(localDb), m_fetch(std::move(fetch)) {}
 
   // Never fails: an error is logged and gives an empty list.
   QCoro::Task<QList<WarehouseModel>> warehouses();
@@ -25,6 +25,6 @@ class WarehouseDirectory {
 
  private:
   LocalDbService& m_localDb;
-  DatabaseService& m_backend;
+  WarehouseFetcher m_fetch;
   bool m_fallbackTried = false;
 };

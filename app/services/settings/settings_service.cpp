@@ -10,7 +10,7 @@
 #include "core/logging.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
+#include "services/remote/shared_settings_service.h"
 
 namespace {
 
@@ -109,8 +109,9 @@ QString formatAs(const DateTime& dateTime, const QString& pattern) {
 
 }  // namespace
 
-SettingsService::SettingsService(KeyValueStore& store, DatabaseService& database, AuthService& auth, QObject* parent)
-    : QObject(parent), m_store(store), m_database(database), m_auth(auth), m_signedInStore(auth.activeUserId()) {
+SettingsService::SettingsService(KeyValueStore& store, SharedSettingsService& shared, AuthService& auth,
+                                 QObject* parent)
+    : QObject(parent), m_store(store), m_shared(shared), m_auth(auth), m_signedInStore(auth.activeUserId()) {
   for (int preference = 0; preference < PreferenceCount; ++preference)
     m_values[preference] = definitions()[preference].initial;
   connect(&m_auth, &AuthService::accessChanged, this, &SettingsService::followStore);
@@ -184,7 +185,7 @@ QCoro::Task<void> SettingsService::send(Preference preference) {
   bool sent = false;
   do {
     m_sendAgain[preference] = false;
-    sent = co_await m_database.saveSetting(key, m_store.value(key).toString());
+    sent = co_await m_shared.saveSetting(key, m_store.value(key).toString());
     if (!self) co_return;
   } while (sent && m_sendAgain[preference]);
   m_sending[preference] = false;
@@ -212,7 +213,7 @@ QCoro::Task<void> SettingsService::load() {
     std::optional<QString> stored = local.isValid() ? std::optional(local.toString()) : std::nullopt;
     // A value the backend has not taken yet is newer than the backend's.
     if (!unsentKeys().contains(key)) {
-      const std::optional<QString> remote = co_await m_database.getSetting(key);
+      const std::optional<QString> remote = co_await m_shared.getSetting(key);
       if (!self) co_return;
       if (m_changes[preference] != changes) continue;  // changed meanwhile: the change stands
       if (remote && remote != stored) m_store.setValue(key, *remote);

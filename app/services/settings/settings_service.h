@@ -11,7 +11,7 @@
 #include "services/documents/document_settings.h"
 
 class AuthService;
-class DatabaseService;
+class SharedSettingsService;
 class KeyValueStore;
 
 // The user's preferences for display, printing, stock and the point of sale, one observable each, named after the
@@ -73,7 +73,7 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
     PreferenceCount
   };
 
-  SettingsService(KeyValueStore& store, DatabaseService& database, AuthService& auth, QObject* parent = nullptr);
+  SettingsService(KeyValueStore& store, SharedSettingsService& shared, AuthService& auth, QObject* parent = nullptr);
 
   // Reads every preference, in the order above; until then each holds its value before loading.
   QCoro::Task<void> init();
@@ -163,7 +163,7 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
   void setUnsent(Preference preference, bool unsent);
 
   KeyValueStore& m_store;
-  DatabaseService& m_database;
+  SharedSettingsService& m_shared;
   AuthService& m_auth;
   std::array<QVariant, PreferenceCount> m_values;
   // Bumped by every change, so a read that started before a change does not undo it.

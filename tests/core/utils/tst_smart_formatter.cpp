@@ -5,9 +5,9 @@
 #include "await_task.h"
 #include "core/utils/formatters.h"
 #include "platform/key_value_store.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
+#include "services/remote/shared_settings_service.h"
 #include "services/settings/settings_service.h"
+#include "test_account.h"
 
 class SmartFormatterTest : public QObject {
   Q_OBJECT
@@ -108,9 +108,9 @@ class SmartFormatterTest : public QObject {
   void datesFollowThe24HourPreference() {
     QTemporaryDir folder;
     KeyValueStore preferences(folder.filePath(QStringLiteral("preferences.ini")));
-    AuthService auth;
-    DatabaseService database(nullptr, &auth, nullptr);
-    SettingsService settings(preferences, database, auth);
+    TestAccount account;
+    SharedSettingsService shared(nullptr, [] { return QString(); });
+    SettingsService settings(preferences, shared, account.auth);
     awaitTask(settings.init());
     QVERIFY(!settings.is24Hour());  // nothing stored: 12-hour
     const DateTime afternoon = *DateTime::parse(u"2024-03-09T14:05:00");

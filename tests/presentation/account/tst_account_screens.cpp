@@ -21,9 +21,10 @@
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
 #include "root_window_fixture.h"
-#include "services/backend/database_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/remote/warehouse_service.h"
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"
 #include "startup/app_restart.h"
@@ -54,8 +55,10 @@ class AccountScreensFixture : public QObject {
     resolver->outcomes[QStringLiteral("backend.example")] = {FakeHostResolver::answers({QHostAddress::LocalHost})};
     m_network = std::make_unique<NetworkService>(std::move(resolver), QStringLiteral("backend.example"),
                                                  QStringLiteral("1.1.1.1"));
-    m_database = std::make_unique<DatabaseService>(m_device->client.get(), auth, m_device->localDb.get());
-    m_settings = std::make_unique<SettingsService>(*m_device->preferences, *m_database, *auth);
+    const auto store = [auth] { return auth->activeUserId(); };
+    m_warehouses = std::make_unique<WarehouseService>(m_device->client.get(), store, m_device->localDb.get());
+    m_sharedSettings = std::make_unique<SharedSettingsService>(m_device->client.get(), store);
+    m_settings = std::make_unique<SettingsService>(*m_device->preferences, *m_sharedSettings, *auth);
     awaitTask(m_settings->init());
     m_theme = std::make_unique<ThemeService>(*m_device->preferences);
     m_biometricPlatform.biometrics = true;
@@ -63,7 +66,8 @@ class AccountScreensFixture : public QObject {
                                                      *m_device->client->auth());
     ServiceLocator::put(auth);
     ServiceLocator::put(m_network.get());
-    ServiceLocator::put(m_database.get());
+    ServiceLocator::put(m_warehouses.get());
+    ServiceLocator::put(m_sharedSettings.get());
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_biometric.get());
     ServiceLocator::put(m_theme.get());
@@ -89,7 +93,8 @@ class AccountScreensFixture : public QObject {
     m_biometric.reset();
     m_theme.reset();
     m_settings.reset();
-    m_database.reset();
+    m_sharedSettings.reset();
+    m_warehouses.reset();
     m_network.reset();
     m_device.reset();
     m_backend.backend.stop();
@@ -156,7 +161,8 @@ class AccountScreensFixture : public QObject {
   QTemporaryDir m_folder;
   std::unique_ptr<AuthDevice> m_device;
   std::unique_ptr<NetworkService> m_network;
-  std::unique_ptr<DatabaseService> m_database;
+  std::unique_ptr<WarehouseService> m_warehouses;
+  std::unique_ptr<SharedSettingsService> m_sharedSettings;
   std::unique_ptr<SettingsService> m_settings;
   std::unique_ptr<ThemeService> m_theme;
   FakeDeviceAuthentication m_biometricPlatform;

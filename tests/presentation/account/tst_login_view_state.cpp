@@ -9,6 +9,7 @@
 #include "presentation/account/login_view_state.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
+#include "test_account.h"
 
 namespace {
 const QString kIncomplete = QStringLiteral("يرجى إكمال جميع الحقول");
@@ -45,7 +46,9 @@ class LoginViewStateTest : public QObject {
   Q_OBJECT
 
  private:
-  QString backendRefusal() { return *awaitTask(AuthService().login(QStringLiteral("a@b.co"), QStringLiteral("x"))); }
+  QString backendRefusal() {
+    return *awaitTask(UnconfiguredAccount().auth.login(QStringLiteral("a@b.co"), QStringLiteral("x")));
+  }
 
   // Offline by a failed look-up of both the backend's host and the fallback resolver.
   std::unique_ptr<NetworkService> network(bool connected) {
@@ -117,9 +120,9 @@ class LoginViewStateTest : public QObject {
     QFETCH(bool, signUp);
     QFETCH(Entries, entries);
     QFETCH(QString, message);
-    AuthService auth;
+    UnconfiguredAccount account;
     const std::unique_ptr<NetworkService> reachability = network(connected);
-    LoginViewState form(&auth, nullptr, reachability.get(), nullptr);
+    LoginViewState form(&account.auth, nullptr, reachability.get(), nullptr);
     form.setProperty("isSignUp", signUp);
     fill(form, entries);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
@@ -156,15 +159,15 @@ class LoginViewStateTest : public QObject {
     QFETCH(bool, connected);
     QFETCH(QString, identifier);
     QFETCH(QString, message);
-    AuthService auth;
+    UnconfiguredAccount account;
     const std::unique_ptr<NetworkService> reachability = network(connected);
-    LoginViewState form(&auth, nullptr, reachability.get(), nullptr);
+    LoginViewState form(&account.auth, nullptr, reachability.get(), nullptr);
     form.setProperty("identifier", identifier);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
     awaitTask(form.handleForgotPassword());
     QCOMPARE(shown.size(), 1);
     const QString expected =
-        message == kReachedBackend ? *awaitTask(AuthService().sendPasswordResetEmail("a@b.co")) : message;
+        message == kReachedBackend ? *awaitTask(UnconfiguredAccount().auth.sendPasswordResetEmail("a@b.co")) : message;
     QCOMPARE(shown[0][1].toString(), expected);
     QVERIFY(!form.isLoading());
     QCOMPARE(text(form, "identifier"), identifier);

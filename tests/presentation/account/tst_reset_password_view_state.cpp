@@ -3,7 +3,7 @@
 
 #include "await_task.h"
 #include "presentation/account/reset_password_view_state.h"
-#include "services/auth/auth_service.h"
+#include "test_account.h"
 
 // The reset screen's three checks, in their order, on the entries exactly as typed; the whole recovery against the
 // backend runs through the screen in tst_account_screens.
@@ -37,8 +37,8 @@ class ResetPasswordViewStateTest : public QObject {
     QFETCH(QString, newPassword);
     QFETCH(QString, confirmation);
     QFETCH(QString, message);
-    AuthService auth;  // no backend: an accepted pair reaches it and gets its refusal
-    ResetPasswordViewState form(&auth, nullptr, nullptr);
+    UnconfiguredAccount account;  // no backend: an accepted pair reaches it and gets its refusal
+    ResetPasswordViewState form(&account.auth, nullptr, nullptr);
     form.setProperty("newPassword", newPassword);
     form.setProperty("confirmPassword", confirmation);
     QSignalSpy shown(&form, &ResetPasswordViewState::messageShown);
@@ -47,7 +47,8 @@ class ResetPasswordViewStateTest : public QObject {
 
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0][0].toString(), QStringLiteral("خطأ"));
-    const QString expected = message.isEmpty() ? *awaitTask(AuthService().forceSetPassword(newPassword)) : message;
+    const QString expected =
+        message.isEmpty() ? *awaitTask(UnconfiguredAccount().auth.forceSetPassword(newPassword)) : message;
     QCOMPARE(shown[0][1].toString(), expected);
     QCOMPARE(loading.size(), message.isEmpty() ? 2 : 0);
     QCOMPARE(form.property("newPassword").toString(), newPassword);

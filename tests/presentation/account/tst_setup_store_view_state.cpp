@@ -4,7 +4,8 @@
 #include "auth_device.h"
 #include "await_task.h"
 #include "presentation/account/setup_store_view_state.h"
-#include "services/backend/database_service.h"
+#include "services/remote/warehouse_service.h"
+#include "test_account.h"
 
 namespace {
 const QString kPassword = QStringLiteral("secret-pass");
@@ -80,10 +81,9 @@ class SetupStoreViewStateTest : public QObject {
     QFETCH(QString, fullName);
     QFETCH(QString, shopName);
     QFETCH(QString, phone);
-    AuthService auth;
-    auth.setCurrentUser(userWith(metadata));
-    auth.setProfile(profile);
-    SetupStoreViewState form(&auth, nullptr, nullptr);
+    TestAccount account;
+    account.signIn(userWith(metadata), profile);
+    SetupStoreViewState form(&account.auth, nullptr, nullptr);
     QCOMPARE(form.property("fullName").toString(), fullName);
     QCOMPARE(form.property("shopName").toString(), shopName);
     QCOMPARE(form.property("phone").toString(), phone);
@@ -121,8 +121,8 @@ class SetupStoreViewStateTest : public QObject {
     QFETCH(QString, shopName);
     QFETCH(QString, phone);
     QFETCH(QString, message);
-    AuthService auth;
-    SetupStoreViewState form(&auth, nullptr, nullptr);
+    TestAccount account;
+    SetupStoreViewState form(&account.auth, nullptr, nullptr);
     form.setProperty("fullName", fullName);
     form.setProperty("shopName", shopName);
     form.setProperty("phone", phone);
@@ -142,8 +142,9 @@ class SetupStoreViewStateTest : public QObject {
     AuthDevice device(m_fixture);
     QCOMPARE(device.startSignedIn(QStringLiteral("new-owner@shop.example"), kPassword), std::nullopt);
     const QString store = device.auth->activeUserId();
-    DatabaseService database(device.client.get(), device.auth.get(), device.localDb.get());
-    SetupStoreViewState form(device.auth.get(), &database, nullptr);
+    WarehouseService remote(
+        device.client.get(), [&device] { return device.auth->activeUserId(); }, device.localDb.get());
+    SetupStoreViewState form(device.auth.get(), &remote, nullptr);
     form.setProperty("fullName", QStringLiteral("محمد أحمد"));
     form.setProperty("shopName", QStringLiteral("متجر السعادة للملابس"));
     form.setProperty("phone", QStringLiteral("0101 234 5678"));
@@ -186,12 +187,13 @@ class SetupStoreViewStateTest : public QObject {
     AuthDevice device(m_fixture);
     QCOMPARE(device.startSignedIn(QStringLiteral("stocked@shop.example"), kPassword), std::nullopt);
     const QString store = device.auth->activeUserId();
-    DatabaseService database(device.client.get(), device.auth.get(), device.localDb.get());
+    WarehouseService remote(
+        device.client.get(), [&device] { return device.auth->activeUserId(); }, device.localDb.get());
     WarehouseModel branch;
     branch.name = QStringLiteral("مخزن الفرع");
-    QCOMPARE(awaitTask(database.upsertWarehouse(branch)), std::nullopt);  // not the default one
+    QCOMPARE(awaitTask(remote.upsertWarehouse(branch)), std::nullopt);  // not the default one
 
-    SetupStoreViewState form(device.auth.get(), &database, nullptr);
+    SetupStoreViewState form(device.auth.get(), &remote, nullptr);
     form.setProperty("fullName", QStringLiteral("أحمد"));
     form.setProperty("shopName", QStringLiteral("متجر النور"));
     form.setProperty("phone", QStringLiteral("01112345678"));

@@ -5,10 +5,9 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "root_window_fixture.h"
-#include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
-#include "services/backend/database_service.h"
 #include "services/backend/supabase_service.h"
+#include "services/remote/warehouse_service.h"
 
 // A machine without `.env`: the program starts, its window opens, and a backend call fails with the Arabic
 // configuration message instead of a crash or a silent nothing.
@@ -28,13 +27,12 @@ class StartupWithoutConfigurationTest : public QObject {
 
     BackendClient* client = ServiceLocator::find<BackendClient>();
     QVERIFY(!client->config().isValid());
-    AuthService auth;
-    auth.setCurrentUser(BackendUser{"owner-1", "owner@shop.example"});
-    DatabaseService database(client, &auth, nullptr);
-    const std::optional<QString> message = awaitTask(database.upsertWarehouse(WarehouseModel{.name = "الرئيسي"}));
+    WarehouseService warehouses(
+        client, [] { return QStringLiteral("owner-1"); }, nullptr);
+    const std::optional<QString> message = awaitTask(warehouses.upsertWarehouse(WarehouseModel{.name = "الرئيسي"}));
     QVERIFY(message);
     QVERIFY2(message->contains(QStringLiteral("ملف إعدادات الخادم (.env) غير موجود")), qPrintable(*message));
-    QVERIFY(awaitTask(database.getWarehouses()).isEmpty());
+    QVERIFY(awaitTask(warehouses.getWarehouses()).isEmpty());
     QVERIFY_THROWS_EXCEPTION(BackendConfigurationError, awaitTask(client->from("products").select().execute()));
   }
 };

@@ -4,11 +4,14 @@
 
 #include "core/clock.h"
 #include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/sales/warehouse_selection.h"
 #include "repository_fixture.h"
+#include "services/remote/shared_settings_service.h"
 #include "services/settings/settings_service.h"
+#include "test_account.h"
 
 namespace {
 
@@ -61,6 +64,8 @@ class TestSalesController : public QObject, public RepositoryFixture {
 
   std::unique_ptr<QTemporaryDir> m_folder;
   std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<TestAccount> m_account;
+  std::unique_ptr<SharedSettingsService> m_shared;
   std::unique_ptr<SettingsService> m_settings;
   RecordedDocuments m_documents;
   FixedWarehouse m_warehouse;
@@ -72,7 +77,7 @@ class TestSalesController : public QObject, public RepositoryFixture {
     m_controller = std::make_unique<SalesController>(SalesServices{
         .repository = *repo,
         .settings = m_settings.get(),
-        .maySell = [this] { return auth->hasPermission(QStringLiteral("sales")); },
+        .maySell = [this] { return m_account->auth.hasPermission(QStringLiteral("sales")); },
         .documents = &m_documents,
         .warehouse = &m_warehouse,
     });
@@ -107,8 +112,10 @@ class TestSalesController : public QObject, public RepositoryFixture {
     return *saved;
   }
   void signInAs(const QJsonObject& profile) {
-    auth->setCurrentUser(BackendUser{"me", "me@shop.example"});
-    auth->setProfile(profile);
+    if (m_account->auth.currentUser())
+      m_account->setProfile(profile);
+    else
+      m_account->signIn(BackendUser{"me", "me@shop.example"}, profile);
   }
 
  private slots:
@@ -117,9 +124,16 @@ class TestSalesController : public QObject, public RepositoryFixture {
   void init() {
     resetRepository();
     Clock::reset();
+    // What the last test's services hold goes before what they hold on to.
+    m_settings.reset();
+    m_shared.reset();
+    m_account.reset();
     m_folder = std::make_unique<QTemporaryDir>();
     m_preferences = std::make_unique<KeyValueStore>(m_folder->filePath("preferences.ini"));
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *database, *auth);
+    m_account = std::make_unique<TestAccount>(m_preferences.get());
+    m_shared = std::make_unique<SharedSettingsService>(&m_account->backend,
+                                                       [this] { return m_account->auth.activeUserId(); });
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
     awaitTask(m_settings->init());
     m_documents = {};
     m_warehouse.id.reset();

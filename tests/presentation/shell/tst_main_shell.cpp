@@ -49,7 +49,7 @@ class ShellSetup : public QObject {
     registerScreenControllers();
     m_store = std::make_unique<TemporaryStore>();
     m_client = std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>());
-    m_auth = std::make_unique<AuthService>(m_client.get(), nullptr, nullptr, m_store->service.get());
+    m_auth = std::make_unique<AuthService>(*m_client, nullptr, nullptr, m_store->service.get());
     m_network = std::make_unique<NetworkService>(std::make_unique<FakeHostResolver>(), QStringLiteral("backend.test"),
                                                  QStringLiteral("resolver.test"));
     m_sync = std::make_unique<SyncService>(*m_store->service, *m_client, storeAccountOf(*m_auth), *m_network,

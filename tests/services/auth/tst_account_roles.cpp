@@ -1,18 +1,18 @@
 #include <QJsonArray>
 #include <QtTest>
 
-#include "services/auth/auth_service.h"
+#include "services/auth/account_access.h"
 
 namespace {
 
 const QString kMe = QStringLiteral("me-id");
 const QString kBoss = QStringLiteral("boss-id");
-const QStringList kEveryPermission = AuthService::permissionKeys();
+const QStringList kEveryPermission = AccountAccess::permissionKeys();
 
 }  // namespace
 
-// The role, permission, store and prefix rules every screen consults, read from the profile row and the backend
-// user as the sign-in leaves them.
+// The role, permission, store and prefix rules every screen consults, computed from the profile row and the backend
+// user alone, without a backend.
 class AccountRolesTest : public QObject {
   Q_OBJECT
 
@@ -42,6 +42,16 @@ class AccountRolesTest : public QObject {
         << row({{"role", "  "}}) << "" << true << false << true << false << kMe << kEveryPermission << "";
     QTest::newRow("staff member") << staffWith(QJsonObject{{"sales", true}, {"vault", false}, {"reports", true}}) << ""
                                   << true << false << false << true << kBoss << QStringList{"sales", "reports"} << "";
+    for (const QString& key : kEveryPermission) {
+      QTest::newRow(qPrintable("staff with only " + key)) << staffWith(QJsonObject{{key, true}}) << "" << true << false
+                                                          << false << true << kBoss << QStringList{key} << "";
+      QJsonObject allBut;
+      for (const QString& other : kEveryPermission) allBut.insert(other, other != key);
+      QStringList granted = kEveryPermission;
+      granted.removeAll(key);
+      QTest::newRow(qPrintable("staff without " + key))
+          << staffWith(allBut) << "" << true << false << false << true << kBoss << granted << "";
+    }
     QTest::newRow("staff: the text true grants nothing") << staffWith(QJsonObject{{"sales", "true"}}) << "" << true
                                                          << false << false << true << kBoss << QStringList{} << "";
     QTest::newRow("staff: permissions not a map")
@@ -52,6 +62,8 @@ class AccountRolesTest : public QObject {
                                                 << true << false << kMe << kEveryPermission << "";
     QTest::newRow("unknown role, another owner") << row({{"role", "cashier"}, {"owner_id", " " + kBoss + " "}}) << ""
                                                  << true << false << false << true << kBoss << QStringList{} << "";
+    QTest::newRow("owner role in capitals")
+        << row({{"role", "USER"}}) << "" << true << false << true << false << kMe << kEveryPermission << "";
     QTest::newRow("administrator by profile")
         << row({{"role", " Admin "}}) << "" << true << true << true << false << kMe << kEveryPermission << "";
     QTest::newRow("no profile known yet: nothing granted")
@@ -71,6 +83,11 @@ class AccountRolesTest : public QObject {
         << true << false << kMe << kEveryPermission << "";
     QJsonObject unprefixed = staffWith(QJsonObject{{"invoice_prefix", " s1 "}, {"sales", true}});
     unprefixed.insert("invoice_prefix", QJsonValue::Null);
+    QTest::newRow("prefix only in permissions") << staffWith(QJsonObject{{"invoice_prefix", "b2"}}) << "" << true
+                                                << false << false << true << kBoss << QStringList{} << "B2";
+    QTest::newRow("blank prefix in permissions only: none")
+        << staffWith(QJsonObject{{"invoice_prefix", "  "}}) << "" << true << false << false << true << kBoss
+        << QStringList{} << "";
     QTest::newRow("null prefix falls back to permissions")
         << unprefixed << "" << true << false << false << true << kBoss << QStringList{"sales"} << "S1";
   }
@@ -79,22 +96,21 @@ class AccountRolesTest : public QObject {
     QFETCH(QJsonObject, profile);
     QFETCH(QString, appRole);
     QFETCH(bool, signedIn);
-    AuthService auth;
+    std::optional<BackendUser> user;
     if (signedIn) {
-      BackendUser user{kMe, QStringLiteral("me@shop.example")};
-      if (!appRole.isEmpty()) user.appMetadata.insert("role", appRole);
-      auth.setCurrentUser(user);
+      user = BackendUser{kMe, QStringLiteral("me@shop.example")};
+      if (!appRole.isEmpty()) user->appMetadata.insert("role", appRole);
     }
-    auth.setProfile(profile);
+    const AccountAccess access(profile, user, signedIn);
 
-    QTEST(auth.isAdmin(), "admin");
-    QTEST(auth.isOwner(), "owner");
-    QTEST(auth.isEmployee(), "employee");
-    QTEST(auth.activeUserId(), "store");
-    QTEST(auth.grantedPermissions(), "granted");
+    QTEST(access.isAdmin(), "admin");
+    QTEST(access.isOwner(), "owner");
+    QTEST(access.isEmployee(), "employee");
+    QTEST(access.storeId(), "store");
+    QTEST(access.grantedPermissions(), "granted");
     QFETCH(QStringList, granted);
-    for (const QString& key : kEveryPermission) QCOMPARE(auth.hasPermission(key), granted.contains(key));
-    QTEST(auth.currentInvoicePrefix().value_or(QString()), "prefix");
+    for (const QString& key : kEveryPermission) QCOMPARE(access.hasPermission(key), granted.contains(key));
+    QTEST(access.invoicePrefix().value_or(QString()), "prefix");
   }
 
   void namesShownForTheAccount_data() {
@@ -105,7 +121,7 @@ class AccountRolesTest : public QObject {
     QTest::addColumn<QString>("identifier");
     QTest::addColumn<bool>("whatsApp");
 
-    const QString phoneAccount = QStringLiteral("201012345678") + AuthService::kPhoneAccountEmailDomain;
+    const QString phoneAccount = QStringLiteral("201012345678") + AccountAccess::kPhoneAccountEmailDomain;
     QTest::newRow("profile name") << "sara@shop.example" << QJsonObject{{"full_name", "Meta"}}
                                   << QJsonObject{{"full_name", " سارة "}} << "سارة"
                                   << "sara@shop.example" << false;
@@ -130,12 +146,13 @@ class AccountRolesTest : public QObject {
     QFETCH(QString, email);
     QFETCH(QJsonObject, metadata);
     QFETCH(QJsonObject, profile);
-    AuthService auth;
-    if (!email.isEmpty()) auth.setCurrentUser(BackendUser{kMe, email, {}, metadata});
-    auth.setProfile(profile);
-    QTEST(auth.currentUserName(), "name");
-    QTEST(auth.displayAccountIdentifier(), "identifier");
-    QTEST(auth.isRegisteredWithWhatsApp(), "whatsApp");
+    std::optional<BackendUser> user;
+    if (!email.isEmpty()) user = BackendUser{kMe, email, {}, metadata};
+    const AccountAccess access(profile, user, user.has_value());
+    QTEST(access.creatorName(), "name");
+    QTEST(access.displayAccountIdentifier(), "identifier");
+    QTEST(access.isRegisteredWithWhatsApp(), "whatsApp");
+    QCOMPARE(access.userId(), user ? std::optional(kMe) : std::nullopt);
   }
 };
 

@@ -37,8 +37,7 @@ class BackupOtherStoreTest : public QObject, public BackupFixture {
 
   void signInAs(BackendClient& client) {
     const QString id = client.auth()->currentUser()->id;
-    auth->setCurrentUser(BackendUser{id, {}, {}});
-    auth->setProfile({{"id", id}, {"shop_name", "متجر الأمل"}});
+    account.signIn(BackendUser{id, {}, {}}, {{"id", id}, {"shop_name", "متجر الأمل"}});
   }
 
  private slots:

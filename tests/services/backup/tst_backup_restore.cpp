@@ -38,8 +38,7 @@ class BackupRestoreTest : public QObject, public BackupFixture {
   ViewLog m_views;
 
   void signIn() {
-    auth->setCurrentUser(BackendUser{kStore, "owner@shop.example", {}});
-    auth->setProfile({{"id", kStore}, {"shop_name", " متجر #1 "}});
+    account.signIn(BackendUser{kStore, "owner@shop.example", {}}, {{"id", kStore}, {"shop_name", " متجر #1 "}});
   }
 
   void seedStore() {
@@ -285,7 +284,7 @@ class BackupRestoreTest : public QObject, public BackupFixture {
       QFile leftover(QDir(temporary.path()).filePath(name));
       QVERIFY(leftover.open(QIODevice::WriteOnly));
     }
-    auth->setCurrentUser(std::nullopt);
+    account.signOut();
     QCOMPARE(temporaryFiles(), QStringList{"other.json"});
   }
 };

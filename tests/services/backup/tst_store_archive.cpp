@@ -36,8 +36,7 @@ class StoreArchiveTest : public QObject, public BackupFixture {
     setUpBackup();
     for (const QString& name : sharedFiles()) QFile::remove(QDir(sharing.picked.path()).filePath(name));
     sharing.titles.clear();
-    auth->setCurrentUser(BackendUser{kStore, {}, {}});
-    auth->setProfile({{"id", kStore}, {"shop_name", "متجر #1"}});
+    account.signIn(BackendUser{kStore, {}, {}}, {{"id", kStore}, {"shop_name", "متجر #1"}});
     Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9, 120)));
     const auto tables = StoreDocuments::documents(kStore);
     for (auto it = tables.begin(); it != tables.end(); ++it) seed(it.key(), it.value());

@@ -14,9 +14,10 @@
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
+#include "services/remote/device_registry_service.h"
+#include "services/remote/shared_settings_service.h"
 #include "services/settings/settings_service.h"
 
 namespace {
@@ -208,11 +209,13 @@ class BiometricServiceTest : public QObject {
     auto client = m_fixture.client(keychain);
     BiometricService biometric(m_platform, keychain, *client->auth());
     KeyValueStore preferences(folder.filePath(QStringLiteral("zelmora.preferences.ini")));
-    AuthService auth;
-    DatabaseService database(client.get(), &auth, nullptr);
-    SettingsService settings(preferences, database, auth);
+    AuthService auth(*client, &preferences, keychain, nullptr);
+    const auto store = [&auth] { return auth.activeUserId(); };
+    SharedSettingsService shared(client.get(), store);
+    SettingsService settings(preferences, shared, auth);
+    DeviceRegistryService registry(client.get(), store);
     FakeDeviceInformation information;
-    DeviceService device(information, preferences, auth, database);
+    DeviceService device(information, preferences, auth, registry);
     device.init();
     awaitTask(settings.init());
 
@@ -226,7 +229,7 @@ class BiometricServiceTest : public QObject {
     secrets << client->auth()->session()->refreshToken << client->auth()->session()->accessToken;
     QSignalSpy registered(&device, &DeviceService::registrationFinished);
     QSignalSpy loaded(&settings, &SettingsService::storeLoaded);
-    auth.setCurrentUser(BackendUser{client->auth()->currentUser()->id, QStringLiteral("owner@shop.example"), {}});
+    awaitTask(auth.init());  // takes the client's session, as start-up does
     QTRY_COMPARE(registered.size(), 1);
     QTRY_COMPARE(loaded.size(), 1);
     awaitTask(biometric.saveCredentials());

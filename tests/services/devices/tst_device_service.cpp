@@ -8,19 +8,22 @@
 #include "fake_device_information.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
+#include "services/remote/device_registry_service.h"
+#include "test_account.h"
 
 namespace {
 
 // One installation: its preferences file, its session and its client of the backend.
 struct Installation {
   Installation(const QString& preferencesFile, std::unique_ptr<BackendClient> backendClient)
-      : preferences(preferencesFile), client(std::move(backendClient)), database(client.get(), &auth, nullptr) {}
+      : preferences(preferencesFile),
+        client(std::move(backendClient)),
+        registry(client.get(), [this] { return auth.activeUserId(); }) {}
 
   // Starts the device service as the program does; a registration it starts is awaited.
   DeviceService& start() {
-    service = std::make_unique<DeviceService>(information, preferences, auth, database);
+    service = std::make_unique<DeviceService>(information, preferences, auth, registry);
     QSignalSpy finished(service.get(), &DeviceService::registrationFinished);
     service->init();
     if (!auth.activeUserId().isEmpty() && finished.isEmpty()) finished.wait();
@@ -30,20 +33,17 @@ struct Installation {
   void signIn(const LocalBackendFixture::Account& account, const QString& password, const QJsonObject& profile = {}) {
     awaitTask(client->auth()->signInWithPassword(account.email, password));
     QSignalSpy finished(service.get(), &DeviceService::registrationFinished);
-    auth.setProfile(profile);
-    auth.setCurrentUser(BackendUser{account.id, account.email, {}});
+    signedIn.signIn(BackendUser{account.id, account.email, {}}, profile);
     if (finished.isEmpty()) QVERIFY(finished.wait());
   }
-  void signOut() {
-    auth.setCurrentUser(std::nullopt);
-    auth.setProfile({});
-  }
+  void signOut() { signedIn.signOut(); }
 
   FakeDeviceInformation information;
   KeyValueStore preferences;
-  AuthService auth;
+  TestAccount signedIn;
+  AuthService& auth = signedIn.auth;
   std::unique_ptr<BackendClient> client;
-  DatabaseService database;
+  DeviceRegistryService registry;
   std::unique_ptr<DeviceService> service;
 };
 
@@ -119,7 +119,7 @@ class DeviceServiceTest : public QObject {
     auto owner = installation(QStringLiteral("owner.ini"));
     owner->start();
     owner->signIn(m_owner, QStringLiteral("secret-pass"));
-    QCOMPARE(awaitTask(owner->database.getUserDevices(m_owner.id)).size(), 2);
+    QCOMPARE(awaitTask(owner->registry.getUserDevices(m_owner.id)).size(), 2);
   }
 
   void anAdministratorRegistersNothing() {
@@ -155,11 +155,11 @@ class DeviceServiceTest : public QObject {
     auto offline = std::make_unique<Installation>(
         m_folder->filePath(QStringLiteral("a.ini")),
         std::make_unique<BackendClient>(SupabaseConfig::load({}), std::make_shared<MemoryCredentialStore>()));
-    offline->auth.setCurrentUser(BackendUser{m_owner.id, m_owner.email, {}});
+    offline->signedIn.signIn(BackendUser{m_owner.id, m_owner.email, {}});
     QCOMPARE(offline->start().devicePrefix(), QStringLiteral("B"));  // the registry could not be read
 
     offline->signOut();
-    offline->auth.setCurrentUser(BackendUser{m_otherOwner.id, m_otherOwner.email, {}});
+    offline->signedIn.signIn(BackendUser{m_otherOwner.id, m_otherOwner.email, {}});
     QTRY_COMPARE(offline->service->devicePrefix(), std::nullopt);
   }
 

@@ -8,8 +8,8 @@
 #include "core/errors.h"
 #include "document_fixture.h"
 #include "log_capture.h"
-#include "services/auth/auth_service.h"
 #include "services/documents/document_blocks.h"
+#include "test_account.h"
 
 namespace {
 // A logo server on the loopback address: answers every GET with one status and body, and counts the requests.
@@ -58,11 +58,12 @@ class PdfServiceTest : public QObject {
   Q_OBJECT
 
  private:
-  AuthService m_auth;
+  TestAccount m_account;
+  AuthService& m_auth = m_account.auth;
   FixedDocumentSettings m_settings;
 
   Branding branding(PdfService& service, QJsonObject profile) {
-    m_auth.setProfile(std::move(profile));
+    m_account.signIn(BackendUser{QStringLiteral("owner-1"), QStringLiteral("owner@shop.example")}, profile);
     return awaitTask(service.getBrandingData());
   }
 

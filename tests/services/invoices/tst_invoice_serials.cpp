@@ -84,12 +84,12 @@ class InvoiceSerialsTest : public QObject, public RepositoryFixture {
   }
 
   void prefixComesFromTheSaleThenTheUserThenTheDevice() {
-    device->setDevicePrefix(QStringLiteral("d"));
+    devicePrefix = QStringLiteral("d");
     SaleModel sale;
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("d"));
-    auth->setProfile({{"permissions", QJsonObject{{"invoice_prefix", " s1 "}}}});
+    userPrefix = QStringLiteral("S1");
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("S1"));
-    auth->setProfile({{"invoice_prefix", "own"}, {"permissions", QJsonObject{}}});
+    userPrefix = QStringLiteral("OWN");
     QCOMPARE(awaitTask(repo->addSale(sale)).devicePrefix, QStringLiteral("OWN"));
     sale.devicePrefix = QStringLiteral("x ");
     const SaleModel kept = awaitTask(repo->addSale(sale));

@@ -446,8 +446,8 @@ class RealtimeServiceTest : public QObject {
     QTRY_VERIFY(!m_a1.channelOpen());
     QVERIFY(!realtime.isConnected());
 
-    AuthService signedOut;
-    RealtimeService withoutStore(m_a1.client(), storeAccountOf(signedOut), nullptr);
+    TestAccount signedOut;
+    RealtimeService withoutStore(m_a1.client(), storeAccountOf(signedOut.auth), nullptr);
     awaitTask(withoutStore.startListening());
     QVERIFY(!m_a1.channelOpen());
     QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] No active user ID")).size(), 1);

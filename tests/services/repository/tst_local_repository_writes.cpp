@@ -132,7 +132,7 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
   }
 
   void addExpenseWritesItsCashBoxRow() {
-    auth->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
+    creator = {QStringLiteral("user-1"), QStringLiteral("sara")};
     ExpenseModel expense;
     expense.title = QStringLiteral("كهرباء");
     expense.amount = 120;
@@ -160,7 +160,7 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
   }
 
   void creatorAlreadySetIsKept() {
-    auth->setCurrentUser(BackendUser{"user-1", "sara@shop.example"});
+    creator = {QStringLiteral("user-1"), QStringLiteral("sara")};
     VaultTransactionModel row;
     row.createdBy = QStringLiteral("someone");
     row.createdByName = QStringLiteral("Someone");
@@ -168,7 +168,7 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(queued().value(0).payload.value("created_by").toString(), QStringLiteral("someone"));
     QCOMPARE(queued().value(0).payload.value("created_by_name").toString(), QStringLiteral("Someone"));
 
-    auth->setCurrentUser(std::nullopt);
+    creator = {std::nullopt, QStringLiteral("المدير")};
     awaitTask(repo->addTransaction(VaultTransactionModel{}));
     QVERIFY(!queued().value(1).payload.contains("created_by"));
     QCOMPARE(queued().value(1).payload.value("created_by_name").toString(), QStringLiteral("المدير"));

@@ -8,34 +8,34 @@
 #include "backend_client_fixture.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
+#include "services/remote/shared_settings_service.h"
 #include "services/settings/settings_service.h"
+#include "test_account.h"
 
 namespace {
 
 // One device: its preferences file, its own client of the backend and its own session.
 struct Device {
   explicit Device(const QString& preferencesFile, std::unique_ptr<BackendClient> backendClient)
-      : preferences(preferencesFile), client(std::move(backendClient)), database(client.get(), &auth, nullptr) {}
+      : preferences(preferencesFile),
+        client(std::move(backendClient)),
+        shared(client.get(), [this] { return auth.activeUserId(); }) {}
 
   std::unique_ptr<SettingsService> start() {
-    auto settings = std::make_unique<SettingsService>(preferences, database, auth);
+    auto settings = std::make_unique<SettingsService>(preferences, shared, auth);
     awaitTask(settings->init());
     return settings;
   }
   void signIn(const LocalBackendFixture::Account& account, const QJsonObject& profile = {}) {
-    auth.setProfile(profile);
-    auth.setCurrentUser(BackendUser{account.id, account.email, {}});
+    signedIn.signIn(BackendUser{account.id, account.email, {}}, profile);
   }
-  void signOut() {
-    auth.setCurrentUser(std::nullopt);
-    auth.setProfile({});
-  }
+  void signOut() { signedIn.signOut(); }
 
   KeyValueStore preferences;
-  AuthService auth;
+  TestAccount signedIn;
+  AuthService& auth = signedIn.auth;
   std::unique_ptr<BackendClient> client;
-  DatabaseService database;
+  SharedSettingsService shared;
 };
 
 }  // namespace
@@ -59,7 +59,7 @@ class SettingsServiceTest : public QObject {
   }
 
   void valuesBeforeAndAfterLoadingNothing() {
-    SettingsService settings(m_device->preferences, m_device->database, m_device->auth);
+    SettingsService settings(m_device->preferences, m_device->shared, m_device->auth);
     QVERIFY(settings.is24Hour());  // before loading
     awaitTask(settings.init());
     QVERIFY(!settings.is24Hour());

@@ -131,6 +131,9 @@ class InitialPullTest : public QObject {
     const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
     SyncDevice staff(m_fixture.staffClient(*m_device->client, staffEmail));
     QVERIFY(staff.storeId() != owner);
+    // The staff member's row on the server, which the device has not read yet.
+    const QString staffId = staff.client->auth()->currentUser()->id;
+    staff.account.gateway->profile = {{"id", staffId}, {"owner_id", owner}, {"role", "employee"}};
 
     awaitTask(staff.sync->initialPull());
     QCOMPARE(staff.storeId(), owner);

@@ -167,7 +167,7 @@ class SyncCycleTest : public QObject {
     const QString owner = m_a->storeId();
     const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
     SyncDevice staff(m_fixture.staffClient(*m_a->client, staffEmail));
-    staff.auth.setProfile({{"owner_id", owner}});
+    staff.account.setProfile({{"owner_id", owner}});
     staff.runCycle();
     QCOMPARE(stockOf(staff.cached("products", "tea")), 100.0);
 
@@ -221,7 +221,7 @@ class SyncCycleTest : public QObject {
   void cycleSendsThePreferencesTheBackendDidNotTake() {
     m_a->repository();
     ServiceLocator::lazyPut<SettingsService>(
-        [this] { return new SettingsService(m_a->preferences, *m_a->database, m_a->auth); });
+        [this] { return new SettingsService(m_a->preferences, *m_a->shared, m_a->auth); });
     const auto unregister = qScopeGuard([] { ServiceLocator::remove<SettingsService>(); });
     SettingsService& settings = *ServiceLocator::find<SettingsService>();
     awaitTask(settings.init());

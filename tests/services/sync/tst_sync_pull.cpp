@@ -160,8 +160,8 @@ class SyncPullTest : public QObject {
     QFETCH(QString, situation);
     m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
     if (situation == "offline") m_device->setBackendInReach(false);
-    if (situation == "admin") m_device->auth.setProfile({{"role", " Admin "}});
-    if (situation == "signed out") m_device->auth.setCurrentUser(std::nullopt);
+    if (situation == "admin") m_device->account.setProfile({{"role", " Admin "}});
+    if (situation == "signed out") m_device->account.signOut();
     QSignalSpy status(m_device->sync.get(), &SyncService::syncStatusChanged);
 
     m_device->runCycle(true);

@@ -109,7 +109,7 @@ class SyncPushTest : public QObject {
   }
 
   void nothingIsSentBeforeTheStoreIsKnown() {
-    m_device->auth.setCurrentUser(std::nullopt);
+    m_device->account.signOut();
     m_device->queue("sales", SyncOperation::kInsert, "s1", sale("s1", 30));
     QCOMPARE(m_device->push(), QStringList());
     QCOMPARE(m_device->requests, QStringList());

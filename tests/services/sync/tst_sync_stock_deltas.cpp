@@ -6,7 +6,6 @@
 #include "data/models/record_id.h"
 #include "fake_device_information.h"
 #include "platform/key_value_store.h"
-#include "services/backend/database_service.h"
 #include "services/devices/device_service.h"
 #include "services/invoices/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
@@ -66,7 +65,6 @@ class SyncStockDeltasTest : public QObject {
     QFETCH(bool, procedures);
     useProcedures(procedures);
     const QString store = m_device->storeId();
-    DatabaseService database(m_device->client.get(), &m_device->auth, m_device->store.service.get());
     const QJsonObject product{{"id", "p1"}, {"name", "شاي"}, {"price", 10}, {"cost_price", 6}, {"stock", 10}};
     sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('wa', '%1', 'A', true), "
                        "('wb', '%1', 'B', false)")
@@ -78,10 +76,7 @@ class SyncStockDeltasTest : public QObject {
     m_device->cache("warehouses", {{"id", "wb"}, {"name", "B"}});
     m_device->cache("products", product);
 
-    FakeDeviceInformation information;
-    KeyValueStore preferences(m_device->store.folder.filePath(QStringLiteral("preferences.ini")));
-    DeviceService device(information, preferences, m_device->auth, database);
-    LocalRepository repo(*m_device->store.service, m_device->auth, device, database);
+    LocalRepository& repo = m_device->repository();
     PurchaseItemModel bought;
     bought.productId = QStringLiteral("p1");
     bought.productName = QStringLiteral("شاي");

@@ -99,7 +99,7 @@ class SyncTriggersTest : public QObject {
     QFETCH(Qt::ApplicationState, state);
     QFETCH(bool, admin);
     QFETCH(int, cycles);
-    if (admin) m_device->auth.setProfile({{"role", "admin"}});
+    if (admin) m_device->account.setProfile({{"role", "admin"}});
     QSignalSpy syncing(m_device->sync.get(), &SyncService::isSyncingChanged);
     m_device->sync->didChangeAppLifecycleState(state);
     if (cycles > 0) QTRY_COMPARE(syncing.size(), 2);

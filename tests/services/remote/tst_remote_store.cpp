@@ -5,15 +5,17 @@
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
-#include "services/auth/auth_service.h"
-#include "services/backend/database_service.h"
 #include "services/localdb/local_db_service.h"
+#include "services/remote/device_registry_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/remote/stock_transfer_service.h"
+#include "services/remote/store_reset_service.h"
+#include "services/remote/warehouse_service.h"
 
 namespace {
 
 struct Store {
   std::unique_ptr<BackendClient> client;
-  std::unique_ptr<AuthService> auth;
   QString id;
 };
 
@@ -25,8 +27,8 @@ QStringList namesOf(const QList<WarehouseModel>& warehouses) {
 
 }  // namespace
 
-// The direct backend calls against the real local backend, with a real record cache for their mirrors.
-class DatabaseServiceTest : public QObject {
+// The remote store's services against the real local backend, with a real record cache for their mirrors.
+class RemoteStoreTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -37,11 +39,22 @@ class DatabaseServiceTest : public QObject {
     m_store = owner(QStringLiteral("owner-%1@shop.example").arg(++stores));
     m_localDb = std::make_unique<LocalDbService>(m_folder.filePath(QStringLiteral("cache-%1.sqlite").arg(stores)));
     m_localDb->init();
-    m_database = std::make_unique<DatabaseService>(m_store.client.get(), m_store.auth.get(), m_localDb.get());
+    m_signedInStore = m_store.id;
+    const auto store = [this] { return m_signedInStore; };
+    BackendClient* client = m_store.client.get();
+    m_warehouses = std::make_unique<WarehouseService>(client, store, m_localDb.get());
+    m_transfers = std::make_unique<StockTransferService>(client, m_localDb.get());
+    m_registry = std::make_unique<DeviceRegistryService>(client, store);
+    m_shared = std::make_unique<SharedSettingsService>(client, store);
+    m_reset = std::make_unique<StoreResetService>(client, store);
   }
 
   void cleanup() {
-    m_database.reset();
+    m_reset.reset();
+    m_shared.reset();
+    m_registry.reset();
+    m_transfers.reset();
+    m_warehouses.reset();
     m_localDb.reset();
     m_store = {};
     // Ids are unique across stores, so every test starts from empty tables.
@@ -53,24 +66,24 @@ class DatabaseServiceTest : public QObject {
 
   void warehousesDefaultFirstThenNameDescending() {
     seedWarehouses();
-    QCOMPARE(namesOf(awaitTask(m_database->getWarehouses())), (QStringList{"A", "C", "B"}));
-    QCOMPARE(awaitTask(m_database->getDefaultWarehouse())->id, QStringLiteral("wa"));
+    QCOMPARE(namesOf(awaitTask(m_warehouses->getWarehouses())), (QStringList{"A", "C", "B"}));
+    QCOMPARE(awaitTask(m_warehouses->getDefaultWarehouse())->id, QStringLiteral("wa"));
   }
 
   void stockInTheDefaultWarehouseStartsFromTheProductsTotal() {
     seedWarehouses();
     insert("products", {QJsonObject{{"id", "p7"}, {"name", "Seven"}, {"stock", 7}},
                         QJsonObject{{"id", "p0"}, {"name", "None"}, {"stock", 0}}});
-    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wb")), 0.0);
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wb")), 0.0);
     QCOMPARE(rows("warehouse_stocks").size(), 0);
-    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p0", "wa")), 0.0);
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p0", "wa")), 0.0);
     QCOMPARE(rows("warehouse_stocks").size(), 0);
-    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wa")), 7.0);
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wa")), 7.0);
     const QJsonArray created = rows("warehouse_stocks");
     QCOMPARE(created.size(), 1);
     QCOMPARE(created.first()["warehouse_id"].toString(), QStringLiteral("wa"));
     QCOMPARE(created.first()["stock"].toDouble(), 7.0);
-    QCOMPARE(awaitTask(m_database->getProductStockInWarehouse("p7", "wa")), 7.0);  // read from the row now
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wa")), 7.0);  // read from the row now
   }
 
   void transferMovesStockAndWritesBothMovements() {
@@ -80,7 +93,7 @@ class DatabaseServiceTest : public QObject {
     StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
     transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 5}};
     transfer.id = QStringLiteral("t-1");
-    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), std::nullopt);
+    QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)), std::nullopt);
 
     QCOMPARE(stockOf("wa", "px"), -2.0);  // below zero: the form, not the backend, checks the quantity
     QCOMPARE(stockOf("wb", "px"), 5.0);
@@ -97,7 +110,7 @@ class DatabaseServiceTest : public QObject {
     }
     QCOMPARE(awaitTask(m_localDb->getCachedRecords("warehouse_stocks")).size(), 2);
 
-    const QList<StockTransferModel> listed = awaitTask(m_database->getStockTransfers());
+    const QList<StockTransferModel> listed = awaitTask(m_transfers->getStockTransfers());
     QCOMPARE(listed.size(), 1);
     QCOMPARE(listed[0].transferNumber, 1);
     QCOMPARE(listed[0].fromWarehouseName, QStringLiteral("A"));
@@ -105,7 +118,7 @@ class DatabaseServiceTest : public QObject {
     QCOMPARE(listed[0].items.value(0).productName, QStringLiteral("شاي"));
 
     // Sent again (a lost reply): nothing moves twice.
-    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), std::nullopt);
+    QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)), std::nullopt);
     QCOMPARE(stockOf("wa", "px"), -2.0);
     QCOMPARE(rows("item_movements").size(), 2);
   }
@@ -115,7 +128,7 @@ class DatabaseServiceTest : public QObject {
     connect(m_store.client->transport()->network(), &QNetworkAccessManager::finished, this, [&] { ++requests; });
     StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wa"};
     transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 1}};
-    QCOMPARE(awaitTask(m_database->createStockTransfer(transfer)), QStringLiteral("لا يمكن التحويل لنفس المخزن"));
+    QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)), QStringLiteral("لا يمكن التحويل لنفس المخزن"));
     QCOMPARE(requests, 0);
   }
 
@@ -126,7 +139,7 @@ class DatabaseServiceTest : public QObject {
     StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
     transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 4},
                       StockTransferItemModel{.productId = "no-such-product", .quantity = 1}};
-    const std::optional<QString> failure = awaitTask(m_database->createStockTransfer(transfer));
+    const std::optional<QString> failure = awaitTask(m_transfers->createStockTransfer(transfer));
     QVERIFY(failure);
     QVERIFY2(failure->contains("stock_transfer_items_product_id_fkey"), qPrintable(*failure));
     QCOMPARE(rows("stock_transfers").size(), 0);
@@ -141,8 +154,8 @@ class DatabaseServiceTest : public QObject {
     seedWarehouses();
     insert("products", {QJsonObject{{"id", "px"}, {"name", "X"}, {"stock", 10}}});
     insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 10}}});
-    awaitTask(m_database->updateWarehouseStock("px", "wb", 4));
-    awaitTask(m_database->updateWarehouseStock("px", "wb", -1.5));
+    awaitTask(m_warehouses->updateWarehouseStock("px", "wb", 4));
+    awaitTask(m_warehouses->updateWarehouseStock("px", "wb", -1.5));
     QCOMPARE(stockOf("wb", "px"), 2.5);
     const QList<QJsonObject> cached = awaitTask(m_localDb->getCachedRecords("warehouse_stocks"));
     QCOMPARE(cached.size(), 1);  // the row changed here, mirrored
@@ -152,9 +165,9 @@ class DatabaseServiceTest : public QObject {
   void theDefaultWarehouseIsNeverDeleted() {
     seedWarehouses();
     awaitTask(m_localDb->cacheRecords("warehouses", {QJsonObject{{"id", "wb"}, {"name", "B"}, {"is_deleted", false}}}));
-    QCOMPARE(awaitTask(m_database->deleteWarehouse("wa")), QStringLiteral("لا يمكن حذف المخزن الرئيسي الافتراضي"));
-    QCOMPARE(awaitTask(m_database->deleteWarehouse("wb")), std::nullopt);
-    QCOMPARE(namesOf(awaitTask(m_database->getWarehouses())), (QStringList{"A", "C"}));
+    QCOMPARE(awaitTask(m_warehouses->deleteWarehouse("wa")), QStringLiteral("لا يمكن حذف المخزن الرئيسي الافتراضي"));
+    QCOMPARE(awaitTask(m_warehouses->deleteWarehouse("wb")), std::nullopt);
+    QCOMPARE(namesOf(awaitTask(m_warehouses->getWarehouses())), (QStringList{"A", "C"}));
     QVERIFY(!awaitTask(m_localDb->getCachedRecordById("warehouses", "wb")));
   }
 
@@ -168,7 +181,7 @@ class DatabaseServiceTest : public QObject {
     QCOMPARE(c.id, QStringLiteral("wc"));
     c.isDefault = true;
     c.name = QStringLiteral("C main");
-    QCOMPARE(awaitTask(m_database->upsertWarehouse(c)), std::nullopt);
+    QCOMPARE(awaitTask(m_warehouses->upsertWarehouse(c)), std::nullopt);
 
     QStringList backendDefaults;
     for (const QJsonValue& row : rows("warehouses", "id"))
@@ -183,24 +196,24 @@ class DatabaseServiceTest : public QObject {
   }
 
   void settingsAndDevices() {
-    QCOMPARE(awaitTask(m_database->getSetting("currency")), std::nullopt);
-    QVERIFY(awaitTask(m_database->saveSetting("currency", "ج.م")));
-    QVERIFY(awaitTask(m_database->saveSetting("currency", "ر.س")));
-    QCOMPARE(awaitTask(m_database->getSetting("currency")), QStringLiteral("ر.س"));
+    QCOMPARE(awaitTask(m_shared->getSetting("currency")), std::nullopt);
+    QVERIFY(awaitTask(m_shared->saveSetting("currency", "ج.م")));
+    QVERIFY(awaitTask(m_shared->saveSetting("currency", "ر.س")));
+    QCOMPARE(awaitTask(m_shared->getSetting("currency")), QStringLiteral("ر.س"));
 
     UserDeviceModel device{.userId = m_store.id, .deviceId = "device-1", .deviceName = "كاشير 1"};
-    awaitTask(m_database->registerDevice(device));
+    awaitTask(m_registry->registerDevice(device));
     device.deviceName = QStringLiteral("كاشير الفرع");
-    awaitTask(m_database->registerDevice(device));
-    const QList<UserDeviceModel> devices = awaitTask(m_database->getUserDevices(m_store.id));
+    awaitTask(m_registry->registerDevice(device));
+    const QList<UserDeviceModel> devices = awaitTask(m_registry->getUserDevices(m_store.id));
     QCOMPARE(devices.size(), 1);
     QCOMPARE(devices.first().deviceName, QStringLiteral("كاشير الفرع"));
-    awaitTask(m_database->unregisterDevice("device-1"));
-    QVERIFY(awaitTask(m_database->getUserDevices(m_store.id)).isEmpty());
+    awaitTask(m_registry->unregisterDevice("device-1"));
+    QVERIFY(awaitTask(m_registry->getUserDevices(m_store.id)).isEmpty());
 
-    m_store.auth->setCurrentUser(std::nullopt);  // nobody signed in: nothing is sent
-    QCOMPARE(awaitTask(m_database->getSetting("currency")), std::nullopt);
-    QVERIFY(!awaitTask(m_database->saveSetting("currency", "$")));
+    m_signedInStore.clear();  // nobody signed in: nothing is sent
+    QCOMPARE(awaitTask(m_shared->getSetting("currency")), std::nullopt);
+    QVERIFY(!awaitTask(m_shared->saveSetting("currency", "$")));
   }
 
   void resetRemovesTheChosenGroups_data() {
@@ -230,7 +243,7 @@ class DatabaseServiceTest : public QObject {
     insert("item_movements", {QJsonObject{{"id", "m1"}, {"product_id", "p1"}, {"quantity", -1}}});
     insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "p1"}, {"stock", 4}}});
 
-    QCOMPARE(awaitTask(m_database->resetAllData(persons, products, transactions)), std::nullopt);
+    QCOMPARE(awaitTask(m_reset->resetAllData(persons, products, transactions)), std::nullopt);
     const auto live = [this](const char* table) { return double(rows(table, "id", true).size()); };
     const QList<double> found{live("persons"),  rows("persons").first()["balance"].toDouble(),
                               live("sales"),    double(rows("item_movements").size()),
@@ -251,20 +264,18 @@ class DatabaseServiceTest : public QObject {
     insert("products", {QJsonObject{{"id", "p1"}, {"name", "X"}}});
     auto staffClient = m_fixture.client();
     awaitTask(staffClient->auth()->signInWithPassword("staff@shop.example", "staff-pass"));
-    AuthService staffAuth;
-    staffAuth.setCurrentUser(BackendUser{staffClient->auth()->currentUser()->id, "staff@shop.example"});
-    staffAuth.setProfile({{"owner_id", m_store.id}, {"role", "employee"}});
-    DatabaseService staffDatabase(staffClient.get(), &staffAuth, nullptr);
+    // A staff member works in the owner's store.
+    StoreResetService staffReset(staffClient.get(), [this] { return m_store.id; });
 
-    const std::optional<QString> refusal = awaitTask(staffDatabase.resetAllData(true, true, true));
+    const std::optional<QString> refusal = awaitTask(staffReset.resetAllData(true, true, true));
     QCOMPARE(refusal, QStringLiteral("حذف بيانات المتجر متاح لصاحب المتجر فقط"));
     QCOMPARE(rows("products", "id", true).size(), 1);
   }
 
   void personsAreReadById() {
     insert("persons", {QJsonObject{{"id", "c1"}, {"name", "أحمد"}, {"phone", "0100"}}});
-    QCOMPARE(awaitTask(m_database->getPerson("c1"))->name, QStringLiteral("أحمد"));
-    QVERIFY(!awaitTask(m_database->getPerson("c2")));
+    QCOMPARE(awaitTask(m_warehouses->getPerson("c1"))->name, QStringLiteral("أحمد"));
+    QVERIFY(!awaitTask(m_warehouses->getPerson("c2")));
   }
 
  private:
@@ -274,8 +285,6 @@ class DatabaseServiceTest : public QObject {
     store.id = store.client->auth()->currentUser()->id;
     const QJsonObject profile{{"id", store.id}, {"email", email}, {"shop_name", "متجر"}};
     awaitTask(store.client->from("profiles").insert(profile).execute());
-    store.auth = std::make_unique<AuthService>();
-    store.auth->setCurrentUser(BackendUser{store.id, email});
     return store;
   }
 
@@ -311,8 +320,13 @@ class DatabaseServiceTest : public QObject {
   QTemporaryDir m_folder;
   Store m_store;
   std::unique_ptr<LocalDbService> m_localDb;
-  std::unique_ptr<DatabaseService> m_database;
+  QString m_signedInStore;
+  std::unique_ptr<WarehouseService> m_warehouses;
+  std::unique_ptr<StockTransferService> m_transfers;
+  std::unique_ptr<DeviceRegistryService> m_registry;
+  std::unique_ptr<SharedSettingsService> m_shared;
+  std::unique_ptr<StoreResetService> m_reset;
 };
 
-QTEST_GUILESS_MAIN(DatabaseServiceTest)
-#include "tst_database_service.moc"
+QTEST_GUILESS_MAIN(RemoteStoreTest)
+#include "tst_remote_store.moc"

@@ -1,0 +1,217 @@
+#include "services/remote/warehouse_service.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "core/utils/type_parser.h"
+#include "services/backend/backend_client.h"
+#include "services/localdb/local_db_service.h"
+
+using namespace RemoteCall;
+
+namespace {
+
+constexpr char kComponent[] = "WarehouseService";
+
+}  // namespace
+
+WarehouseService::WarehouseService(BackendClient* client, RemoteCall::StoreId storeId, LocalDbService* localDb,
+                                   QObject* parent)
+    : QObject(parent), m_client(client), m_storeId(std::move(storeId)), m_localDb(localDb) {}
+
+QCoro::Task<QList<WarehouseModel>> WarehouseService::getWarehouses() {
+  try {
+    const QJsonArray rows = co_await client(m_client)
+                                .from(QStringLiteral("warehouses"))
+                                .select()
+                                .eq(QStringLiteral("is_deleted"), false)
+                                .order(QStringLiteral("is_default"), SortOrder::Descending)
+                                .order(QStringLiteral("name"), SortOrder::Descending, NullsOrder::Last)
+                                .execute();
+    co_return modelsOf<WarehouseModel>(rows);
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "getWarehouses", error);
+  }
+  co_return {};
+}
+
+QCoro::Task<QList<WarehouseStockModel>> WarehouseService::getWarehouseStocks(QString warehouseId) {
+  try {
+    const QJsonArray rows = co_await client(m_client)
+                                .from(QStringLiteral("warehouse_stocks"))
+                                .select()
+                                .eq(QStringLiteral("warehouse_id"), warehouseId)
+                                .order(QStringLiteral("id"))
+                                .allPages();
+    co_return modelsOf<WarehouseStockModel>(rows);
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "getWarehouseStocks", error);
+  }
+  co_return {};
+}
+
+QCoro::Task<QList<ProductModel>> WarehouseService::getProducts() {
+  try {
+    const QJsonArray rows = co_await client(m_client)
+                                .from(QStringLiteral("products"))
+                                .select()
+                                .eq(QStringLiteral("is_deleted"), false)
+                                .order(QStringLiteral("id"))
+                                .allPages();
+    co_return modelsOf<ProductModel>(rows);
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "getProducts", error);
+  }
+  co_return {};
+}
+
+QCoro::Task<std::optional<PersonModel>> WarehouseService::getPerson(QString personId) {
+  const std::optional<QJsonObject> row = co_await client(m_client)
+                                             .from(QStringLiteral("persons"))
+                                             .select()
+                                             .eq(QStringLiteral("id"), personId)
+                                             .maybeSingle();
+  if (!row) co_return std::nullopt;
+  co_return PersonModel::fromMap(*row);
+}
+
+QCoro::Task<std::optional<WarehouseModel>> WarehouseService::getDefaultWarehouse() {
+  try {
+    co_return co_await findDefaultWarehouse();
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "getDefaultWarehouse", error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<WarehouseModel>> WarehouseService::findDefaultWarehouse() {
+  std::optional<QJsonObject> row = co_await client(m_client)
+                                       .from(QStringLiteral("warehouses"))
+                                       .select()
+                                       .eq(QStringLiteral("is_deleted"), false)
+                                       .eq(QStringLiteral("is_default"), true)
+                                       .maybeSingle();
+  if (!row)
+    row = co_await client(m_client)
+              .from(QStringLiteral("warehouses"))
+              .select()
+              .eq(QStringLiteral("is_deleted"), false)
+              .limit(1)
+              .maybeSingle();
+  if (!row) co_return std::nullopt;
+  co_return WarehouseModel::fromMap(*row);
+}
+
+QCoro::Task<double> WarehouseService::getProductStockInWarehouse(QString productId, QString warehouseId) {
+  try {
+    const std::optional<QJsonObject> row = co_await client(m_client)
+                                               .from(QStringLiteral("warehouse_stocks"))
+                                               .select(QStringLiteral("stock"))
+                                               .eq(QStringLiteral("product_id"), productId)
+                                               .eq(QStringLiteral("warehouse_id"), warehouseId)
+                                               .maybeSingle();
+    if (row) co_return parseNum(row->value(QStringLiteral("stock")));
+
+    const std::optional<WarehouseModel> defaultWarehouse = co_await getDefaultWarehouse();
+    if (!defaultWarehouse || defaultWarehouse->id != warehouseId) co_return 0.0;
+    const std::optional<QJsonObject> product = co_await client(m_client)
+                                                   .from(QStringLiteral("products"))
+                                                   .select(QStringLiteral("stock"))
+                                                   .eq(QStringLiteral("id"), productId)
+                                                   .maybeSingle();
+    const double total = product ? parseNum(product->value(QStringLiteral("stock"))) : 0.0;
+    if (total <= 0) co_return 0.0;
+    // The product's stock held nowhere yet lives in the default warehouse.
+    const QJsonObject created{{QStringLiteral("user_id"), m_storeId()},
+                              {QStringLiteral("warehouse_id"), warehouseId},
+                              {QStringLiteral("product_id"), productId},
+                              {QStringLiteral("stock"), total}};
+    co_await client(m_client).from(QStringLiteral("warehouse_stocks")).insert(created).execute();
+    co_return total;
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "getProductStockInWarehouse", error);
+  }
+  co_return 0.0;
+}
+
+QCoro::Task<std::optional<QString>> WarehouseService::upsertWarehouse(WarehouseModel warehouse) {
+  QPointer<WarehouseService> self(this);
+  std::optional<QString> failure;
+  try {
+    const QString store = m_storeId();
+    QJsonObject map = warehouse.toMap();
+    map.insert(QStringLiteral("user_id"), store);
+    const QJsonObject notDefault{{QStringLiteral("is_default"), false}};
+    if (warehouse.isDefault)
+      co_await client(m_client)
+          .from(QStringLiteral("warehouses"))
+          .update(notDefault)
+          .eq(QStringLiteral("user_id"), store)
+          .execute();
+    const QJsonObject stored =
+        co_await client(m_client).from(QStringLiteral("warehouses")).upsert(map).select().single();
+    const QString storedId = stored.value(QStringLiteral("id")).toString();
+    if (self && m_localDb) {
+      const QPointer<LocalDbService> localDb = m_localDb;
+      QJsonArray changed;
+      if (warehouse.isDefault) {
+        for (QJsonObject cached : co_await localDb->getCachedRecords(QStringLiteral("warehouses"))) {
+          if (cached.value(QStringLiteral("id")).toString() == storedId) continue;
+          cached.insert(QStringLiteral("is_default"), false);
+          changed.append(cached);
+        }
+      }
+      changed.append(stored);
+      co_await mirror(localDb, QStringLiteral("warehouses"), changed);
+    }
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "upsertWarehouse", error);
+    failure = textOf(error);
+  }
+  co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> WarehouseService::deleteWarehouse(QString warehouseId) {
+  QPointer<WarehouseService> self(this);
+  try {
+    const std::optional<QJsonObject> row = co_await client(m_client)
+                                               .from(QStringLiteral("warehouses"))
+                                               .select(QStringLiteral("is_default"))
+                                               .eq(QStringLiteral("id"), warehouseId)
+                                               .maybeSingle();
+    if (row && row->value(QStringLiteral("is_default")) == QJsonValue(true))
+      co_return QStringLiteral("لا يمكن حذف المخزن الرئيسي الافتراضي");
+    const QJsonObject deleted{{QStringLiteral("is_deleted"), true}};
+    co_await client(m_client)
+        .from(QStringLiteral("warehouses"))
+        .update(deleted)
+        .eq(QStringLiteral("id"), warehouseId)
+        .execute();
+    if (self && m_localDb) co_await m_localDb->softDeleteCacheRecord(QStringLiteral("warehouses"), warehouseId);
+  } catch (const std::exception& error) {
+    co_return textOf(error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<void> WarehouseService::updateWarehouseStock(QString productId, QString warehouseId, double delta) {
+  QPointer<WarehouseService> self(this);
+  try {
+    const QJsonObject arguments{{QStringLiteral("p_operation_id"), newId()},
+                                {QStringLiteral("p_warehouse_id"), warehouseId},
+                                {QStringLiteral("p_product_id"), productId},
+                                {QStringLiteral("p_delta"), delta}};
+    co_await client(m_client).rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
+    const std::optional<QJsonObject> row = co_await client(m_client)
+                                               .from(QStringLiteral("warehouse_stocks"))
+                                               .select()
+                                               .eq(QStringLiteral("warehouse_id"), warehouseId)
+                                               .eq(QStringLiteral("product_id"), productId)
+                                               .maybeSingle();
+    QJsonArray changed;
+    if (row) changed.append(*row);
+    if (self) co_await mirror(m_localDb, QStringLiteral("warehouse_stocks"), changed);
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "updateWarehouseStock", error);
+  }
+}
