@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 
@@ -23,7 +25,9 @@ LocalRepository::~LocalRepository() = default;
 
 void LocalRepository::onInit() {
   m_balanceRetry.recalculateDue();
-  QTimer::singleShot(0, this, [this] { backfillHistoricalInvoiceSnapshots(); });
+  QTimer::singleShot(0, this, [this] {
+    detach(backfillHistoricalInvoiceSnapshots(), lcRepository(), QStringLiteral("LocalRepository"));
+  });
 }
 
 void LocalRepository::resetMaintenanceFlags() {
@@ -78,6 +82,10 @@ QCoro::Task<std::optional<ProductModel>> LocalRepository::getProduct(QString id)
 
 QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByName(QString name) {
   return m_reads.getProductByName(std::move(name));
+}
+
+QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByBarcode(QString code) {
+  return m_reads.getProductByBarcode(std::move(code));
 }
 
 QCoro::Task<QList<CategoryModel>> LocalRepository::getCategories(QString type) {
