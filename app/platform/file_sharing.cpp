@@ -11,25 +11,6 @@
 #include <QUrl>
 
 #include "core/errors.h"
-#include "core/worker_task.h"
-
-namespace {
-
-// Copies the files into the folder. A plain function, not a coroutine: GCC 12 destroys a closure passed by value to
-// a coroutine twice.
-QCoro::Task<bool> copyOnWorker(QStringList files, QString folder) {
-  return runOnWorker([files = std::move(files), folder = std::move(folder)] {
-    const QDir target(folder);
-    for (const QString& file : files) {
-      const QString copy = target.filePath(QFileInfo(file).fileName());
-      if (QFile::exists(copy)) QFile::remove(copy);
-      if (!QFile::copy(file, copy)) throw AppError(QStringLiteral("تعذر حفظ الملف في %1").arg(target.path()));
-    }
-    return true;
-  });
-}
-
-}  // namespace
 
 QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
@@ -37,11 +18,13 @@ QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   const QString title = text.isEmpty() ? QStringLiteral("اختر مجلد الحفظ") : text;
   const std::optional<QString> folder = co_await pickFolder(title);
   if (!self || !folder) co_return false;
-  // A store's backup is tens of megabytes: it is copied off the UI thread.
-  const QString target = QDir(*folder).path();
-  co_await copyOnWorker(files, target);
-  if (!self) co_return false;
-  openFolder(target);
+  const QDir target(*folder);
+  for (const QString& file : files) {
+    const QString copy = target.filePath(QFileInfo(file).fileName());
+    if (QFile::exists(copy)) QFile::remove(copy);
+    if (!QFile::copy(file, copy)) throw AppError(QStringLiteral("تعذر حفظ الملف في %1").arg(target.path()));
+  }
+  openFolder(target.path());
   co_return true;
 }
 
