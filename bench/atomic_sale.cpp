@@ -1,5 +1,5 @@
-// A 20-line sale written atomically on a large cache, against the same rows written by plain statements in one
-// transaction on the same file.
+// A 20-line sale written atomically on the generated shop's store, against the same rows written by plain statements
+// in one transaction on the same file.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -11,54 +11,32 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"
+#include "store_generator.h"
 
 namespace {
 
-constexpr int kProducts = 20000;
-constexpr int kStoredSales = 10000;
 constexpr int kLines = 20;
 constexpr int kRuns = 200;
 
-QString productId(int i) {
-  return QStringLiteral("p%1").arg(i);
-}
-
-void seed(LocalDbService& db) {
-  QList<QJsonObject> products, stocks, sales;
-  for (int i = 0; i < kProducts; ++i) {
-    products.append({{"id", productId(i)},
-                     {"name", QStringLiteral("Product %1").arg(i)},
-                     {"price", 12.5},
-                     {"cost_price", 9},
-                     {"stock", 1e6},
-                     {"category", "عام"},
-                     {"conversion_factor", 12}});
-    stocks.append(
-        {{"id", QStringLiteral("ws%1").arg(i)}, {"warehouse_id", "w1"}, {"product_id", productId(i)}, {"stock", 1e5}});
-  }
-  for (int i = 0; i < kStoredSales; ++i)
-    sales.append({{"id", QStringLiteral("s%1").arg(i)},
-                  {"serial_number", i + 1},
-                  {"device_prefix", "A"},
-                  {"date", "2024-01-01T10:00:00"},
-                  {"total", 100}});
-  QCoro::waitFor(db.cacheRecords("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}}));
-  QCoro::waitFor(db.cacheRecords("products", products));
-  QCoro::waitFor(db.cacheRecords("warehouse_stocks", stocks));
-  QCoro::waitFor(db.cacheRecords("sales", sales));
-  // Loaded into memory, as after the first screen of a working day.
+// The generated shop's products, loaded into memory with the tables a sale writes, as after the first screen of a
+// working day.
+QStringList seed(LocalDbService& db) {
   for (const QString table : {"products", "warehouse_stocks", "sales", "item_movements", "sale_items"})
     QCoro::waitFor(db.getCachedRecords(table));
+  QStringList products;
+  for (const ProductModel& product : QCoro::waitFor(db.getTypedRecords<ProductModel>("products", false)))
+    products << *product.id;
+  return products;
 }
 
-LocalRepository::SaleInvoice sampleSale(int run) {
+LocalRepository::SaleInvoice sampleSale(const QStringList& products, int run) {
   LocalRepository::SaleInvoice invoice;
   invoice.sale.devicePrefix = QStringLiteral("A");
   invoice.sale.total = 250;
   invoice.sale.amountPaid = 250;
   for (int l = 0; l < kLines; ++l) {
     SaleItemModel line;
-    line.productId = productId((run * kLines + l * 7) % kProducts);
+    line.productId = products.at((run * kLines + l * 7) % products.size());
     line.productName = QStringLiteral("Product");
     line.quantity = 1 + l % 3;
     line.isSubUnit = l % 4 == 0;
@@ -80,27 +58,30 @@ struct Row {
 };
 
 // The data_cache and sync_queue rows one atomic sale wrote, read back from the file: the new records, which take new
-// rows, and the products and warehouse rows it changed, which keep theirs (found through its queued stock deltas;
-// the seed gives product p<i> the warehouse row ws<i>).
+// rows, and the products and warehouse rows it changed, which keep theirs (found through its queued stock deltas).
 QList<Row> rowsOfLastSale(LocalDbService& db, qint64 queueFrom, qint64 cachedFrom) {
   return QCoro::waitFor(db.database().run([queueFrom, cachedFrom](SqliteConnection& connection) {
     QList<Row> rows;
     QVariantList changed{cachedFrom};
+    QStringList conditions;
     for (const QVariantMap& row : connection.select(
              "SELECT target_table, record_id, payload, operation FROM sync_queue WHERE id > ?", {queueFrom})) {
       rows.append({row["target_table"].toString(), row["record_id"].toString(), row["payload"].toString(),
                    row["operation"].toString()});
-      if (row["target_table"] == "products" && row["operation"] == "stock_delta") {
-        const QString product = QJsonDocument::fromJson(row["payload"].toString().toUtf8())["product_id"].toString();
-        changed << product << QStringLiteral("ws") + product.mid(1);
+      if (row["operation"] != "stock_delta") continue;
+      const QJsonObject payload = QJsonDocument::fromJson(row["payload"].toString().toUtf8()).object();
+      if (row["target_table"] == "products") {
+        conditions << "(target_table = 'products' AND record_id = ?)";
+        changed << payload["product_id"].toString();
+      } else {
+        conditions << "(target_table = 'warehouse_stocks' AND json_extract(json_data, '$.product_id') = ? AND "
+                      "json_extract(json_data, '$.warehouse_id') = ?)";
+        changed << payload["product_id"].toString() << payload["warehouse_id"].toString();
       }
     }
-    const QString marks = QStringList(changed.size() - 1, QStringLiteral("?")).join(u',');
-    for (const QVariantMap& row :
-         connection.select("SELECT target_table, record_id, json_data FROM data_cache WHERE rowid > ? OR (target_table "
-                           "IN ('products', 'warehouse_stocks') AND record_id IN (" +
-                               marks + "))",
-                           changed))
+    for (const QVariantMap& row : connection.select(
+             "SELECT target_table, record_id, json_data FROM data_cache WHERE rowid > ? OR " + conditions.join(" OR "),
+             changed))
       rows.append({row["target_table"].toString(), row["record_id"].toString(), row["json_data"].toString(), {}});
     return rows;
   }));
@@ -149,16 +130,18 @@ double percentile(QList<double> values, double share) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir dir;
+  const StoreSize size = StoreSize::large();
+  copyGeneratedStore(size, 1, dir.filePath("zelmora.db.sqlite"));
   LocalDbService store(dir.filePath("zelmora.db.sqlite"));
   LocalDbService* db = store.init();
-  seed(*db);
+  const QStringList products = seed(*db);
   LocalRepository repository(*db, signedOutWriter(), noBackendWarehouses());
 
   QList<double> atomic, plain;
   for (int run = 0; run < kRuns; ++run) {
     const qint64 queueFrom = lastRowId(*db, "sync_queue");
     const qint64 cachedFrom = lastRowId(*db, "data_cache");
-    LocalRepository::SaleInvoice invoice = sampleSale(run);
+    LocalRepository::SaleInvoice invoice = sampleSale(products, run);
     QElapsedTimer timer;
     timer.start();
     QCoro::waitFor(repository.performAtomicSaleInsertion(std::nullopt, invoice.items, invoice.sale, invoice.payment));
@@ -167,8 +150,8 @@ int main(int argc, char** argv) {
   }
 
   QTextStream out(stdout);
-  out << "atomic sale of " << kLines << " lines, " << kProducts << " products and " << kStoredSales << " sales cached, "
-      << kRuns << " runs\n";
+  out << "atomic sale of " << kLines << " lines on the generated shop (" << size.products << " products, " << size.sales
+      << " sales), " << kRuns << " runs\n";
   out << "  atomic: median " << percentile(atomic, 0.5) << " ms, p95 " << percentile(atomic, 0.95) << " ms\n";
   out << "  plain statements, same rows: median " << percentile(plain, 0.5) << " ms, p95 " << percentile(plain, 0.95)
       << " ms\n";

@@ -1,6 +1,7 @@
-// The JSON backup of a large store: its export, and its restore into a fresh store file against the same documents
-// written by plain statements in one transaction; the spreadsheet archive of the same store; and the longest time
-// the event loop went without turning while each ran (what a window would show as a freeze).
+// The JSON backup of a shop's store of years (the generated store): its export, and its restore into a fresh store
+// file against the same documents written by plain statements in one transaction; the spreadsheet archive of the same
+// store; and the longest time the event loop went without turning while each ran (what a window would show as a
+// freeze), against the 50 ms a window may take.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -15,88 +16,12 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"
+#include "store_generator.h"
 #include "test_account.h"
 
 namespace {
 
-constexpr int kProducts = 20000;
-constexpr int kSales = 50000;
-constexpr int kLinesPerSale = 4;
-constexpr int kCustomers = 500;
-
 const QString kStore = QStringLiteral("7b0e8a52-3c1d-4f6e-8a9b-0123456789ab");
-
-QString uuid(int kind, int i) {
-  return QStringLiteral("%1-0000-4000-8000-%2").arg(kind, 8, 16, QLatin1Char('0')).arg(i, 12, 10, QLatin1Char('0'));
-}
-
-QHash<QString, QList<QJsonObject>> storeDocuments() {
-  QHash<QString, QList<QJsonObject>> tables;
-  const QJsonValue when = QStringLiteral("2024-03-05T14:07:09.120");
-  tables["warehouses"] = {{{"id", uuid(1, 0)}, {"name", "المخزن الرئيسي"}, {"is_default", true}, {"user_id", kStore}}};
-  for (int i = 0; i < kCustomers; ++i)
-    tables["persons"].append({{"id", uuid(2, i)},
-                              {"name", QStringLiteral("عميل %1").arg(i)},
-                              {"type", "customer"},
-                              {"phone", "0100000000"},
-                              {"balance", i * 1.5},
-                              {"updated_at", when},
-                              {"user_id", kStore},
-                              {"is_deleted", false}});
-  for (int i = 0; i < kProducts; ++i) {
-    tables["products"].append({{"id", uuid(3, i)},
-                               {"name", QStringLiteral("منتج رقم %1").arg(i)},
-                               {"price", 12.5},
-                               {"cost_price", 9},
-                               {"stock", 100},
-                               {"category", "عام"},
-                               {"unit", "قطعة"},
-                               {"barcode", QString::number(6220000000000LL + i)},
-                               {"conversion_factor", 1},
-                               {"updated_at", when},
-                               {"user_id", kStore},
-                               {"is_deleted", false}});
-    tables["warehouse_stocks"].append({{"id", uuid(4, i)},
-                                       {"warehouse_id", uuid(1, 0)},
-                                       {"product_id", uuid(3, i)},
-                                       {"stock", 100},
-                                       {"user_id", kStore}});
-  }
-  for (int s = 0; s < kSales; ++s) {
-    tables["sales"].append({{"id", uuid(5, s)},
-                            {"serial_number", s + 1},
-                            {"date", "2024-03-05T10:00:00.000"},
-                            {"total", 50.0},
-                            {"discount", 0},
-                            {"amount_paid", 50.0},
-                            {"payment_type", "cash"},
-                            {"payment_method", "نقداً"},
-                            {"customer_id", uuid(2, s % kCustomers)},
-                            {"warehouse_id", uuid(1, 0)},
-                            {"is_quotation", false},
-                            {"is_return", false},
-                            {"created_by_name", "سارة"},
-                            {"updated_at", when},
-                            {"user_id", kStore},
-                            {"is_deleted", false}});
-    for (int l = 0; l < kLinesPerSale; ++l) {
-      const int product = (s * kLinesPerSale + l) % kProducts;
-      tables["sale_items"].append({{"id", uuid(6, s * kLinesPerSale + l)},
-                                   {"sale_id", uuid(5, s)},
-                                   {"product_id", uuid(3, product)},
-                                   {"product_name", "منتج"},
-                                   {"price", 12.5},
-                                   {"cost_price", 9},
-                                   {"quantity", 1},
-                                   {"returned_quantity", 0},
-                                   {"warehouse_id", uuid(1, 0)},
-                                   {"updated_at", when},
-                                   {"user_id", kStore},
-                                   {"is_deleted", false}});
-    }
-  }
-  return tables;
-}
 
 // Keeps the shared file in a folder of the benchmark's own.
 class FolderSharing : public FileSharing {
@@ -179,19 +104,25 @@ int main(int argc, char** argv) {
   AuthService& auth = account.auth;
   FolderSharing sharing(shared);
 
+  const StoreSize size = StoreSize::large();
+  copyGeneratedStore(size, 1, dir.filePath("source.sqlite"));
   LocalDbService source(dir.filePath("source.sqlite"));
   source.init();
-  const QHash<QString, QList<QJsonObject>> tables = storeDocuments();
+  QHash<QString, QList<QJsonObject>> tables;
   qsizetype documents = 0;
-  for (auto it = tables.begin(); it != tables.end(); ++it) {
-    QCoro::waitFor(source.cacheRecords(it.key(), it.value()));
-    documents += it.value().size();
+  for (const QString& table : backupTables()) {
+    tables.insert(table, QCoro::waitFor(source.getAllCachedRecords(table)));
+    documents += tables.value(table).size();
   }
-  LocalRepository sourceRepository(source, signedOutWriter(), noBackendWarehouses());
-  BackupService exporter(source, sourceRepository, auth, nullptr, nullptr,
+  // The export's first pass reads the tables from the file, as the first export of a run does.
+  source.onClose();
+  LocalDbService reopened(dir.filePath("source.sqlite"));
+  reopened.init();
+  LocalRepository sourceRepository(reopened, signedOutWriter(), noBackendWarehouses());
+  BackupService exporter(reopened, sourceRepository, auth, nullptr, nullptr,
                          BackupPlatform{nullptr, &sharing, nullptr, temporary});
-  out << "store: " << kProducts << " products, " << kSales << " sales, " << kSales * kLinesPerSale << " lines, "
-      << documents << " documents in all\n";
+  out << "store (generated, seed 1): " << size.products << " products, " << size.sales << " sales, about "
+      << size.sales * size.linesPerSale << " lines, " << documents << " documents in all\n";
 
   // The first export reads the tables from the file; the second finds them in memory, as on a working day.
   for (const char* pass : {"cold", "warm"}) {
@@ -199,7 +130,8 @@ int main(int argc, char** argv) {
     timer.start();
     const auto [result, pause] = runWatched(exporter.exportFullDatabaseJson());
     out << "  JSON export (" << pass << "): " << timer.elapsed() / 1000.0 << " s"
-        << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
+        << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause
+        << " ms (goal 50 ms, ratio " << pause / 50 << ")\n";
   }
   const QFileInfoList files = QDir(shared).entryInfoList({"*.json"}, QDir::Files, QDir::Time);
   const QString backupFile = files.first().filePath();
@@ -210,7 +142,7 @@ int main(int argc, char** argv) {
     timer.start();
     const auto [result, pause] = runWatched(exporter.exportFullStoreDataToExcel());
     out << "  spreadsheet archive: " << timer.elapsed() / 1000.0 << " s" << (result ? " FAILED: " + *result : QString())
-        << ", longest event-loop pause " << pause << " ms\n";
+        << ", longest event-loop pause " << pause << " ms (goal 50 ms, ratio " << pause / 50 << ")\n";
   }
 
   LocalDbService target(dir.filePath("target.sqlite"));
@@ -224,7 +156,8 @@ int main(int argc, char** argv) {
   const double restore = timer.nsecsElapsed() / 1e6 - BackupService::kFinishedPause.count();
   out << "  restore into a fresh store: " << restore / 1000.0 << " s (without the "
       << BackupService::kFinishedPause.count() << " ms the finished dialog stays)"
-      << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause << " ms\n";
+      << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause
+      << " ms (goal 50 ms, ratio " << pause / 50 << ")\n";
   out << "  queued: " << QCoro::waitFor(target.getPendingCount()) << " operations\n";
 
   LocalDbService plain(dir.filePath("plain.sqlite"));

@@ -1,5 +1,5 @@
-// Loading 100,000 cached product documents into memory, and one updateCacheRecord plus one enqueueOperation, each
-// against the same statements issued directly through the SQLite C API on the same file.
+// Loading 100,000 cached product documents into memory, and a cache write with its queued operation, each against
+// the same statements issued directly through the SQLite C API on the same file with the program's settings.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -66,7 +66,8 @@ struct Direct {
   sqlite3* db = nullptr;
   explicit Direct(const QString& path) {
     sqlite3_open(path.toUtf8().constData(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA temp_store = MEMORY;", nullptr,
+    // The program's own settings (AppDatabase::prepare): a commit is on disk when it returns.
+    sqlite3_exec(db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA temp_store = MEMORY;", nullptr,
                  nullptr, nullptr);
   }
   ~Direct() { sqlite3_close(db); }
@@ -198,6 +199,8 @@ int main(int argc, char** argv) {
               changed.insert(QStringLiteral("stock"), i);
               const QByteArray id = changed.value(QStringLiteral("id")).toString().toUtf8();
               const QByteArray json = QJsonDocument(changed).toJson(QJsonDocument::Compact);
+              // One transaction for the two, as the store's job makes them.
+              sqlite3_exec(direct.db, "BEGIN", nullptr, nullptr, nullptr);
               sqlite3_reset(upsert);
               sqlite3_bind_text(upsert, 1, "products", -1, SQLITE_STATIC);
               sqlite3_bind_text(upsert, 2, id.constData(), int(id.size()), SQLITE_STATIC);
@@ -215,6 +218,7 @@ int main(int argc, char** argv) {
               sqlite3_bind_text(enqueue, 4, payload.constData(), int(payload.size()), SQLITE_STATIC);
               sqlite3_bind_int64(enqueue, 5, QDateTime::currentSecsSinceEpoch());
               sqlite3_step(enqueue);
+              sqlite3_exec(direct.db, "COMMIT", nullptr, nullptr, nullptr);
             }
           },
           [&] { sqlite3_exec(direct.db, "DELETE FROM sync_queue;", nullptr, nullptr, nullptr); }) /
@@ -222,11 +226,12 @@ int main(int argc, char** argv) {
   sqlite3_finalize(upsert);
   sqlite3_finalize(enqueue);
 
-  out << "updateCacheRecord + enqueueOperation: " << serviceWrite * 1000 << " us\n"
-      << "  direct statements (prepared once): " << directWrite * 1000 << " us (ratio " << serviceWrite / directWrite
-      << ")\n"
-      << "  of which the worker thread's hops: one empty round trip costs " << roundTrip * 1000 << " us\n"
-      << "  both in one runInTransaction job: " << serviceTransaction * 1000 << " us (ratio "
-      << serviceTransaction / directWrite << ")\n";
+  out << "cache write with its queued operation, in one runInTransaction job: " << serviceTransaction * 1000 << " us\n"
+      << "  baseline, the same two statements by SQLite's C API in one transaction (prepared once, the program's "
+         "WAL and synchronous FULL): "
+      << directWrite * 1000 << " us; ratio " << serviceTransaction / directWrite << " (goal 1.5)\n"
+      << "  as two jobs, updateCacheRecord then enqueueOperation (two commits): " << serviceWrite * 1000
+      << " us; ratio " << serviceWrite / directWrite << "\n"
+      << "  of which the worker thread's hops: one empty round trip costs " << roundTrip * 1000 << " us\n";
   return 0;
 }

@@ -77,6 +77,14 @@ void AppDatabase::prepare(SqliteConnection& connection) {
   for (const TableDefinition& table : appSchemaTables()) {
     if (!existing.contains(table.name)) SchemaMigration::safeCreateTable(connection, table);
   }
+  // A store cached before the snapshot marks existed has its records without a snapshot marked once, for the
+  // backfill's next walk (SnapshotMarks). A document that is not JSON is marked too: the walk reports it.
+  if (existing.contains(QStringLiteral("data_cache")) && !existing.contains(QStringLiteral("snapshots_due"))) {
+    connection.exec(QStringLiteral(
+        "INSERT OR IGNORE INTO snapshots_due (target_table, record_id) SELECT target_table, record_id FROM data_cache "
+        "WHERE target_table IN ('sales', 'purchases', 'vault_transactions') AND CASE WHEN json_valid(json_data) "
+        "THEN json_extract(json_data, '$.previous_balance') IS NULL ELSE 1 END ORDER BY id;"));
+  }
 
   try {
     connection.exec(QStringLiteral(

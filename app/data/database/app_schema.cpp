@@ -152,6 +152,7 @@ QList<TableDefinition> buildTables() {
        kTextKey,
        {}},
       {"balance_recalculations", {text("person_id")}, {"person_id"}, {}},
+      {"snapshots_due", {text("target_table"), text("record_id")}, {"target_table", "record_id"}, {}},
   };
 }
 

@@ -147,6 +147,15 @@ QCoro::Task<bool> writeArchiveOnWorker(QString path, QString workFolder, Archive
       });
 }
 
+// The restored documents are freed on a worker: the UI thread would stop for hundreds of thousands of maps. A plain
+// function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+QCoro::Task<bool> releaseOnWorker(std::shared_ptr<const RestorePlan> plan) {
+  return runOnWorker([plan = std::move(plan)]() mutable {
+    plan.reset();
+    return true;
+  });
+}
+
 // The sync cycle reports its own failures; the restore's result does not depend on it.
 QCoro::Task<void> pushQueue(QPointer<SyncService> sync) {
   try {
@@ -236,7 +245,7 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
   m_progress.update(QStringLiteral("جاري فحص النسخة..."), 0.1);
   openProgressDialog();
   const QString storeId = m_auth.activeUserId();
-  const std::shared_ptr<const RestorePlan> plan =
+  std::shared_ptr<const RestorePlan> plan =
       co_await planRestoreOnWorker(std::move(backup.data), storeId, backup.userId);
   backup = {};
   if (!self) co_return kCancelled;
@@ -260,12 +269,15 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
                                     .arg(plan->members.size())
                                     .arg(plan->skipped)
                                     .arg(plan->renamed ? QStringLiteral(", records renamed") : QString());
+  const int skipped = plan->skipped;
+  co_await releaseOnWorker(std::move(plan));
+  if (!self) co_return kCancelled;
   m_progress.update(QStringLiteral("اكتملت الاستعادة بنجاح!"), 1.0);
   co_await QCoro::sleepFor(kFinishedPause);
   if (!self) co_return kCancelled;
   closeProgressDialog();
   startSync();
-  if (plan->skipped > 0) co_return skippedMessage(plan->skipped);
+  if (skipped > 0) co_return skippedMessage(skipped);
   co_return std::nullopt;
 }
 

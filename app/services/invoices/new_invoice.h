@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+#include "app_export.h"
 #include "services/invoices/invoice_kind.h"
 
 struct LocalStore;
@@ -20,11 +21,12 @@ struct NewInvoice {
 
 // Gives a sale without a serial the next one of its prefix and quotation flag, read from the store in the job that
 // writes the sale.
-void numberSale(LocalStore& store, SaleModel& sale);
+APP_EXPORT void numberSale(LocalStore& store, SaleModel& sale);
 
 // The whole new invoice as one transaction job: its serial when it is numbered and has none (read and taken in the
 // same job, so no other invoice can take it meanwhile), the invoice, then each line with the stock it takes or
 // brings (a purchase line also updates or creates its product), then its payment. A quotation moves no stock.
-// Returns the invoice as written.
+// Returns the invoice as written. Exported for the store generator of the tests and benchmarks, which writes months
+// of trade through the same job.
 template <typename Invoice>
-typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInvoice<Invoice> invoice);
+APP_EXPORT typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInvoice<Invoice> invoice);

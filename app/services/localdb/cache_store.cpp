@@ -9,8 +9,11 @@
 #include "core/logging.h"
 #include "data/database/sqlite_connection.h"
 #include "data/models/record_map.h"
+#include "services/invoices/vault_ledger.h"
 #include "services/invoices/warehouse_stock_rule.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/record_json.h"
+#include "services/localdb/snapshot_marks.h"
 #include "services/localdb/sync_queue_store.h"
 
 namespace {
@@ -65,9 +68,22 @@ QJsonObject withPendingStock(const QString& table, QJsonObject record, const QHa
   return record;
 }
 
-// The copies that keep an index, by table.
+// The copies that keep an index, by table: by the key's value as text, products by their barcode trimmed.
 TableCopy newTableCopy(const QString& table) {
-  return TableCopy(table == kWarehouseStocks ? &stockProductKey : nullptr);
+  if (table == kProducts)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "barcode", QString()).trimmed(); });
+  if (table == kWarehouseStocks || table == CacheTable::kMovements) return TableCopy(&stockProductKey);
+  if (table == kSales)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "customer_id", QString()); });
+  if (table == CacheTable::kPurchases)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "supplier_id", QString()); });
+  if (table == CacheTable::kVault)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "person_id", QString()); });
+  if (table == CacheTable::kSaleItems)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "sale_id", QString()); });
+  if (table == CacheTable::kPurchaseItems)
+    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "purchase_id", QString()); });
+  return TableCopy();
 }
 
 }  // namespace
@@ -114,6 +130,35 @@ QList<QJsonObject> CacheStore::getProductStockRows(const QString& productId) {
     if (!entry->deleted) rows.append(entry->record);
   }
   return rows;
+}
+
+QList<QJsonObject> CacheStore::getGroupRecords(const QString& table, const QString& group) {
+  QList<QJsonObject> records;
+  for (const TableCopy::Entry* entry : ensureTableLoaded(table).listEntries(false, group))
+    records.append(entry->record);
+  return records;
+}
+
+QList<QJsonObject> CacheStore::getCachedRecordsHolding(const QString& table, const QString& text) {
+  if (m_memory.contains(table)) return getCachedRecords(table);
+  SqliteStatement statement = m_db.prepare(QStringLiteral(
+      "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND instr(json_data, ?) > 0 ORDER BY id;"));
+  statement.bind(1, table).bind(2, text);
+  QList<QJsonObject> records;
+  while (statement.step()) {
+    QString error;
+    const std::optional<QJsonObject> record = decodeRecord(statement.utf8(1), &error);
+    if (!record)
+      logUnreadable(statement.text(0), error);
+    else if (!isDeletedRecord(*record))
+      records.append(*record);
+  }
+  return records;
+}
+
+qint64 CacheStore::wholeTableCopies(const QString& table) {
+  const auto loaded = m_memory.constFind(table);
+  return loaded == m_memory.constEnd() ? 0 : loaded->wholeCopies();
 }
 
 int CacheStore::nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix) {
@@ -163,15 +208,18 @@ void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, 
   QStringList documents;
   documents.reserve(records.size());
   for (const auto& record : records) documents.append(encodeRecord(record.second));
+  const bool marksSnapshots = SnapshotMarks::holdsSnapshots(table);
   const auto write = [&] {
     SqliteStatement statement = m_db.prepare(
         QStringLiteral("INSERT INTO data_cache (target_table, record_id, json_data, cached_at) VALUES (?, ?, ?, ?) "
                        "ON CONFLICT (target_table, record_id) DO UPDATE SET json_data = excluded.json_data, "
                        "cached_at = excluded.cached_at;"));
+    SnapshotMarks marks(m_db);
     for (qsizetype i = 0; i < records.size(); ++i) {
       statement.bind(1, table).bind(2, records[i].first).bind(3, documents[i]).bind(4, stamp);
       statement.execute();
       statement.reset();
+      if (marksSnapshots && VaultLedger::lacksSnapshot(records[i].second)) marks.mark(table, records[i].first);
     }
   };
   // A batch is written whole or not at all.

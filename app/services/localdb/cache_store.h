@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -39,6 +41,22 @@ class APP_EXPORT CacheStore {
   QList<QJsonObject> getAllCachedRecords(const QString& table);
   // The live warehouse_stocks rows whose product_id is this one, in cache order, from the copy's index.
   QList<QJsonObject> getProductStockRows(const QString& productId);
+  // The live records of one group, in cache order, from the copy's index: a person's invoices (by customer_id or
+  // supplier_id) and ledger rows (person_id), an invoice's lines (sale_id, purchase_id), a product's movements and
+  // stock rows (product_id), the products of a barcode (trimmed). Every live record of a table without an index.
+  QList<QJsonObject> getGroupRecords(const QString& table, const QString& group);
+  // The records as their reader builds them (Record::fromMap), each built once while its record stays unchanged:
+  // every live one (deleted ones too when asked) in cache order, or those of one group (as getGroupRecords). Throws
+  // as the reader does.
+  // `before`, when given, orders them (stable: records it holds equal keep cache order).
+  template <typename Record>
+  QList<Record> getTypedRecords(const QString& table, bool includeDeleted, const std::optional<QString>& group,
+                                bool (*before)(const Record&, const Record&) = nullptr);
+  // The live records whose document may hold `text`, in cache order: every live record when the table is in memory
+  // (the caller looks at each), else only those whose stored text holds it, read without loading the table.
+  QList<QJsonObject> getCachedRecordsHolding(const QString& table, const QString& text);
+  // How many times the whole table was listed since it was loaded (diagnostics and tests).
+  qint64 wholeTableCopies(const QString& table);
   // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
   int nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix);
   // From memory when the table is loaded, else one single-row query; never loads the table.
@@ -65,6 +83,8 @@ class APP_EXPORT CacheStore {
   // Incremental merge of pulled records, in one transaction, sparing every record with an unsynced operation.
   void mergeDataCacheRecords(const QString& table, const QList<QJsonObject>& records);
 
+  // Loads the table into memory when it is not there yet, for a job about to read many of its records.
+  void loadTable(const QString& table) { ensureTableLoaded(table); }
   void dropTableCopy(const QString& table) { m_memory.remove(table); }
   void dropAllCopies() { m_memory.clear(); }
 
@@ -79,3 +99,23 @@ class APP_EXPORT CacheStore {
   SqliteConnection& m_db;
   MemoryCopies& m_memory;
 };
+
+template <typename Record>
+QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDeleted,
+                                          const std::optional<QString>& group,
+                                          bool (*before)(const Record&, const Record&)) {
+  QList<const TableCopy::Entry*> entries = ensureTableLoaded(table).listEntries(includeDeleted, group);
+  const TableCopy::TypedBuilder build = [](const QJsonObject& record) -> std::shared_ptr<const void> {
+    return std::make_shared<const Record>(Record::fromMap(record));
+  };
+  TableCopy::buildTyped(entries, build);
+  // The entries are sorted rather than the records: a record is large, a pointer is not.
+  if (before)
+    std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {
+      return before(*static_cast<const Record*>(a->typed.get()), *static_cast<const Record*>(b->typed.get()));
+    });
+  QList<Record> records;
+  records.reserve(entries.size());
+  for (const TableCopy::Entry* entry : entries) records.append(*static_cast<const Record*>(entry->typed.get()));
+  return records;
+}

@@ -71,6 +71,18 @@ QCoro::Task<bool> LocalDbService::hasCachedData(QString table) {
   return inStore([table](LocalStore& store) { return store.cache.hasCachedData(table); });
 }
 
+QCoro::Task<QList<QJsonObject>> LocalDbService::getGroupRecords(QString table, QString group) {
+  return inStore([table, group](LocalStore& store) { return store.cache.getGroupRecords(table, group); });
+}
+
+QCoro::Task<QList<QJsonObject>> LocalDbService::getCachedRecordsHolding(QString table, QString text) {
+  return inStore([table, text](LocalStore& store) { return store.cache.getCachedRecordsHolding(table, text); });
+}
+
+QCoro::Task<qint64> LocalDbService::wholeTableCopies(QString table) {
+  return inStore([table](LocalStore& store) { return store.cache.wholeTableCopies(table); });
+}
+
 QCoro::Task<void> LocalDbService::updateCacheRecord(QString table, QString recordId, QJsonObject record) {
   return inStore(
       [table, recordId, record](LocalStore& store) { store.cache.updateCacheRecord(table, recordId, record); });
@@ -93,8 +105,9 @@ void clearStore(LocalStore& store) {
   store.cache.clearAllRecords();
   store.queue.clear();
   store.balanceMarks.clearAll();
+  store.snapshotMarks.clearAll();
   qCDebug(lcDb).noquote() << "[LocalDbService]"
-                          << "Emptied the record cache, the sync queue and the balance marks.";
+                          << "Emptied the record cache, the sync queue and the balance and snapshot marks.";
 }
 }  // namespace
 

@@ -53,13 +53,30 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<std::optional<QJsonObject>> getCachedRecordById(QString table, QString recordId,
                                                               bool includeDeleted = false);
   QCoro::Task<bool> hasCachedData(QString table);
+  // The live records that may hold `text` (CacheStore::getCachedRecordsHolding): never loads the table.
+  QCoro::Task<QList<QJsonObject>> getCachedRecordsHolding(QString table, QString text);
+  // The live records of one group of the table (CacheStore::getGroupRecords).
+  QCoro::Task<QList<QJsonObject>> getGroupRecords(QString table, QString group);
+  // The records of the table (or of one group) as their reader builds them, each built once while it stays unchanged
+  // (CacheStore::getTypedRecords): a list read copies typed records instead of reading every map again.
+  template <typename Record>
+  QCoro::Task<QList<Record>> getTypedRecords(QString table, bool includeDeleted,
+                                             std::optional<QString> group = std::nullopt,
+                                             bool (*before)(const Record&, const Record&) = nullptr) {
+    return database().run([memory = m_memory, table, includeDeleted, group, before](SqliteConnection& connection) {
+      LocalStore store(connection, *memory);
+      return store.cache.getTypedRecords<Record>(table, includeDeleted, group, before);
+    });
+  }
+  // How many times the loaded table was listed whole (diagnostics and tests: a look-up must not copy the table).
+  QCoro::Task<qint64> wholeTableCopies(QString table);
   // The next serial of a new sale or quotation under this prefix (CacheStore::nextSaleSerial).
   QCoro::Task<int> getNextSaleSerial(bool isQuotation, std::optional<QString> prefix);
   QCoro::Task<void> updateCacheRecord(QString table, QString recordId, QJsonObject record);
   QCoro::Task<void> cacheRecords(QString table, QList<QJsonObject> records);
   QCoro::Task<void> softDeleteCacheRecord(QString table, QString recordId);
   QCoro::Task<void> clearTableCache(QString table);
-  // Empties the record cache, the queue and the balance marks.
+  // Empties the record cache, the queue and the balance and snapshot marks.
   QCoro::Task<void> clearAllData();
   // Removes every operation queued before `instant` and empties the record cache, except the records whose
   // operations stay queued (queued at or after `instant`).

@@ -1,6 +1,8 @@
 #include "services/localdb/table_copy.h"
 
 #include <algorithm>
+#include <exception>
+#include <thread>
 
 #include "services/localdb/record_json.h"
 
@@ -17,6 +19,8 @@ void TableCopy::put(const QString& id, const QJsonObject& record) {
     Entry& entry = m_entries[*found];
     entry.record = record;
     entry.deleted = deleted;
+    entry.typed.reset();
+    entry.typedBy = nullptr;
     m_serialTally.reset();
     if (m_groupKey && entry.group != group) {
       leaveGroup(entry);
@@ -26,7 +30,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record) {
     return;
   }
   m_index.insert(id, m_entries.size());
-  m_entries.append(Entry{id, record, deleted, false, group});
+  m_entries.append(Entry{id, record, deleted, false, group, {}, nullptr});
   if (m_serialTally) m_serialTally->add(record);
   if (m_groupKey) m_groups[group].append(id);
 }
@@ -39,6 +43,7 @@ void TableCopy::remove(const QString& id) {
   m_serialTally.reset();
   entry.removed = true;
   entry.record = {};
+  entry.typed.reset();
   m_index.erase(found);
   compactWhenSparse();
 }
@@ -75,6 +80,7 @@ void TableCopy::leaveGroup(const Entry& entry) {
 }
 
 QList<QJsonObject> TableCopy::records(bool includeDeleted) const {
+  ++m_wholeCopies;
   QList<QJsonObject> result;
   result.reserve(m_index.size());
   for (const Entry& entry : m_entries) {
@@ -95,4 +101,54 @@ void TableCopy::compactWhenSparse() {
     live.append(std::move(entry));
   }
   m_entries = std::move(live);
+}
+
+QList<const TableCopy::Entry*> TableCopy::listEntries(bool includeDeleted, const std::optional<QString>& group) const {
+  QList<const Entry*> result;
+  if (group && m_groupKey) {
+    result = groupEntries(*group);
+  } else {
+    result.reserve(m_index.size());
+    for (const Entry& entry : m_entries)
+      if (!entry.removed) result.append(&entry);
+  }
+  if (!includeDeleted) result.removeIf([](const Entry* entry) { return entry->deleted; });
+  return result;
+}
+
+namespace {
+// Below this many records a second thread costs more than it saves.
+constexpr qsizetype kParallelBuildFrom = 4096;
+constexpr unsigned kMaxBuildThreads = 4;
+}  // namespace
+
+void TableCopy::buildTyped(const QList<const Entry*>& entries, TypedBuilder build) {
+  QList<const Entry*> missing;
+  for (const Entry* entry : entries)
+    if (entry->typedBy != build) missing.append(entry);
+  if (missing.isEmpty()) return;
+
+  const qsizetype count = missing.size();
+  const unsigned threads =
+      count < kParallelBuildFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxBuildThreads);
+  const qsizetype slice = (count + threads - 1) / threads;
+  // The first failure of each slice; the earliest one is thrown.
+  std::vector<std::exception_ptr> failures(threads);
+  auto buildSlice = [&](unsigned t) {
+    for (qsizetype i = t * slice; i < std::min(count, (t + 1) * slice); ++i) {
+      try {
+        missing[i]->typed = build(missing[i]->record);
+        missing[i]->typedBy = build;
+      } catch (...) {
+        failures[t] = std::current_exception();
+        return;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(buildSlice, t);
+  buildSlice(0);
+  for (std::thread& helper : helpers) helper.join();
+  for (const std::exception_ptr& failure : failures)
+    if (failure) std::rethrow_exception(failure);
 }

@@ -87,6 +87,10 @@ QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByName(QStri
   return m_reads.getProductByName(std::move(name));
 }
 
+QCoro::Task<std::optional<ProductModel>> LocalRepository::getProductByBarcode(QString code) {
+  return m_reads.getProductByBarcode(std::move(code));
+}
+
 QCoro::Task<QList<CategoryModel>> LocalRepository::getCategories(QString type) {
   return m_reads.getCategories(std::move(type));
 }

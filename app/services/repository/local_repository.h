@@ -47,7 +47,7 @@ class APP_EXPORT LocalRepository : public QObject {
 
   // Start-up, run by the service locator at registration: the balances that a stopped program left due are
   // recalculated in the store's next job, ahead of any invoice, and the snapshot backfill starts as soon as the
-  // start-up's current work has finished, so that the first read of sales need not wait for it.
+  // start-up's current work has finished. With nothing marked for it, it costs one look at its marks.
   void onInit();
 
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
@@ -69,6 +69,9 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<QList<ProductModel>> getProducts(std::optional<QString> supplierId = std::nullopt);
   QCoro::Task<std::optional<ProductModel>> getProduct(QString id);
   QCoro::Task<std::optional<ProductModel>> getProductByName(QString name);
+  // The first product by name whose barcode, trimmed, is the code trimmed (none for an empty code), found through
+  // the catalogue's index by barcode: a code that no product carries costs no pass over the catalogue.
+  QCoro::Task<std::optional<ProductModel>> getProductByBarcode(QString code);
   QCoro::Task<QList<CategoryModel>> getCategories(QString type);
   QCoro::Task<QList<ExpenseModel>> getExpenses();
   QCoro::Task<std::optional<SaleModel>> getSale(QString id);

@@ -22,8 +22,8 @@ struct Recalculated {
 };
 
 // Reads only. Only amounts, flags and types are needed, so the documents are summed as they are instead of being
-// turned into whole records: a customer's account opens without reading every sale's dates. None for a person that
-// is not cached.
+// turned into whole records: a customer's account opens without reading every sale's dates. The person's invoices
+// and rows come from the indexes by person, not from a pass over the tables. None for a person that is not cached.
 std::optional<Recalculated> ledgerBalance(StoreTransaction& transaction, const QString& personId) {
   const std::optional<PersonModel> person = transaction.person(personId);
   if (!person) return std::nullopt;
@@ -32,12 +32,12 @@ std::optional<Recalculated> ledgerBalance(StoreTransaction& transaction, const Q
   double balance = person->openingBalance;
   const char* personKey = isCustomer ? "customer_id" : "supplier_id";
   for (const QJsonObject& invoice :
-       transaction.liveDocuments(isCustomer ? CacheTable::kSales : CacheTable::kPurchases)) {
+       transaction.liveGroupDocuments(isCustomer ? CacheTable::kSales : CacheTable::kPurchases, personId)) {
     if (RecordMap::text(invoice, personKey) != personId || RecordMap::trueOnlyFlag(invoice, "is_return")) continue;
     if (isCustomer && RecordMap::trueOnlyFlag(invoice, "is_quotation")) continue;
     balance += RecordMap::amount(invoice, "total");
   }
-  for (const QJsonObject& row : transaction.liveDocuments(CacheTable::kVault)) {
+  for (const QJsonObject& row : transaction.liveGroupDocuments(CacheTable::kVault, personId)) {
     if (RecordMap::text(row, "person_id") != personId) continue;
     balance += VaultLedger::balanceChange(RecordMap::strictText(row, "type", QStringLiteral("deposit")),
                                           RecordMap::amount(row, "amount"), isCustomer);

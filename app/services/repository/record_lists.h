@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 
-// How the readers turn cached documents into records: on the documents first, so that only the kept ones are read.
+// How the readers turn cached documents into records and order them.
 namespace RecordLists {
 
 template <typename Record>
@@ -26,19 +27,26 @@ std::optional<Record> toRecord(const std::optional<QJsonObject>& document) {
   return Record::fromMap(*document);
 }
 
+// The orders the readers hand lists out in, for CacheStore::getTypedRecords.
 template <typename Record>
-void sortNewestFirst(QList<Record>& records) {
-  std::sort(records.begin(), records.end(), [](const Record& a, const Record& b) { return a.date > b.date; });
+bool newestFirst(const Record& a, const Record& b) {
+  return a.date > b.date;
 }
+// Newest first; rows of the same time by id, descending.
+bool ledgerOrder(const VaultTransactionModel& a, const VaultTransactionModel& b);
+bool byName(const ProductModel& a, const ProductModel& b);
 
-// The documents whose key, read as text, equals the wanted value; no value keeps them all.
-QList<QJsonObject> whereText(const QList<QJsonObject>& documents, const char* key,
-                             const std::optional<QString>& wanted);
+// The records whose value passes `keep`; the list itself when `wanted` is unset (no copy of a shared list).
+template <typename Record, typename Value, typename Keep>
+QList<Record> where(const QList<Record>& records, const std::optional<Value>& wanted, Keep keep) {
+  if (!wanted) return records;
+  QList<Record> kept;
+  for (const Record& record : records)
+    if (keep(record, *wanted)) kept.append(record);
+  return kept;
+}
 
 // The persons of a type (every type when none), by name.
 QList<PersonModel> persons(const QList<QJsonObject>& documents, const std::optional<QString>& type);
-
-// The ledger rows of a person (every row when none), newest first; rows of the same time by id, descending.
-QList<VaultTransactionModel> ledgerRows(const QList<QJsonObject>& documents, const std::optional<QString>& personId);
 
 }  // namespace RecordLists

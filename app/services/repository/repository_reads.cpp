@@ -19,39 +19,52 @@ namespace {
 // One stock row per key: a later row of a key replaces the one taken only when it is strictly newer, or when the
 // taken one has no update time while it has one. Keys keep the order of their first appearance.
 template <typename KeyOf>
-QList<WarehouseStockModel> onePerKey(const QList<QJsonObject>& documents, KeyOf keyOf) {
+QList<WarehouseStockModel> onePerKey(const QList<WarehouseStockModel>& all, KeyOf keyOf) {
   QList<WarehouseStockModel> rows;
   QHash<QString, qsizetype> indexOfKey;
-  for (const QJsonObject& document : documents) {
-    WarehouseStockModel row = WarehouseStockModel::fromMap(document);
+  for (const WarehouseStockModel& row : all) {
     const QString key = keyOf(row);
     const auto taken = indexOfKey.constFind(key);
     if (taken == indexOfKey.constEnd()) {
       indexOfKey.insert(key, rows.size());
-      rows.append(std::move(row));
+      rows.append(row);
       continue;
     }
     WarehouseStockModel& current = rows[*taken];
-    if (row.updatedAt && (!current.updatedAt || *current.updatedAt < *row.updatedAt)) current = std::move(row);
+    if (row.updatedAt && (!current.updatedAt || *current.updatedAt < *row.updatedAt)) current = row;
   }
   return rows;
 }
 
 }  // namespace
 
-QCoro::Task<QList<QJsonObject>> RepositoryReads::readDocuments(QString table, bool includeDeleted) {
-  if (includeDeleted) co_return co_await m_localDb.getAllCachedRecords(table);
-  co_return co_await m_localDb.getCachedRecords(table);
+namespace {
+
+bool saleNeedsSnapshot(const SaleModel& sale) {
+  return !sale.previousBalance && !sale.isQuotation;
 }
 
+bool purchaseNeedsSnapshot(const PurchaseModel& purchase) {
+  return !purchase.previousBalance;
+}
+
+bool rowNeedsSnapshot(const VaultTransactionModel& row) {
+  return !row.previousBalance && row.personId;
+}
+
+}  // namespace
+
 // Until the snapshot backfill has completed in this run, a record read without its balance snapshot starts it, and
-// the table is read again afterwards.
-QCoro::Task<QList<QJsonObject>> RepositoryReads::readDocumentsWithSnapshots(
-    QString table, bool includeDeleted, std::function<bool(const QJsonObject&)> needsSnapshot) {
-  QList<QJsonObject> documents = co_await readDocuments(table, includeDeleted);
-  if (m_backfill.done() || std::none_of(documents.cbegin(), documents.cend(), needsSnapshot)) co_return documents;
+// the records are read again afterwards.
+template <typename Record>
+QCoro::Task<QList<Record>> RepositoryReads::readWithSnapshots(QString table, bool includeDeleted,
+                                                              std::optional<QString> group,
+                                                              bool (*needsSnapshot)(const Record&),
+                                                              bool (*before)(const Record&, const Record&)) {
+  QList<Record> records = co_await m_localDb.getTypedRecords<Record>(table, includeDeleted, group, before);
+  if (m_backfill.done() || std::none_of(records.cbegin(), records.cend(), needsSnapshot)) co_return records;
   co_await m_backfill.run();
-  co_return co_await readDocuments(table, includeDeleted);
+  co_return co_await m_localDb.getTypedRecords<Record>(table, includeDeleted, group, before);
 }
 
 template <typename Record>
@@ -66,47 +79,37 @@ QCoro::Task<std::optional<Record>> RepositoryReads::readRecordWithSnapshot(QStri
   co_return toRecord<Record>(again ? again : document);
 }
 
+// One customer's sales come from the index by customer, except at the first read of a run: the repairs look at the
+// whole list, before any filter. The list is ordered on the database worker, so a read that filters nothing hands
+// the list on as it came.
 QCoro::Task<QList<SaleModel>> RepositoryReads::getSales(std::optional<QString> customerId,
                                                         std::optional<bool> isQuotation, bool includeDeleted) {
-  const QList<QJsonObject> documents =
-      co_await readDocumentsWithSnapshots(CacheTable::kSales, includeDeleted, [](const QJsonObject& document) {
-        return VaultLedger::lacksSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
-      });
-  const auto keep = [&customerId, &isQuotation](const SaleModel& sale) {
-    return (!customerId || sale.customerId == customerId) && (!isQuotation || sale.isQuotation == *isQuotation);
-  };
-
-  QList<SaleModel> sales;
-  if (!m_repairs.done()) {
-    // The repairs look at the whole list read, before any filter.
-    QList<SaleModel> all = co_await m_repairs.run(toRecords<SaleModel>(documents));
-    for (SaleModel& sale : all)
-      if (keep(sale)) sales.append(std::move(sale));
-  } else {
-    QList<SaleModel> candidates = toRecords<SaleModel>(whereText(documents, "customer_id", customerId));
-    for (SaleModel& sale : candidates)
-      if (keep(sale)) sales.append(std::move(sale));
-  }
-  sortNewestFirst(sales);
-  co_return sales;
+  const bool repairing = !m_repairs.done();
+  // Named, not a temporary of the await expression, which GCC 12 destroys twice.
+  const std::optional<QString> group = repairing ? std::nullopt : customerId;
+  QList<SaleModel> sales = co_await readWithSnapshots<SaleModel>(CacheTable::kSales, includeDeleted, group,
+                                                                 &saleNeedsSnapshot, &newestFirst);
+  if (repairing) sales = co_await m_repairs.run(std::move(sales));
+  if (repairing || (customerId && customerId->isEmpty()))
+    sales = where(sales, customerId, [](const SaleModel& sale, const QString& id) { return sale.customerId == id; });
+  co_return where(sales, isQuotation,
+                  [](const SaleModel& sale, bool quotation) { return sale.isQuotation == quotation; });
 }
 
 QCoro::Task<QList<PurchaseModel>> RepositoryReads::getPurchases(std::optional<QString> supplierId,
                                                                 bool includeDeleted) {
-  const QList<QJsonObject> documents =
-      co_await readDocumentsWithSnapshots(CacheTable::kPurchases, includeDeleted, VaultLedger::lacksSnapshot);
-  QList<PurchaseModel> purchases = toRecords<PurchaseModel>(whereText(documents, "supplier_id", supplierId));
-  sortNewestFirst(purchases);
-  co_return purchases;
+  const QList<PurchaseModel> purchases = co_await readWithSnapshots<PurchaseModel>(
+      CacheTable::kPurchases, includeDeleted, supplierId, &purchaseNeedsSnapshot, &newestFirst);
+  co_return where(purchases, supplierId,
+                  [](const PurchaseModel& purchase, const QString& id) { return purchase.supplierId == id; });
 }
 
 QCoro::Task<QList<VaultTransactionModel>> RepositoryReads::getTransactions(std::optional<QString> personId,
                                                                            bool includeDeleted) {
-  const QList<QJsonObject> documents =
-      co_await readDocumentsWithSnapshots(CacheTable::kVault, includeDeleted, [](const QJsonObject& document) {
-        return VaultLedger::lacksSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
-      });
-  co_return ledgerRows(documents, personId);
+  const QList<VaultTransactionModel> rows = co_await readWithSnapshots<VaultTransactionModel>(
+      CacheTable::kVault, includeDeleted, personId, &rowNeedsSnapshot, &ledgerOrder);
+  co_return where(rows, personId,
+                  [](const VaultTransactionModel& row, const QString& id) { return row.personId == id; });
 }
 
 QCoro::Task<QList<PersonModel>> RepositoryReads::getPersons(std::optional<QString> type) {
@@ -120,16 +123,26 @@ QCoro::Task<std::optional<PersonModel>> RepositoryReads::getPerson(QString id) {
 }
 
 QCoro::Task<QList<ProductModel>> RepositoryReads::getProducts(std::optional<QString> supplierId) {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kProducts);
-  QList<ProductModel> products = toRecords<ProductModel>(whereText(documents, "supplier_id", supplierId));
-  std::sort(products.begin(), products.end(),
-            [](const ProductModel& a, const ProductModel& b) { return a.name < b.name; });
-  co_return products;
+  const QList<ProductModel> products =
+      co_await m_localDb.getTypedRecords<ProductModel>(CacheTable::kProducts, false, std::nullopt, &byName);
+  co_return where(products, supplierId,
+                  [](const ProductModel& product, const QString& id) { return product.supplierId == id; });
 }
 
 QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProduct(QString id) {
   const std::optional<QJsonObject> document = co_await m_localDb.getCachedRecordById(CacheTable::kProducts, id);
   co_return toRecord<ProductModel>(document);
+}
+
+// From the index by barcode: the products of the code alone are read, never the catalogue.
+QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByBarcode(QString code) {
+  const QString wanted = code.trimmed();
+  if (wanted.isEmpty()) co_return std::nullopt;
+  const QList<ProductModel> products =
+      co_await m_localDb.getTypedRecords<ProductModel>(CacheTable::kProducts, false, wanted, &byName);
+  for (const ProductModel& product : products)
+    if (product.barcode && product.barcode->trimmed() == wanted) co_return product;
+  co_return std::nullopt;
 }
 
 QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByName(QString name) {
@@ -149,10 +162,7 @@ QCoro::Task<QList<CategoryModel>> RepositoryReads::getCategories(QString type) {
 }
 
 QCoro::Task<QList<ExpenseModel>> RepositoryReads::getExpenses() {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kExpenses);
-  QList<ExpenseModel> expenses = toRecords<ExpenseModel>(documents);
-  sortNewestFirst(expenses);
-  co_return expenses;
+  return m_localDb.getTypedRecords<ExpenseModel>(CacheTable::kExpenses, false, std::nullopt, &newestFirst);
 }
 
 QCoro::Task<std::optional<SaleModel>> RepositoryReads::getSale(QString id) {
@@ -164,16 +174,17 @@ QCoro::Task<std::optional<PurchaseModel>> RepositoryReads::getPurchase(QString i
 }
 
 QCoro::Task<QList<SaleItemModel>> RepositoryReads::getSaleItems(QString saleId) {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kSaleItems);
-  QList<SaleItemModel> lines;
-  for (const QJsonObject& document : documents)
-    if (RecordMap::text(document, "sale_id", QString()) == saleId) lines.append(SaleItemModel::fromMap(document));
-  co_return lines;
+  const QList<SaleItemModel> lines =
+      co_await m_localDb.getTypedRecords<SaleItemModel>(CacheTable::kSaleItems, false, saleId);
+  co_return where(lines, std::optional<QString>(saleId),
+                  [](const SaleItemModel& line, const QString& id) { return line.saleId == id; });
 }
 
 QCoro::Task<QList<PurchaseItemModel>> RepositoryReads::getPurchaseItems(QString purchaseId) {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kPurchaseItems);
-  co_return toRecords<PurchaseItemModel>(whereText(documents, "purchase_id", purchaseId));
+  const QList<PurchaseItemModel> lines =
+      co_await m_localDb.getTypedRecords<PurchaseItemModel>(CacheTable::kPurchaseItems, false, purchaseId);
+  co_return where(lines, std::optional<QString>(purchaseId),
+                  [](const PurchaseItemModel& line, const QString& id) { return line.purchaseId == id; });
 }
 
 namespace {
@@ -206,23 +217,26 @@ QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> RepositoryReads::getMultiP
 }
 
 QCoro::Task<QList<ItemMovementModel>> RepositoryReads::getProductMovements(QString productId) {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kMovements);
-  QList<ItemMovementModel> movements = toRecords<ItemMovementModel>(whereText(documents, "product_id", productId));
-  sortNewestFirst(movements);
-  co_return movements;
+  const QList<ItemMovementModel> movements =
+      co_await m_localDb.getTypedRecords<ItemMovementModel>(CacheTable::kMovements, false, productId, &newestFirst);
+  co_return where(movements, std::optional<QString>(productId),
+                  [](const ItemMovementModel& movement, const QString& id) { return movement.productId == id; });
 }
 
 QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getWarehouseStocks(QString warehouseId) {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kWarehouseStocks);
-  co_return onePerKey(whereText(documents, "warehouse_id", warehouseId),
+  const QList<WarehouseStockModel> rows =
+      co_await m_localDb.getTypedRecords<WarehouseStockModel>(CacheTable::kWarehouseStocks, false);
+  co_return onePerKey(where(rows, std::optional<QString>(warehouseId),
+                            [](const WarehouseStockModel& row, const QString& id) { return row.warehouseId == id; }),
                       [](const WarehouseStockModel& row) { return row.productId; });
 }
 
 QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getAllWarehouseStocks() {
   try {
-    const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kWarehouseStocks);
+    const QList<WarehouseStockModel> rows =
+        co_await m_localDb.getTypedRecords<WarehouseStockModel>(CacheTable::kWarehouseStocks, false);
     co_return onePerKey(
-        documents, [](const WarehouseStockModel& row) { return row.warehouseId + QLatin1Char('_') + row.productId; });
+        rows, [](const WarehouseStockModel& row) { return row.warehouseId + QLatin1Char('_') + row.productId; });
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Reading the warehouse stock failed:" << error.what();
@@ -231,10 +245,10 @@ QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getAllWarehouseStocks()
 }
 
 QCoro::Task<QHash<QString, DateTime>> RepositoryReads::getLastTransactionDates() {
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kVault);
+  const QList<VaultTransactionModel> rows =
+      co_await m_localDb.getTypedRecords<VaultTransactionModel>(CacheTable::kVault, false);
   QHash<QString, DateTime> lastDates;
-  for (const QJsonObject& document : documents) {
-    const VaultTransactionModel row = VaultTransactionModel::fromMap(document);
+  for (const VaultTransactionModel& row : rows) {
     if (!row.personId) continue;
     const auto entry = lastDates.find(*row.personId);
     if (entry == lastDates.end())

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <optional>
 
 #include "core/utils/date_time.h"
@@ -29,7 +28,8 @@ class SnapshotBackfill;
 // The repository's readers: records from the record cache, never the backend. List readers return live records
 // only, except those that take includeDeleted. A filter left unset is not applied. A reader that meets an invoice or
 // ledger row without its balance snapshot starts the backfill first (until it has completed once in this run), and
-// the first read of the whole sales list runs the sale repairs.
+// the first read of the whole sales list runs the sale repairs. The records come typed, filtered by the copies'
+// indexes (a person's invoices and rows, an invoice's lines, a barcode) and ordered on the database worker.
 class RepositoryReads {
  public:
   RepositoryReads(LocalDbService& localDb, SnapshotBackfill& backfill, SaleRepairs& repairs)
@@ -43,6 +43,8 @@ class RepositoryReads {
   QCoro::Task<std::optional<PersonModel>> getPerson(QString id);
   QCoro::Task<QList<ProductModel>> getProducts(std::optional<QString> supplierId);
   QCoro::Task<std::optional<ProductModel>> getProduct(QString id);
+  // The first product by name whose barcode, trimmed, is the code trimmed; none for an empty code.
+  QCoro::Task<std::optional<ProductModel>> getProductByBarcode(QString code);
   QCoro::Task<std::optional<ProductModel>> getProductByName(QString name);
   QCoro::Task<QList<CategoryModel>> getCategories(QString type);
   QCoro::Task<QList<ExpenseModel>> getExpenses();
@@ -59,9 +61,10 @@ class RepositoryReads {
   QCoro::Task<QHash<QString, DateTime>> getLastTransactionDates();
 
  private:
-  QCoro::Task<QList<QJsonObject>> readDocuments(QString table, bool includeDeleted);
-  QCoro::Task<QList<QJsonObject>> readDocumentsWithSnapshots(QString table, bool includeDeleted,
-                                                             std::function<bool(const QJsonObject&)> needsSnapshot);
+  template <typename Record>
+  QCoro::Task<QList<Record>> readWithSnapshots(QString table, bool includeDeleted, std::optional<QString> group,
+                                               bool (*needsSnapshot)(const Record&),
+                                               bool (*before)(const Record&, const Record&));
   template <typename Record>
   QCoro::Task<std::optional<Record>> readRecordWithSnapshot(QString table, QString id, bool quotationsHaveNone);
 

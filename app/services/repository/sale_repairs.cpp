@@ -34,7 +34,9 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::run(QList<SaleModel> sales) {
 
   QList<KeyRepair> repairs;
   if (paymentMethods && paymentMethodRepairDue(sales)) {
-    const QList<QJsonObject> vaultRows = co_await m_localDb.getCachedRecords(CacheTable::kVault);
+    // Only rows whose notes may name a method are read: the ledger is not loaded for the first list of sales.
+    const QList<QJsonObject> vaultRows =
+        co_await m_localDb.getCachedRecordsHolding(CacheTable::kVault, kMethodSeparator);
     repairPaymentMethods(sales, vaultRows, repairs);
   }
   if (serials) repairSerials(sales, repairs);

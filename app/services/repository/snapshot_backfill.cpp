@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
 
 #include "core/logging.h"
@@ -10,6 +11,7 @@
 #include "services/invoices/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
+#include "services/localdb/local_store.h"
 #include "services/repository/record_lists.h"
 
 namespace {
@@ -34,112 +36,132 @@ struct SnapshotWrite {
   double after = 0;
 };
 
-// All snapshots are written in one job. Only the two snapshot keys of the document as it is now are written, so
-// that a change another task made to the record since the walk read it is kept; a record that has meanwhile got
-// its snapshot is left alone.
-QCoro::Task<> writeSnapshots(LocalDbService& db, QList<SnapshotWrite> writes) {
-  return db.runInTransaction([writes = std::move(writes)](LocalStore& store) {
-    for (const SnapshotWrite& write : writes) {
-      std::optional<QJsonObject> document = store.cache.getCachedRecordById(write.table, write.id);
-      if (!document || !VaultLedger::lacksSnapshot(*document)) continue;
-      document->insert(QStringLiteral("previous_balance"), write.previous);
-      document->insert(QStringLiteral("balance_after"), write.after);
-      store.cache.updateCacheRecord(write.table, write.id, *document);
-    }
-  });
-}
-
-// Replays each person's history from the opening balance, oldest first, and returns the snapshots that are
-// missing. The effects are those of the balance recalculation, so the last snapshot of a person is the balance
-// the recalculation stores: an invoice moves the balance by its total (a returned one by nothing) together with
-// its own payment rows, and every other row by its ledger effect.
+// Replays the person's history from the opening balance, oldest first, and adds the snapshots that are missing. The
+// effects are those of the balance recalculation, so the last snapshot of a person is the balance the
+// recalculation stores: an invoice moves the balance by its total (a returned one by nothing) together with its own
+// payment rows, and every other row by its ledger effect. `mine` are the person's live invoices in cache order
+// (quotations left out), `personRows` the person's live ledger rows as the ledger lists them.
 template <typename Invoice>
-QList<SnapshotWrite> missingSnapshots(const QList<Invoice>& invoices, const QList<PersonModel>& persons,
-                                      const QList<VaultTransactionModel>& rows) {
+void walkPerson(const PersonModel& person, const QList<Invoice>& mine, const QList<VaultTransactionModel>& personRows,
+                QList<SnapshotWrite>& writes) {
   using K = InvoiceKind<Invoice>;
-  QList<SnapshotWrite> writes;
-  // An invoice without a person has no ledger: its snapshot is what it left unpaid.
-  for (const Invoice& invoice : invoices) {
-    if (hasText(K::person(invoice)) || invoice.previousBalance || !invoice.id) continue;
-    const double unpaid = invoice.total - invoice.amountPaid;
-    writes << SnapshotWrite{K::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
+  if (mine.isEmpty() && personRows.isEmpty()) return;
+  const InvoicePaymentRows payments = K::paymentRows(mine);
+  QHash<QString, qsizetype> invoiceById;
+  for (qsizetype i = 0; i < mine.size(); ++i)
+    if (mine.at(i).id && !invoiceById.contains(*mine.at(i).id)) invoiceById.insert(*mine.at(i).id, i);
+
+  QList<double> invoiceEffects;
+  for (const Invoice& invoice : mine) invoiceEffects << (invoice.isReturn ? 0.0 : invoice.total);
+  QList<TimelineEvent> timeline;
+  QList<TimelineEvent> rowEvents;
+  for (qsizetype r = 0; r < personRows.size(); ++r) {
+    const VaultTransactionModel& row = personRows.at(r);
+    const double effect = VaultLedger::balanceChange(row.type, row.amount, K::kCustomer);
+    qsizetype invoice = payments.invoiceOf(row);
+    if (invoice < 0 && row.notes) invoice = invoiceById.value(*row.notes, -1);
+    if (invoice >= 0)
+      invoiceEffects[invoice] += effect;
+    else
+      rowEvents << TimelineEvent{row.date, effect, -1, r};
   }
+  for (qsizetype i = 0; i < mine.size(); ++i) timeline << TimelineEvent{mine.at(i).date, invoiceEffects.at(i), i, -1};
+  timeline << rowEvents;
+  // Events of the same time keep their order: invoices first, then rows as the ledger lists them.
+  std::stable_sort(timeline.begin(), timeline.end(),
+                   [](const TimelineEvent& a, const TimelineEvent& b) { return a.date < b.date; });
 
-  QHash<QString, QList<Invoice>> invoicesOf;
-  for (const Invoice& invoice : invoices)
-    if (hasText(K::person(invoice))) invoicesOf[*K::person(invoice)] << invoice;
-  QHash<QString, QList<VaultTransactionModel>> rowsOf;
-  for (const VaultTransactionModel& row : rows)
-    if (hasText(row.personId)) rowsOf[*row.personId] << row;
-
-  for (const PersonModel& person : persons) {
-    if (!person.id) continue;
-    const QList<Invoice> mine = invoicesOf.value(*person.id);
-    const QList<VaultTransactionModel> personRows = rowsOf.value(*person.id);
-    if (mine.isEmpty() && personRows.isEmpty()) continue;
-
-    const InvoicePaymentRows payments = K::paymentRows(mine);
-    QHash<QString, qsizetype> invoiceById;
-    for (qsizetype i = 0; i < mine.size(); ++i)
-      if (mine.at(i).id && !invoiceById.contains(*mine.at(i).id)) invoiceById.insert(*mine.at(i).id, i);
-
-    QList<double> invoiceEffects;
-    for (const Invoice& invoice : mine) invoiceEffects << (invoice.isReturn ? 0.0 : invoice.total);
-    QList<TimelineEvent> timeline;
-    QList<TimelineEvent> rowEvents;
-    for (qsizetype r = 0; r < personRows.size(); ++r) {
-      const VaultTransactionModel& row = personRows.at(r);
-      const double effect = VaultLedger::balanceChange(row.type, row.amount, K::kCustomer);
-      qsizetype invoice = payments.invoiceOf(row);
-      if (invoice < 0 && row.notes) invoice = invoiceById.value(*row.notes, -1);
-      if (invoice >= 0)
-        invoiceEffects[invoice] += effect;
-      else
-        rowEvents << TimelineEvent{row.date, effect, -1, r};
+  double balance = person.openingBalance;
+  for (const TimelineEvent& event : timeline) {
+    const double after = balance + event.effect;
+    if (event.invoice >= 0) {
+      const Invoice& invoice = mine.at(event.invoice);
+      if (!invoice.previousBalance && invoice.id) writes << SnapshotWrite{K::table(), *invoice.id, balance, after};
+    } else {
+      const VaultTransactionModel& row = personRows.at(event.row);
+      if (!row.previousBalance && row.id) writes << SnapshotWrite{CacheTable::kVault, *row.id, balance, after};
     }
-    for (qsizetype i = 0; i < mine.size(); ++i) timeline << TimelineEvent{mine.at(i).date, invoiceEffects.at(i), i, -1};
-    timeline << rowEvents;
-    // Events of the same time keep their order: invoices first, then rows as the ledger lists them.
-    std::stable_sort(timeline.begin(), timeline.end(),
-                     [](const TimelineEvent& a, const TimelineEvent& b) { return a.date < b.date; });
-
-    double balance = person.openingBalance;
-    for (const TimelineEvent& event : timeline) {
-      const double after = balance + event.effect;
-      if (event.invoice >= 0) {
-        const Invoice& invoice = mine.at(event.invoice);
-        if (!invoice.previousBalance && invoice.id) writes << SnapshotWrite{K::table(), *invoice.id, balance, after};
-      } else {
-        const VaultTransactionModel& row = personRows.at(event.row);
-        if (!row.previousBalance && row.id) writes << SnapshotWrite{CacheTable::kVault, *row.id, balance, after};
-      }
-      balance = after;
-    }
+    balance = after;
   }
-  return writes;
 }
 
+// The persons of a kind whose records were marked, each walked whole: their invoices and rows come from the
+// indexes by person. A person that is not cached, deleted or of the other kind is left alone.
 template <typename Invoice>
-QList<Invoice> liveInvoices(const QList<QJsonObject>& documents) {
-  QList<Invoice> invoices;
-  for (const QJsonObject& document : documents) {
-    Invoice invoice = Invoice::fromMap(document);
-    if (!invoice.isDeleted) invoices << std::move(invoice);
+void walkPersons(LocalStore& store, const QSet<QString>& personIds, QList<SnapshotWrite>& writes) {
+  using K = InvoiceKind<Invoice>;
+  const QString& type = K::kCustomer ? VaultLedger::kCustomer : VaultLedger::kSupplier;
+  for (const QString& id : personIds) {
+    const std::optional<QJsonObject> document = store.cache.getCachedRecordById(CacheTable::kPersons, id);
+    if (!document) continue;
+    const PersonModel person = PersonModel::fromMap(*document);
+    if (person.type != type) continue;
+    QList<Invoice> mine = store.cache.getTypedRecords<Invoice>(K::table(), false, id);
+    mine.removeIf([&id](const Invoice& invoice) { return K::person(invoice) != id || K::isQuotation(invoice); });
+    QList<VaultTransactionModel> rows =
+        store.cache.getTypedRecords<VaultTransactionModel>(CacheTable::kVault, false, id, &RecordLists::ledgerOrder);
+    rows.removeIf([&id](const VaultTransactionModel& row) { return row.personId != id; });
+    walkPerson(person, mine, rows, writes);
   }
-  return invoices;
 }
 
-struct Ledger {
-  QList<PersonModel> persons;
-  QList<VaultTransactionModel> rows;
-};
+// A live invoice without a person has no ledger: its snapshot is what it left unpaid.
+template <typename Invoice>
+void walkIn(const Invoice& invoice, QList<SnapshotWrite>& writes) {
+  using K = InvoiceKind<Invoice>;
+  if (invoice.isDeleted || K::isQuotation(invoice) || invoice.previousBalance || !invoice.id) return;
+  const double unpaid = invoice.total - invoice.amountPaid;
+  writes << SnapshotWrite{K::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
+}
 
-// The live persons of a type and every live ledger row, as the ledger lists them. Read for each kind of invoice
-// anew: the customers' pass may have given some rows their snapshots.
-QCoro::Task<Ledger> readLedger(LocalDbService& db, QString personType) {
-  const QList<QJsonObject> persons = co_await db.getCachedRecords(CacheTable::kPersons);
-  const QList<QJsonObject> rows = co_await db.getCachedRecords(CacheTable::kVault);
-  co_return Ledger{RecordLists::persons(persons, personType), RecordLists::ledgerRows(rows, std::nullopt)};
+// The whole walk as one job of the store: the marked records, the persons they belong to, the snapshots written
+// (only the two keys, into each document as it is now), and the marks cleared. Returns whether anything was marked.
+bool walkMarked(LocalStore& store) {
+  const QList<std::pair<QString, QString>> marked = store.snapshotMarks.due();
+  if (marked.isEmpty()) return false;
+  qCInfo(lcRepository).noquote() << "[LocalRepository]"
+                                 << "Filling in the missing balance snapshots of" << marked.size() << "records";
+  for (const QString& table : {CacheTable::kSales, CacheTable::kPurchases, CacheTable::kVault})
+    store.cache.loadTable(table);
+
+  QSet<QString> customers;
+  QSet<QString> suppliers;
+  QList<SnapshotWrite> writes;
+  for (const auto& [table, id] : marked) {
+    const std::optional<QJsonObject> document = store.cache.getCachedRecordById(table, id);
+    if (!document) continue;
+    if (table == CacheTable::kSales) {
+      const SaleModel sale = SaleModel::fromMap(*document);
+      if (hasText(sale.customerId))
+        customers << *sale.customerId;
+      else
+        walkIn(sale, writes);
+    } else if (table == CacheTable::kPurchases) {
+      const PurchaseModel purchase = PurchaseModel::fromMap(*document);
+      if (hasText(purchase.supplierId))
+        suppliers << *purchase.supplierId;
+      else
+        walkIn(purchase, writes);
+    } else if (const std::optional<QString> personId = RecordMap::text(*document, "person_id"); hasText(personId)) {
+      // The person's kind decides the pass; the pass checks it again.
+      customers << *personId;
+      suppliers << *personId;
+    }
+  }
+  walkPersons<SaleModel>(store, customers, writes);
+  walkPersons<PurchaseModel>(store, suppliers, writes);
+
+  for (const SnapshotWrite& write : writes) {
+    std::optional<QJsonObject> document = store.cache.getCachedRecordById(write.table, write.id);
+    if (!document || !VaultLedger::lacksSnapshot(*document)) continue;
+    document->insert(QStringLiteral("previous_balance"), write.previous);
+    document->insert(QStringLiteral("balance_after"), write.after);
+    store.cache.updateCacheRecord(write.table, write.id, *document);
+  }
+  store.snapshotMarks.clearAll();
+  qCInfo(lcRepository).noquote() << "[LocalRepository]"
+                                 << "Filled in" << writes.size() << "balance snapshots";
+  return true;
 }
 
 }  // namespace
@@ -148,38 +170,8 @@ QCoro::Task<> SnapshotBackfill::run() {
   if (m_running) co_return;
   m_running = true;
   QPointer<SnapshotBackfill> self(this);
-  // The store outlives the repository; this object may not, so nothing of it is touched after an await but through
-  // `self`.
-  LocalDbService& db = m_localDb;
   try {
-    const QList<QJsonObject> sales = co_await db.getAllCachedRecords(CacheTable::kSales);
-    const QList<QJsonObject> purchases = co_await db.getAllCachedRecords(CacheTable::kPurchases);
-    const QList<QJsonObject> vault = co_await db.getAllCachedRecords(CacheTable::kVault);
-    const bool salesMissing = std::any_of(sales.cbegin(), sales.cend(), [](const QJsonObject& document) {
-      return VaultLedger::lacksSnapshot(document) && !RecordMap::trueOnlyFlag(document, "is_quotation");
-    });
-    const bool purchasesMissing = std::any_of(purchases.cbegin(), purchases.cend(), VaultLedger::lacksSnapshot);
-    const bool vaultMissing = std::any_of(vault.cbegin(), vault.cend(), [](const QJsonObject& document) {
-      return VaultLedger::lacksSnapshot(document) && !RecordMap::isAbsent(document.value(QLatin1String("person_id")));
-    });
-
-    if (salesMissing || purchasesMissing || vaultMissing) {
-      qCInfo(lcRepository).noquote() << "[LocalRepository]"
-                                     << "Filling in the missing balance snapshots of invoices and vault rows";
-      if (salesMissing || vaultMissing) {
-        QList<SaleModel> live = liveInvoices<SaleModel>(sales);
-        live.removeIf([](const SaleModel& sale) { return sale.isQuotation; });
-        const Ledger ledger = co_await readLedger(db, VaultLedger::kCustomer);
-        co_await writeSnapshots(db, missingSnapshots(live, ledger.persons, ledger.rows));
-      }
-      if (purchasesMissing || vaultMissing) {
-        const Ledger ledger = co_await readLedger(db, VaultLedger::kSupplier);
-        co_await writeSnapshots(db,
-                                missingSnapshots(liveInvoices<PurchaseModel>(purchases), ledger.persons, ledger.rows));
-      }
-      qCInfo(lcRepository).noquote() << "[LocalRepository]"
-                                     << "Filled in the missing balance snapshots";
-    }
+    co_await m_localDb.runInTransaction(&walkMarked);
     if (self) m_done = true;
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"

@@ -6,8 +6,11 @@
 class LocalDbService;
 
 // Fills in the balance snapshots that pulled or older invoices and person-linked vault rows lack, by replaying each
-// person's history from the opening balance under the balance recalculation's ledger rule. Readers that meet a
-// record without its snapshot start it until it has completed once in this run.
+// person's history from the opening balance under the balance recalculation's ledger rule. It walks only the persons
+// of the records the cache marked when it wrote them without a snapshot (SnapshotMarks), as one job, and clears the
+// marks: a record that gets no snapshot by rule (an invoice's payment row) is walked once, so a store whose records
+// have all had their walk costs the next start one look at the marks. Readers that meet a record without its
+// snapshot start it until it has completed once in this run.
 class SnapshotBackfill : public QObject {
   Q_OBJECT
 

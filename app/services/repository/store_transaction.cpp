@@ -33,6 +33,10 @@ QList<QJsonObject> StoreTransaction::liveDocuments(const QString& table) {
   return m_store.cache.getCachedRecords(table);
 }
 
+QList<QJsonObject> StoreTransaction::liveGroupDocuments(const QString& table, const QString& group) {
+  return m_store.cache.getGroupRecords(table, group);
+}
+
 void StoreTransaction::cacheAndQueue(const QString& table, const QString& operation, const QString& id,
                                      const QJsonObject& document, const std::optional<QJsonObject>& payload) {
   m_store.cache.updateCacheRecord(table, id, document);

@@ -37,6 +37,8 @@ class APP_EXPORT StoreTransaction {
   // Whether the table holds the record, deleted or not.
   bool holds(const QString& table, const QString& id);
   QList<QJsonObject> liveDocuments(const QString& table);
+  // The live documents of one group, from the copy's index (CacheStore::getGroupRecords).
+  QList<QJsonObject> liveGroupDocuments(const QString& table, const QString& group);
 
   // The document first, then exactly one operation for it, which carries the document or, when given, `payload`.
   void cacheAndQueue(const QString& table, const QString& operation, const QString& id, const QJsonObject& document,

@@ -78,6 +78,7 @@ inline const QList<QPair<QString, QStringList>>& expectedTables() {
        {"id TEXT NOTNULL pk", "transfer_id TEXT NOTNULL", "product_id TEXT NOTNULL", "quantity REAL NOTNULL",
         "created_at INTEGER NULL"}},
       {"balance_recalculations", {"person_id TEXT NOTNULL pk"}},
+      {"snapshots_due", {"target_table TEXT NOTNULL pk", "record_id TEXT NOTNULL pk"}},
   };
   return tables;
 }

@@ -3,6 +3,8 @@
 
 #include "await_task.h"
 #include "core/errors.h"
+#include "data/models/catalogue/vault_transaction_model.h"
+#include "data/models/invoices/sale_model.h"
 #include "statement_log.h"
 #include "temporary_store.h"
 
@@ -22,6 +24,7 @@ class LocalDbCacheTest : public QObject {
   void clearTableCacheDuringLoadLeavesNoCopy();
   void transactionReadsItsOwnWrites();
   void failedTransactionRollsBackFileAndMemory();
+  void typedRecordsAreTheReadersAndFollowWrites();
 };
 
 void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
@@ -221,4 +224,57 @@ void LocalDbCacheTest::failedTransactionRollsBackFileAndMemory() {
 }
 
 QTEST_GUILESS_MAIN(LocalDbCacheTest)
+// Enough sales that they are built on several threads; every write drops what was built of its record.
+void LocalDbCacheTest::typedRecordsAreTheReadersAndFollowWrites() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> sales;
+  for (int i = 0; i < 6000; ++i)
+    sales.append(record(QStringLiteral("s%1").arg(i),
+                        {{"customer_id", QStringLiteral("c%1").arg(i % 7)},
+                         {"total", i * 1.5},
+                         {"date", QStringLiteral("2024-01-01T10:%1:00").arg(i % 60, 2, 10, QLatin1Char('0'))},
+                         {"is_deleted", i % 10 == 0}}));
+  awaitTask(s.cacheRecords("sales", sales));
+  const auto totals = [](const QList<SaleModel>& list) {
+    QList<double> values;
+    for (const SaleModel& sale : list) values << sale.total;
+    return values;
+  };
+  QList<SaleModel> expected;
+  for (const QJsonObject& sale : awaitTask(s.getCachedRecords("sales"))) expected << SaleModel::fromMap(sale);
+  QCOMPARE(totals(awaitTask(s.getTypedRecords<SaleModel>("sales", false))), totals(expected));
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", true)).size(), 6000);
+
+  QJsonObject changed = sales.at(3);
+  changed.insert("total", -1);
+  awaitTask(s.updateCacheRecord("sales", "s3", changed));
+  const QList<SaleModel> ofOne = awaitTask(s.getTypedRecords<SaleModel>("sales", false, QStringLiteral("c3")));
+  QCOMPARE(ofOne.first().total, -1.0);
+  QVERIFY(std::all_of(ofOne.cbegin(), ofOne.cend(), [](const SaleModel& sale) { return sale.customerId == "c3"; }));
+
+  // Ledger rows, read by person and in an order of their own, the way the ledger reads them.
+  QList<QJsonObject> rows;
+  for (int i = 0; i < 6000; ++i)
+    rows.append(record(QStringLiteral("v%1").arg(i), {{"person_id", QStringLiteral("c%1").arg(i % 7)},
+                                                      {"amount", i},
+                                                      {"type", "payment"},
+                                                      {"title", "دفعة"},
+                                                      {"notes", QStringLiteral("بطاقة - s%1").arg(i)},
+                                                      {"date", "2024-01-01T10:00:00"}}));
+  awaitTask(s.cacheRecords("vault_transactions", rows));
+  const QList<VaultTransactionModel> ledger = awaitTask(s.getTypedRecords<VaultTransactionModel>(
+      "vault_transactions", false, std::nullopt,
+      [](const VaultTransactionModel& a, const VaultTransactionModel& b) { return a.amount > b.amount; }));
+  QCOMPARE(ledger.size(), 6000);
+  QCOMPARE(ledger.first().amount, 5999.0);
+  QCOMPARE(
+      awaitTask(s.getTypedRecords<VaultTransactionModel>("vault_transactions", false, QStringLiteral("c2"))).size(),
+      857);
+
+  changed.insert("date", "yesterday");
+  awaitTask(s.updateCacheRecord("sales", "s3", changed));
+  QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.getTypedRecords<SaleModel>("sales", false)));
+}
+
 #include "tst_local_db_cache.moc"

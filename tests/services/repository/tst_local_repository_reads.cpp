@@ -143,6 +143,47 @@ class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
     QVERIFY(!awaitTask(repo->getProductByName("juice")));
   }
 
+  void productByBarcode_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("expected");  // empty: none
+    QTest::newRow("blanks around the scanned code") << " 6221000000017 "
+                                                    << "cola";
+    QTest::newRow("blanks around the stored barcode") << "6221000000024"
+                                                      << "water";
+    QTest::newRow("two products of one code: the first by name") << "6221000000031"
+                                                                 << "Apple juice";
+    QTest::newRow("a deleted product's code") << "6221000000048"
+                                              << "";
+    QTest::newRow("a code no product carries") << "6221000000055"
+                                               << "";
+    QTest::newRow("a part of a code") << "622100000001"
+                                      << "";
+    QTest::newRow("an empty code") << "  "
+                                   << "";
+  }
+  // A scanned code is found through the catalogue's index by barcode: the catalogue is never listed for it.
+  void productByBarcode() {
+    QFETCH(QString, code);
+    QFETCH(QString, expected);
+    seed("products", {
+                         {{"id", "p1"}, {"name", "cola"}, {"barcode", "6221000000017"}},
+                         {{"id", "p2"}, {"name", "water"}, {"barcode", " 6221000000024 "}},
+                         {{"id", "p3"}, {"name", "Orange juice"}, {"barcode", "6221000000031"}},
+                         {{"id", "p4"}, {"name", "Apple juice"}, {"barcode", "6221000000031"}},
+                         {{"id", "p5"}, {"name", "old"}, {"barcode", "6221000000048"}, {"is_deleted", true}},
+                         {{"id", "p6"}, {"name", "no code"}},
+                     });
+    awaitTask(repo->getProducts());
+    const qint64 listed = awaitTask(db->wholeTableCopies("products"));
+    const std::optional<ProductModel> found = awaitTask(repo->getProductByBarcode(code));
+    QCOMPARE(found ? found->name : QString(), expected);
+    QCOMPARE(awaitTask(db->wholeTableCopies("products")), listed);
+    // The index follows the catalogue's writes.
+    seed("products", {{{"id", "p7"}, {"name", "new"}, {"barcode", code.trimmed()}}});
+    if (!code.trimmed().isEmpty() && expected.isEmpty())
+      QCOMPARE(awaitTask(repo->getProductByBarcode(code)).value().id, QStringLiteral("p7"));
+  }
+
   void categoriesAndExpenses() {
     seed("categories", {
                            {{"id", "1"}, {"name", "drinks"}},

@@ -1,4 +1,5 @@
 #include "data/database/sqlite_connection.h"
+#include "log_capture.h"
 #include "repository_fixture.h"
 
 namespace {
@@ -33,6 +34,12 @@ class RepositoryStartUpTest : public QObject, public RepositoryFixture {
       for (const QVariantMap& row : connection.select(QStringLiteral("SELECT person_id FROM balance_recalculations;")))
         ids << row.value(QStringLiteral("person_id")).toString();
       return ids;
+    }));
+  }
+
+  int cacheWrites() {
+    return awaitTask(db->database().run([](SqliteConnection& connection) {
+      return connection.scalar(QStringLiteral("SELECT n FROM cache_writes;")).toInt();
     }));
   }
 
@@ -83,6 +90,44 @@ class RepositoryStartUpTest : public QObject, public RepositoryFixture {
     awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {}, creditSale(50, 0), std::nullopt));
     QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 50.0);
     QCOMPARE(dueBalances(), QStringList{"c2"});
+  }
+
+  // The sale's payment row never gets a snapshot by rule; once walked, a later start writes and walks nothing, and
+  // a row written without a snapshot afterwards is walked at the next start.
+  void backfillConvergesAcrossStarts() {
+    seed("sales", {{{"id", "s1"},
+                    {"customer_id", "c1"},
+                    {"total", 40},
+                    {"amount_paid", 10},
+                    {"serial_number", 1},
+                    {"date", "2024-03-01T10:00:00"}}});
+    seed("vault_transactions", {{{"id", "v1"},
+                                 {"person_id", "c1"},
+                                 {"type", "sale"},
+                                 {"amount", 10},
+                                 {"notes", "s1"},
+                                 {"date", "2024-03-01T10:00:00"}}});
+    awaitTask(repo->backfillHistoricalInvoiceSnapshots());
+    QCOMPARE(cached("sales", "s1")->value("balance_after").toDouble(), 30.0);
+    QVERIFY(!cached("vault_transactions", "v1")->contains("previous_balance"));
+
+    restartRepository();
+    runSql(
+        "CREATE TEMP TABLE cache_writes (n INTEGER); INSERT INTO cache_writes VALUES (0); "
+        "CREATE TEMP TRIGGER count_updates AFTER UPDATE ON data_cache BEGIN UPDATE cache_writes SET n = n + 1; END; "
+        "CREATE TEMP TRIGGER count_inserts AFTER INSERT ON data_cache BEGIN UPDATE cache_writes SET n = n + 1; END;");
+    LogCapture log;
+    awaitTask(repo->backfillHistoricalInvoiceSnapshots());
+    QCOMPARE(cacheWrites(), 0);
+    // A walk says what it fills in; this start had nothing to walk.
+    QCOMPARE(log.linesStartingWith("[LocalRepository]"), QStringList());
+
+    seed("vault_transactions",
+         {{{"id", "v2"}, {"person_id", "c1"}, {"type", "payment"}, {"amount", 5}, {"date", "2024-03-02T10:00:00"}}});
+    restartRepository();
+    awaitTask(repo->backfillHistoricalInvoiceSnapshots());
+    QCOMPARE(cached("vault_transactions", "v2")->value("previous_balance").toDouble(), 30.0);
+    QCOMPARE(cached("vault_transactions", "v2")->value("balance_after").toDouble(), 25.0);
   }
 
   void backfillStartsWithoutARead() {
