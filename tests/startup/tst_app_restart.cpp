@@ -7,7 +7,7 @@
 #include "core/errors.h"
 #include "core/service_locator.h"
 #include "log_capture.h"
-#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"

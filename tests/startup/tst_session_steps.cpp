@@ -10,7 +10,7 @@
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/remote/device_registry_service.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 #include "services/sync/sync_service.h"
 #include "startup/session_steps.h"
 

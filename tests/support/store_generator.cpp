@@ -15,12 +15,12 @@
 #include "data/models/catalogue/expense_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "services/invoices/new_invoice.h"
-#include "services/invoices/vault_ledger.h"
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/vault_ledger.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "await_task.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 
 SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed) : client(std::move(signedIn)) {
   const std::optional<BackendUser> user = client->auth()->currentUser();

@@ -8,7 +8,7 @@
 #include "presentation/controllers/dashboard_controller.h"
 #include "presentation/controllers/finance_controller.h"
 #include "presentation/controllers/inventory_controller.h"
-#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/people_controller.h"
 #include "presentation/controllers/purchases_controller.h"
 #include "presentation/sales/sales_controller.h"

@@ -11,7 +11,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
-#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
@@ -79,13 +79,20 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_currency(services.currency),
       m_documents(services.documents),
       m_warehouse(services.warehouse),
-      m_navigator(services.navigator) {
+      m_navigator(services.navigator),
+      m_tabs(services.tabs) {
   reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
            [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
   reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
            [this] { detach(loadSales(), lcUi(), QStringLiteral("SalesController loadSales")); });
   reloadOn({QStringLiteral("persons")},
            [this] { detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers")); });
+  if (m_tabs) {
+    connect(m_tabs, &MainController::tabShown, this, [this](int index) {
+      if (index == MainController::kPointOfSaleTab)
+        detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
+    });
+  }
 }
 
 namespace {
@@ -99,6 +106,7 @@ SalesServices servicesFromLocator() {
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+      .tabs = ServiceLocator::findIfRegistered<MainController>(),
   };
 }
 }  // namespace
@@ -790,7 +798,7 @@ QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
   m_editingSale = sale;
   m_warehouseAtEdit = sellingWarehouse();
   if (m_navigator) m_navigator->popToRoot();
-  if (ServiceLocator::isRegistered<MainController>()) ServiceLocator::find<MainController>()->navigateTo(1);
+  if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);
   const QList<SaleItemModel> lines = co_await m_repository.getSaleItems(*sale.id);
   if (!self) co_return;
   m_editedSaleQuantities.clear();
@@ -838,7 +846,7 @@ void SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
     m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
   }
   if (m_navigator) m_navigator->closeTopRoute();
-  if (ServiceLocator::isRegistered<MainController>()) ServiceLocator::find<MainController>()->navigateTo(1);
+  if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);
   emit checkoutChanged();
 }
 

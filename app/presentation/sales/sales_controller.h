@@ -27,6 +27,7 @@
 
 class CurrencyService;
 class LocalRepository;
+class MainController;
 class Navigator;
 class RealtimeService;
 class SaleDocuments;
@@ -48,6 +49,9 @@ struct SalesServices {
   SyncService* sync = nullptr;
   WarehouseSelection* warehouse = nullptr;
   Navigator* navigator = nullptr;
+  // The main view's tabs: an edit or an imported quotation brings the point of sale forward, which then shows the
+  // current customers.
+  MainController* tabs = nullptr;
 };
 
 // The point of sale's controller: its catalogue, the cart and checkout, completing a sale, the saved sales with
@@ -259,6 +263,7 @@ class APP_EXPORT SalesController : public ScreenController {
   SaleDocuments* m_documents;
   WarehouseSelection* m_warehouse;
   QPointer<Navigator> m_navigator;
+  QPointer<MainController> m_tabs;
   std::unique_ptr<SaleDocuments> m_ownDocuments;
 
   ProductCatalogue m_catalogue;

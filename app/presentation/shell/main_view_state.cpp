@@ -5,7 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
-#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/notifications_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/view_files.h"

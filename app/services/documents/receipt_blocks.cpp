@@ -1,6 +1,6 @@
 #include "services/documents/receipt_blocks.h"
 
-#include "core/utils/unit_formatter.h"
+#include "services/rules/unit_formatter.h"
 #include "services/documents/layout/box_block.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/gap_block.h"

@@ -5,7 +5,7 @@
 #include "services/invoices/invoice_lines.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "data/models/invoices/sale_model.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/invoices/invoice_types.h"
-#include "services/invoices/invoice_units.h"
-#include "services/invoices/movement_reference.h"
+#include "services/rules/invoice_units.h"
+#include "services/rules/movement_reference.h"
 #include "services/invoices/payment_titles.h"
 #include "services/localdb/cache_tables.h"
 

@@ -6,7 +6,7 @@
 
 #include "data/models/record_map.h"
 #include "services/invoices/invoice_kind.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 // The live lines of a stored invoice, in the order the cache keeps them.
 template <typename Invoice>

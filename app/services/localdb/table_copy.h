@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "services/invoices/invoice_serials.h"
+#include "services/rules/invoice_serials.h"
 
 // The in-memory copy of one cached business table: record id -> record map, in insertion order (a replaced record
 // keeps its place). A load inserts the rows in the order they were written, so "the first cached record" is stable.

@@ -177,7 +177,7 @@ void RealtimeService::handleBroadcast(const QJsonObject& message) {
   const QJsonObject payload = message.value(QStringLiteral("payload")).isObject()
                                   ? message.value(QStringLiteral("payload")).toObject()
                                   : message;
-  qCInfo(lcRealtime).noquote() << "[Realtime] استلام إشعار بث مباشر بوجود تحديثات من جهاز آخر:" << compact(payload);
+  qCInfo(lcRealtime).noquote() << "[Realtime] Another device broadcast changes:" << compact(payload);
   if (textOf(payload.value(QStringLiteral("store_id"))) != m_account.storeId()) {
     qCWarning(lcRealtime).noquote() << "[Realtime] Ignored a broadcast of another store";
     return;
@@ -263,10 +263,9 @@ void RealtimeService::broadcastSyncEvent(const QStringList& tables) {
   try {
     const QJsonObject payload = syncEventPayload(m_account.storeId(), tables, Clock::now());
     m_channel->sendBroadcast(QLatin1String(kSyncEvent), payload);
-    qCInfo(lcRealtime).noquote() << "[Realtime] تم إرسال إشعار البث المباشر بنجاح لبقية الأجهزة (" + compact(payload) +
-                                        ").";
+    qCInfo(lcRealtime).noquote() << "[Realtime] Broadcast the changes to the other devices:" << compact(payload);
   } catch (const AppError& error) {
-    qCWarning(lcRealtime).noquote() << "[Realtime] خطأ أثناء إرسال إشعار البث المباشر:" << error.message();
+    qCWarning(lcRealtime).noquote() << "[Realtime] Broadcasting the changes failed:" << error.message();
   }
 }
 

@@ -8,7 +8,7 @@
 #include "services/localdb/local_store.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/balance_retry.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 #include "services/repository/warehouse_directory.h"
 
 namespace {

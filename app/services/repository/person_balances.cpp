@@ -6,10 +6,10 @@
 #include "core/logging.h"
 #include "core/utils/date_time.h"
 #include "data/models/record_map.h"
-#include "services/invoices/vault_ledger.h"
+#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 namespace {
 

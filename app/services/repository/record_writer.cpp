@@ -2,10 +2,10 @@
 
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
-#include "services/invoices/vault_ledger.h"
+#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 // Each writer hands its job to one store transaction and returns (or awaits) that task.
 // GCC 12 coroutine workaround: see docs/architecture.md (no job built inside a co_await).

@@ -8,7 +8,7 @@
 #include "core/logging.h"
 #include "data/models/record_map.h"
 #include "services/invoices/invoice_kind.h"
-#include "services/invoices/vault_ledger.h"
+#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/local_store.h"

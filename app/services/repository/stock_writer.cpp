@@ -4,7 +4,7 @@
 #include "data/models/record_id.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/sync_operations.h"
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 #include "services/repository/warehouse_directory.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "core/utils/date_time.h"
 #include "data/models/record_map.h"
 #include "services/backend/backend_client.h"
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/record_json.h"
 #include "services/localdb/sync_operations.h"

@@ -17,7 +17,7 @@
 #include "services/backend/backend_client.h"
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"

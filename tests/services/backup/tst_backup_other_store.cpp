@@ -5,7 +5,7 @@
 #include "platform/key_value_store.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/network/network_service.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 #include "services/sync/sync_service.h"
 #include "store_documents.h"
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "core/utils/unit_formatter.h"
+#include "services/rules/unit_formatter.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
 #include "services/documents/document_blocks.h"

@@ -2,7 +2,7 @@
 
 #include "core/errors.h"
 #include "repository_fixture.h"
-#include "services/invoices/invoice_serials.h"
+#include "services/rules/invoice_serials.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "fake_host_resolver.h"
 #include "log_capture.h"
 #include "services/auth/auth_service.h"
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 #include "sync_device.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "fake_device_information.h"
 #include "platform/key_value_store.h"
 #include "services/devices/device_service.h"
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/local_repository.h"
 #include "sync_device.h"

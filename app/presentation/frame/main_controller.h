@@ -8,7 +8,7 @@
 #include "app_export.h"
 
 // The selected tab of the main view: 0 dashboard, 1 point of sale, 2 settings. Other screens bring the point of sale
-// forward through navigateTo(1).
+// forward through navigateTo(1); a tab's controller refreshes what it shows on tabShown.
 class APP_EXPORT MainController : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -26,12 +26,13 @@ class APP_EXPORT MainController : public QObject {
 
   int currentIndex() const { return m_currentIndex; }
   static QVariantList tabs();
-  // Selects the tab; the point of sale also reloads its customers when its controller exists.
+  // Selects the tab and tells that it was shown, selected before or not.
   Q_INVOKABLE void navigateTo(int index);
   Q_INVOKABLE void reset();
 
  signals:
   void currentIndexChanged();
+  void tabShown(int index);
 
  private:
   int m_currentIndex = 0;

@@ -1,4 +1,4 @@
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 
 #include <QCoreApplication>
 #include <QPointer>

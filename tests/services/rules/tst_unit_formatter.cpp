@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "core/utils/product_lookup.h"
-#include "core/utils/unit_formatter.h"
+#include "services/rules/product_lookup.h"
+#include "services/rules/unit_formatter.h"
 
 namespace {
 const QString kPiece = QStringLiteral("قطعة");

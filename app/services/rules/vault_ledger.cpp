@@ -1,4 +1,4 @@
-#include "services/invoices/vault_ledger.h"
+#include "services/rules/vault_ledger.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "services/invoices/movement_reference.h"
+#include "services/rules/movement_reference.h"
 
 #include <algorithm>
 

@@ -1,12 +1,7 @@
-#include "presentation/controllers/main_controller.h"
+#include "presentation/frame/main_controller.h"
 
 #include <QVariantMap>
 
-#include "core/detach.h"
-#include "core/logging.h"
-#include "core/service_locator.h"
-#include "presentation/sales/sales_controller.h"
-#include "services/repository/local_repository.h"
 
 QVariantList MainController::tabs() {
   struct Tab {
@@ -32,13 +27,7 @@ void MainController::navigateTo(int index) {
     m_currentIndex = index;
     emit currentIndexChanged();
   }
-  // The point of sale shows the current customer list when it comes forward; its controller works on the store's
-  // repository, without which (a shell without a store) there is no point of sale to refresh.
-  if (index != kPointOfSaleTab || !ServiceLocator::isRegistered<SalesController>() ||
-      !ServiceLocator::isRegistered<LocalRepository>())
-    return;
-  detach(ServiceLocator::find<SalesController>()->loadCustomers(), lcUi(),
-         QStringLiteral("SalesController loadCustomers"));
+  emit tabShown(index);
 }
 
 void MainController::reset() {

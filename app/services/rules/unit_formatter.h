@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "core/utils/product_lookup.h"
+#include "services/rules/product_lookup.h"
 
 // The texts of one invoice line: quantity, unit, unit price, line total and returned quantity (empty when
 // nothing was returned).

@@ -1,4 +1,4 @@
-#include "services/invoices/invoice_units.h"
+#include "services/rules/invoice_units.h"
 
 namespace InvoiceUnits {
 

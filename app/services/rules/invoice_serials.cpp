@@ -1,4 +1,4 @@
-#include "services/invoices/invoice_serials.h"
+#include "services/rules/invoice_serials.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 #include <algorithm>
 

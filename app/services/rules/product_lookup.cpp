@@ -1,4 +1,4 @@
-#include "core/utils/product_lookup.h"
+#include "services/rules/product_lookup.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "services/devices/device_service.h"
 #include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
-#include "services/service_registration.h"
+#include "startup/service_registration.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"

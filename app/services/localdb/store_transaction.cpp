@@ -1,4 +1,4 @@
-#include "services/repository/store_transaction.h"
+#include "services/localdb/store_transaction.h"
 
 #include <QSet>
 #include <algorithm>
@@ -6,9 +6,9 @@
 #include "core/utils/date_time.h"
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
-#include "services/invoices/movement_reference.h"
-#include "services/invoices/vault_ledger.h"
-#include "services/invoices/warehouse_stock_rule.h"
+#include "services/rules/movement_reference.h"
+#include "services/rules/vault_ledger.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_store.h"
 #include "services/localdb/sync_operations.h"

@@ -1,4 +1,4 @@
-#include "core/utils/unit_formatter.h"
+#include "services/rules/unit_formatter.h"
 
 #include <cmath>
 
