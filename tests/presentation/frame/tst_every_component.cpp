@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
 #include "presentation/updates/update_prompter.h"
@@ -130,7 +131,7 @@ class EveryComponentTest : public QObject {
     for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
       qputenv(variable, m_home.filePath(variable).toUtf8());
     QDir::setCurrent(m_home.path());
-    SupabaseService::init();
+    awaitTask(SupabaseService::init());
     startServices();
     QVERIFY(m_root.open());
     QVERIFY2(m_root.takeWarnings().isEmpty(), "the root window warned");
