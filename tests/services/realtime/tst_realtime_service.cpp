@@ -283,13 +283,13 @@ class RealtimeServiceTest : public QObject {
     LogCapture log;
     m_a2.realtime->broadcastSyncEvent({QStringLiteral("sales")});
     QVERIFY(!m_a2.channelOpen());
-    QVERIFY(log.linesStartingWith(QStringLiteral("[Realtime] تم إرسال")).isEmpty());
+    QVERIFY(log.linesStartingWith(QStringLiteral("[Realtime] Broadcast the changes")).isEmpty());
 
     listen(m_a1);
     listen(m_a2);
     listen(m_b);
     m_a2.realtime->broadcastSyncEvent({QStringLiteral("sales"), QStringLiteral("sale_items")});
-    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] تم إرسال")).size(), 1);
+    QCOMPARE(log.linesStartingWith(QStringLiteral("[Realtime] Broadcast the changes")).size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(m_a1.flushes->size(), 1, 5000);
     QCOMPARE(flushedTables(*m_a1.flushes, 0), (QStringList{"sales", "sale_items", "products"}));
     QCOMPARE(m_a2.flushes->size(), 0);
