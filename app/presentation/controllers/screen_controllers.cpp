@@ -4,15 +4,15 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
-#include "presentation/controllers/category_controller.h"
 #include "presentation/controllers/dashboard_controller.h"
 #include "presentation/controllers/finance_controller.h"
-#include "presentation/controllers/inventory_controller.h"
-#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/people_controller.h"
 #include "presentation/controllers/purchases_controller.h"
+#include "presentation/frame/main_controller.h"
+#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/sales_controller.h"
-#include "presentation/controllers/warehouse_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
 

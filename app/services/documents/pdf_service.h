@@ -18,6 +18,7 @@
 #include "services/documents/layout/document.h"
 #include "services/documents/layout/document_font.h"
 #include "services/documents/receipt_blocks.h"
+#include "services/documents/stock_reports.h"
 
 class AuthService;
 class QNetworkAccessManager;
@@ -71,6 +72,11 @@ class APP_EXPORT PdfService : public QObject {
   // The roll receipt's PDF bytes.
   QCoro::Task<QByteArray> generateThermalSaleReceipt(std::optional<PersonModel> customer, QList<SaleItemModel> lines,
                                                      std::optional<double> previousBalance, SaleModel sale);
+  // The stock documents of the inventory screens, each opened in the preview: the stock count ("Inventory_Report"),
+  // a product's ledger ("Item_Movements_" and its name) and the transfers as the history lists them.
+  QCoro::Task<void> generateInventoryReport(StockCountInput input);
+  QCoro::Task<void> generateItemMovementsReport(MovementsReportInput input);
+  QCoro::Task<void> generateStockTransfersReport(QList<StockTransferModel> transfers);
   // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
   static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
                                     std::optional<double> previousBalance, const SaleModel& sale,

@@ -3,8 +3,8 @@
 #include "core/logging.h"
 #include "data/models/record_id.h"
 #include "services/localdb/cache_tables.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
 #include "services/repository/warehouse_directory.h"
 
 namespace {
@@ -24,20 +24,50 @@ ItemMovementModel movement(QString productId, QString type, double quantity, dou
   return result;
 }
 
+// The stored product with what the add sheet typed over it: its stock raised by the sheet's quantity, and every
+// optional field the sheet left blank kept.
+ProductModel toppedUp(const ProductModel& stored, const ProductModel& typed) {
+  ProductModel result = typed;
+  result.id = stored.id;
+  result.stock = stored.stock + typed.stock;
+  if (!result.unit || result.unit->trimmed().isEmpty()) result.unit = stored.unit;
+  if (!result.barcode || result.barcode->trimmed().isEmpty()) result.barcode = stored.barcode;
+  if (!result.supplierId) result.supplierId = stored.supplierId;
+  if (!result.imageUrl) result.imageUrl = stored.imageUrl;
+  if (!result.expiryDate) result.expiryDate = stored.expiryDate;
+  if (!result.subUnitName) result.subUnitName = stored.subUnitName;
+  if (!result.createdBy) result.createdBy = stored.createdBy;
+  if (result.category.trimmed().isEmpty()) result.category = stored.category;
+  if (result.conversionFactor <= 1) result.conversionFactor = stored.conversionFactor;
+  if (result.price == 0) result.price = stored.price;
+  if (result.costPrice == 0) result.costPrice = stored.costPrice;
+  if (result.priceWholesale == 0) result.priceWholesale = stored.priceWholesale;
+  if (result.priceHalfWholesale == 0) result.priceHalfWholesale = stored.priceHalfWholesale;
+  if (result.subUnitPrice == 0) result.subUnitPrice = stored.subUnitPrice;
+  return result;
+}
+
 }  // namespace
 
 // The default warehouse is chosen before the transaction (it may be fetched from the backend once per run); the
 // product is read, changed and queued inside it. The warehouse row follows the change in the default warehouse, and
 // the movement names no warehouse.
 QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::optional<double> startingStock) {
+  const bool named = !product.id;
   if (!product.id) product.id = newRecordId();
   product.updatedAt = DateTime::now();
   const std::optional<QString> warehouseId = co_await m_warehouses.defaultWarehouseId();
 
-  const auto job = [product, startingStock, warehouseId](StoreTransaction& transaction) mutable {
+  const auto job = [product, startingStock, named, warehouseId](StoreTransaction& transaction) mutable {
+    // A product without an id whose name (blanks and letter case aside) a live product carries is that product:
+    // its quantity tops the stock up, and what the new record leaves blank keeps the stored value.
+    if (named) {
+      if (const std::optional<ProductModel> same = transaction.findProductByName(product.name)) {
+        product = toppedUp(*same, product);
+        startingStock = same->stock;
+      }
+    }
     const QString id = *product.id;
-    // Matched by id only: a new product that shares a name with another is still new, and its first upsert is
-    // what creates it on the backend.
     const std::optional<ProductModel> existing = transaction.findProductById(id);
     if (!existing) {
       transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());

@@ -20,7 +20,9 @@ class StockWriter {
   // A new product's first upsert carries its stock; an existing one is updated without it, and its stock moves by
   // the editor's change: the product's stock less `startingStock`, the figure the editor started from (absent: the
   // cached stock at the call). That change is applied to the stock as cached then and travels as a delta, so a sale
-  // made while the editor was open stays counted. Returns the product as cached, with its id and update time set.
+  // made while the editor was open stays counted. A product without an id whose name (blanks and letter case aside)
+  // a live product carries tops that product up by its stock. Returns the product as cached, with its id and update
+  // time set.
   QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
   // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement.
   // Does nothing when the product is not cached.

@@ -29,6 +29,17 @@ QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool product
                      {QStringLiteral("updated_at"), now}};
 }
 
+double shareWithoutRow(bool isDefault, double productStock, double otherRowsStock) {
+  return isDefault ? std::max(0.0, productStock - otherRowsStock) : 0.0;
+}
+
+std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>& warehouses) {
+  for (const auto& [id, isDefault] : warehouses)
+    if (isDefault) return id;
+  if (warehouses.isEmpty()) return std::nullopt;
+  return warehouses.first().first;
+}
+
 QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta) {
   return QJsonObject{{QStringLiteral("warehouse_id"), warehouseId},
                      {QStringLiteral("product_id"), productId},

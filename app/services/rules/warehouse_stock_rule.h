@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <utility>
 
 #include "app_export.h"
 
@@ -18,6 +20,15 @@ inline constexpr double kMaxWarehouseStock = 999999.0;
 APP_EXPORT QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool productHasRow,
                                       const QString& warehouseId, const QString& productId, double productStockAfter,
                                       double delta, const QString& now, const QString& newRowId);
+
+// What a warehouse without a row for a product holds: the default warehouse the product's total less what the
+// other warehouses' rows hold (never below 0), any other warehouse nothing. Every read of a warehouse's stock
+// (the inventory's display, the warehouse products, the transfer's availability) takes this one share.
+APP_EXPORT double shareWithoutRow(bool isDefault, double productStock, double otherRowsStock);
+
+// The default warehouse among `warehouses` (their ids and default flags, in list order): the first flagged as
+// default, else the first; none without warehouses.
+APP_EXPORT std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>& warehouses);
 
 // The payload of the warehouse stock delta queued with every change.
 APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta);

@@ -88,14 +88,14 @@ class RemoteStoreTest : public QObject {
 
   void transferMovesStockAndWritesBothMovements() {
     seedWarehouses();
-    insert("products", {QJsonObject{{"id", "px"}, {"name", "شاي"}, {"stock", 3}}});
-    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 3}}});
+    insert("products", {QJsonObject{{"id", "px"}, {"name", "شاي"}, {"stock", 8}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wa"}, {"product_id", "px"}, {"stock", 8}}});
     StockTransferModel transfer{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
     transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 5}};
     transfer.id = QStringLiteral("t-1");
     QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)), std::nullopt);
 
-    QCOMPARE(stockOf("wa", "px"), -2.0);  // below zero: the form, not the backend, checks the quantity
+    QCOMPARE(stockOf("wa", "px"), 3.0);
     QCOMPARE(stockOf("wb", "px"), 5.0);
     const QJsonArray movements = rows("item_movements", "date");
     QCOMPARE(movements.size(), 2);
@@ -119,8 +119,50 @@ class RemoteStoreTest : public QObject {
 
     // Sent again (a lost reply): nothing moves twice.
     QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)), std::nullopt);
-    QCOMPARE(stockOf("wa", "px"), -2.0);
+    QCOMPARE(stockOf("wa", "px"), 3.0);
     QCOMPARE(rows("item_movements").size(), 2);
+
+    // A new transfer of 5 from a source that holds 3 now is refused under the row's lock.
+    transfer.id = QStringLiteral("t-2");
+    QCOMPARE(awaitTask(m_transfers->createStockTransfer(transfer)),
+             QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (3)"));
+    QCOMPARE(stockOf("wa", "px"), 3.0);
+    QCOMPARE(stockOf("wb", "px"), 5.0);
+  }
+
+  // Refused before anything is written: quantities that are not above 0, a product named twice, and stock the
+  // source does not hold, its share included (the default warehouse without a row holds the product's total less
+  // the other rows; another warehouse without a row holds nothing).
+  void transfersTheSourceCannotCoverAreRefused_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QList<double>>("quantities");
+    QTest::addColumn<QString>("failure");
+    const QString tooMuch = QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (%1)");
+    QTest::newRow("zero") << "wa" << QList<double>{0} << "يرجى إدخال كمية صحيحة أكبر من صفر";
+    QTest::newRow("below zero") << "wa" << QList<double>{-1} << "يرجى إدخال كمية صحيحة أكبر من صفر";
+    QTest::newRow("named twice") << "wa" << QList<double>{1, 1} << "لا يمكن تكرار الصنف في نفس التحويل";
+    QTest::newRow("above the default's share") << "wa" << QList<double>{7} << tooMuch.arg(6);
+    QTest::newRow("from a warehouse without a row") << "wc" << QList<double>{1} << tooMuch.arg(0);
+    QTest::newRow("within the default's share") << "wa" << QList<double>{6} << "";
+  }
+
+  void transfersTheSourceCannotCoverAreRefused() {
+    QFETCH(QString, source);
+    QFETCH(QList<double>, quantities);
+    QFETCH(QString, failure);
+    seedWarehouses();
+    insert("products", {QJsonObject{{"id", "px"}, {"name", "X"}, {"stock", 10}}});
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wb"}, {"product_id", "px"}, {"stock", 4}}});
+    StockTransferModel transfer{.fromWarehouseId = source, .toWarehouseId = source == "wa" ? "wc" : "wa"};
+    for (double quantity : quantities)
+      transfer.items << StockTransferItemModel{.productId = "px", .quantity = quantity};
+    const std::optional<QString> answer = awaitTask(m_transfers->createStockTransfer(transfer));
+    QCOMPARE(answer.value_or(QString()), failure);
+    QCOMPARE(rows("stock_transfers").size(), failure.isEmpty() ? 1 : 0);
+    if (failure.isEmpty()) {
+      QCOMPARE(stockOf("wa", "px"), 0.0);
+      QCOMPARE(stockOf("wc", "px"), 6.0);
+    }
   }
 
   void transferToTheSameWarehouseSendsNothing() {
@@ -140,8 +182,7 @@ class RemoteStoreTest : public QObject {
     transfer.items = {StockTransferItemModel{.productId = "px", .quantity = 4},
                       StockTransferItemModel{.productId = "no-such-product", .quantity = 1}};
     const std::optional<QString> failure = awaitTask(m_transfers->createStockTransfer(transfer));
-    QVERIFY(failure);
-    QVERIFY2(failure->contains("stock_transfer_items_product_id_fkey"), qPrintable(*failure));
+    QCOMPARE(failure, QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (0)"));
     QCOMPARE(rows("stock_transfers").size(), 0);
     QCOMPARE(rows("stock_transfer_items").size(), 0);
     QCOMPARE(rows("item_movements").size(), 0);

@@ -1,0 +1,394 @@
+#include "presentation/inventory/inventory_controller.h"
+
+#include <QSet>
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "platform/key_value_store.h"
+#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/inventory_messages.h"
+#include "presentation/inventory/stock_documents.h"
+#include "services/auth/auth_service.h"
+#include "services/documents/pdf_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/warehouse_stock_rule.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kMainWarehouse = QStringLiteral("المستودع الرئيسي");
+
+QString key(const QString& text) {
+  return text.trimmed().toLower();
+}
+
+InventoryServices servicesFromLocator() {
+  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
+  return InventoryServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .categories = ServiceLocator::findIfRegistered<CategoryController>(),
+      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
+      .may = [auth = QPointer<AuthService>(auth)](const QString& right) { return auth && auth->hasPermission(right); },
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+}
+
+}  // namespace
+
+InventoryController::InventoryController(InventoryServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_categoryController(services.categories),
+      m_preferences(services.preferences),
+      m_may(std::move(services.may)),
+      m_navigator(services.navigator),
+      m_documents(services.documents) {
+  if (m_preferences) {
+    m_sortOption = m_preferences->value(kSortKey, kByName).toString();
+    m_isAscending = m_preferences->value(kAscendingKey, true).toBool();
+  }
+  reloadOn({QStringLiteral("products")},
+           [this] { detach(fetchProducts(), lcUi(), QStringLiteral("InventoryController fetchProducts")); });
+  reloadOn({QStringLiteral("warehouses"), QStringLiteral("warehouse_stocks")},
+           [this] { detach(loadWarehouseData(), lcUi(), QStringLiteral("InventoryController loadWarehouseData")); });
+  if (m_categoryController)
+    connect(m_categoryController, &CategoryController::categoriesChanged, this, [this] {
+      rebuildCategories();
+      emit productsChanged();
+      filterProducts();
+    });
+}
+
+InventoryController::InventoryController(QObject* parent) : InventoryController(servicesFromLocator(), parent) {
+  if (ServiceLocator::isRegistered<PdfService>()) {
+    m_ownDocuments = std::make_unique<PreviewedStockDocuments>(*ServiceLocator::find<PdfService>());
+    m_documents = m_ownDocuments.get();
+  }
+  detach(fetchProducts(), lcUi(), QStringLiteral("InventoryController fetchProducts"));
+}
+
+InventoryController::~InventoryController() = default;
+
+void InventoryController::setSearchQuery(const QString& text) {
+  if (m_searchQuery == text) return;
+  m_searchQuery = text;
+  emit filterChanged();
+  filterProducts();
+}
+
+void InventoryController::setSelectedCategory(const QString& category) {
+  if (m_selectedCategory == category) return;
+  m_selectedCategory = category;
+  emit filterChanged();
+  filterProducts();
+}
+
+void InventoryController::setSortOption(const QString& option) {
+  if (m_sortOption == option) return;
+  m_sortOption = option;
+  if (m_preferences) m_preferences->setValue(kSortKey, option);
+  emit filterChanged();
+  filterProducts();
+}
+
+void InventoryController::setAscending(bool ascending) {
+  if (m_isAscending == ascending) return;
+  m_isAscending = ascending;
+  if (m_preferences) m_preferences->setValue(kAscendingKey, ascending);
+  emit filterChanged();
+  filterProducts();
+}
+
+QCoro::Task<> InventoryController::fetchProducts() {
+  QPointer<InventoryController> self(this);
+  if (m_products.isEmpty()) setLoading(true);
+  try {
+    co_await readProducts();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Error fetching inventory:" << error.what();
+  }
+  if (self) setLoading(false);
+}
+
+// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+QCoro::Task<> InventoryController::readProducts() {
+  QPointer<InventoryController> self(this);
+  QList<ProductModel> products = co_await m_repository.getProducts();
+  if (!self) co_return;
+  applyProducts(std::move(products));
+  co_await readWarehouseData();
+}
+
+void InventoryController::applyProducts(QList<ProductModel> products) {
+  m_products = std::move(products);
+  const qsizetype count = m_products.size();
+  m_searchNames.assign(count, {});
+  m_searchCategories.assign(count, {});
+  m_searchBarcodes.assign(count, {});
+  m_nameSuggestions.clear();
+  m_unitSuggestions.clear();
+  QSet<QString> names;
+  QSet<QString> units;
+  m_totalSaleValue = 0;
+  m_totalCostValue = 0;
+  for (qsizetype i = 0; i < count; ++i) {
+    const ProductModel& product = m_products[i];
+    m_searchNames[i] = product.name.toLower();
+    m_searchCategories[i] = product.category.toLower();
+    if (product.barcode) m_searchBarcodes[i] = product.barcode->toLower();
+    if (!names.contains(product.name)) {
+      names.insert(product.name);
+      m_nameSuggestions << product.name;
+    }
+    if (product.unit && !units.contains(*product.unit)) {
+      units.insert(*product.unit);
+      m_unitSuggestions << *product.unit;
+    }
+    m_totalSaleValue += product.stock * product.price;
+    m_totalCostValue += product.stock * product.costPrice;
+  }
+  m_byName.resize(count);
+  std::iota(m_byName.begin(), m_byName.end(), 0);
+  std::stable_sort(m_byName.begin(), m_byName.end(),
+                   [this](int a, int b) { return m_products[a].name < m_products[b].name; });
+  m_byQuantity.resize(count);
+  std::iota(m_byQuantity.begin(), m_byQuantity.end(), 0);
+  std::stable_sort(m_byQuantity.begin(), m_byQuantity.end(),
+                   [this](int a, int b) { return m_products[a].stock < m_products[b].stock; });
+  rebuildCategories();
+  emit productsChanged();
+  filterProducts();
+}
+
+void InventoryController::rebuildCategories() {
+  QStringList names;
+  QSet<QString> seen;
+  const auto add = [&names, &seen](const QString& name) {
+    if (seen.contains(name)) return;
+    seen.insert(name);
+    names << name;
+  };
+  if (m_categoryController)
+    for (const CategoryModel& category : m_categoryController->productCategories()) add(category.name);
+  for (const ProductModel& product : m_products) add(product.category);
+  std::sort(names.begin(), names.end());
+  names.removeAll(kAll);
+  m_categorySuggestions = names;
+  m_categories = QStringList{kAll} + names;
+}
+
+void InventoryController::filterProducts() {
+  const QString search = m_searchQuery.toLower();
+  const bool allCategories = m_selectedCategory == kAll;
+  const bool sorted = m_sortOption == kByName || m_sortOption == kByQuantity;
+  const std::vector<int>& order = m_sortOption == kByQuantity ? m_byQuantity : m_byName;
+  const qsizetype count = m_products.size();
+  QList<ProductModel> result;
+  result.reserve(count);
+  for (qsizetype step = 0; step < count; ++step) {
+    const qsizetype at = !sorted ? step : (m_isAscending ? order[step] : order[count - 1 - step]);
+    const ProductModel& product = m_products[at];
+    if (!allCategories && product.category != m_selectedCategory) continue;
+    if (!search.isEmpty() && !m_searchNames[at].contains(search) && !m_searchCategories[at].contains(search) &&
+        !(product.barcode && m_searchBarcodes[at].contains(search)))
+      continue;
+    result << product;
+  }
+  m_filteredProducts = std::move(result);
+  emit filteredProductsChanged();
+}
+
+QCoro::Task<> InventoryController::loadWarehouseData() {
+  try {
+    co_await readWarehouseData();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Error loading the warehouses:" << error.what();
+  }
+}
+
+// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+QCoro::Task<> InventoryController::readWarehouseData() {
+  QPointer<InventoryController> self(this);
+  QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
+  if (!self) co_return;
+  m_warehouses = warehouses;
+  const QList<WarehouseStockModel> rows = co_await m_repository.getAllWarehouseStocks();
+  if (!self) co_return;
+  QHash<QString, QHash<QString, double>> stocks;
+  for (const WarehouseStockModel& row : rows) stocks[row.productId].insert(row.warehouseId, row.stock);
+  m_warehouseStocks = std::move(stocks);
+  emit warehousesChanged();
+}
+
+QList<std::pair<WarehouseModel, double>> InventoryController::stockByWarehouse(const ProductModel& product) const {
+  QList<std::pair<QString, bool>> flags;
+  for (const WarehouseModel& warehouse : m_warehouses)
+    flags.append({warehouse.id.value_or(QString()), warehouse.isDefault});
+  const std::optional<QString> defaultId = WarehouseStockRule::defaultWarehouseId(flags);
+  const QHash<QString, double> rows = product.id ? m_warehouseStocks.value(*product.id) : QHash<QString, double>();
+  QList<std::pair<WarehouseModel, double>> result;
+  for (const WarehouseModel& warehouse : m_warehouses) {
+    const QString id = warehouse.id.value_or(QString());
+    const auto row = rows.constFind(id);
+    if (row != rows.cend()) {
+      result.append({warehouse, *row});
+      continue;
+    }
+    double others = 0;
+    for (auto each = rows.cbegin(); each != rows.cend(); ++each)
+      if (each.key() != id) others += each.value();
+    result.append({warehouse, WarehouseStockRule::shareWithoutRow(id == defaultId, product.stock, others)});
+  }
+  return result;
+}
+
+QString InventoryController::productWarehouseDisplay(const QString& productId) const {
+  const auto found = std::find_if(m_products.begin(), m_products.end(),
+                                  [&productId](const ProductModel& product) { return product.id == productId; });
+  return found == m_products.end() ? QString() : getProductWarehouseDisplay(*found);
+}
+
+QString InventoryController::getProductWarehouseDisplay(const ProductModel& product) const {
+  const auto flagged = std::find_if(m_warehouses.begin(), m_warehouses.end(),
+                                    [](const WarehouseModel& warehouse) { return warehouse.isDefault; });
+  const QString mainName = flagged != m_warehouses.end() ? flagged->name
+                           : m_warehouses.isEmpty()      ? kMainWarehouse
+                                                         : m_warehouses.first().name;
+  if (!product.id) return mainName;
+  QStringList labels;
+  const bool several = m_warehouses.size() > 1;
+  for (const auto& [warehouse, stock] : stockByWarehouse(product)) {
+    if (stock <= 0) continue;
+    labels << (several ? warehouse.name + QStringLiteral(" (") + SmartFormatter::format(stock) + QStringLiteral(")")
+                       : warehouse.name);
+  }
+  if (!labels.isEmpty()) return labels.join(QStringLiteral(" • "));
+  // Nothing held anywhere: the first known warehouse that has a row names where the product lives.
+  const QHash<QString, double> rows = m_warehouseStocks.value(*product.id);
+  for (const WarehouseModel& warehouse : m_warehouses)
+    if (warehouse.id && rows.contains(*warehouse.id)) return warehouse.name;
+  return mainName;
+}
+
+std::optional<ProductModel> InventoryController::findProductByName(const QString& name) const {
+  const QString wanted = key(name);
+  for (const ProductModel& product : m_products)
+    if (key(product.name) == wanted) return product;
+  return std::nullopt;
+}
+
+std::optional<ProductModel> InventoryController::findProductByBarcode(const QString& barcode,
+                                                                      const std::optional<QString>& excludeId) const {
+  if (barcode.isEmpty()) return std::nullopt;
+  const QString wanted = key(barcode);
+  for (const ProductModel& product : m_products) {
+    if (excludeId && product.id == excludeId) continue;
+    if (product.barcode && key(*product.barcode) == wanted) return product;
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,
+                                                     QString permission) {
+  if (!mayWrite(permission)) co_return false;
+  QPointer<InventoryController> self(this);
+  try {
+    co_await m_repository.upsertProduct(product, startingStock);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Error upserting product:" << error.what();
+    if (self) show(kError, QStringLiteral("فشل في حفظ المنتج: ") + QString::fromUtf8(error.what()), true);
+    co_return false;
+  }
+  if (!self) co_return true;
+  // The product is saved: what follows refreshes the screens, and its failure is only logged, so a second save
+  // of the sheet never adds the quantity again.
+  if (m_categoryController) {
+    const QString category = product.category.trimmed();
+    const QList<CategoryModel>& known = m_categoryController->productCategories();
+    const bool isKnown = std::any_of(known.begin(), known.end(),
+                                     [&category](const CategoryModel& each) { return each.name == category; });
+    if (!isKnown && !category.isEmpty() && category != kAll) {
+      try {
+        CategoryModel added;
+        added.name = category;
+        co_await m_repository.upsertCategory(added);
+      } catch (const std::exception& error) {
+        qCWarning(lcUi).noquote() << "[InventoryController] Adding the product's category failed:" << error.what();
+      }
+      if (!self) co_return true;
+    }
+    if (m_categoryController)
+      detach(m_categoryController->fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories"));
+  }
+  co_await fetchProducts();
+  co_return true;
+}
+
+QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
+  if (!mayWrite(QStringLiteral("inventory"))) co_return false;
+  QPointer<InventoryController> self(this);
+  try {
+    co_await m_repository.deleteProduct(productId);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Error deleting product:" << error.what();
+    if (self) show(kError, QStringLiteral("فشل في حذف المنتج: ") + QString::fromUtf8(error.what()), true);
+    co_return false;
+  }
+  if (!self) co_return true;
+  show(QStringLiteral("نجاح"), QStringLiteral("تم حذف المنتج بنجاح"), false);
+  co_await fetchProducts();
+  co_return true;
+}
+
+void InventoryController::openPrintOptions() {
+  m_printColumns = StockCountColumns();
+}
+
+QCoro::Task<bool> InventoryController::printReport() {
+  StockCountInput input{.products = m_products, .columns = m_printColumns};
+  if (m_warehouses.size() > 1) {
+    for (const ProductModel& product : m_products) {
+      if (!product.id) continue;
+      QList<std::pair<QString, double>> split;
+      for (const auto& [warehouse, stock] : stockByWarehouse(product)) split.append({warehouse.name, stock});
+      input.warehouseSplit.insert(*product.id, split);
+    }
+  }
+  QPointer<InventoryController> self(this);
+  try {
+    if (!m_documents) throw std::runtime_error("no document service");
+    co_await m_documents->showStockCount(input);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Printing the stock count failed:" << error.what();
+    if (self) show(kError, QStringLiteral("فشلت عملية الطباعة: ") + QString::fromUtf8(error.what()), true);
+    co_return false;
+  }
+  co_return true;
+}
+
+bool InventoryController::mayWrite(const QString& permission) {
+  if (m_may && m_may(permission)) return true;
+  show(QStringLiteral("تنبيه"), QStringLiteral("ليس لديك صلاحية إدارة المخزون"), true);
+  return false;
+}
+
+void InventoryController::show(const QString& title, const QString& message, bool isError) {
+  emit messageShown(title, message);
+  showInventoryMessage(m_navigator, title, message,
+                       isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Success);
+}
+
+void InventoryController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit loadingChanged();
+}
