@@ -505,8 +505,9 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
       const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
       saved = written.purchase;
     } else {
-      const auto written =
-          co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, cart.payment(purchase));
+      // GCC 12 coroutine workaround: see docs/architecture.md (the payment named before the await).
+      const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
+      const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
       saved = written.purchase;
       if (self && !written.unresolvedProducts.isEmpty())
         show(kAlert,
@@ -574,13 +575,15 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
   QPointer<SupplierDetailsController> self(this);
   try {
     ProductModel written = product;
+    written.name = product.name.trimmed();
     written.supplierId = m_supplier.id;
     if (const std::optional<ProductModel> existing = findProductByName(product.name)) {
       const QString message = QStringLiteral("المنتج \"") + product.name +
                               QStringLiteral(
                                   "\" موجود بالفعل في النظام.\nهل تريد تحديث بياناته وإضافته للفاتورة، أم "
                                   "تريد تغيير الاسم ليكون منتجاً جديداً؟");
-      const bool update = m_confirmExistingProduct ? co_await m_confirmExistingProduct(message) : false;
+      bool update = false;
+      if (m_confirmExistingProduct) update = co_await m_confirmExistingProduct(message);
       if (!self || !update) co_return std::nullopt;
       // Read again: a sale or a purchase since the list was loaded has moved its stock and cost, which stay.
       const std::optional<ProductModel> fresh = co_await m_repository.getProduct(existing->id.value_or(QString()));

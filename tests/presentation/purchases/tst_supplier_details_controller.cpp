@@ -30,6 +30,10 @@ struct RecordedDocuments : PurchaseDocuments {
   }
 };
 
+QCoro::Task<bool> answer(bool yes) {
+  co_return yes;
+}
+
 ProductModel productOf(const QJsonObject& map) {
   return ProductModel::fromMap(map);
 }
@@ -45,6 +49,7 @@ class TestSupplierDetailsController : public QObject, public RepositoryFixture {
   std::unique_ptr<SupplierAccounts> m_accounts;
   SupplierDetailsController* m_account = nullptr;
   QStringList m_messages;
+  bool m_updateExisting = false;
 
   SupplierDetailsController& account() { return *m_account; }
   SupplierDetailsController* build(PersonModel supplier, std::optional<QString> editId) {
@@ -53,7 +58,8 @@ class TestSupplierDetailsController : public QObject, public RepositoryFixture {
                          .mayBuy = [] { return true; },
                          .mayManageVault = [] { return true; },
                          .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
-                         .documents = &m_documents},
+                         .documents = &m_documents,
+                         .confirmExistingProduct = [this](QString) { return answer(m_updateExisting); }},
         std::move(supplier), std::move(editId));
     connect(controller, &SupplierDetailsController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
@@ -79,6 +85,7 @@ class TestSupplierDetailsController : public QObject, public RepositoryFixture {
     resetRepository();
     m_messages.clear();
     m_documents = {};
+    m_updateExisting = false;
     seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
     seed("persons", {{{"id", "s1"}, {"name", "Nour"}, {"type", "supplier"}, {"opening_balance", 5}, {"balance", 5}}});
     seed("products",
@@ -239,6 +246,31 @@ class TestSupplierDetailsController : public QObject, public RepositoryFixture {
     QVERIFY(awaitTask(account().makePayment(8, "")));
     QVERIFY(awaitTask(account().deleteSupplier()));
     QVERIFY(cached("persons", "s1")->value("is_deleted").toBool());
+  }
+
+  // A product typed by hand under an existing name updates that product's descriptive fields only when the user
+  // says so; its stock and cost stay, and the purchase brings the quantity in at the cost typed.
+  void aProductTypedByHandUnderAnExistingName() {
+    ProductModel typed;
+    typed.name = QStringLiteral("pen ");
+    typed.price = 5;
+    typed.costPrice = 9;
+    typed.category = QStringLiteral("أقلام");
+    QVERIFY(!awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(product("pen").value("price").toDouble(), 4.0);
+    QVERIFY(account().cart().lines.isEmpty());
+
+    m_updateExisting = true;
+    QVERIFY(awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(product("pen").value("price").toDouble(), 5.0);
+    QCOMPARE(product("pen").value("category").toString(), QStringLiteral("أقلام"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 12.0);
+    QCOMPARE(product("pen").value("cost_price").toDouble(), 2.0);
+    QCOMPARE(account().cart().lines.size(), 1);
+    QCOMPARE(account().cart().lines[0].product.id, QStringLiteral("pen"));
+    QVERIFY(save("credit"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 15.0);
+    QCOMPARE(product("pen").value("cost_price").toDouble(), (12 * 2.0 + 3 * 9.0) / 15);
   }
 
   // Two screens of one supplier share a controller; closing one keeps the other's.
