@@ -7,11 +7,12 @@
 #include "presentation/controllers/dashboard_controller.h"
 #include "presentation/controllers/finance_controller.h"
 #include "presentation/controllers/people_controller.h"
-#include "presentation/controllers/purchases_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/supplier_accounts.h"
 #include "presentation/sales/sales_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
@@ -37,8 +38,8 @@ struct ControllerList {
 };
 
 using ScreenControllers =
-    ControllerList<MainController, PeopleController, PurchasesController, FinanceController, InventoryController,
-                   SalesController, DashboardController, CategoryController, WarehouseController>;
+    ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts, FinanceController,
+                   InventoryController, SalesController, DashboardController, CategoryController, WarehouseController>;
 }  // namespace
 
 void registerScreenControllers() {

@@ -3,9 +3,10 @@
 #include <cmath>
 
 #include "services/invoices/invoice_lines.h"
+#include "services/invoices/invoice_returns.h"
 #include "services/localdb/cache_tables.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
   const Invoice& invoice = edit.invoice;
   const Invoice& stored = edit.stored;
   StoreTransaction transaction(store);
+  if constexpr (K::kEditRefusesReturned) {
+    // Read again here: a return written since the edit was opened is not undone by it.
+    const std::optional<QJsonObject> current =
+        stored.id ? transaction.document(K::table(), *stored.id) : std::optional<QJsonObject>();
+    if (stored.isReturn || (current && Invoice::fromMap(*current).isReturn))
+      throw ReturnRefusedError(ReturnRefusal::AlreadyReturned);
+  }
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
 
   if (stored.id) {

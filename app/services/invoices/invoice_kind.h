@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "data/models/catalogue/product_model.h"
@@ -12,10 +13,10 @@
 #include "data/models/invoices/sale_model.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/invoices/invoice_types.h"
-#include "services/rules/invoice_units.h"
-#include "services/rules/movement_reference.h"
 #include "services/invoices/payment_titles.h"
 #include "services/localdb/cache_tables.h"
+#include "services/rules/invoice_units.h"
+#include "services/rules/movement_reference.h"
 
 // An invoice as written: its records completed with their ids, serial, warehouse, creator and payment title.
 struct SaleInvoice {
@@ -27,6 +28,8 @@ struct PurchaseInvoice {
   PurchaseModel purchase;
   QList<PurchaseItemModel> items;
   std::optional<VaultTransactionModel> payment;
+  // Product names of lines whose product id names a product the catalogue no longer has: they moved no stock.
+  QStringList unresolvedProducts;
 };
 
 // A line in its product's base units, and the unit price its stock movement shows.
@@ -55,6 +58,10 @@ struct InvoiceKind<SaleModel> {
   static constexpr bool kEditUpdatesProduct = false;
   // The edit of a purchase names the editing user as its creator when it names none.
   static constexpr bool kEditNamesCreator = false;
+  // A purchase returned in full or cancelled takes its goods' cost back out of the product's average cost.
+  static constexpr bool kReturnRestoresCost = false;
+  // A purchase returned in full is settled: editing it would bring its goods and money back.
+  static constexpr bool kEditRefusesReturned = false;
   static constexpr const char* kInvoiceKey = "sale_id";
 
   static const QString& table() { return CacheTable::kSales; }
@@ -124,6 +131,8 @@ struct InvoiceKind<PurchaseModel> {
   static constexpr bool kCreatesProducts = true;
   static constexpr bool kEditUpdatesProduct = true;
   static constexpr bool kEditNamesCreator = true;
+  static constexpr bool kReturnRestoresCost = true;
+  static constexpr bool kEditRefusesReturned = true;
   static constexpr const char* kInvoiceKey = "purchase_id";
 
   static const QString& table() { return CacheTable::kPurchases; }

@@ -7,8 +7,8 @@
 #include "services/invoices/invoice_lines.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_store.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
 
 namespace {
 
@@ -62,16 +62,20 @@ std::optional<QString> stockWarehouse(const Invoice& invoice, const ReturnContex
 // Moves `quantity` of the line (in its unit) back the way a return moves it, as a stock delta, a warehouse row and a
 // movement. False when the line names a product the catalogue no longer has; a line of no product (a quick sale)
 // never moved stock, so there is nothing to move back.
+// `wholeInvoice` is a full return or a cancellation, which undoes the purchase's cost as well.
 template <typename Invoice>
 bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>::Line& line, double quantity,
-              const QString& reason, const QString& type, const std::optional<QString>& warehouse,
-              const DateTime& now) {
+              const QString& reason, const QString& type, const std::optional<QString>& warehouse, const DateTime& now,
+              bool wholeInvoice) {
   using K = InvoiceKind<Invoice>;
   std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
   if (!product || !product->id) return isBlank(line.productId);
   const LineStock stock = K::lineStock(line, quantity, product->conversionFactor);
   const double change = K::stockChange(stock.baseQuantity, true);
   if (change == 0) return true;
+  if (K::kReturnRestoresCost && wholeInvoice)
+    product->costPrice =
+        InvoiceUnits::costAfterRemoval(product->stock, product->costPrice, stock.baseQuantity, stock.movementPrice);
   product->stock += change;
   transaction.cacheProduct(*product);
   transaction.queueProductStockDelta(*product->id, change, reason);
@@ -150,7 +154,7 @@ ReturnOutcome<Invoice> writeFullReturn(LocalStore& store, const QString& invoice
   for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
     const double open = line.quantity - line.returnedQuantity;
     if (open <= 0) continue;
-    if (!moveBack<Invoice>(transaction, line, open, reason, K::type(true), warehouse, context.now))
+    if (!moveBack<Invoice>(transaction, line, open, reason, K::type(true), warehouse, context.now, true))
       outcome.unresolvedProducts << line.productName;
   }
   if (invoice.amountPaid > 0)
@@ -196,7 +200,7 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
   transaction.changeDocument(K::lineTable(), lineId, QStringLiteral("returned_quantity"),
                              line.returnedQuantity + quantity, SyncOperation::kUpdate);
   if (!moveBack<Invoice>(transaction, line, quantity, K::partialReturnReason(invoice), K::type(true),
-                         stockWarehouse(invoice, context), context.now))
+                         stockWarehouse(invoice, context), context.now, false))
     outcome.unresolvedProducts << line.productName;
 
   invoice.total = Money::round(invoice.total - outcome.refund, decimals);
@@ -232,7 +236,7 @@ ReturnOutcome<Invoice> writeCancellation(LocalStore& store, const QString& invoi
     for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
       const double open = line.quantity - line.returnedQuantity;
       if (open <= 0) continue;
-      if (!moveBack<Invoice>(transaction, line, open, reason, K::kCancelType, warehouse, context.now))
+      if (!moveBack<Invoice>(transaction, line, open, reason, K::kCancelType, warehouse, context.now, true))
         outcome.unresolvedProducts << line.productName;
     }
     const InvoicePaymentRows paymentRows =

@@ -4,8 +4,8 @@
 
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_store.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
 
 namespace {
 
@@ -73,18 +73,22 @@ ProductModel productAfterPurchaseLine(ProductModel product, const PurchaseItemMo
   return product;
 }
 
-// A purchase line brings stock into the product it names, which it updates, or into a new product.
+// A purchase line brings stock into its product, which it updates, or into a new product. The product is the one of
+// the line's id, so that a product renamed since the sheet picked it (or another product that took its old name)
+// is never confused with it; only a line without an id is matched by name. A line whose id names a product that is
+// gone is not resolved: it moves no stock, and no new product takes over that id.
 std::optional<StockedLine> stockNewLine(StoreTransaction& transaction, const PurchaseModel& purchase,
                                         const PurchaseItemModel& line, const QString& notes,
                                         const QString& newProductId) {
-  // By name, as the purchase sheet matches products; then by the line's id, so that a product renamed since is
-  // brought up to date instead of being replaced, stock and all, by a new product under the same id.
-  std::optional<ProductModel> existing = transaction.findProductByName(line.productName);
-  if (!existing) existing = transaction.findProductById(line.productId);
+  const bool hasId = line.productId && !line.productId->isEmpty();
+  std::optional<ProductModel> existing =
+      hasId ? transaction.findProductById(line.productId) : transaction.findProductByName(line.productName);
+  if (!existing && hasId && transaction.holds(CacheTable::kProducts, *line.productId)) return std::nullopt;
   const LineStock stock =
       InvoiceKind<PurchaseModel>::lineStock(line, line.quantity, existing ? existing->conversionFactor : 1);
-  const ProductModel product = existing ? productAfterPurchaseLine(*existing, line, stock, purchase.supplierId)
-                                        : productFromPurchaseLine(line, stock, purchase.supplierId, newProductId);
+  const ProductModel product =
+      existing ? productAfterPurchaseLine(*existing, line, stock, purchase.supplierId)
+               : productFromPurchaseLine(line, stock, purchase.supplierId, hasId ? *line.productId : newProductId);
   transaction.cacheProduct(product);
   transaction.queueProduct(product, !existing);
   const QJsonObject details{{QStringLiteral("notes"), notes}, {QStringLiteral("cost_price"), stock.movementPrice}};
@@ -112,13 +116,17 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
   StoreTransaction transaction(store);
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
   const QString notes = K::movementNotes(number, false);
+  QStringList unresolved;
   for (qsizetype i = 0; i < written.items.size(); ++i) {
     const auto& line = written.items.at(i);
     transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());
     if (K::isQuotation(invoice)) continue;
     const std::optional<StockedLine> stocked =
         stockNewLine(transaction, invoice, line, notes, written.newProductIds.value(i));
-    if (!stocked) continue;
+    if (!stocked) {
+      if constexpr (K::kCreatesProducts) unresolved << line.productName;
+      continue;
+    }
     const QString productId = *stocked->product.id;
     transaction.queueProductStockDelta(productId, stocked->change, K::type(false), stocked->deltaDetails);
     if (stocked->change == 0) continue;
@@ -135,7 +143,9 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
   if (written.payment)
     transaction.cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *written.payment->id,
                               written.payment->toMap());
-  return {std::move(invoice), std::move(written.items), std::move(written.payment)};
+  typename K::Written result{std::move(invoice), std::move(written.items), std::move(written.payment)};
+  if constexpr (K::kCreatesProducts) result.unresolvedProducts = unresolved;
+  return result;
 }
 
 template SaleInvoice writeNewInvoice(LocalStore&, NewInvoice<SaleModel>);

@@ -19,4 +19,10 @@ double weightedAverageCost(double stock, double cost, double quantity, double un
   return (cost * stock + quantity * unitCost) / (stock + quantity);
 }
 
+double costAfterRemoval(double stock, double cost, double quantity, double unitCost) {
+  const double left = stock - quantity;
+  if (left <= 0) return cost;
+  return (stock * cost - quantity * unitCost) / left;
+}
+
 }  // namespace InvoiceUnits

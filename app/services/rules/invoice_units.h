@@ -23,4 +23,9 @@ APP_EXPORT PurchaseLineUnits purchaseLineUnits(double quantity, double costPrice
 // while there was stock, else the new cost.
 APP_EXPORT double weightedAverageCost(double stock, double cost, double quantity, double unitCost);
 
+// The product's cost after `quantity` units bought at `unitCost` leave `stock` units at `cost` again (a purchase
+// returned in full or cancelled): their cost comes out of the average, so later profit figures do not use the cost
+// of goods that left. With nothing left to average over the cost stays.
+APP_EXPORT double costAfterRemoval(double stock, double cost, double quantity, double unitCost);
+
 }  // namespace InvoiceUnits

@@ -76,6 +76,19 @@ class TestInvoiceReturns : public QObject, public RepositoryFixture {
                            [](double sum, const VaultTransactionModel& row) { return sum + row.amount; });
   }
   SaleModel storedSale(const QString& id) { return SaleModel::fromMap(*cached("sales", id)); }
+  // A credit purchase from s1 of `quantity` of tea at `cost`.
+  PurchaseInvoice buy(double quantity, double cost) {
+    PurchaseItemModel bought;
+    bought.productId = QStringLiteral("tea");
+    bought.productName = QStringLiteral("Tea");
+    bought.quantity = quantity;
+    bought.costPrice = cost;
+    PurchaseModel purchase;
+    purchase.total = quantity * cost;
+    purchase.paymentType = QStringLiteral("credit");
+    purchase.supplierId = QStringLiteral("s1");
+    return awaitTask(repo->performAtomicPurchaseInsertion(std::nullopt, {bought}, purchase, std::nullopt));
+  }
 
   // The example of a sale of 4 × 25 with a discount of 10 (total 90) of which 50 was paid: 40 unpaid.
   SaleInvoice discountedSale() {
@@ -305,6 +318,53 @@ class TestInvoiceReturns : public QObject, public RepositoryFixture {
     QCOMPARE(vaultSum(), 0.0);
     QVERIFY(PurchaseModel::fromMap(*cached("purchases", *written.purchase.id)).returnedAt);
     QCOMPARE(balance("s1"), 0.0);
+  }
+
+  // A purchase returned in full or cancelled takes its cost back out of the product's average: 10 held at 6 and 10
+  // bought at 10 average 8, and taking those 10 out again leaves 6. With nothing left to average over, the cost
+  // stays.
+  void wholeReturnsTakeTheirCostBackOut_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<double>("held");
+    QTest::addColumn<double>("costAfter");
+    QTest::newRow("full return") << false << 10.0 << 6.0;
+    QTest::newRow("cancellation") << true << 10.0 << 6.0;
+    QTest::newRow("nothing left") << false << 0.0 << 10.0;
+  }
+  void wholeReturnsTakeTheirCostBackOut() {
+    QFETCH(bool, cancel);
+    QFETCH(double, held);
+    QFETCH(double, costAfter);
+    seed("persons", {{{"id", "s1"}, {"name", "s1"}, {"type", "supplier"}, {"balance", 0}}});
+    QJsonObject tea = product("tea", "Tea", held);
+    tea["cost_price"] = 6;
+    seed("products", {tea});
+    const PurchaseInvoice written = buy(10, 10);
+    QCOMPARE(cached("products", "tea")->value("cost_price").toDouble(), held > 0 ? 8.0 : 10.0);
+    if (cancel)
+      awaitTask(repo->cancelPurchase(*written.purchase.id));
+    else
+      awaitTask(repo->returnPurchase(*written.purchase.id));
+    QCOMPARE(stock("tea"), held);
+    QCOMPARE(cached("products", "tea")->value("cost_price").toDouble(), costAfter);
+  }
+
+  // A purchase returned in full is settled: an edit of it is refused and writes nothing, also when the edit was
+  // built from the purchase as it was before the return.
+  void aReturnedPurchaseCannotBeEdited() {
+    seed("persons", {{{"id", "s1"}, {"name", "s1"}, {"type", "supplier"}, {"balance", 0}}});
+    seed("products", {product("tea", "Tea", 0)});
+    const PurchaseInvoice written = buy(10, 8);
+    awaitTask(repo->returnPurchase(*written.purchase.id));
+    const qsizetype before = queued().size();
+    try {
+      std::rethrow_exception(
+          failureOf(repo->performAtomicPurchaseUpdate(written.items, written.purchase, written.purchase)));
+    } catch (const ReturnRefusedError& error) {
+      QCOMPARE(error.reason(), ReturnRefusal::AlreadyReturned);
+    }
+    QCOMPARE(queued().size(), before);
+    QCOMPARE(stock("tea"), 0.0);
   }
 };
 

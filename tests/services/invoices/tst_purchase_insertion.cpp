@@ -119,15 +119,36 @@ class PurchaseInsertionTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("persons", "s1")->value("balance").toDouble(), 260.0);
   }
 
-  // A product renamed since the purchase sheet picked it is brought up to date, not replaced under its own id.
-  void renamedProductKeepsItsStock() {
-    seed("products", {{{"id", "tea"}, {"name", "Green tea"}, {"price", 15}, {"cost_price", 8}, {"stock", 24}}});
+  // Products are found by id: a product renamed since the sheet picked it is brought up to date even when another
+  // product has taken its old name, which stays as it was.
+  void renamedProductIsFoundById() {
+    seed("products", {{{"id", "tea"}, {"name", "Green tea"}, {"price", 15}, {"cost_price", 8}, {"stock", 24}},
+                      {{"id", "mint"}, {"name", "Tea"}, {"price", 9}, {"cost_price", 3}, {"stock", 5}}});
     PurchaseItemModel line = cartons("Tea", 3, 120, 12);
     line.productId = QStringLiteral("tea");
-    awaitTask(repo->performAtomicPurchaseInsertion(std::nullopt, {line}, purchase(), {}));
-    const QJsonObject product = cached("products", "tea").value();
-    QCOMPARE(product.value("name").toString(), QStringLiteral("Green tea"));
-    QCOMPARE(product.value("stock").toDouble(), 60.0);
+    const auto written = awaitTask(repo->performAtomicPurchaseInsertion(std::nullopt, {line}, purchase(), {}));
+    QVERIFY(written.unresolvedProducts.isEmpty());
+    const QJsonObject tea = cached("products", "tea").value();
+    QCOMPARE(tea.value("name").toString(), QStringLiteral("Green tea"));
+    QCOMPARE(tea.value("stock").toDouble(), 60.0);
+    QCOMPARE(cached("products", "mint")->value("stock").toDouble(), 5.0);
+    QCOMPARE(cached("products", "mint")->value("cost_price").toDouble(), 3.0);
+  }
+
+  // A line whose product was deleted is reported and moves nothing; no product is made over the deleted one's id,
+  // and a namesake is not taken in its place.
+  void aLineOfADeletedProductIsReported() {
+    seed("products", {{{"id", "tea"}, {"name", "Tea"}, {"stock", 4}, {"is_deleted", true}},
+                      {{"id", "tea2"}, {"name", "Tea"}, {"stock", 7}}});
+    PurchaseItemModel line = cartons("Tea", 5, 4, 1);
+    line.isSubUnit = false;
+    line.productId = QStringLiteral("tea");
+    const auto written = awaitTask(repo->performAtomicPurchaseInsertion(std::nullopt, {line}, purchase(), {}));
+    QCOMPARE(written.unresolvedProducts, QStringList{"Tea"});
+    QCOMPARE(cached("products", "tea")->value("stock").toDouble(), 4.0);
+    QVERIFY(cached("products", "tea")->value("is_deleted").toBool());
+    QCOMPARE(cached("products", "tea2")->value("stock").toDouble(), 7.0);
+    QVERIFY(ofTable(queued(), "products").isEmpty());
   }
 };
 

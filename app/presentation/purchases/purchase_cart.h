@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
+#include "data/models/catalogue/vault_transaction_model.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
+
+// One line of the purchase cart: a copy of its product whose stock is the quantity bought in base units, with the
+// cost and the sale price of one base unit. An edited purchase's line keeps what was returned of it already, which
+// the invoice no longer counts, so an unchanged edit keeps its total.
+struct APP_EXPORT PurchaseCartLine {
+  ProductModel product;
+  double returnedQuantity = 0;
+
+  double quantity() const { return product.stock; }
+  double total() const { return product.costPrice * (product.stock - returnedQuantity); }
+};
+
+// The purchase cart of a supplier account and what saving it writes. Amounts are stored as computed, unrounded; the
+// discount is an amount (a percentage is turned into one) and never more than the subtotal.
+struct APP_EXPORT PurchaseCart {
+  QList<PurchaseCartLine> lines;
+  double discountValue = 0;
+  bool isPercentDiscount = false;
+  std::optional<QString> paymentType;
+  double paidAmount = 0;  // for "partial"
+  QString reference;
+
+  double subtotal() const;
+  double totalDiscount() const;
+  double netTotal() const;
+  // What is paid now: the net total in cash, the amount typed for a part payment, nothing on credit.
+  double paidNow() const;
+
+  // The purchase's lines, in base units: the carton flag off and factor 1, so the store converts nothing again.
+  QList<PurchaseItemModel> items(const QString& purchaseId) const;
+  // The cash row of a new purchase that paid anything: money out of the box, named by the purchase's reference or
+  // its whole id.
+  std::optional<VaultTransactionModel> payment(const PurchaseModel& purchase) const;
+  // The trimmed reference, none when blank.
+  std::optional<QString> referenceNumber() const;
+};

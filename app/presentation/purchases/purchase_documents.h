@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <optional>
+#include <utility>
+
+#include "app_export.h"
+#include "core/utils/period.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
+#include "services/rules/account_statement.h"
+
+// Where purchases and supplier accounts hand what they print: the A4 invoice and the statements open in the preview,
+// the roll receipt goes to the receipt printer's preview. `previousBalance` is none when no balance is printed.
+// Laid out by the document service once its purchase documents exist; until then nothing is registered and the
+// controllers say that printing is not available.
+class APP_EXPORT PurchaseDocuments {
+ public:
+  using InvoiceWithLines = std::pair<PurchaseModel, QList<PurchaseItemModel>>;
+
+  virtual ~PurchaseDocuments() = default;
+  virtual QCoro::Task<> showInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                                    PurchaseModel purchase, std::optional<PersonModel> supplier) = 0;
+  virtual QCoro::Task<> printReceipt(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                                     PurchaseModel purchase, std::optional<PersonModel> supplier) = 0;
+  // The whole history when `period` is none.
+  virtual QCoro::Task<> showStatement(PersonModel supplier, std::optional<Period> period,
+                                      AccountStatement statement) = 0;
+  virtual QCoro::Task<> showSelectedInvoices(PersonModel supplier, QList<InvoiceWithLines> invoices) = 0;
+};

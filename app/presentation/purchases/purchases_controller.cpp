@@ -1,0 +1,344 @@
+#include "presentation/purchases/purchases_controller.h"
+
+#include <QScopeGuard>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/money.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/purchases/purchase_documents.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "services/auth/auth_service.h"
+#include "services/invoices/invoice_returns.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
+const QString kSuccess = QStringLiteral("نجاح");
+const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
+const QString kPurchasesPermission = QStringLiteral("purchases");
+
+QString failureText(const std::exception& error) {
+  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
+  return QString::fromUtf8(error.what());
+}
+
+bool isRefusal(const std::exception& error) {
+  return dynamic_cast<const ReturnRefusedError*>(&error) != nullptr;
+}
+
+QString unresolvedText(const QStringList& products) {
+  return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُخرج كمياتها من المخزون: ") +
+         products.join(QStringLiteral("، "));
+}
+
+PurchasesServices servicesFromLocator() {
+  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
+  return PurchasesServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .mayBuy = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kPurchasesPermission); },
+      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .documents = nullptr,
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .accounts = ServiceLocator::findIfRegistered<SupplierAccounts>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+}
+
+}  // namespace
+
+PurchasesController::PurchasesController(PurchasesServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_mayBuy(std::move(services.mayBuy)),
+      m_currency(services.currency),
+      m_documents(services.documents),
+      m_accounts(services.accounts),
+      m_navigator(services.navigator) {
+  reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("persons")},
+           [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
+}
+
+PurchasesController::PurchasesController(QObject* parent) : PurchasesController(servicesFromLocator(), parent) {}
+
+PurchasesController::~PurchasesController() = default;
+
+void PurchasesController::onInit() {
+  detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
+  if (m_settings)
+    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
+            [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
+}
+
+QCoro::Task<> PurchasesController::fetchPurchases() {
+  QPointer<PurchasesController> self(this);
+  if (m_purchases.isEmpty()) setLoading(true);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setLoading(false);
+  });
+  try {
+    const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
+    QList<PurchaseModel> purchases = co_await m_repository.getPurchases(std::nullopt, includeDeleted);
+    if (!self) co_return;
+    const QList<PersonModel> suppliers = co_await m_repository.getPersons(QStringLiteral("supplier"));
+    if (!self) co_return;
+    m_purchases = std::move(purchases);
+    m_supplierNames.clear();
+    for (const PersonModel& supplier : suppliers)
+      if (supplier.id) m_supplierNames.insert(*supplier.id, supplier.name);
+    filterPurchases();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "Error fetching purchases:" << failureText(error);
+  }
+}
+
+void PurchasesController::filterPurchases() {
+  ++m_filterRuns;
+  const QList<PurchaseModel> kept = PurchasesList::filter(m_purchases, m_searchQuery, m_supplierNames, m_period,
+                                                          m_paymentFilter, Clock::now().date());
+  m_tabs = PurchasesList::Tabs::of(kept);
+  m_figures = PurchasesList::Figures::of(m_tabs.live);
+  emit purchasesChanged();
+}
+
+void PurchasesController::setSearchQuery(const QString& text) {
+  if (text == m_searchQuery) return;
+  m_searchQuery = text;
+  emit searchQueryChanged();
+  const int run = ++m_searchRun;
+  Clock::singleShot(kSearchDebounce, this, [this, run] {
+    if (run == m_searchRun) filterPurchases();
+  });
+}
+
+void PurchasesController::filterPurchasesByDate(const QString& mode, std::optional<QDate> date) {
+  m_period = PeriodFilter::of(mode, date);
+  filterPurchases();
+}
+
+void PurchasesController::filterPurchasesByDateRange(QDate first, QDate last) {
+  m_period = PeriodFilter::between(first, last);
+  filterPurchases();
+}
+
+void PurchasesController::filterPurchasesByPaymentType(const QString& key) {
+  if (key == m_paymentFilter) return;
+  m_paymentFilter = key;
+  filterPurchases();
+}
+
+QCoro::Task<std::optional<PersonModel>> PurchasesController::getSupplier(std::optional<QString> supplierId) {
+  if (!supplierId || supplierId->isEmpty()) co_return std::nullopt;
+  co_return co_await m_repository.getPerson(*supplierId);
+}
+
+QCoro::Task<QList<PurchaseItemModel>> PurchasesController::getInvoiceItems(QString purchaseId) {
+  try {
+    co_return co_await m_repository.getPurchaseItems(purchaseId);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "Error fetching invoice items:" << failureText(error);
+  }
+  co_return QList<PurchaseItemModel>();
+}
+
+QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
+  if (purchase.isReturn) {
+    show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
+    co_return false;
+  }
+  if (!purchase.id || !mayBuy() || m_isProcessing) co_return false;
+  setProcessing(true);
+  QPointer<PurchasesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  try {
+    const auto returned = co_await m_repository.returnPurchase(*purchase.id, decimals());
+    if (!self) co_return true;
+    if (!returned.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+    co_await afterWrite(purchase.supplierId);
+    if (self)
+      show(kSuccess, QStringLiteral("تم إرجاع فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
+           Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "returnPurchase error:" << failureText(error);
+    if (self)
+      show(
+          kError,
+          isRefusal(error) ? failureText(error) : QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: ") + failureText(error),
+          Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
+  if (!purchase.id || !mayBuy() || m_isProcessing) co_return false;
+  setProcessing(true);
+  QPointer<PurchasesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  try {
+    const auto cancelled = co_await m_repository.cancelPurchase(*purchase.id);
+    if (!self) co_return true;
+    if (!cancelled.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+    co_await afterWrite(purchase.supplierId);
+    if (self)
+      show(kSuccess, QStringLiteral("تم حذف فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "deletePurchase error:" << failureText(error);
+    if (self)
+      show(kError,
+           isRefusal(error) ? failureText(error) : QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error),
+           Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemModel line, QString unitMode,
+                                                                double quantity, double baseQuantity) {
+  if (!(quantity > 0) || !line.id) co_return false;
+  if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
+    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    co_return false;
+  }
+  if (!mayBuy() || m_isProcessing) co_return false;
+  const QString quantityText = unitMode == u"baseUnit"
+                                   ? QString::number(qint64(baseQuantity)) + QStringLiteral(" قطعة")
+                                   : QString::number(quantity) + QLatin1Char(' ') +
+                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  setProcessing(true);
+  QPointer<PurchasesController> self(this);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setProcessing(false);
+  });
+  try {
+    const auto returned = co_await m_repository.returnPurchaseLine(*line.id, quantity, quantityText, decimals());
+    if (!self) co_return true;
+    if (!returned.unresolvedProducts.isEmpty())
+      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+    co_await afterWrite(returned.invoice.supplierId);
+    if (!self) co_return true;
+    if (m_navigator) m_navigator->closeTopRoute();
+    show(kSuccess,
+         QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
+             QStringLiteral(" بنجاح"),
+         Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "processItemPartialReturn (Purchases) error:" << failureText(error);
+    if (self)
+      show(kError,
+           isRefusal(error) ? failureText(error) : QStringLiteral("فشل في إكمال العملية: ") + failureText(error),
+           Tone::Error);
+  }
+  co_return false;
+}
+
+std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase,
+                                                             const std::optional<PersonModel>& supplier) {
+  if (purchase.previousBalance) return purchase.previousBalance;
+  if (!supplier) return std::nullopt;
+  const double effect = purchase.total - purchase.amountPaid;
+  return purchase.isReturn ? supplier->balance + effect : supplier->balance - effect;
+}
+
+QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
+  QPointer<PurchasesController> self(this);
+  try {
+    const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
+    if (!self) co_return;
+    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    if (!self) co_return;
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    co_await m_documents->showInvoice(lines, previousBalanceOf(purchase, supplier), purchase, supplier);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "Error printing invoice:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+  }
+}
+
+QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
+  QPointer<PurchasesController> self(this);
+  try {
+    const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
+    if (!self) co_return;
+    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    if (!self) co_return;
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    co_await m_documents->printReceipt(lines, purchase.previousBalance, purchase, supplier);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesController]"
+                              << "Error in printThermalInvoice (Purchase):" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + failureText(error), Tone::Error);
+  }
+}
+
+QCoro::Task<> PurchasesController::afterWrite(std::optional<QString> supplierId) {
+  QPointer<PurchasesController> self(this);
+  co_await fetchPurchases();
+  if (!self) co_return;
+  emit storeChanged();
+  if (!m_accounts) co_return;
+  if (supplierId && !supplierId->isEmpty())
+    if (SupplierDetailsController* account = m_accounts->find(*supplierId))
+      detach(account->fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData"));
+}
+
+void PurchasesController::show(const QString& title, const QString& message, Tone tone) {
+  emit messageShown(title, message);
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = title;
+  request.message = message;
+  request.tone = tone == Tone::Success ? SnackbarRequest::Tone::Success
+                 : tone == Tone::Error ? SnackbarRequest::Tone::Error
+                                       : SnackbarRequest::Tone::Warning;
+  m_navigator->showSnackbar(request);
+}
+
+// Checked in each operation, not only by the screens that offer it.
+bool PurchasesController::mayBuy() {
+  if (m_mayBuy && m_mayBuy()) return true;
+  show(kAlert, kNoRight, Tone::Error);
+  return false;
+}
+
+int PurchasesController::decimals() const {
+  return m_currency ? Money::decimalsFor(m_currency->currencyCode()) : Money::kDefaultDecimals;
+}
+
+void PurchasesController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit busyChanged();
+}
+
+void PurchasesController::setProcessing(bool processing) {
+  if (m_isProcessing == processing) return;
+  m_isProcessing = processing;
+  emit busyChanged();
+}

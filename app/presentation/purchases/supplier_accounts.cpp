@@ -1,0 +1,78 @@
+#include "presentation/purchases/supplier_accounts.h"
+
+#include "core/service_locator.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "services/auth/auth_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::optional<QString> editId) {
+  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
+  const auto may = [auth](QString permission) {
+    return [auth, permission] { return auth && auth->hasPermission(permission); };
+  };
+  SupplierServices services{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .mayBuy = may(QStringLiteral("purchases")),
+      .mayManageVault = may(QStringLiteral("vault")),
+      .writer =
+          [auth] {
+            return auth ? std::pair(auth->currentUserId(), auth->currentUserName())
+                        : std::pair<std::optional<QString>, QString>();
+          },
+      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+  return new SupplierDetailsController(std::move(services), std::move(supplier), std::move(editId));
+}
+
+}  // namespace
+
+SupplierAccounts::SupplierAccounts(Factory factory, QObject* parent) : QObject(parent), m_factory(std::move(factory)) {}
+
+SupplierAccounts::SupplierAccounts(QObject* parent) : SupplierAccounts(controllerFromLocator, parent) {}
+
+SupplierAccounts::~SupplierAccounts() {
+  for (Account& account : m_accounts) delete account.controller;
+}
+
+QString SupplierAccounts::keyOf(const PersonModel& supplier) {
+  return supplier.id && !supplier.id->isEmpty() ? *supplier.id : supplier.name;
+}
+
+SupplierDetailsController* SupplierAccounts::open(const PersonModel& supplier, std::optional<QString> purchaseToEdit) {
+  Account& account = m_accounts[keyOf(supplier)];
+  if (!account.controller) {
+    account.controller = m_factory(supplier, purchaseToEdit);
+    account.screens = 0;
+    account.controller->onInit();
+  } else if (purchaseToEdit) {
+    account.controller->editWhenLoaded(*purchaseToEdit);
+  }
+  ++account.screens;
+  return account.controller;
+}
+
+void SupplierAccounts::close(const QString& key) {
+  const auto found = m_accounts.find(key);
+  if (found == m_accounts.end()) return;
+  if (--found->screens > 0) return;
+  QPointer<SupplierDetailsController> controller = found->controller;
+  m_accounts.erase(found);
+  delete controller;
+}
+
+SupplierDetailsController* SupplierAccounts::find(const QString& key) const {
+  return m_accounts.value(key).controller;
+}

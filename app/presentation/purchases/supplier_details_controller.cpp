@@ -1,0 +1,756 @@
+#include "presentation/purchases/supplier_details_controller.h"
+
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "data/models/record_id.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/purchases/purchase_documents.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "services/invoices/invoice_returns.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/supplier_statement.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
+const QString kSuccess = QStringLiteral("نجاح");
+const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
+const QString kDefaultWriter = QStringLiteral("المدير");
+// Ledger rows this small are not listed; balances closer than this are equal.
+constexpr double kAmountTolerance = 0.001;
+
+QString failureText(const std::exception& error) {
+  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
+  return QString::fromUtf8(error.what());
+}
+
+bool isRefusal(const std::exception& error) {
+  return dynamic_cast<const ReturnRefusedError*>(&error) != nullptr;
+}
+
+// A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
+// moves no stock.
+ProductModel cartProductOf(const PurchaseItemModel& line, const QList<ProductModel>& products) {
+  const auto found = std::find_if(products.begin(), products.end(), [&line](const ProductModel& product) {
+    return line.productId && !line.productId->isEmpty() ? product.id == line.productId
+                                                        : product.name == line.productName;
+  });
+  ProductModel product;
+  if (found != products.end()) {
+    product = *found;
+  } else {
+    product.name = line.productName;
+    product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
+    product.unit = line.unit;
+    product.barcode = line.barcode;
+  }
+  return product;
+}
+
+void appendDistinct(QStringList& list, const QString& text) {
+  if (!text.isEmpty() && !list.contains(text)) list << text;
+}
+
+}  // namespace
+
+SupplierDetailsController::SupplierDetailsController(SupplierServices services, PersonModel supplier,
+                                                     std::optional<QString> initialEditPurchaseId, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_mayBuy(std::move(services.mayBuy)),
+      m_mayManageVault(std::move(services.mayManageVault)),
+      m_writer(std::move(services.writer)),
+      m_documents(services.documents),
+      m_sync(services.sync),
+      m_purchases(services.purchases),
+      m_navigator(services.navigator),
+      m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
+      m_supplier(std::move(supplier)),
+      m_initialEditPurchaseId(std::move(initialEditPurchaseId)),
+      m_currentBalance(m_supplier.balance) {
+  reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("vault_transactions"),
+            QStringLiteral("persons")},
+           [this] { detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData")); });
+}
+
+SupplierDetailsController::~SupplierDetailsController() = default;
+
+void SupplierDetailsController::onInit() {
+  detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData"));
+  if (m_settings)
+    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
+            [this] { detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData")); });
+  if (m_initialEditPurchaseId) editWhenLoaded(*m_initialEditPurchaseId);
+}
+
+void SupplierDetailsController::editWhenLoaded(QString purchaseId) {
+  detach(triggerInitialEdit(std::move(purchaseId)), lcUi(), QStringLiteral("SupplierDetailsController edit"));
+}
+
+QCoro::Task<> SupplierDetailsController::triggerInitialEdit(QString purchaseId) {
+  QPointer<SupplierDetailsController> self(this);
+  for (int wait = 0; wait < kEditWaits && !m_loaded; ++wait) {
+    co_await Clock::sleep(kEditWait);
+    if (!self) co_return;
+  }
+  const auto found = std::find_if(m_purchasesList.begin(), m_purchasesList.end(),
+                                  [&purchaseId](const PurchaseModel& purchase) { return purchase.id == purchaseId; });
+  if (found == m_purchasesList.end()) co_return;
+  const PurchaseModel purchase = *found;
+  co_await startEditingPurchase(purchase);
+}
+
+// Loading ------------------------------------------------------------------------------------------------------
+
+QCoro::Task<> SupplierDetailsController::fetchData(bool recalculateBalance) {
+  if (!m_supplier.id) co_return;
+  const QString id = *m_supplier.id;
+  QPointer<SupplierDetailsController> self(this);
+  if (m_purchasesList.isEmpty() && m_transactions.isEmpty()) setBusy(m_isLoading, true);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setBusy(self->m_isLoading, false);
+  });
+  try {
+    if (recalculateBalance) {
+      const double balance = co_await m_repository.recalculatePersonBalance(id);
+      if (!self) co_return;
+      m_supplier.balance = balance;
+      m_currentBalance = balance;
+    }
+    const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
+    QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(id, includeDeleted);
+    if (!self) co_return;
+    QList<PurchaseModel> purchases = co_await m_repository.getPurchases(id, includeDeleted);
+    if (!self) co_return;
+    QList<ProductModel> supplierProducts = co_await m_repository.getProducts(id);
+    if (!self) co_return;
+    QList<ProductModel> allProducts = co_await m_repository.getProducts();
+    if (!self) co_return;
+    const std::optional<PersonModel> person = co_await m_repository.getPerson(id);
+    if (!self) co_return;
+    m_ledger = rows;
+    rows.removeIf([](const VaultTransactionModel& row) { return std::abs(row.amount) <= kAmountTolerance; });
+    m_transactions = std::move(rows);
+    m_purchasesList = std::move(purchases);
+    m_supplierProducts = std::move(supplierProducts);
+    m_allProducts = std::move(allProducts);
+    if (person) {
+      m_supplier.balance = person->balance;
+      m_supplier.openingBalance = person->openingBalance;
+      m_currentBalance = person->balance;
+    }
+    m_loaded = true;
+    calculateTotals();
+    updateSuggestions();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "fetchData error:" << failureText(error);
+    if (self) show(kError, QStringLiteral("حدث خطأ أثناء جلب البيانات: ") + failureText(error), Tone::Error);
+  }
+}
+
+void SupplierDetailsController::calculateTotals() {
+  m_totalPurchases = 0;
+  for (const PurchaseModel& purchase : m_purchasesList)
+    if (!purchase.isDeleted && !purchase.isReturn) m_totalPurchases += purchase.total;
+  m_totalPaid = 0;
+  for (const VaultTransactionModel& row : m_transactions)
+    if (!row.isDeleted && row.type != u"debt_increase" && row.type != u"debt_decrease") m_totalPaid -= row.amount;
+  emit accountChanged();
+}
+
+void SupplierDetailsController::updateSuggestions() {
+  m_nameSuggestions.clear();
+  m_unitSuggestions.clear();
+  QStringList categories;
+  for (const ProductModel& product : m_allProducts) {
+    appendDistinct(m_nameSuggestions, product.name);
+    appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
+    appendDistinct(categories, product.category);
+  }
+  categories.sort();
+  m_categorySuggestions = categories;
+}
+
+// Ledger -------------------------------------------------------------------------------------------------------
+
+QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString titlePrefix, double amount,
+                                                          QString notes, DateTime date) {
+  QPointer<SupplierDetailsController> self(this);
+  VaultTransactionModel row;
+  row.type = type;
+  row.title = titlePrefix + m_supplier.name + (notes.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + notes);
+  row.amount = -amount;
+  row.date = date;
+  row.personId = m_supplier.id;
+  row.previousBalance = m_supplier.balance;
+  row.balanceAfter = m_supplier.balance - amount;
+  const auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
+  row.createdBy = userId;
+  row.createdByName = userName.isEmpty() ? kDefaultWriter : userName;
+  co_await m_repository.addTransaction(row);
+  if (!self) co_return true;
+  const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
+  if (!self) co_return true;
+  m_supplier.balance = balance;
+  m_currentBalance = balance;
+  co_await fetchData(false);
+  if (!self) co_return true;
+  afterWrite();
+  if (m_sync) detach(m_sync->syncNow(false, false), lcUi(), QStringLiteral("SupplierDetailsController push"));
+  co_return true;
+}
+
+QCoro::Task<bool> SupplierDetailsController::makePayment(double amount, QString notes, std::optional<DateTime> date) {
+  if (!(amount > 0) || !m_supplier.id || !mayBuy()) co_return false;
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    co_await addLedgerRow(QStringLiteral("payment"), QStringLiteral("تسديد للمورد: "), amount, notes,
+                          date.value_or(DateTime::fromQDateTime(Clock::now())));
+    if (self) show(kSuccess, QStringLiteral("تم تسجيل الدفعة بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error in makePayment:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في تسجيل الدفعة: ") + failureText(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString notes) {
+  if (!(amount > 0) || !m_supplier.id || !mayBuy()) co_return false;
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    co_await addLedgerRow(QStringLiteral("discount"), QStringLiteral("خصم مكتسب (تسوية): "), amount, notes,
+                          DateTime::fromQDateTime(Clock::now()));
+    if (self) show(kSuccess, QStringLiteral("تم تسجيل الخصم المكتسب بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error in addDiscount:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في تسجيل الخصم: ") + failureText(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> SupplierDetailsController::deleteTransaction(VaultTransactionModel row) {
+  if (!row.id || !m_supplier.id) co_return false;
+  if (row.invoiceId && !row.invoiceId->isEmpty()) {
+    show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
+    co_return false;
+  }
+  if (!(m_mayManageVault && m_mayManageVault())) {
+    show(kAlert, QStringLiteral("ليس لديك صلاحية أرشفة المعاملات"), Tone::Error);
+    co_return false;
+  }
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    co_await m_repository.deleteTransaction(*row.id);
+    if (!self) co_return true;
+    co_await fetchData();
+    if (!self) co_return true;
+    afterWrite();
+    show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error deleting transaction:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في أرشفة المعاملة: ") + failureText(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchase) {
+  if (!purchase.id || !mayBuy()) co_return false;
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    co_await m_repository.returnPurchase(*purchase.id);
+    if (!self) co_return true;
+    co_await fetchData();
+    if (!self) co_return true;
+    afterWrite();
+    if (m_navigator) m_navigator->closeTopRoute();
+    show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error in processReturn:" << failureText(error);
+    if (self)
+      show(kError, isRefusal(error) ? failureText(error) : QStringLiteral("فشل إرجاع الفاتورة: ") + failureText(error),
+           Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purchase) {
+  QPointer<SupplierDetailsController> self(this);
+  bool cancelled = false;
+  if (m_purchases) {
+    cancelled = co_await m_purchases->deletePurchase(purchase);
+  } else if (purchase.id && mayBuy()) {
+    try {
+      co_await m_repository.cancelPurchase(*purchase.id);
+      cancelled = true;
+    } catch (const std::exception& error) {
+      qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                                << "Error deletePurchase in SupplierDetailsController:" << failureText(error);
+      if (self) show(kError, QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error), Tone::Error);
+    }
+  }
+  if (!self) co_return cancelled;
+  co_await fetchData();
+  co_return cancelled;
+}
+
+// The supplier ---------------------------------------------------------------------------------------------------
+
+QCoro::Task<bool> SupplierDetailsController::updateSupplier(QString address, QString name, QString phone) {
+  if (name.trimmed().isEmpty() || !mayBuy()) co_return false;
+  QPointer<SupplierDetailsController> self(this);
+  PersonModel edited = m_supplier;
+  edited.name = name.trimmed();
+  edited.phone = phone.trimmed();
+  edited.address = address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address.trimmed());
+  try {
+    co_await m_repository.updatePerson(edited);
+    if (!self) co_return true;
+    m_supplier = edited;
+    emit accountChanged();
+    if (m_navigator) m_navigator->closeTopRoute();
+    afterWrite();
+    show(kSuccess, QStringLiteral("تم تحديث بيانات المورد بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error updating supplier:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل تحديث بيانات المورد: ") + failureText(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QString SupplierDetailsController::deleteConfirmationText() const {
+  return QStringLiteral("سيتم أرشفة المورد \"") + m_supplier.name +
+         QStringLiteral("\" وإخفاؤه من القوائم، وتبقى فواتيره ومعاملاته محفوظة في السجلات.");
+}
+
+QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
+  if (!m_supplier.id) co_return false;
+  if (!(m_mayManageVault && m_mayManageVault())) {
+    show(kAlert, QStringLiteral("ليس لديك صلاحية حذف الموردين"), Tone::Error);
+    co_return false;
+  }
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
+    if (!self) co_return false;
+    m_supplier.balance = balance;
+    m_currentBalance = balance;
+    emit accountChanged();
+    if (std::abs(balance) > kAmountTolerance) {
+      show(kAlert, QStringLiteral("لا يمكن حذف مورد رصيده غير صفر، قم بتسوية الحساب أولاً"), Tone::Warning);
+      co_return false;
+    }
+    co_await m_repository.deletePerson(*m_supplier.id);
+    if (!self) co_return true;
+    afterWrite();
+    show(kSuccess, QStringLiteral("تم حذف المورد بنجاح"), Tone::Success);
+    emit supplierDeleted();
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error deleting supplier:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل حذف المورد: ") + failureText(error), Tone::Error);
+  }
+  co_return false;
+}
+
+// The cart ---------------------------------------------------------------------------------------------------------
+
+void SupplierDetailsController::addToCart(const ProductModel& product, double quantity, bool inCartons) {
+  PurchaseCartLine line{product};
+  line.product.stock = inCartons ? quantity * std::max(product.conversionFactor, 1) : quantity;
+  line.product.supplierId = m_supplier.id;
+  line.product.updatedAt = DateTime::fromQDateTime(Clock::now());
+  line.product.isDeleted = false;
+  appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
+  appendDistinct(m_categorySuggestions, product.category);
+  appendDistinct(m_nameSuggestions, product.name);
+  m_cart.lines << line;
+  emit cartChanged();
+}
+
+void SupplierDetailsController::removeFromCart(int index) {
+  if (index < 0 || index >= m_cart.lines.size()) return;
+  m_cart.lines.removeAt(index);
+  emit cartChanged();
+}
+
+void SupplierDetailsController::setLineCost(int index, double cost) {
+  if (index < 0 || index >= m_cart.lines.size() || cost < 0) return;
+  m_cart.lines[index].product.costPrice = cost;
+  emit cartChanged();
+}
+
+void SupplierDetailsController::clearCart() {
+  m_cart = PurchaseCart();
+  m_editingPurchaseId.reset();
+  emit cartChanged();
+}
+
+bool SupplierDetailsController::setDiscount(double value, bool isPercent) {
+  if (value < 0 || (isPercent && value > 100)) {
+    show(kAlert,
+         isPercent ? QStringLiteral("نسبة الخصم يجب أن تكون بين 0 و 100") : QStringLiteral("قيمة الخصم غير صحيحة"),
+         Tone::Warning);
+    return false;
+  }
+  m_cart.discountValue = value;
+  m_cart.isPercentDiscount = isPercent;
+  emit cartChanged();
+  return true;
+}
+
+void SupplierDetailsController::setPaymentType(const QString& type) {
+  m_cart.paymentType = type;
+  emit cartChanged();
+}
+
+bool SupplierDetailsController::setPaidAmount(double amount) {
+  if (amount < 0) {
+    show(kAlert, QStringLiteral("المبلغ المدفوع غير صحيح"), Tone::Warning);
+    return false;
+  }
+  m_cart.paidAmount = amount;
+  emit cartChanged();
+  return true;
+}
+
+void SupplierDetailsController::setReference(const QString& reference) {
+  m_cart.reference = reference;
+  emit cartChanged();
+}
+
+QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date,
+                                                                                         bool overpaymentConfirmed) {
+  if (m_isSaving) co_return std::nullopt;
+  if (m_cart.lines.isEmpty()) {
+    show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
+    co_return std::nullopt;
+  }
+  if (!m_cart.paymentType) {
+    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
+    co_return std::nullopt;
+  }
+  const double net = m_cart.netTotal();
+  const double paid = m_cart.paidNow();
+  if (paid > net && !overpaymentConfirmed) {
+    show(kAlert, QStringLiteral("المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"), Tone::Warning);
+    co_return std::nullopt;
+  }
+  if (!m_supplier.id || !mayBuy()) co_return std::nullopt;
+  QPointer<SupplierDetailsController> self(this);
+  setBusy(m_isSaving, true);
+  const auto done = qScopeGuard([self] {
+    if (self) self->setBusy(self->m_isSaving, false);
+  });
+  // The cart as it is now: what the user changes while the write runs belongs to the next save.
+  const PurchaseCart cart = m_cart;
+  const std::optional<QString> editingId = m_editingPurchaseId;
+  try {
+    const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_supplier.id);
+    if (!self) co_return std::nullopt;
+    const double balanceBefore = stored ? stored->balance : m_supplier.balance;
+    PurchaseModel purchase;
+    std::optional<PurchaseModel> old;
+    if (editingId) {
+      old = co_await m_repository.getPurchase(*editingId);
+      if (!self) co_return std::nullopt;
+      if (!old) throw AppError(QStringLiteral("الفاتورة غير موجودة"));
+      purchase = *old;
+      purchase.previousBalance = old->previousBalance.value_or(balanceBefore);
+    } else {
+      purchase.id = newRecordId();
+      purchase.date = date;
+      purchase.isDeleted = false;
+      const auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
+      purchase.createdBy = userId;
+      purchase.createdByName = userName.isEmpty() ? kDefaultWriter : userName;
+      purchase.previousBalance = balanceBefore;
+    }
+    purchase.referenceNumber = cart.referenceNumber();
+    purchase.total = net;
+    purchase.discount = cart.totalDiscount();
+    purchase.amountPaid = paid;
+    purchase.itemsCount = int(cart.lines.size());
+    purchase.supplierId = m_supplier.id;
+    purchase.isReturn = false;
+    purchase.paymentType = *cart.paymentType;
+    purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
+    purchase.balanceAfter = *purchase.previousBalance + net - paid;
+    const QList<PurchaseItemModel> items = cart.items(*purchase.id);
+
+    PurchaseModel saved;
+    if (old) {
+      const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
+      saved = written.purchase;
+    } else {
+      // GCC 12 coroutine workaround: see docs/architecture.md (the payment named before the await).
+      const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
+      const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
+      saved = written.purchase;
+      if (self && !written.unresolvedProducts.isEmpty())
+        show(kAlert,
+             QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
+                 written.unresolvedProducts.join(QStringLiteral("، ")),
+             Tone::Warning);
+    }
+    if (!self) co_return saved;
+    clearCart();
+    co_await fetchData(false);
+    if (!self) co_return saved;
+    afterWrite();
+    if (old) show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
+    co_return saved;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error saving purchase invoice:" << failureText(error);
+    if (self)
+      show(kError, isRefusal(error) ? failureText(error) : QStringLiteral("فشل في حفظ الفاتورة: ") + failureText(error),
+           Tone::Error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel purchase) {
+  if (!purchase.id) co_return false;
+  if (purchase.isReturn) {
+    show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
+    co_return false;
+  }
+  QPointer<SupplierDetailsController> self(this);
+  const QList<PurchaseItemModel> lines = co_await getInvoiceItems(*purchase.id);
+  if (!self) co_return false;
+  clearCart();
+  m_editingPurchaseId = purchase.id;
+  for (const PurchaseItemModel& line : lines) {
+    // Stored lines may be cartons; the cart holds base units.
+    const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
+    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), line.returnedQuantity * factor};
+    cartLine.product.stock = line.quantity * factor;
+    cartLine.product.costPrice = line.costPrice / factor;
+    cartLine.product.price = line.salePrice;
+    cartLine.product.supplierId = m_supplier.id;
+    m_cart.lines << cartLine;
+  }
+  m_cart.paymentType = purchase.paymentType;
+  m_cart.discountValue = purchase.discount;
+  m_cart.paidAmount = purchase.paymentType == u"partial" ? purchase.amountPaid : 0;
+  m_cart.reference = purchase.referenceNumber.value_or(QString());
+  emit cartChanged();
+  emit editStarted();
+  co_return true;
+}
+
+std::optional<ProductModel> SupplierDetailsController::findProductByName(const QString& name) const {
+  const QString key = name.trimmed().toLower();
+  for (const ProductModel& product : m_allProducts)
+    if (product.name.trimmed().toLower() == key) return product;
+  return std::nullopt;
+}
+
+QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProductManually(ProductModel product,
+                                                                                          double quantity) {
+  if (!mayBuy()) co_return std::nullopt;
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    ProductModel written = product;
+    written.name = product.name.trimmed();
+    written.supplierId = m_supplier.id;
+    if (const std::optional<ProductModel> existing = findProductByName(product.name)) {
+      const QString message = QStringLiteral("المنتج \"") + product.name +
+                              QStringLiteral(
+                                  "\" موجود بالفعل في النظام.\nهل تريد تحديث بياناته وإضافته للفاتورة، أم "
+                                  "تريد تغيير الاسم ليكون منتجاً جديداً؟");
+      bool update = false;
+      if (m_confirmExistingProduct) update = co_await m_confirmExistingProduct(message);
+      if (!self || !update) co_return std::nullopt;
+      // Read again: a sale or a purchase since the list was loaded has moved its stock and cost, which stay.
+      const std::optional<ProductModel> fresh = co_await m_repository.getProduct(existing->id.value_or(QString()));
+      if (!self) co_return std::nullopt;
+      if (!fresh) throw AppError(QStringLiteral("المنتج غير موجود"));
+      written.id = fresh->id;
+      written.stock = fresh->stock;
+      written.costPrice = fresh->costPrice;
+    } else {
+      written.stock = 0;
+    }
+    const ProductModel saved = co_await m_repository.upsertProduct(written, written.stock);
+    if (!self) co_return std::nullopt;
+    co_await fetchData();
+    if (!self) co_return std::nullopt;
+    // Into the cart at the cost typed on the form: the purchase brings it into stock and the average cost.
+    ProductModel line = saved;
+    line.costPrice = product.costPrice;
+    addToCart(line, quantity);
+    co_return saved;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error adding product manually:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل حفظ المنتج: ") + failureText(error), Tone::Error);
+  }
+  co_return std::nullopt;
+}
+
+// Statements and printing --------------------------------------------------------------------------------------------
+
+AccountStatement SupplierDetailsController::statement(const std::optional<Period>& period) const {
+  return AccountStatements::build(m_supplier.openingBalance, SupplierStatement::items(m_purchasesList, m_ledger),
+                                  SupplierStatement::returns(m_purchasesList), period);
+}
+
+double SupplierDetailsController::calculateBalanceBefore(const DateTime& moment) const {
+  return AccountStatements::balanceBefore(m_supplier.openingBalance,
+                                          SupplierStatement::items(m_purchasesList, m_ledger), moment);
+}
+
+QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Period> period) {
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    const AccountStatement built = statement(period);
+    qCDebug(lcUi).noquote() << "[SupplierDetailsController]"
+                            << "Statement of supplier" << m_supplier.id.value_or(QString()) << "with"
+                            << built.items.size() << "lines";
+    co_await m_documents->showStatement(m_supplier, period, built);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "printAccountStatement failed:" << failureText(error);
+    if (self)
+      show(QStringLiteral("تعذرت عملية الطباعة"),
+           QStringLiteral("حدث خطأ تقني: ") + failureText(error).section(QLatin1Char('\n'), 0, 0), Tone::Error);
+  }
+}
+
+void SupplierDetailsController::toggleInvoiceSelection(const PurchaseModel& purchase) {
+  const auto found = std::find_if(m_selectedInvoices.begin(), m_selectedInvoices.end(),
+                                  [&purchase](const PurchaseModel& selected) { return selected.id == purchase.id; });
+  if (found != m_selectedInvoices.end())
+    m_selectedInvoices.erase(found);
+  else
+    m_selectedInvoices << purchase;
+  emit selectionChanged();
+}
+
+QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
+  if (m_selectedInvoices.isEmpty()) {
+    show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
+    co_return;
+  }
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    QList<PurchaseModel> selected = m_selectedInvoices;
+    std::stable_sort(selected.begin(), selected.end(),
+                     [](const PurchaseModel& a, const PurchaseModel& b) { return a.date < b.date; });
+    QList<PurchaseDocuments::InvoiceWithLines> invoices;
+    for (const PurchaseModel& purchase : selected) {
+      if (!purchase.id) throw AppError(QStringLiteral("فاتورة بلا رقم"));
+      QList<PurchaseItemModel> lines = co_await getInvoiceItems(*purchase.id);
+      if (!self) co_return;
+      invoices << PurchaseDocuments::InvoiceWithLines{purchase, lines};
+    }
+    co_await m_documents->showSelectedInvoices(m_supplier, invoices);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error printing selected invoices:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل طباعة الفواتير المختارة"), Tone::Error);
+  }
+}
+
+QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems(QString purchaseId) {
+  try {
+    co_return co_await m_repository.getPurchaseItems(purchaseId);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error fetching invoice items:" << failureText(error);
+  }
+  co_return QList<PurchaseItemModel>();
+}
+
+QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    if (!self) co_return;
+    const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_supplier.id.value_or(QString()));
+    if (!self) co_return;
+    const std::optional<PersonModel> supplier = stored ? stored : std::optional<PersonModel>(m_supplier);
+    co_await m_documents->showInvoice(lines, PurchasesController::previousBalanceOf(purchase, supplier), purchase,
+                                      supplier);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error printing invoice:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+  }
+}
+
+QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purchase) {
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    if (!self) co_return;
+    const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_supplier.id.value_or(QString()));
+    if (!self) co_return;
+    const std::optional<PersonModel> supplier = stored ? stored : std::optional<PersonModel>(m_supplier);
+    co_await m_documents->printReceipt(lines, PurchasesController::previousBalanceOf(purchase, supplier), purchase,
+                                       supplier);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error in printThermalInvoice (Purchase):" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + failureText(error), Tone::Error);
+  }
+}
+
+// Helpers ---------------------------------------------------------------------------------------------------------
+
+void SupplierDetailsController::afterWrite() {
+  emit storeChanged();
+  if (m_purchases) detach(m_purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
+}
+
+void SupplierDetailsController::show(const QString& title, const QString& message, Tone tone) {
+  emit messageShown(title, message);
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = title;
+  request.message = message;
+  request.tone = tone == Tone::Success ? SnackbarRequest::Tone::Success
+                 : tone == Tone::Error ? SnackbarRequest::Tone::Error
+                                       : SnackbarRequest::Tone::Warning;
+  m_navigator->showSnackbar(request);
+}
+
+bool SupplierDetailsController::mayBuy() {
+  if (m_mayBuy && m_mayBuy()) return true;
+  show(kAlert, kNoRight, Tone::Error);
+  return false;
+}
+
+void SupplierDetailsController::setBusy(bool& flag, bool value) {
+  if (flag == value) return;
+  flag = value;
+  emit busyChanged();
+}

@@ -1,0 +1,208 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/date_time.h"
+#include "core/utils/period.h"
+#include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/product_model.h"
+#include "data/models/catalogue/vault_transaction_model.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/screen_controller.h"
+#include "presentation/purchases/purchase_cart.h"
+#include "services/rules/account_statement.h"
+
+class CurrencyService;
+class LocalRepository;
+class Navigator;
+class PurchaseDocuments;
+class PurchasesController;
+class RealtimeService;
+class SettingsService;
+class SyncService;
+
+// What a supplier account works with. Only the repository is required.
+struct SupplierServices {
+  LocalRepository& repository;
+  SettingsService* settings = nullptr;
+  // Whether the signed-in account may save purchases and pay suppliers (owners and administrators always).
+  std::function<bool()> mayBuy;
+  // Whether it may delete a supplier or archive a ledger row.
+  std::function<bool()> mayManageVault;
+  // Who writes a ledger row: the user's id and display name.
+  std::function<std::pair<std::optional<QString>, QString>()> writer;
+  CurrencyService* currency = nullptr;
+  PurchaseDocuments* documents = nullptr;
+  RealtimeService* realtime = nullptr;
+  SyncService* sync = nullptr;
+  // The register, which cancels purchases and reloads after this account's writes.
+  PurchasesController* purchases = nullptr;
+  Navigator* navigator = nullptr;
+  // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
+  std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
+};
+
+// The controller of one supplier's account: its purchases, ledger rows, products and balance; payments, earned
+// discounts, returns and cancellations; the purchase cart and its saving (new or edited); the statement and the
+// report of selected invoices. Shared by the screens of one supplier through SupplierAccounts.
+class APP_EXPORT SupplierDetailsController : public ScreenController {
+  Q_OBJECT
+  Q_PROPERTY(double currentBalance READ currentBalance NOTIFY accountChanged)
+  Q_PROPERTY(double totalPurchases READ totalPurchases NOTIFY accountChanged)
+  Q_PROPERTY(double totalPaid READ totalPaid NOTIFY accountChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
+  Q_PROPERTY(bool isSaving READ isSaving NOTIFY busyChanged)
+  Q_PROPERTY(double subtotal READ subtotal NOTIFY cartChanged)
+  Q_PROPERTY(double totalDiscount READ totalDiscount NOTIFY cartChanged)
+  Q_PROPERTY(double netTotal READ netTotal NOTIFY cartChanged)
+  Q_PROPERTY(bool isEditing READ isEditing NOTIFY cartChanged)
+
+ public:
+  // The pause of the deferred edit while the purchases load, and how often it waits.
+  static constexpr std::chrono::milliseconds kEditWait{200};
+  static constexpr int kEditWaits = 10;
+
+  SupplierDetailsController(SupplierServices services, PersonModel supplier,
+                            std::optional<QString> initialEditPurchaseId = std::nullopt, QObject* parent = nullptr);
+  ~SupplierDetailsController() override;
+
+  // Start: the first load and the worker on the deleted-rows setting; then the deferred edit, when one was asked.
+  void onInit();
+  // Opens this purchase in the cart once the purchases are loaded (waits up to 2 s).
+  void editWhenLoaded(QString purchaseId);
+
+  QCoro::Task<> fetchData(bool recalculateBalance = true);
+
+  const PersonModel& supplier() const { return m_supplier; }
+  const QList<VaultTransactionModel>& transactions() const { return m_transactions; }
+  const QList<PurchaseModel>& purchases() const { return m_purchasesList; }
+  const QList<ProductModel>& supplierProducts() const { return m_supplierProducts; }
+  const QList<ProductModel>& allProducts() const { return m_allProducts; }
+  const QStringList& nameSuggestions() const { return m_nameSuggestions; }
+  const QStringList& unitSuggestions() const { return m_unitSuggestions; }
+  const QStringList& categorySuggestions() const { return m_categorySuggestions; }
+  double currentBalance() const { return m_currentBalance; }
+  double totalPurchases() const { return m_totalPurchases; }
+  double totalPaid() const { return m_totalPaid; }
+  bool isLoading() const { return m_isLoading; }
+  bool isSaving() const { return m_isSaving; }
+
+  // Ledger writes. Amounts of 0 or below write nothing. True when written.
+  QCoro::Task<bool> makePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
+  QCoro::Task<bool> addDiscount(double amount, QString notes);
+  // A row that an invoice owns is changed only by that invoice's return or cancellation.
+  QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
+  QCoro::Task<bool> processReturn(PurchaseModel purchase);
+  QCoro::Task<bool> deletePurchase(PurchaseModel purchase);
+
+  // The supplier: edited, or deleted (archived) only while its balance is 0.
+  QCoro::Task<bool> updateSupplier(QString address, QString name, QString phone);
+  QString deleteConfirmationText() const;
+  QCoro::Task<bool> deleteSupplier();
+
+  // The purchase cart.
+  const PurchaseCart& cart() const { return m_cart; }
+  // `quantity` in base units, or in cartons of the product's factor when `inCartons`.
+  void addToCart(const ProductModel& product, double quantity, bool inCartons = false);
+  void removeFromCart(int index);
+  void setLineCost(int index, double cost);
+  void clearCart();
+  // Refused (false, with a message) below 0, or a percentage above 100. An amount above the subtotal takes it all.
+  bool setDiscount(double value, bool isPercent);
+  void setPaymentType(const QString& type);
+  // Refused below 0.
+  bool setPaidAmount(double amount);
+  void setReference(const QString& reference);
+  double subtotal() const { return m_cart.subtotal(); }
+  double totalDiscount() const { return m_cart.totalDiscount(); }
+  double netTotal() const { return m_cart.netTotal(); }
+  bool isEditing() const { return m_editingPurchaseId.has_value(); }
+  const std::optional<QString>& editingPurchaseId() const { return m_editingPurchaseId; }
+  // Saves the cart as a new purchase or over the one being edited; none, with a message, when nothing was saved,
+  // and the cart stays as it was. A part payment above the net total must be confirmed.
+  QCoro::Task<std::optional<PurchaseModel>> savePurchaseInvoice(DateTime date, bool overpaymentConfirmed = false);
+  // The stored purchase in the cart, its lines with what was returned of them already; a purchase returned in full
+  // cannot be edited.
+  QCoro::Task<bool> startEditingPurchase(PurchaseModel purchase);
+  // A product typed by hand: its descriptive fields are written (an existing product of that name only when the
+  // user says so, over a fresh read of it, its stock and cost untouched) and it goes into the cart.
+  QCoro::Task<std::optional<ProductModel>> addNewProductManually(ProductModel product, double quantity);
+  std::optional<ProductModel> findProductByName(const QString& name) const;
+
+  // The statement of the whole history, or of a period, from the loaded lists.
+  AccountStatement statement(const std::optional<Period>& period) const;
+  double calculateBalanceBefore(const DateTime& moment) const;
+  QCoro::Task<> printAccountStatement(std::optional<Period> period);
+  const QList<PurchaseModel>& selectedInvoices() const { return m_selectedInvoices; }
+  void toggleInvoiceSelection(const PurchaseModel& purchase);
+  QCoro::Task<> printSelectedInvoices();
+  QCoro::Task<QList<PurchaseItemModel>> getInvoiceItems(QString purchaseId);
+  QCoro::Task<> printInvoice(PurchaseModel purchase);
+  QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
+
+ signals:
+  void accountChanged();
+  void busyChanged();
+  void cartChanged();
+  void selectionChanged();
+  // A write of this account: what shows stock, money or balances may reload.
+  void storeChanged();
+  // The cart was loaded for an edit: the purchase sheet opens over it.
+  void editStarted();
+  // The supplier was deleted: its screens close.
+  void supplierDeleted();
+  void messageShown(const QString& title, const QString& message);
+
+ private:
+  enum class Tone { Success, Error, Warning };
+  void show(const QString& title, const QString& message, Tone tone);
+  bool mayBuy();
+  QCoro::Task<> triggerInitialEdit(QString purchaseId);
+  QCoro::Task<> storeBalance(double balance);
+  QCoro::Task<bool> addLedgerRow(QString type, QString titlePrefix, double amount, QString notes, DateTime date);
+  void afterWrite();
+  void calculateTotals();
+  void updateSuggestions();
+  void setBusy(bool& flag, bool value);
+
+  LocalRepository& m_repository;
+  SettingsService* m_settings;
+  std::function<bool()> m_mayBuy;
+  std::function<bool()> m_mayManageVault;
+  std::function<std::pair<std::optional<QString>, QString>()> m_writer;
+  PurchaseDocuments* m_documents;
+  SyncService* m_sync;
+  QPointer<PurchasesController> m_purchases;
+  Navigator* m_navigator;
+  std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
+
+  PersonModel m_supplier;
+  std::optional<QString> m_initialEditPurchaseId;
+  QList<VaultTransactionModel> m_transactions;  // the listed rows: above 0.001 in magnitude
+  QList<VaultTransactionModel> m_ledger;        // every row read, for the statement
+  QList<PurchaseModel> m_purchasesList;
+  QList<ProductModel> m_supplierProducts;
+  QList<ProductModel> m_allProducts;
+  QList<PurchaseModel> m_selectedInvoices;
+  QStringList m_nameSuggestions;
+  QStringList m_unitSuggestions;
+  QStringList m_categorySuggestions;
+  double m_currentBalance = 0;
+  double m_totalPurchases = 0;
+  double m_totalPaid = 0;
+  bool m_isLoading = false;
+  bool m_isSaving = false;
+  bool m_loaded = false;
+
+  PurchaseCart m_cart;
+  std::optional<QString> m_editingPurchaseId;
+};

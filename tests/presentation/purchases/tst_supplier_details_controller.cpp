@@ -1,0 +1,291 @@
+#include "core/clock.h"
+#include "data/database/sqlite_connection.h"
+#include "presentation/purchases/purchase_documents.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "repository_fixture.h"
+
+namespace {
+
+// What the account hands over to be printed, in place of the documents.
+struct RecordedDocuments : PurchaseDocuments {
+  QList<AccountStatement> statements;
+  QList<QList<InvoiceWithLines>> reports;
+
+  QCoro::Task<> showInvoice(QList<PurchaseItemModel>, std::optional<double>, PurchaseModel,
+                            std::optional<PersonModel>) override {
+    co_return;
+  }
+  QCoro::Task<> printReceipt(QList<PurchaseItemModel>, std::optional<double>, PurchaseModel,
+                             std::optional<PersonModel>) override {
+    co_return;
+  }
+  QCoro::Task<> showStatement(PersonModel, std::optional<Period>, AccountStatement statement) override {
+    statements << statement;
+    co_return;
+  }
+  QCoro::Task<> showSelectedInvoices(PersonModel, QList<InvoiceWithLines> invoices) override {
+    reports << invoices;
+    co_return;
+  }
+};
+
+QCoro::Task<bool> answer(bool yes) {
+  co_return yes;
+}
+
+ProductModel productOf(const QJsonObject& map) {
+  return ProductModel::fromMap(map);
+}
+
+}  // namespace
+
+// A supplier account on a real store: the purchase cart and its saving, edits, ledger rows, the supplier's
+// deletion, the statement handed to the documents, and the accounts shared by the screens of one supplier.
+class TestSupplierDetailsController : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+  RecordedDocuments m_documents;
+  std::unique_ptr<SupplierAccounts> m_accounts;
+  SupplierDetailsController* m_account = nullptr;
+  QStringList m_messages;
+  bool m_updateExisting = false;
+
+  SupplierDetailsController& account() { return *m_account; }
+  SupplierDetailsController* build(PersonModel supplier, std::optional<QString> editId) {
+    auto* controller = new SupplierDetailsController(
+        SupplierServices{.repository = *repo,
+                         .mayBuy = [] { return true; },
+                         .mayManageVault = [] { return true; },
+                         .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
+                         .documents = &m_documents,
+                         .confirmExistingProduct = [this](QString) { return answer(m_updateExisting); }},
+        std::move(supplier), std::move(editId));
+    connect(controller, &SupplierDetailsController::messageShown, this,
+            [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
+    return controller;
+  }
+  PersonModel supplier() { return PersonModel::fromMap(*cached("persons", "s1")); }
+  QJsonObject product(const QString& id) { return *cached("products", id); }
+  double balance() { return cached("persons", "s1")->value("balance").toDouble(); }
+  QList<VaultTransactionModel> liveRows() {
+    QList<VaultTransactionModel> rows;
+    for (const QJsonObject& row : cachedTable("vault_transactions"))
+      if (!row.value("is_deleted").toBool()) rows << VaultTransactionModel::fromMap(row);
+    return rows;
+  }
+  std::optional<PurchaseModel> save(const QString& payment, bool confirmed = false) {
+    account().setPaymentType(payment);
+    return awaitTask(account().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now()), confirmed));
+  }
+
+ private slots:
+  void initTestCase() { setUpRepository(); }
+  void init() {
+    resetRepository();
+    m_messages.clear();
+    m_documents = {};
+    m_updateExisting = false;
+    seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
+    seed("persons", {{{"id", "s1"}, {"name", "Nour"}, {"type", "supplier"}, {"opening_balance", 5}, {"balance", 5}}});
+    seed("products",
+         {{{"id", "pen"}, {"name", "Pen"}, {"price", 4}, {"cost_price", 2}, {"stock", 12}, {"conversion_factor", 12}},
+          {{"id", "ink"}, {"name", "Ink"}, {"price", 9}, {"cost_price", 6}, {"stock", -3}}});
+    m_accounts = std::make_unique<SupplierAccounts>(
+        [this](PersonModel person, std::optional<QString> editId) { return build(person, editId); }, nullptr);
+    m_account = m_accounts->open(supplier());
+    awaitTask(account().fetchData());
+  }
+  // The loads an account starts run on after the test: the worker answers in order, so once it has answered a job
+  // of ours a few times over, nothing of this test waits on the repository that the next test replaces.
+  void cleanup() {
+    m_accounts.reset();
+    for (int round = 0; round < 10; ++round) {
+      QCoreApplication::processEvents();
+      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    }
+  }
+
+  // 10 pieces at 2.5 with 10 % off: total 22.5 and discount 2.5. Cash writes its row of -22.5 under the purchase's
+  // id; credit moves the balance by 22.5; a discount above the subtotal leaves 0 and, in cash, no row.
+  void savingANewPurchase_data() {
+    QTest::addColumn<QString>("payment");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("balanceChange");
+    QTest::newRow("cash") << "cash" << 10.0 << true << 22.5 << 0.0;
+    QTest::newRow("credit") << "credit" << 10.0 << true << 22.5 << 22.5;
+    QTest::newRow("discount above the subtotal") << "cash" << 40.0 << false << 0.0 << 0.0;
+  }
+  void savingANewPurchase() {
+    QFETCH(QString, payment);
+    QFETCH(double, discount);
+    QFETCH(bool, percent);
+    QFETCH(double, total);
+    QFETCH(double, balanceChange);
+    ProductModel pen = productOf(product("pen"));
+    pen.costPrice = 2.5;
+    account().addToCart(pen, 10);
+    QVERIFY(account().setDiscount(discount, percent));
+    const std::optional<PurchaseModel> saved = save(payment);
+    QVERIFY(saved);
+    const PurchaseModel stored = PurchaseModel::fromMap(*cached("purchases", *saved->id));
+    QCOMPARE(stored.total, total);
+    QCOMPARE(stored.discount, 25.0 - total);
+    QCOMPARE(stored.itemsCount, 1);
+    QCOMPARE(stored.createdByName, QStringLiteral("Mona"));
+    QCOMPARE(balance(), 5.0 + balanceChange);
+    QCOMPARE(account().currentBalance(), balance());
+    const QList<VaultTransactionModel> rows = liveRows();
+    if (payment == u"cash" && total > 0) {
+      QCOMPARE(rows.size(), 1);
+      QCOMPARE(rows[0].amount, -22.5);
+      QCOMPARE(rows[0].invoiceId, saved->id);
+      QCOMPARE(rows[0].title, "فاتورة شراء #" + *saved->id);
+    } else {
+      QVERIFY(rows.isEmpty());
+    }
+    QCOMPARE(product("pen").value("stock").toDouble(), 22.0);
+    // The line is written in base units: nothing is converted again.
+    const QList<PurchaseItemModel> lines = awaitTask(repo->getPurchaseItems(*saved->id));
+    QCOMPARE(lines[0].isSubUnit, false);
+    QCOMPARE(lines[0].conversionFactor, 1);
+    QVERIFY(account().cart().lines.isEmpty());
+    QVERIFY(!account().cart().paymentType);
+  }
+
+  // 2 cartons of 12 are 24 pieces, averaged with the 12 held at 2; stock at or below 0 takes the line's cost.
+  void cartonsAndTheAverageCost() {
+    ProductModel pen = productOf(product("pen"));
+    pen.costPrice = 3;
+    account().addToCart(pen, 2, true);
+    ProductModel ink = productOf(product("ink"));
+    ink.costPrice = 7;
+    account().addToCart(ink, 5);
+    QCOMPARE(account().subtotal(), 24 * 3.0 + 35);
+    QVERIFY(save("credit"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 36.0);
+    QCOMPARE(product("pen").value("cost_price").toDouble(), (12 * 2.0 + 24 * 3.0) / 36);
+    QCOMPARE(product("ink").value("stock").toDouble(), 2.0);
+    QCOMPARE(product("ink").value("cost_price").toDouble(), 7.0);
+  }
+
+  // Refused amounts and a failed save keep the cart as it was, with a message.
+  void refusalsKeepTheCart() {
+    account().addToCart(productOf(product("pen")), 10);
+    QVERIFY(!account().setDiscount(120, true));
+    QVERIFY(!account().setDiscount(-1, false));
+    QVERIFY(!account().setPaidAmount(-5));
+    account().setPaidAmount(30);
+    QVERIFY(!save("partial"));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"));
+    QVERIFY(cachedTable("purchases").isEmpty());
+
+    // An edit of a purchase that is no longer there.
+    const std::optional<PurchaseModel> first = save("partial", true);
+    QVERIFY(first);
+    awaitTask(repo->deletePurchase(*first->id));
+    PurchaseModel gone = *first;
+    gone.isDeleted = false;
+    QVERIFY(awaitTask(account().startEditingPurchase(gone)));
+    account().setPaidAmount(10);
+    QVERIFY(!save("partial"));
+    QCOMPARE(m_messages.last(), QStringLiteral("خطأ: فشل في حفظ الفاتورة: الفاتورة غير موجودة"));
+    QCOMPARE(account().cart().lines.size(), 1);
+    QCOMPARE(account().cart().paidAmount, 10.0);
+    QVERIFY(account().isEditing());
+  }
+
+  // An edit of a partly returned purchase keeps what was returned: the returned goods stay out of stock and an
+  // unchanged edit moves nothing. A purchase returned in full cannot be edited.
+  void editsCarryReturnedQuantities() {
+    account().addToCart(productOf(product("pen")), 10);
+    const std::optional<PurchaseModel> saved = save("credit");
+    QVERIFY(saved);
+    const QList<PurchaseItemModel> lines = awaitTask(repo->getPurchaseItems(*saved->id));
+    awaitTask(repo->returnPurchaseLine(*lines[0].id, 3, "3"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 19.0);
+    const double balanceBefore = balance();
+
+    const PurchaseModel stored = PurchaseModel::fromMap(*cached("purchases", *saved->id));
+    QVERIFY(awaitTask(account().startEditingPurchase(stored)));
+    QCOMPARE(account().cart().lines[0].returnedQuantity, 3.0);
+    QVERIFY(save("credit"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 19.0);
+    const QList<PurchaseItemModel> edited = awaitTask(repo->getPurchaseItems(*saved->id));
+    QCOMPARE(edited[0].returnedQuantity, 3.0);
+    QCOMPARE(PurchaseModel::fromMap(*cached("purchases", *saved->id)).total, 14.0);
+    QCOMPARE(balance(), balanceBefore);
+
+    awaitTask(repo->returnPurchase(*saved->id));
+    QVERIFY(!awaitTask(account().startEditingPurchase(PurchaseModel::fromMap(*cached("purchases", *saved->id)))));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: لا يمكن تعديل فاتورة مرتجعة بالكامل"));
+  }
+
+  // Payments and earned discounts lower the balance; the whole statement handed to the documents ends on it; a
+  // supplier is deleted only with a balance of 0.
+  void ledgerStatementAndDeletion() {
+    account().addToCart(productOf(product("pen")), 10);
+    QVERIFY(save("credit"));
+    QVERIFY(!awaitTask(account().makePayment(0, "")));
+    QVERIFY(awaitTask(account().makePayment(15, "نقداً")));
+    QVERIFY(awaitTask(account().addDiscount(2, "")));
+    QCOMPARE(account().currentBalance(), 5.0 + 20 - 15 - 2);
+    QCOMPARE(account().totalPaid(), 17.0);
+    QCOMPARE(liveRows().last().title, QStringLiteral("خصم مكتسب (تسوية): Nour"));
+
+    awaitTask(account().printAccountStatement(std::nullopt));
+    QCOMPARE(m_documents.statements.size(), 1);
+    QCOMPARE(m_documents.statements[0].opening, 5.0);
+    QCOMPARE(m_documents.statements[0].final, account().currentBalance());
+    QCOMPARE(m_documents.statements[0].items.size(), 3);
+
+    QVERIFY(!awaitTask(account().deleteSupplier()));
+    QVERIFY(!cached("persons", "s1")->value("is_deleted").toBool());
+    QVERIFY(awaitTask(account().makePayment(8, "")));
+    QVERIFY(awaitTask(account().deleteSupplier()));
+    QVERIFY(cached("persons", "s1")->value("is_deleted").toBool());
+  }
+
+  // A product typed by hand under an existing name updates that product's descriptive fields only when the user
+  // says so; its stock and cost stay, and the purchase brings the quantity in at the cost typed.
+  void aProductTypedByHandUnderAnExistingName() {
+    ProductModel typed;
+    typed.name = QStringLiteral("pen ");
+    typed.price = 5;
+    typed.costPrice = 9;
+    typed.category = QStringLiteral("أقلام");
+    QVERIFY(!awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(product("pen").value("price").toDouble(), 4.0);
+    QVERIFY(account().cart().lines.isEmpty());
+
+    m_updateExisting = true;
+    QVERIFY(awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(product("pen").value("price").toDouble(), 5.0);
+    QCOMPARE(product("pen").value("category").toString(), QStringLiteral("أقلام"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 12.0);
+    QCOMPARE(product("pen").value("cost_price").toDouble(), 2.0);
+    QCOMPARE(account().cart().lines.size(), 1);
+    QCOMPARE(account().cart().lines[0].product.id, QStringLiteral("pen"));
+    QVERIFY(save("credit"));
+    QCOMPARE(product("pen").value("stock").toDouble(), 15.0);
+    QCOMPARE(product("pen").value("cost_price").toDouble(), (12 * 2.0 + 3 * 9.0) / 15);
+  }
+
+  // Two screens of one supplier share a controller; closing one keeps the other's.
+  void screensOfOneSupplierShareTheirController() {
+    SupplierDetailsController* second = m_accounts->open(supplier());
+    QCOMPARE(second, m_account);
+    QCOMPARE(m_accounts->openCount("s1"), 2);
+    m_accounts->close("s1");
+    QCOMPARE(m_accounts->find("s1"), m_account);
+    QPointer<SupplierDetailsController> watched = m_account;
+    m_accounts->close("s1");
+    QVERIFY(!m_accounts->find("s1"));
+    QVERIFY(!watched);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSupplierDetailsController)
+#include "tst_supplier_details_controller.moc"
