@@ -73,7 +73,8 @@ void HostConnection::bringToFront() {
   }
 #endif
   if (!m_window) return;
-  if (m_window->visibility() == QWindow::Minimized) m_window->showNormal();
+  // A window that was closed while the program kept running comes back too.
+  if (!m_window->isVisible() || m_window->visibility() == QWindow::Minimized) m_window->showNormal();
   m_window->raise();
   m_window->requestActivate();
 }

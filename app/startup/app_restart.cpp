@@ -44,6 +44,8 @@ QCoro::Task<void> restartApp(Navigator* navigator, std::function<QCoro::Task<voi
   state.setServicesReady(true);
 }
 
-SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut) {
-  return {[navigator, signOut] { return restartApp(navigator, signOut); }, signOut};
+SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut,
+                          std::function<QCoro::Task<void>()> signOutKeepingLocalData) {
+  return {[navigator, signOut] { return restartApp(navigator, signOut); },
+          [navigator, signOutKeepingLocalData] { return restartApp(navigator, signOutKeepingLocalData); }, signOut};
 }

@@ -17,5 +17,7 @@ inline constexpr std::chrono::milliseconds kRestartPause{300};
 // run the start-up steps again. Every step is guarded: it always ends with the services marked ready.
 APP_EXPORT QCoro::Task<void> restartApp(Navigator* navigator, std::function<QCoro::Task<void>()> signOut);
 
-// The root view's ways out of a session: the restart above around `signOut`, and `signOut` alone.
-APP_EXPORT SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut);
+// The root view's ways out of a session: the restart above around `signOut` and around `signOutKeepingLocalData`,
+// and `signOut` alone.
+APP_EXPORT SessionExits sessionExits(Navigator* navigator, std::function<QCoro::Task<void>()> signOut,
+                                     std::function<QCoro::Task<void>()> signOutKeepingLocalData);

@@ -27,13 +27,13 @@
 #include "services/remote/store_reset_service.h"
 #include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
-#include "startup/service_registration.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "services/updates/app_update_service.h"
 #include "startup/app_restart.h"
+#include "startup/service_registration.h"
 #include "startup/session_steps.h"
 
 namespace {
@@ -99,8 +99,10 @@ void startServices() {
   ServiceLocator::put(new SessionSteps(*auth, *ServiceLocator::find<SyncService>(),
                                        *ServiceLocator::find<RealtimeService>(), *ServiceLocator::find<DeviceService>(),
                                        application));
-  auto* app =
-      ServiceLocator::put(new ZelmoraApp(sessionExits(navigator, [auth] { return auth->logout(); }), application));
+  auto* app = ServiceLocator::put(new ZelmoraApp(
+      sessionExits(
+          navigator, [auth] { return auth->logout(); }, [auth] { return auth->logoutKeepingLocalData(); }),
+      application));
   app->watch(auth, ServiceLocator::find<SettingsService>(), ServiceLocator::find<ThemeService>());
 }
 

@@ -14,7 +14,10 @@ class SyncService;
 // What this device does as a session starts and ends, connected once at start-up to the account service's hooks:
 // - a store account is signed in (at start-up with a kept session, after each sign-in): the first pull of the
 //   store's data (SyncService::initialPull), then realtime listening on the store's channel, not waited for. The
-//   device's registry row follows the store on its own (DeviceService).
+//   device's registry row follows the store on its own (DeviceService). A sign-in once start-up is done shows the
+//   splash with the loading status (StartupState::isLoadingStore) until that first pull has ended; this object
+//   follows the account before the root view does (start-up builds it first), so the main view is never built
+//   for the moment between.
 // - the profile watch: a remote change of the account's `profiles` row reloads the profile.
 // - the registry watch: a remote change of the store's device registry reads this device's prefix again (the owner
 //   may have given it one in device management).
@@ -36,6 +39,7 @@ class APP_EXPORT SessionSteps : public QObject {
 
  private:
   QCoro::Task<void> runSignedInSteps();
+  void followSignIn();
   QCoro::Task<void> endSession();
   // The sign-out step added to the account; once this object is gone it does nothing.
   static QCoro::Task<void> endSessionOf(QPointer<SessionSteps> steps);

@@ -7,8 +7,8 @@
 #include "core/errors.h"
 #include "core/service_locator.h"
 #include "log_capture.h"
-#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/screen_controllers.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
@@ -71,7 +71,10 @@ class AppRestartTest : public QObject {
     m_device->start();
 
     m_navigator = ServiceLocator::put(new Navigator(this));
-    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(m_navigator, [this] { return signOut(); }), this));
+    m_app =
+        ServiceLocator::put(new ZelmoraApp(sessionExits(
+                                               m_navigator, [this] { return signOut(); }, [this] { return signOut(); }),
+                                           this));
     m_app->watch(m_device->auth.get(), nullptr, nullptr);
     registerScreenControllers();
     StartupState::instance().setServicesReady(true);

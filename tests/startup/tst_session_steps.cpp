@@ -6,12 +6,13 @@
 #include "fake_device_information.h"
 #include "fake_host_resolver.h"
 #include "log_capture.h"
+#include "presentation/frame/startup_state.h"
 #include "services/devices/device_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/remote/device_registry_service.h"
-#include "startup/service_registration.h"
 #include "services/sync/sync_service.h"
+#include "startup/service_registration.h"
 #include "startup/session_steps.h"
 
 namespace {
@@ -132,6 +133,41 @@ class SessionStepsTest : public QObject {
       QVERIFY(!app->listening());
       QVERIFY(app->cachedProducts().isEmpty());
       QCOMPARE(registryRows(app->devices.deviceId()), QStringLiteral("0"));
+    }
+  }
+
+  // A sign-in once start-up is done shows the store loading from the moment the account counts as signed in until
+  // its first pull has ended, so the main view never shows the store's lists empty; an administrator has no store.
+  void aSignInShowsTheStoreLoadingUntilItsFirstPull_data() {
+    QTest::addColumn<QString>("email");
+    QTest::addColumn<bool>("store");
+    QTest::newRow("owner") << kOwner << true;
+    QTest::newRow("administrator") << kOperator << false;
+  }
+
+  void aSignInShowsTheStoreLoadingUntilItsFirstPull() {
+    QFETCH(QString, email);
+    QFETCH(bool, store);
+    StartupState& state = StartupState::instance();
+    Installation app(m_fixture);
+    app.device.start();
+    state.setServicesReady(true);
+    std::optional<bool> loadingAtSignIn;
+    QStringList productsWhenLoaded;
+    connect(app.device.auth.get(), &AuthService::isLoggedInChanged, this, [&] {
+      if (app.device.auth->isLoggedIn()) loadingAtSignIn = state.isLoadingStore();
+    });
+    connect(&state, &StartupState::isLoadingStoreChanged, this, [&] {
+      if (!state.isLoadingStore()) productsWhenLoaded = app.cachedProducts();
+    });
+    app.signIn(email);
+    state.setServicesReady(false);
+
+    QCOMPARE(loadingAtSignIn, std::optional(store));
+    QVERIFY(!state.isLoadingStore());
+    if (store) {
+      QCOMPARE(state.loadingStatus(), QStringLiteral("جاري تحميل البيانات..."));
+      QCOMPARE(productsWhenLoaded, QStringList{"أرز"});
     }
   }
 

@@ -9,6 +9,7 @@ Item {
     id: root
 
     LoginViewState { id: form }
+    Component.onCompleted: form.tellWhenTheSessionCannotBeKept()
 
     AccountBackground { anchors.fill: parent }
 

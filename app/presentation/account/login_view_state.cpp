@@ -1,5 +1,7 @@
 #include "presentation/account/login_view_state.h"
 
+#include <QScopeGuard>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/email_address.h"
@@ -70,7 +72,9 @@ bool LoginViewState::canUseBiometric() const {
 bool LoginViewState::canReachBackend() {
   if (!m_auth) return false;
   if (!m_network || m_network->isConnected()) return true;
-  showError(kNoConnection);
+  // Without a usable settings file there is no backend to reach, whatever the network does.
+  const QString unconfigured = m_auth->backendConfigurationError();
+  showError(unconfigured.isEmpty() ? kNoConnection : unconfigured);
   return false;
 }
 
@@ -88,6 +92,11 @@ std::optional<QString> LoginViewState::signUpFailure(const QString& email, const
 }
 
 QCoro::Task<void> LoginViewState::handleSubmit() {
+  if (m_submitting) co_return;
+  m_submitting = true;
+  const auto done = qScopeGuard([self = QPointer<LoginViewState>(this)] {
+    if (self) self->m_submitting = false;
+  });
   if (!canReachBackend()) co_return;
   const QString identifier = m_identifier.trimmed();
   const QString phone = m_phone.trimmed();
@@ -112,6 +121,8 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
       showError(*failure);
       co_return;
     }
+    // Signed in at once (nothing to confirm by mail): the root view moves on to the store setup.
+    if (auth && auth->isLoggedIn()) co_return;
     SnackbarRequest created{
         QStringLiteral("تم بنجاح"),
         QStringLiteral("تم إنشاء الحساب. يرجى التحقق من بريدك الإلكتروني لتأكيد الحساب إذا لزم الأمر."),
@@ -224,6 +235,11 @@ QCoro::Task<void> LoginViewState::handleForgotPassword() {
 
 void LoginViewState::showGoogleNotice() {
   if (m_navigator) m_navigator->showDialog(QStringLiteral("GoogleSignInNotice"));
+}
+
+void LoginViewState::tellWhenTheSessionCannotBeKept() {
+  if (m_auth && m_auth->takeUnkeptSessionNotice())
+    show(SnackbarRequest{QStringLiteral("تنبيه"), kUnkeptSession, SnackbarRequest::Tone::Warning, 6000});
 }
 
 void LoginViewState::submit() {

@@ -38,6 +38,8 @@ class APP_EXPORT LoginViewState : public ViewState {
   static inline const QString kNoConnection =
       QStringLiteral("لا يوجد اتصال بالإنترنت. يرجى التحقق من الشبكة والمحاولة مرة أخرى.");
   static inline const QString kEnableReason = QStringLiteral("قم بتأكيد هويتك لتفعيل البصمة");
+  static inline const QString kUnkeptSession = QStringLiteral(
+      "لا يمكن حفظ الجلسة على هذا الجهاز لعدم توفر مخزن آمن لبيانات الدخول، لذلك سيلزم تسجيل الدخول عند كل تشغيل.");
 
   // Takes the services from the locator; without the account service the screen does nothing.
   explicit LoginViewState(QObject* parent = nullptr);
@@ -51,6 +53,9 @@ class APP_EXPORT LoginViewState : public ViewState {
   Q_INVOKABLE void biometricLogin();
   Q_INVOKABLE void forgotPassword();
   Q_INVOKABLE void showGoogleNotice();
+  // The screen is shown: where no credential store answers, says (once for the program's run) that the session
+  // cannot be kept and the user will sign in at each start.
+  Q_INVOKABLE void tellWhenTheSessionCannotBeKept();
 
   QCoro::Task<void> handleSubmit();
   QCoro::Task<void> handleBiometricLogin();
@@ -67,7 +72,8 @@ class APP_EXPORT LoginViewState : public ViewState {
   void canUseBiometricChanged();
 
  private:
-  // The account service is there and the backend can be reached; offline, says so.
+  // The account service is there and the backend can be reached; offline, says so (or that the settings file is
+  // missing or unusable, on a machine without one).
   bool canReachBackend();
   // The first rule of the sign-up form that the entries break, in the order the user is told.
   std::optional<QString> signUpFailure(const QString& email, const QString& phone) const;
@@ -78,6 +84,8 @@ class APP_EXPORT LoginViewState : public ViewState {
   QPointer<AuthService> m_auth;
   QPointer<BiometricService> m_biometric;
   QPointer<NetworkService> m_network;
+  // A sign-in or sign-up runs: Enter again is ignored.
+  bool m_submitting = false;
   QString m_identifier;
   QString m_phone;
   QString m_password;

@@ -41,8 +41,9 @@ QCoro::Task<void> ResetPasswordViewState::handleSubmit() {
                               QStringLiteral("تم تحديث كلمة السر بنجاح! يرجى تسجيل الدخول بكلمة السر الجديدة."),
                               SnackbarRequest::Tone::Success, 4000};
   emit messageShown(saved.title, saved.message);
-  // The restart closes every snackbar, so the message is shown once it is done, over the login screen.
-  if (app) co_await app->restart();
+  // The restart closes every snackbar, so the message is shown once it is done, over the login screen. The user signs
+  // in again at once with the new password, so the unsent operations stay for the same store.
+  if (app) co_await app->restartKeepingLocalData();
   if (navigator) navigator->showSnackbar(saved);
 }
 

@@ -6,7 +6,9 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/phone_helper.h"
+#include "presentation/shell/logout_confirmation.h"
 #include "services/auth/auth_service.h"
+#include "services/localdb/local_db_service.h"
 #include "services/remote/warehouse_service.h"
 
 namespace {
@@ -17,13 +19,13 @@ QString textOf(const QJsonValue& value) {
 }  // namespace
 
 SetupStoreViewState::SetupStoreViewState(QObject* parent)
-    : SetupStoreViewState(ServiceLocator::findIfRegistered<AuthService>(),
-                          ServiceLocator::findIfRegistered<WarehouseService>(),
-                          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+    : SetupStoreViewState(
+          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<WarehouseService>(),
+          ServiceLocator::findIfRegistered<LocalDbService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
-SetupStoreViewState::SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, Navigator* navigator,
-                                         QObject* parent)
-    : ViewState(navigator, parent), m_auth(auth), m_warehouses(warehouses) {
+SetupStoreViewState::SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, LocalDbService* localDb,
+                                         Navigator* navigator, QObject* parent)
+    : ViewState(navigator, parent), m_auth(auth), m_warehouses(warehouses), m_localDb(localDb) {
   prefill();
 }
 
@@ -127,14 +129,15 @@ QCoro::Task<void> SetupStoreViewState::handleSignOut() {
   if (!m_navigator) co_return;
   QPointer<SetupStoreViewState> self(this);
   QPointer<AuthService> auth = m_auth;
-  QVariantMap question;
-  question.insert(QStringLiteral("title"), QStringLiteral("تسجيل الخروج"));
-  question.insert(QStringLiteral("message"), QStringLiteral("هل ترغب في تسجيل الخروج والعودة لشاشة الدخول؟"));
-  question.insert(QStringLiteral("confirmText"), QStringLiteral("تسجيل خروج"));
-  question.insert(QStringLiteral("destructive"), true);
-  const QString dialog = QStringLiteral("ConfirmDialog");
-  const QVariant answer = co_await m_navigator->openDialog(dialog, question);
-  if (answer.toBool() && auth) co_await auth->logout();
+  const LogoutConfirmation::Question plain{
+      QStringLiteral("ConfirmDialog"),
+      {{QStringLiteral("title"), QStringLiteral("تسجيل الخروج")},
+       {QStringLiteral("message"), QStringLiteral("هل ترغب في تسجيل الخروج والعودة لشاشة الدخول؟")},
+       {QStringLiteral("confirmText"), QStringLiteral("تسجيل خروج")},
+       {QStringLiteral("destructive"), true}}};
+  QCoro::Task<bool> asking = LogoutConfirmation::confirm(m_localDb, m_navigator, nullptr, plain);
+  const bool confirmed = co_await asking;
+  if (confirmed && auth) co_await auth->logout();
 }
 
 void SetupStoreViewState::submit() {

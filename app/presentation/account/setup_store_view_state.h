@@ -11,6 +11,7 @@
 #include "presentation/frame/view_state.h"
 
 class AuthService;
+class LocalDbService;
 class WarehouseService;
 
 // The store setup screen's rules for a new owner: the entries filled from what the account already knows, the
@@ -31,14 +32,15 @@ class APP_EXPORT SetupStoreViewState : public ViewState {
   static inline const QString kPlaceholderName = QStringLiteral("مستخدم واتساب");
 
   explicit SetupStoreViewState(QObject* parent = nullptr);
-  // `warehouses` may be null: no warehouse is made then.
-  SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, Navigator* navigator, QObject* parent = nullptr);
+  // `warehouses` may be null: no warehouse is made then; `localDb` may be null: no unsent operation is counted then.
+  SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, LocalDbService* localDb, Navigator* navigator,
+                      QObject* parent = nullptr);
 
   // The store's first warehouse, as the screen makes it: the backend gives it its id.
   static WarehouseModel firstWarehouse();
 
   Q_INVOKABLE void submit();
-  // Asks whether to sign out, and signs out on yes.
+  // Asks whether to sign out (warning of unsent operations as the logout confirmation does), and signs out on yes.
   Q_INVOKABLE void signOut();
   QCoro::Task<void> handleSubmit();
   QCoro::Task<void> handleSignOut();
@@ -56,6 +58,7 @@ class APP_EXPORT SetupStoreViewState : public ViewState {
 
   QPointer<AuthService> m_auth;
   QPointer<WarehouseService> m_warehouses;
+  QPointer<LocalDbService> m_localDb;
   QString m_fullName;
   QString m_shopName;
   QString m_phone;

@@ -14,6 +14,7 @@ bool hasText(const QJsonObject& profile, const char* key) {
 HomeScreen selectHomeScreen(const HomeInputs& inputs) {
   if (!inputs.servicesReady) return inputs.isLoggingOut ? HomeScreen::Logout : HomeScreen::Splash;
   if (inputs.isPasswordRecovery) return HomeScreen::ResetPassword;
+  if (inputs.isLoggedIn && inputs.isLoadingStore) return HomeScreen::Splash;
   if (inputs.isFirstRun) return HomeScreen::Onboarding;
   if (!inputs.isLoggedIn) return HomeScreen::Login;
   if (inputs.isAdmin) return HomeScreen::AdminNotice;

@@ -12,6 +12,7 @@ enum class HomeScreen { Splash, Logout, ResetPassword, Onboarding, AdminNotice, 
 struct HomeInputs {
   bool servicesReady = false;
   bool isLoggingOut = false;
+  bool isLoadingStore = false;
   bool isPasswordRecovery = false;
   bool isFirstRun = false;
   bool isLoggedIn = false;
@@ -21,7 +22,8 @@ struct HomeInputs {
 };
 
 // The first rule that applies decides: the waiting screens while the services start or a sign-out runs, then a
-// password recovery, the first run, the signed-in account's screen by its role and store, and else the login.
+// password recovery, the splash while a signed-in store's first pull runs, the first run, the signed-in account's
+// screen by its role and store, and else the login.
 APP_EXPORT HomeScreen selectHomeScreen(const HomeInputs& inputs);
 
 // The name of the screen's QML file ("LoginView").

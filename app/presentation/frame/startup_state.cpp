@@ -24,6 +24,12 @@ void StartupState::setLoggingOut(bool loggingOut) {
   emit isLoggingOutChanged();
 }
 
+void StartupState::setLoadingStore(bool loading) {
+  if (m_isLoadingStore == loading) return;
+  m_isLoadingStore = loading;
+  emit isLoadingStoreChanged();
+}
+
 void StartupState::setLoadingStatus(const QString& status) {
   if (m_loadingStatus == status) return;
   m_loadingStatus = status;

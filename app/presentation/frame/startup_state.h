@@ -10,15 +10,18 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The three process-wide values that tell the root view what to show while the services start or a sign-out
-// runs: `servicesReady` (false: the splash, or the logout screen while `isLoggingOut`), and the status line.
-// Written only by start-up, the restart sequence and the administrator's sign-out.
+// The process-wide values that tell the root view what to show while the services start or a sign-out runs:
+// `servicesReady` (false: the splash, or the logout screen while `isLoggingOut`), `isLoadingStore` (a store signed in
+// from the login screen whose first pull runs: the splash, so the lists never show empty meanwhile) and the status
+// line. Written only by start-up (its steps, and the session's steps), the restart sequence and the administrator's
+// sign-out.
 class APP_EXPORT StartupState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_SINGLETON
   Q_PROPERTY(bool servicesReady READ servicesReady NOTIFY servicesReadyChanged)
   Q_PROPERTY(bool isLoggingOut READ isLoggingOut NOTIFY isLoggingOutChanged)
+  Q_PROPERTY(bool isLoadingStore READ isLoadingStore NOTIFY isLoadingStoreChanged)
   Q_PROPERTY(QString loadingStatus READ loadingStatus NOTIFY loadingStatusChanged)
 
  public:
@@ -29,15 +32,18 @@ class APP_EXPORT StartupState : public QObject {
 
   bool servicesReady() const { return m_servicesReady; }
   bool isLoggingOut() const { return m_isLoggingOut; }
+  bool isLoadingStore() const { return m_isLoadingStore; }
   const QString& loadingStatus() const { return m_loadingStatus; }
 
   void setServicesReady(bool ready);
   void setLoggingOut(bool loggingOut);
+  void setLoadingStore(bool loading);
   void setLoadingStatus(const QString& status);
 
  signals:
   void servicesReadyChanged();
   void isLoggingOutChanged();
+  void isLoadingStoreChanged();
   void loadingStatusChanged();
 
  private:
@@ -45,5 +51,6 @@ class APP_EXPORT StartupState : public QObject {
 
   bool m_servicesReady = false;
   bool m_isLoggingOut = false;
+  bool m_isLoadingStore = false;
   QString m_loadingStatus = kPreparing;
 };

@@ -23,6 +23,7 @@ ZelmoraApp::ZelmoraApp(SessionExits exits, QObject* parent) : QObject(parent), m
   StartupState& state = StartupState::instance();
   connect(&state, &StartupState::servicesReadyChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::isLoggingOutChanged, this, &ZelmoraApp::reselect);
+  connect(&state, &StartupState::isLoadingStoreChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::loadingStatusChanged, this, &ZelmoraApp::logoutStatusLineChanged);
   reselect();
 }
@@ -30,7 +31,7 @@ ZelmoraApp::ZelmoraApp(SessionExits exits, QObject* parent) : QObject(parent), m
 ZelmoraApp* ZelmoraApp::create(QQmlEngine*, QJSEngine*) {
   if (!ServiceLocator::isRegistered<ZelmoraApp>()) {
     const std::function<QCoro::Task<void>()> nothing = []() -> QCoro::Task<void> { co_return; };
-    ServiceLocator::put(new ZelmoraApp({nothing, nothing}, QCoreApplication::instance()));
+    ServiceLocator::put(new ZelmoraApp({nothing, nothing, nothing}, QCoreApplication::instance()));
   }
   ZelmoraApp* app = ServiceLocator::find<ZelmoraApp>();
   QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
@@ -65,6 +66,7 @@ HomeInputs ZelmoraApp::inputs() const {
   HomeInputs inputs;
   inputs.servicesReady = state.servicesReady();
   inputs.isLoggingOut = state.isLoggingOut();
+  inputs.isLoadingStore = state.isLoadingStore();
   inputs.isPasswordRecovery = read(m_session, "isPasswordRecovery").toBool();
   inputs.isLoggedIn = read(m_session, "isLoggedIn").toBool();
   inputs.isAdmin = read(m_session, "isAdmin").toBool();
@@ -107,6 +109,10 @@ void ZelmoraApp::signOutAdministrator() {
 
 QCoro::Task<void> ZelmoraApp::restart() {
   return m_exits.restart();
+}
+
+QCoro::Task<void> ZelmoraApp::restartKeepingLocalData() {
+  return m_exits.restartKeepingLocalData();
 }
 
 QCoro::Task<void> ZelmoraApp::administratorSignOut() {

@@ -14,10 +14,12 @@
 class QJSEngine;
 class QQmlEngine;
 
-// The two ways out of a session that the interface starts, as start-up gives them: the restart (everything closed,
-// signed out, back at the login screen) and the plain sign-out.
+// The ways out of a session that the interface starts, as start-up gives them: the restart (everything closed,
+// signed out, back at the login screen), the same keeping the local data for the same store (after a password
+// reset), and the plain sign-out.
 struct SessionExits {
   std::function<QCoro::Task<void>()> restart;
+  std::function<QCoro::Task<void>()> restartKeepingLocalData;
   std::function<QCoro::Task<void>()> signOut;
 };
 
@@ -59,6 +61,7 @@ class APP_EXPORT ZelmoraApp : public QObject {
   Q_INVOKABLE void restartApp();
   Q_INVOKABLE void signOutAdministrator();
   QCoro::Task<void> restart();
+  QCoro::Task<void> restartKeepingLocalData();
   QCoro::Task<void> administratorSignOut();
 
  signals:

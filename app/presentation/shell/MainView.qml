@@ -119,8 +119,10 @@ Rectangle {
                         objectName: "barSyncIndicator"
                         visible: !root.wide
                     }
+                    // The rail carries the bell when it shows.
                     NotificationBell {
                         objectName: "titleBell"
+                        visible: !root.wide
                         badge: shell.unreadBadge
                         onClicked: shell.openNotifications()
                     }

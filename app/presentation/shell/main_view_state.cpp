@@ -1,12 +1,13 @@
 #include "presentation/shell/main_view_state.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
-#include "presentation/frame/main_controller.h"
 #include "presentation/controllers/notifications_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/view_files.h"
 #include "services/settings/theme_service.h"
@@ -35,6 +36,11 @@ MainViewState::MainViewState(MainController* controller, NotificationsController
       m_theme(theme) {
   connect(m_controller, &MainController::currentIndexChanged, this, &MainViewState::currentIndexChanged);
   connect(m_notifications, &NotificationsController::unreadCountChanged, this, &MainViewState::unreadCountChanged);
+  // A till may run for days: its window coming to the front asks for releases again (the service keeps it hourly).
+  connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+    if (state == Qt::ApplicationActive && m_updates)
+      detach(m_updates->checkAgainWhenDue(), lcUpdates(), QStringLiteral("The update check on activation"));
+  });
 }
 
 void MainViewState::componentComplete() {

@@ -17,7 +17,8 @@ class ThemeService;
 
 // What the main view shows and does beyond its layout: the selected tab (MainController's), the unread count on the
 // bell, the back action, the notifications screen and the theme switch. Each build of the view selects the dashboard
-// again and starts an automatic update check.
+// again and starts an automatic update check; while it stands, the program's window becoming active checks again when
+// the last check is an hour old (AppUpdateService::checkAgainWhenDue).
 class APP_EXPORT MainViewState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT

@@ -4,8 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // One entry of the account forms: a hint instead of a label, an icon at its start and, for a password, an eye that
-// shows or hides its characters. A `leftToRight` entry (e-mail, phone, password) runs left to right whatever the
-// screen's direction; the others follow the screen.
+// shows or hides its characters. Every entry is laid out right to left like the screen (the icon at the start, the
+// eye at the end); the text of a `leftToRight` entry (e-mail, phone, password) runs left to right inside it.
 Rectangle {
     id: root
 
@@ -29,7 +29,7 @@ Rectangle {
     border.color: input.activeFocus ? AppTheme.primary : AppTheme.border
     border.width: input.activeFocus ? 2 : 1
 
-    LayoutMirroring.enabled: !root.leftToRight
+    LayoutMirroring.enabled: true
     LayoutMirroring.childrenInherit: true
 
     RowLayout {
@@ -39,6 +39,7 @@ Rectangle {
         spacing: 10
 
         MaterialIcon {
+            objectName: "fieldIcon"
             icon: root.icon
             size: 22
             color: root.iconColor
@@ -47,6 +48,7 @@ Rectangle {
         TextField {
             id: input
             objectName: "input"
+            LayoutMirroring.enabled: !root.leftToRight
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignVCenter
             placeholderText: root.placeholder

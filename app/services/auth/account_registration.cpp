@@ -12,27 +12,28 @@
 AccountRegistration::AccountRegistration(BackendClient& backend, AccountSession& session, QObject* parent)
     : QObject(parent), m_backend(backend), m_session(&session), m_loader(backend) {}
 
-QCoro::Task<std::optional<QString>> AccountRegistration::registerAccount(QString email, QString password,
-                                                                         QString phone) {
+QCoro::Task<AccountRegistration::Registration> AccountRegistration::registerAccount(QString email, QString password,
+                                                                                    QString phone) {
   QPointer<AccountRegistration> self(this);
   try {
     const QJsonObject emailCheck{{QStringLiteral("email_to_check"), email}};
     const QJsonValue exists = co_await m_backend.rpc(QStringLiteral("check_email_exists"), emailCheck);
-    if (exists.toBool()) co_return QStringLiteral("هذا البريد الإلكتروني مسجل بالفعل");
+    if (exists.toBool()) co_return Registration{QStringLiteral("هذا البريد الإلكتروني مسجل بالفعل")};
     const QString normalized = PhoneHelper::normalize(phone);
     if (!normalized.isEmpty()) {
       const QJsonObject phoneCheck{{QStringLiteral("p_phone"), normalized}};
       const QJsonValue holder = co_await m_backend.rpc(QStringLiteral("email_for_phone"), phoneCheck);
-      if (!textForm(holder).trimmed().isEmpty()) co_return QStringLiteral("رقم الهاتف هذا مسجل بالفعل بحساب آخر");
+      if (!textForm(holder).trimmed().isEmpty())
+        co_return Registration{QStringLiteral("رقم الهاتف هذا مسجل بالفعل بحساب آخر")};
     }
-    if (!self || !m_session) co_return std::nullopt;
+    if (!self || !m_session) co_return Registration{};
     const AccountSession::OwnCall own(m_session);
     const QJsonObject metadata{{QStringLiteral("email"), email}, {QStringLiteral("phone"), normalized}};
     const SignUpResult result =
         co_await m_backend.auth()->signUp(email, password, metadata, QLatin1String(kAuthRedirectUrl));
-    if (!self || !result.session) co_return std::nullopt;
+    if (!self || !result.session) co_return Registration{};
     // A server that confirms accounts at once answered with a session: the row is made now, so the phone is the
-    // account's from the start, and the session ends, since signing up does not sign in.
+    // account's from the start, and this session ends; the caller signs in as any sign-in does.
     try {
       co_await m_loader.load(result.session->user);
     } catch (const BackendError& error) {
@@ -40,9 +41,9 @@ QCoro::Task<std::optional<QString>> AccountRegistration::registerAccount(QString
                                << "The new account's profile is left to its first sign-in:" << error.message();
     }
     if (self) co_await m_backend.auth()->signOut();
-    co_return std::nullopt;
+    co_return Registration{std::nullopt, true};
   } catch (const AppError& error) {
-    co_return AuthErrors::messageFor(error);
+    co_return Registration{AuthErrors::messageFor(error)};
   }
 }
 

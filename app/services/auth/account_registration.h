@@ -24,8 +24,13 @@ class APP_EXPORT AccountRegistration : public QObject {
   // `session` takes the client's session events that signing up causes as its own.
   AccountRegistration(BackendClient& backend, AccountSession& session, QObject* parent = nullptr);
 
+  struct Registration {
+    std::optional<QString> failure;  // the message to show; none when the account was made
+    bool confirmedAtOnce = false;    // the server needs no mailed confirmation: the account may sign in now
+  };
+
   // Creates the account; it does not sign it in. `phone` is stored normalised with the account.
-  QCoro::Task<std::optional<QString>> registerAccount(QString email, QString password, QString phone);
+  QCoro::Task<Registration> registerAccount(QString email, QString password, QString phone);
   // An e-mail address as typed, or the account's e-mail for a phone number (Arabic-Indic digits allowed): the one
   // account holding that number, else the number's own sign-in address. None for a number of fewer than 9 digits,
   // without asking the backend.

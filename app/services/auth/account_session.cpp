@@ -96,8 +96,10 @@ QCoro::Task<std::optional<QString>> AccountSession::completeSignIn(BackendUser u
   co_return std::nullopt;
 }
 
-QCoro::Task<void> AccountSession::signOut() {
-  co_await endSession(SessionEnd::Requested);
+QCoro::Task<void> AccountSession::signOut(LocalData data) {
+  // A platform administrator never claimed the local data (sign-in skips the claim), so it stays for its store.
+  const bool clear = data == LocalData::Clear && !access().isAdmin();
+  co_await endSession(clear ? SessionEnd::Requested : SessionEnd::Involuntary);
 }
 
 QCoro::Task<void> AccountSession::endSession(SessionEnd kind) {

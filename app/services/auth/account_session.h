@@ -25,8 +25,9 @@ class LocalDbService;
 //
 // - A session whose renewal gets no answer, or a server error, stays: an offline till stays signed in with the cached
 //   profile. Only a definitive refusal (the renewal token or the account is gone) ends it.
-// - An end the user asks for (signOut) empties the local record cache and the sync queue; an end the server decides
-//   keeps them for an account of the same store (LocalStoreClaim).
+// - An end the user asks for (signOut) empties the local record cache and the sync queue, unless it asks to keep them
+//   or the account is a platform administrator's (which never claimed them); an end the server decides keeps them
+//   for an account of the same store (LocalStoreClaim).
 // - The gateway's own events are followed from init() on; those caused by this session's own calls (OwnCall) are not.
 class APP_EXPORT AccountSession : public QObject {
   Q_OBJECT
@@ -54,8 +55,11 @@ class APP_EXPORT AccountSession : public QObject {
   // Sign-ins: none on success, else the message to show.
   QCoro::Task<std::optional<QString>> signInWithPassword(QString email, QString password);
   QCoro::Task<std::optional<QString>> signInWithRefreshToken(QString refreshToken);
+  // What a sign-out the user asks for does with the local record cache and sync queue.
+  enum class LocalData { Clear, Keep };
+
   // The sign-out the user asks for; never fails.
-  QCoro::Task<void> signOut();
+  QCoro::Task<void> signOut(LocalData data = LocalData::Clear);
   // Loads the profile again; false when the load ended the session.
   QCoro::Task<bool> loadProfile();
   // Whether `password` is the account's; a right one renews the session.

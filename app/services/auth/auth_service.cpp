@@ -54,7 +54,12 @@ QCoro::Task<std::optional<QString>> AuthService::signInWithRefreshToken(QString 
 }
 
 QCoro::Task<std::optional<QString>> AuthService::registerAccount(QString email, QString password, QString phone) {
-  return m_registration->registerAccount(std::move(email), std::move(password), std::move(phone));
+  QPointer<AuthService> self(this);
+  const AccountRegistration::Registration registration =
+      co_await m_registration->registerAccount(email, password, phone);
+  if (!self || registration.failure || !registration.confirmedAtOnce) co_return registration.failure;
+  // Nothing waits for a mailed confirmation: the new owner is signed in as by the login screen.
+  co_return co_await login(email, password);
 }
 
 QCoro::Task<std::optional<QString>> AuthService::resolveEmailFromPhoneOrEmail(QString text) {
@@ -75,8 +80,22 @@ QCoro::Task<std::optional<QString>> AuthService::forceSetPassword(QString passwo
   co_return std::nullopt;
 }
 
+QString AuthService::backendConfigurationError() const {
+  return m_backend.config().error;
+}
+
+bool AuthService::takeUnkeptSessionNotice() {
+  if (m_unkeptSessionTold || m_backend.auth()->keepsSession()) return false;
+  m_unkeptSessionTold = true;
+  return true;
+}
+
 QCoro::Task<void> AuthService::logout() {
-  return m_session->signOut();
+  return m_session->signOut(AccountSession::LocalData::Clear);
+}
+
+QCoro::Task<void> AuthService::logoutKeepingLocalData() {
+  return m_session->signOut(AccountSession::LocalData::Keep);
 }
 
 QCoro::Task<void> AuthService::refreshProfile() {

@@ -75,13 +75,19 @@ class APP_EXPORT AuthService : public QObject {
   // The same with a renewal token kept from an earlier session (quick sign-in); the session's next token is in the
   // backend client's session afterwards.
   QCoro::Task<std::optional<QString>> signInWithRefreshToken(QString refreshToken);
+  // Creates the account; where the server confirms accounts at once (no mail to wait for), signs it in too.
   QCoro::Task<std::optional<QString>> registerAccount(QString email, QString password, QString phone);
   QCoro::Task<std::optional<QString>> resolveEmailFromPhoneOrEmail(QString text);
   QCoro::Task<std::optional<QString>> sendPasswordResetEmail(QString email);
   // Sets the new password during a password recovery.
   QCoro::Task<std::optional<QString>> forceSetPassword(QString password);
-  // The sign-out the user asks for; never fails (each step is guarded, the backend may be unreachable).
+  // The sign-out the user asks for; never fails (each step is guarded, the backend may be unreachable). It empties
+  // the local record cache and the sync queue (a platform administrator's keeps them), so screens ask through the
+  // logout confirmation, which counts what is unsent, first.
   QCoro::Task<void> logout();
+  // The same, keeping the local record cache and the sync queue for the next account of the same store (after a
+  // password reset, whose user signs in again at once).
+  QCoro::Task<void> logoutKeepingLocalData();
 
   bool isLoggedIn() const { return m_session->isLoggedIn(); }
   bool isPasswordRecovery() const { return m_session->isPasswordRecovery(); }
@@ -121,6 +127,13 @@ class APP_EXPORT AuthService : public QObject {
                                                      QString staffId);
   QCoro::Task<std::optional<QString>> deleteEmployee(QString staffId);
 
+  // Why the backend cannot be reached whatever the network does (the settings file missing or unusable); empty when
+  // it is configured.
+  QString backendConfigurationError() const;
+  // Where no credential store answers, the session lives in memory only and the user signs in at each start. True
+  // the first time it is asked while that holds, so the user is told once.
+  bool takeUnkeptSessionNotice();
+
   // Work to await before a session ends (AccountSession::addSignOutStep).
   void addSignOutStep(std::function<QCoro::Task<void>()> step);
 
@@ -144,4 +157,5 @@ class APP_EXPORT AuthService : public QObject {
   AccountSession* m_session;            // a child
   AccountRegistration* m_registration;  // a child
   StaffAccounts m_staff;
+  bool m_unkeptSessionTold = false;
 };

@@ -5,16 +5,6 @@
 #include "platform/key_value_store.h"
 #include "services/localdb/local_db_service.h"
 
-namespace {
-
-QCoro::Task<qint64> unsyncedOperations(LocalDbService& localDb) {
-  const qint64 pending = co_await localDb.getPendingCount();
-  const QList<SyncQueueData> failed = co_await localDb.getFailedOperations();
-  co_return pending + failed.size();
-}
-
-}  // namespace
-
 LocalStoreClaim::LocalStoreClaim(LocalDbService* localDb, KeyValueStore* preferences)
     : m_localDb(localDb), m_preferences(preferences) {}
 
@@ -26,7 +16,8 @@ QCoro::Task<bool> LocalStoreClaim::claim(QString store) {
   const QString previous = preferences->value(QLatin1String(kStoreKey)).toString();
   if (!previous.isEmpty() && previous != store) {
     try {
-      const qint64 waiting = co_await unsyncedOperations(*localDb);
+      // The unsent operations, failed ones included.
+      const qint64 waiting = co_await localDb->getPendingCount();
       if (waiting > 0) {
         qCWarning(lcAuth).noquote() << "[LocalStoreClaim]"
                                     << QStringLiteral(

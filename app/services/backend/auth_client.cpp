@@ -7,13 +7,13 @@
 #include <algorithm>
 
 #include "core/clock.h"
+#include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "services/backend/rest_encoding.h"
 
 namespace {
 
-constexpr int kRetryRenewalMs = 30000;
 constexpr qint64 kLongestTimerMs = 24LL * 3600 * 1000;
 
 BackendError missingSession() {
@@ -45,11 +45,20 @@ bool AuthClient::isExpiredTokenRefusal(const BackendError& error) {
   }
 }
 
-AuthClient::AuthClient(BackendTransport* transport, std::shared_ptr<CredentialStore> credentials, QObject* parent)
-    : QObject(parent), m_transport(transport), m_credentials(std::move(credentials)) {
-  m_renewTimer.setSingleShot(true);
-  connect(&m_renewTimer, &QTimer::timeout, this, [this] { renewOnTimer(); });
+bool AuthClient::isFinalRenewalRefusal(const BackendError& error) {
+  static const QStringList kCodes = {QStringLiteral("invalid_grant"),
+                                     QStringLiteral("refresh_token_not_found"),
+                                     QStringLiteral("refresh_token_already_used"),
+                                     QStringLiteral("session_not_found"),
+                                     QStringLiteral("session_expired"),
+                                     QStringLiteral("user_not_found"),
+                                     QStringLiteral("user_banned")};
+  const int status = error.status();
+  return (status == 400 || status == 401 || status == 403) && kCodes.contains(error.code());
 }
+
+AuthClient::AuthClient(BackendTransport* transport, std::shared_ptr<CredentialStore> credentials, QObject* parent)
+    : QObject(parent), m_transport(transport), m_credentials(std::move(credentials)) {}
 
 std::optional<BackendUser> AuthClient::currentUser() const {
   if (!m_session) return std::nullopt;
@@ -205,8 +214,8 @@ QCoro::Task<QByteArray> AuthClient::accessToken() {
       failure = error;
     }
     if (!self || !m_session) throw failure.value_or(missingSession());
-    // Unanswered while the token still holds: it serves until it expires, and the next request tries again.
-    if (failure && (failure->status() != 0 || nowSeconds() >= m_session->expiresAt)) throw *failure;
+    // Not renewed while the token still holds: it serves until it expires, and the next request tries again.
+    if (failure && nowSeconds() >= m_session->expiresAt) throw *failure;
   }
   co_return m_session->accessToken.toUtf8();
 }
@@ -253,8 +262,8 @@ QCoro::Task<void> AuthClient::renew(QString staleToken) {
   }
   if (!self) throw missingSession();
   if (failure) {
-    // A refusal is final (the renewal token is unknown, used or revoked); no answer is not.
-    if (failure->status() >= 400 && failure->status() < 500) {
+    // Only a refusal of the token is final; a busy or failing server is not.
+    if (isFinalRenewalRefusal(*failure)) {
       qCWarning(lcBackend).noquote() << "[AuthClient]"
                                      << "the session ended: the server refused its renewal:" << failure->message();
       co_await forget(AuthEvent::SignedOut);
@@ -267,18 +276,23 @@ QCoro::Task<void> AuthClient::renew(QString staleToken) {
 QCoro::Task<void> AuthClient::renewOnTimer() {
   QPointer<AuthClient> self(this);
   if (!m_session) co_return;
+  const quint64 timer = m_renewalTimer;
   try {
     co_await renew(m_session->accessToken);
   } catch (const BackendError& error) {
     qCInfo(lcBackend).noquote() << "[AuthClient]"
                                 << "renewal failed, trying again later:" << error.message();
   }
-  if (self && m_session && !m_renewTimer.isActive()) m_renewTimer.start(kRetryRenewalMs);
+  // Neither renewed nor ended meanwhile (either sets the timer anew): try again after a longer pause each time.
+  if (!self || !m_session || m_renewalTimer != timer) co_return;
+  const int doublings = std::min(m_renewalFailures++, 5);
+  scheduleRenewal(std::min(kRetryRenewal * (1 << doublings), kLongestRetry));
 }
 
 QCoro::Task<void> AuthClient::adopt(BackendSession session, AuthEvent event) {
   QPointer<AuthClient> self(this);
   m_session = session;
+  m_renewalFailures = 0;
   scheduleRenewal();
   co_await store(storageKey(), QString::fromUtf8(QJsonDocument(session.toJson()).toJson(QJsonDocument::Compact)));
   if (self) emit authStateChanged(event);
@@ -287,16 +301,28 @@ QCoro::Task<void> AuthClient::adopt(BackendSession session, AuthEvent event) {
 QCoro::Task<void> AuthClient::forget(AuthEvent event) {
   QPointer<AuthClient> self(this);
   m_session.reset();
-  m_renewTimer.stop();
+  m_renewalFailures = 0;
+  stopRenewal();
   co_await store(storageKey(), std::nullopt);
   if (self) emit authStateChanged(event);
 }
 
 void AuthClient::scheduleRenewal() {
-  m_renewTimer.stop();
+  stopRenewal();
   if (!m_session) return;
   const qint64 delay = std::clamp((m_session->renewAt() - nowSeconds()) * 1000, qint64(0), kLongestTimerMs);
-  m_renewTimer.start(int(delay));
+  scheduleRenewal(std::chrono::milliseconds(delay));
+}
+
+void AuthClient::scheduleRenewal(std::chrono::milliseconds delay) {
+  const quint64 timer = ++m_renewalTimer;
+  Clock::singleShot(delay, this, [this, timer] {
+    if (m_renewalTimer == timer) detach(renewOnTimer(), lcBackend(), QStringLiteral("The session's renewal"));
+  });
+}
+
+void AuthClient::stopRenewal() {
+  ++m_renewalTimer;
 }
 
 QCoro::Task<QString> AuthClient::startCodeFlow(bool recovery) {

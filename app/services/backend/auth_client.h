@@ -5,7 +5,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
-#include <QTimer>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -36,12 +36,17 @@ struct APP_EXPORT SignUpResult {
 // request that would carry a token about to expire. A request refused for an expired token
 // (isExpiredTokenRefusal) renews the session once and is sent once more; this is the one place that renews for a
 // refusal, so callers never renew again. Renewals never overlap: a request that finds one
-// running waits for it. A renewal the server refuses ends the session (SignedOut); one that gets no answer keeps
-// it, so the account stays signed in while the device is offline.
+// running waits for it. Only a refusal of the renewal token itself (isFinalRenewalRefusal) ends the session
+// (SignedOut); no answer, a time-out, a rate limit or a server error keeps it, and the timer tries again after a
+// pause that doubles with each failure (kRetryRenewal up to kLongestRetry), so the account stays signed in while the
+// device is offline or the server is busy.
 class APP_EXPORT AuthClient : public QObject {
   Q_OBJECT
 
  public:
+  static constexpr std::chrono::milliseconds kRetryRenewal{30'000};
+  static constexpr std::chrono::milliseconds kLongestRetry{15 * 60'000};
+
   AuthClient(BackendTransport* transport, std::shared_ptr<CredentialStore> credentials, QObject* parent = nullptr);
 
   const std::optional<BackendSession>& session() const { return m_session; }
@@ -77,6 +82,12 @@ class APP_EXPORT AuthClient : public QObject {
   // Whether the backend refused a request for its token (expired or otherwise unusable), judged by the answer's
   // status and code: 401 with PGRST301/PGRST303 (REST), 403 bad_jwt (authentication), InvalidJWT (storage).
   static bool isExpiredTokenRefusal(const BackendError& error);
+  // Whether the answer to a renewal refuses the renewal token for good: 400, 401 or 403 with a code that says the
+  // token is unknown, spent or revoked, or its account gone. Anything else (408, 429, 5xx, no answer) may pass.
+  static bool isFinalRenewalRefusal(const BackendError& error);
+
+  // Whether the session outlives the program: false once no credential store answered.
+  bool keepsSession() const { return m_credentialsAnswer; }
 
   // The credential store key of this project's session.
   QString storageKey() const;
@@ -102,14 +113,18 @@ class APP_EXPORT AuthClient : public QObject {
   QCoro::Task<void> store(QString key, std::optional<QString> value);
   QCoro::Task<std::optional<QString>> load(QString key);
   void credentialStoreFailed(const QString& reason);
+  // The renewal timer: at the session's renewal time, or after `delay`; a later call or stopRenewal() replaces it.
   void scheduleRenewal();
+  void scheduleRenewal(std::chrono::milliseconds delay);
+  void stopRenewal();
   qint64 nowSeconds() const;
 
   BackendTransport* m_transport;
   std::shared_ptr<CredentialStore> m_credentials;
   std::optional<BackendSession> m_session;
   AsyncMutex m_renewLock;
-  QTimer m_renewTimer;
+  quint64 m_renewalTimer = 0;  // bumped to cancel the pending renewal timer
+  int m_renewalFailures = 0;   // in a row, for the pause before the next try
   std::optional<QString> m_codeFlow;
   bool m_credentialsAnswer = true;
 };

@@ -75,6 +75,7 @@ QCoro::Task<void> AppUpdateService::checkForUpdates(bool isManualCheck) {
     co_return;
   }
   QPointer<AppUpdateService> self(this);
+  m_lastCheck = Clock::nowUtc();
   setChecking(true);
   try {
     loadPackageInformation();
@@ -90,6 +91,11 @@ QCoro::Task<void> AppUpdateService::checkForUpdates(bool isManualCheck) {
     if (self && isManualCheck) emit notice(kErrorTitle, QStringLiteral("تعذر التحقق من التحديثات حالياً"));
   }
   if (self) setChecking(false);
+}
+
+QCoro::Task<void> AppUpdateService::checkAgainWhenDue() {
+  const qint64 interval = std::chrono::milliseconds(kRecheckInterval).count();
+  if (!m_lastCheck || m_lastCheck->msecsTo(Clock::nowUtc()) >= interval) co_await checkForUpdates();
 }
 
 QCoro::Task<std::optional<AppReleaseModel>> AppUpdateService::fetchLatestRelease() {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <chrono>
 #include <optional>
 
 #include "app_export.h"
@@ -39,6 +41,9 @@ class APP_EXPORT AppUpdateService : public QObject {
   static inline const QString kPostponedTimeKey = QStringLiteral("dismissed_update_time_millis");
   // The hosts a download address may name, separated by commas; any host when empty. The address is https always.
   static inline const QString kAllowedHostsKey = QStringLiteral("update_download_hosts");
+  // How long after a check the window's activation may ask again, so a release published meanwhile (a mandatory
+  // one above all) reaches a till that runs for days.
+  static constexpr std::chrono::hours kRecheckInterval{1};
 
   // `network` may be null: the check then does not ask whether the device is online.
   AppUpdateService(BackendClient& client, KeyValueStore& store, const PackageInformation& package,
@@ -58,6 +63,8 @@ class APP_EXPORT AppUpdateService : public QObject {
   // one (the main screen opening, a change of the releases) stays quiet for 24 hours after "remind me later" for
   // that version of an optional update. Never throws.
   QCoro::Task<void> checkForUpdates(bool isManualCheck = false);
+  // An automatic check when none has run for kRecheckInterval (by the clock), else nothing: the window's activation.
+  QCoro::Task<void> checkAgainWhenDue();
 
   // "Remind me later" on the open prompt: keeps its version and the time; the screen then closes the prompt.
   Q_INVOKABLE void postponeUpdate();
@@ -101,4 +108,5 @@ class APP_EXPORT AppUpdateService : public QObject {
   bool m_updateAvailable = false;
   bool m_isMandatory = false;
   bool m_isPromptOpen = false;
+  std::optional<QDateTime> m_lastCheck;  // when the last check that reached for the backend started
 };

@@ -73,7 +73,10 @@ class AccountScreensFixture : public QObject {
     ServiceLocator::put(m_theme.get());
     registerScreenControllers();
     Navigator* navigator = ServiceLocator::put(new Navigator(this));
-    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(navigator, [auth] { return auth->logout(); }), this));
+    m_app = ServiceLocator::put(new ZelmoraApp(
+        sessionExits(
+            navigator, [auth] { return auth->logout(); }, [auth] { return auth->logoutKeepingLocalData(); }),
+        this));
     m_app->watch(auth, m_settings.get(), m_theme.get());
     m_links = std::make_unique<LoginCallback>(m_device->client->auth(), navigator);
     m_instance = std::make_unique<InstanceChannel>(m_folder.path());

@@ -17,6 +17,19 @@ const QString kInvalidEmail = QStringLiteral("يرجى إدخال بريد إل�
 const QString kPassword = QStringLiteral("secret-pass");
 // The row reached the account service: with no backend configured it answers with this service's own refusal.
 const QString kReachedBackend = QStringLiteral("<backend>");
+// A machine without `.env`.
+const QString kNoSettingsFile = QStringLiteral(
+    "ملف إعدادات الخادم (.env) غير موجود، لذلك لا يمكن الاتصال بالخادم. البيانات محفوظة على هذا الجهاز.");
+
+// An account service over a client of `config`, as the rows need it: unconfigured, or configured while the
+// network says the device is offline.
+struct OfflineAccount {
+  explicit OfflineAccount(const SupabaseConfig& config)
+      : client(std::make_unique<BackendClient>(config, std::make_shared<MemoryCredentialStore>())),
+        auth(std::make_unique<AuthService>(*client, nullptr, nullptr, nullptr)) {}
+  std::unique_ptr<BackendClient> client;
+  std::unique_ptr<AuthService> auth;
+};
 
 struct Entries {
   QString identifier;
@@ -75,6 +88,8 @@ class LoginViewStateTest : public QObject {
 
     QTest::newRow("offline comes first, even with empty entries")
         << false << false << Entries{} << LoginViewState::kNoConnection;
+    QTest::newRow("no settings file: said instead of offline")
+        << false << false << Entries{"owner@shop.example", "", kPassword, ""} << kNoSettingsFile;
     QTest::newRow("offline in sign-up") << false << true << Entries{"owner@shop.example", "", "", ""}
                                         << LoginViewState::kNoConnection;
     QTest::newRow("empty identifier") << true << false << Entries{"", "", kPassword, ""} << kIncomplete;
@@ -120,9 +135,11 @@ class LoginViewStateTest : public QObject {
     QFETCH(bool, signUp);
     QFETCH(Entries, entries);
     QFETCH(QString, message);
-    UnconfiguredAccount account;
+    // Offline rows run on a configured machine, but for the one without a settings file.
+    const OfflineAccount account(connected || message == kNoSettingsFile ? SupabaseConfig::load({})
+                                                                         : m_fixture.config());
     const std::unique_ptr<NetworkService> reachability = network(connected);
-    LoginViewState form(&account.auth, nullptr, reachability.get(), nullptr);
+    LoginViewState form(account.auth.get(), nullptr, reachability.get(), nullptr);
     form.setProperty("isSignUp", signUp);
     fill(form, entries);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
@@ -143,6 +160,48 @@ class LoginViewStateTest : public QObject {
     QCOMPARE(form.property("isSignUp").toBool(), signUp);
   }
 
+  // Enter pressed again while a sign-in runs starts no second one.
+  void enterDuringASignInIsIgnored() {
+    AuthDevice device(m_fixture);
+    device.start();
+    LoginViewState form(device.auth.get(), nullptr, nullptr, nullptr);
+    fill(form, {"other@shop.example", "", kPassword, ""});
+    QSignalSpy signedIn(device.auth.get(), &AuthService::accountSignedIn);
+    QSignalSpy loading(&form, &LoginViewState::isLoadingChanged);
+    QCoro::Task<void> first = form.handleSubmit();
+    QVERIFY(form.isLoading());
+    awaitTask(form.handleSubmit());
+    awaitTask(std::move(first));
+    QCOMPARE(signedIn.size(), 1);
+    QCOMPARE(loading.size(), 2);
+    QVERIFY(device.auth->isLoggedIn());
+  }
+
+  // Where no credential store answers, the login screen says once in the program's run that the session cannot be
+  // kept; where one answers, it says nothing.
+  void saysOnceThatTheSessionCannotBeKept_data() {
+    QTest::addColumn<bool>("storeAnswers");
+    QTest::newRow("no credential store") << false;
+    QTest::newRow("a credential store") << true;
+  }
+
+  void saysOnceThatTheSessionCannotBeKept() {
+    QFETCH(bool, storeAnswers);
+    auto credentials = std::make_shared<MemoryCredentialStore>();
+    credentials->unavailable = !storeAnswers;
+    BackendClient client(m_fixture.config(), credentials);
+    awaitTask(client.auth()->recoverSession());
+    AuthService auth(client, nullptr, nullptr, nullptr);
+    QStringList told;
+    for (int shown = 0; shown < 2; ++shown) {
+      LoginViewState form(&auth, nullptr, nullptr, nullptr);
+      connect(&form, &LoginViewState::messageShown, this,
+              [&told](const QString&, const QString& text) { told << text; });
+      form.tellWhenTheSessionCannotBeKept();
+    }
+    QCOMPARE(told, storeAnswers ? QStringList() : QStringList{LoginViewState::kUnkeptSession});
+  }
+
   void forgotPasswordTellsTheFirstRuleBroken_data() {
     QTest::addColumn<bool>("connected");
     QTest::addColumn<QString>("identifier");
@@ -159,9 +218,9 @@ class LoginViewStateTest : public QObject {
     QFETCH(bool, connected);
     QFETCH(QString, identifier);
     QFETCH(QString, message);
-    UnconfiguredAccount account;
+    const OfflineAccount account(connected ? SupabaseConfig::load({}) : m_fixture.config());
     const std::unique_ptr<NetworkService> reachability = network(connected);
-    LoginViewState form(&account.auth, nullptr, reachability.get(), nullptr);
+    LoginViewState form(account.auth.get(), nullptr, reachability.get(), nullptr);
     form.setProperty("identifier", identifier);
     QSignalSpy shown(&form, &LoginViewState::messageShown);
     awaitTask(form.handleForgotPassword());

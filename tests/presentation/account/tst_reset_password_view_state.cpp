@@ -1,12 +1,17 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include "auth_device.h"
 #include "await_task.h"
 #include "presentation/account/reset_password_view_state.h"
+#include "presentation/frame/zelmora_app.h"
+#include "services/localdb/sync_operations.h"
+#include "startup/app_restart.h"
 #include "test_account.h"
 
-// The reset screen's three checks, in their order, on the entries exactly as typed; the whole recovery against the
-// backend runs through the screen in tst_account_screens.
+// The reset screen's three checks, in their order, on the entries exactly as typed, and the restart after a new
+// password, which keeps the unsent operations for the same store; the whole recovery against the backend runs
+// through the screen in tst_account_screens.
 class ResetPasswordViewStateTest : public QObject {
   Q_OBJECT
 
@@ -53,6 +58,32 @@ class ResetPasswordViewStateTest : public QObject {
     QCOMPARE(loading.size(), message.isEmpty() ? 2 : 0);
     QCOMPARE(form.property("newPassword").toString(), newPassword);
     QCOMPARE(form.property("confirmPassword").toString(), confirmation);
+  }
+
+  void theRestartKeepsTheUnsentOperationsForTheStore() {
+    BackendClientFixture fixture;
+    QVERIFY2(fixture.start(), qPrintable(fixture.backend.error()));
+    fixture.backend.signUp("forgetful@shop.example", "old-pass");
+    AuthDevice till(fixture);
+    QCOMPARE(till.startSignedIn("forgetful@shop.example", "old-pass"), std::nullopt);
+    const QString store = till.auth->activeUserId();
+    awaitTask(till.localDb->enqueueOperation("sales", SyncOperation::kUpsert, "s1", {{"id", "s1"}}));
+    awaitTask(till.localDb->enqueueOperation("sales", SyncOperation::kUpsert, "s2", {{"id", "s2"}}));
+    awaitTask(till.localDb->markOperationFailed(awaitTask(till.localDb->getPendingOperations()).first().id));
+    AuthService* auth = till.auth.get();
+    ZelmoraApp app(sessionExits(
+        nullptr, [auth] { return auth->logout(); }, [auth] { return auth->logoutKeepingLocalData(); }));
+
+    ResetPasswordViewState form(auth, &app, nullptr);
+    form.setProperty("newPassword", "renewed-pass");
+    form.setProperty("confirmPassword", "renewed-pass");
+    awaitTask(form.handleSubmit());
+
+    QVERIFY(!auth->isLoggedIn());
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 2);
+    QCOMPARE(till.preferences->value("local_data_store_id").toString(), store);
+    QCOMPARE(awaitTask(auth->login("forgetful@shop.example", "renewed-pass")), std::nullopt);
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 2);
   }
 };
 

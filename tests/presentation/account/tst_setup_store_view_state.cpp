@@ -83,7 +83,7 @@ class SetupStoreViewStateTest : public QObject {
     QFETCH(QString, phone);
     TestAccount account;
     account.signIn(userWith(metadata), profile);
-    SetupStoreViewState form(&account.auth, nullptr, nullptr);
+    SetupStoreViewState form(&account.auth, nullptr, nullptr, nullptr);
     QCOMPARE(form.property("fullName").toString(), fullName);
     QCOMPARE(form.property("shopName").toString(), shopName);
     QCOMPARE(form.property("phone").toString(), phone);
@@ -122,7 +122,7 @@ class SetupStoreViewStateTest : public QObject {
     QFETCH(QString, phone);
     QFETCH(QString, message);
     TestAccount account;
-    SetupStoreViewState form(&account.auth, nullptr, nullptr);
+    SetupStoreViewState form(&account.auth, nullptr, nullptr, nullptr);
     form.setProperty("fullName", fullName);
     form.setProperty("shopName", shopName);
     form.setProperty("phone", phone);
@@ -144,7 +144,7 @@ class SetupStoreViewStateTest : public QObject {
     const QString store = device.auth->activeUserId();
     WarehouseService remote(
         device.client.get(), [&device] { return device.auth->activeUserId(); }, device.localDb.get());
-    SetupStoreViewState form(device.auth.get(), &remote, nullptr);
+    SetupStoreViewState form(device.auth.get(), &remote, nullptr, nullptr);
     form.setProperty("fullName", QStringLiteral("محمد أحمد"));
     form.setProperty("shopName", QStringLiteral("متجر السعادة للملابس"));
     form.setProperty("phone", QStringLiteral("0101 234 5678"));
@@ -193,7 +193,7 @@ class SetupStoreViewStateTest : public QObject {
     branch.name = QStringLiteral("مخزن الفرع");
     QCOMPARE(awaitTask(remote.upsertWarehouse(branch)), std::nullopt);  // not the default one
 
-    SetupStoreViewState form(device.auth.get(), &remote, nullptr);
+    SetupStoreViewState form(device.auth.get(), &remote, nullptr, nullptr);
     form.setProperty("fullName", QStringLiteral("أحمد"));
     form.setProperty("shopName", QStringLiteral("متجر النور"));
     form.setProperty("phone", QStringLiteral("01112345678"));

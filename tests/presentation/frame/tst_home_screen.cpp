@@ -40,6 +40,12 @@ class HomeScreenTest : public QObject {
     recovery.isPasswordRecovery = true;
     recovery.isFirstRun = true;
     QTest::newRow("recovery beats first run and session") << recovery << HomeScreen::ResetPassword;
+    HomeInputs loadingStore = signedIn(kStore);
+    loadingStore.isLoadingStore = true;
+    QTest::newRow("a store signed in, its first pull running") << loadingStore << HomeScreen::Splash;
+    HomeInputs loadingAfterSignOut = ready();
+    loadingAfterSignOut.isLoadingStore = true;
+    QTest::newRow("the first pull ending after the sign-out") << loadingAfterSignOut << HomeScreen::Login;
     HomeInputs firstRun = signedIn(kStore);
     firstRun.isFirstRun = true;
     QTest::newRow("first run beats a restored session") << firstRun << HomeScreen::Onboarding;

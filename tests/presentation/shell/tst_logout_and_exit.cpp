@@ -7,6 +7,7 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "platform/key_value_store.h"
+#include "presentation/account/setup_store_view_state.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
@@ -18,8 +19,9 @@
 #include "temporary_store.h"
 
 // Leaving, over the real root window: the logout confirmation counts a real queue (failed operations included) and
-// warns while anything is unsent, a cancel keeps everything, a confirmation runs the restart; the exit confirmation
-// ends the application. Pictures of the logout warning in both looks.
+// warns while anything is unsent, a cancel keeps everything, a confirmation runs the restart; the store setup's
+// sign-out warns the same way; the exit confirmation ends the application. Pictures of the logout warning in both
+// looks.
 class LogoutAndExitTest : public QObject {
   Q_OBJECT
 
@@ -52,12 +54,11 @@ class LogoutAndExitTest : public QObject {
  private slots:
   void initTestCase() {
     m_navigator = ServiceLocator::put(new Navigator(this));
-    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(m_navigator,
-                                                            [this]() -> QCoro::Task<void> {
-                                                              ++m_signOuts;
-                                                              co_return;
-                                                            }),
-                                               this));
+    const std::function<QCoro::Task<void>()> signOut = [this]() -> QCoro::Task<void> {
+      ++m_signOuts;
+      co_return;
+    };
+    m_app = ServiceLocator::put(new ZelmoraApp(sessionExits(m_navigator, signOut, signOut), this));
     m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
     m_theme = std::make_unique<ThemeService>(*m_preferences);
     m_app->watch(nullptr, nullptr, m_theme.get());
@@ -153,6 +154,35 @@ class LogoutAndExitTest : public QObject {
     awaitTask(std::move(holding));
     QTRY_VERIFY(ended);
     QCOMPARE(m_navigator->depth(), 0);
+  }
+
+  void theStoreSetupsSignOutWarnsOfUnsentOperations_data() {
+    QTest::addColumn<int>("queued");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two unsent, one failed") << 2 << QStringLiteral("عمليات غير متزامنة")
+                                            << QStringLiteral(
+                                                   "يوجد 2 عمليات غير متزامنة. يرجى الاتصال بالإنترنت أولاً حتى يتم "
+                                                   "رفع البيانات لتجنب فقدانها، أو يمكنك تأكيد الخروج ومسحها.");
+    QTest::newRow("none: its own question")
+        << 0 << QStringLiteral("تسجيل الخروج") << QStringLiteral("هل ترغب في تسجيل الخروج والعودة لشاشة الدخول؟");
+  }
+
+  void theStoreSetupsSignOutWarnsOfUnsentOperations() {
+    QFETCH(int, queued);
+    TemporaryStore store;
+    for (int i = 0; i < queued; ++i) queue(store, QStringLiteral("s%1").arg(i));
+    if (queued > 0)
+      awaitTask(store.service->markOperationFailed(awaitTask(store.service->getPendingOperations()).first().id));
+    SetupStoreViewState form(nullptr, nullptr, store.service.get(), m_navigator);
+    bool ended = false;
+    QCoro::connect(form.handleSignOut(), this, [&] { ended = true; });
+    QTRY_VERIFY(m_navigator->isDialogOpen());
+    QTEST(textOf("dialogTitle"), "title");
+    QTEST(textOf("dialogMessage"), "message");
+    click("cancelButton");
+    QTRY_VERIFY(ended);
+    QCOMPARE(awaitTask(store.service->getPendingCount()), qint64(queued));
   }
 
   void exitEndsTheApplication() {

@@ -157,7 +157,9 @@ Item {
         function test_bellBadgeShowsTheUnreadCount(data) {
             resize(data.width)
             ShellHooks.setUnreadCount(data.count)
-            const bells = data.width >= 800 ? ["railBell", "titleBell"] : ["titleBell"]
+            // One bell: the rail's when it shows, else the title bar's.
+            const bells = data.width >= 800 ? ["railBell"] : ["titleBell"]
+            compare(root.findNamed(mainView(), data.width >= 800 ? "titleBell" : "railBell"), null)
             for (const name of bells) {
                 const bell = root.findNamed(mainView(), name)
                 const badge = root.findNamed(bell, "bellBadge")
@@ -168,7 +170,7 @@ Item {
         }
 
         function test_bellOpensTheNotificationsOverTheMainView() {
-            mouseClick(root.findNamed(mainView(), "titleBell"))
+            mouseClick(root.findNamed(mainView(), "railBell"))
             compare(Navigator.depth, 1)
             const page = Navigator.homeLayer.parent.children[1].children[0]
             compare(root.findNamed(page, "placeholderView").text, "الإشعارات")

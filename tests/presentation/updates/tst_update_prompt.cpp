@@ -11,8 +11,11 @@
 #include "core/service_locator.h"
 #include "fake_package_information.h"
 #include "platform/key_value_store.h"
+#include "presentation/controllers/notifications_controller.h"
+#include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/view_files.h"
+#include "presentation/shell/main_view_state.h"
 #include "presentation/updates/app_update_card_state.h"
 #include "presentation/updates/update_prompter.h"
 #include "recording_url_launcher.h"
@@ -142,6 +145,33 @@ class UpdatePromptTest : public QObject {
     QVERIFY(!m_navigator->isDialogOpen());
     awaitTask(m_service->checkForUpdates(true));
     QTRY_VERIFY(m_navigator->isDialogOpen());
+  }
+
+  // A till that runs for days hears of a release published after its main view was built when its window becomes
+  // active, at most once an hour.
+  void aReleaseReachesARunningTillWhenItsWindowIsActivated() {
+    MainController controller;
+    NotificationsController notifications;
+    MainViewState view(&controller, &notifications, m_navigator, m_service.get(), nullptr);
+    view.componentComplete();
+    QTRY_VERIFY(!m_service->isChecking());
+    publish("1.0.12", {{"is_mandatory", true}});
+    QSignalSpy checks(m_service.get(), &AppUpdateService::isCheckingChanged);
+    const auto activate = [] { emit qGuiApp->applicationStateChanged(Qt::ApplicationActive); };
+
+    Clock::setFixed(Clock::nowUtc().addSecs(59 * 60));
+    activate();
+    QCOMPARE(checks.size(), 0);
+    QVERIFY(!m_navigator->isDialogOpen());
+
+    Clock::setFixed(Clock::nowUtc().addSecs(60));
+    emit qGuiApp->applicationStateChanged(Qt::ApplicationInactive);
+    QCOMPARE(checks.size(), 0);
+    activate();
+    QTRY_VERIFY(m_navigator->isDialogOpen());
+    QVERIFY(m_service->isMandatory());
+    activate();
+    QCOMPARE(checks.size(), 2);  // the one check's start and end
   }
 
   void optionalPromptClosesByTapOutsideOrBackWithoutPostponing_data() {

@@ -1,4 +1,5 @@
 #include <QJsonDocument>
+#include <QMessageAuthenticationCode>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -135,9 +136,11 @@ class AuthSessionTest : public QObject {
     // The cached role raised to owner by hand, its signature left as it was.
     QJsonObject entry = QJsonDocument::fromJson(clerk.preferences->value(entryKey).toString().toUtf8()).object();
     QJsonObject payload = QJsonDocument::fromJson(entry.value("payload").toString().toUtf8()).object();
-    QCOMPARE(payload.value("role").toString(), QStringLiteral("employee"));
-    payload.insert("role", "user");
-    payload.remove("owner_id");
+    QJsonObject profile = payload.value("profile").toObject();
+    QCOMPARE(profile.value("role").toString(), QStringLiteral("employee"));
+    profile.insert("role", "user");
+    profile.remove("owner_id");
+    payload.insert("profile", profile);
     entry.insert("payload", QString::fromUtf8(QJsonDocument(payload).toJson(QJsonDocument::Compact)));
     clerk.preferences->setValue(entryKey, QString::fromUtf8(QJsonDocument(entry).toJson(QJsonDocument::Compact)));
 
@@ -159,6 +162,65 @@ class AuthSessionTest : public QObject {
     QCOMPARE(clerk.auth->grantedPermissions(), QStringList{"sales"});
     QCOMPARE(stores.size(), 1);
     QCOMPARE(stores.first().first().toString(), *owner.auth->currentUserId());
+  }
+
+  // A validly signed entry of another account (the owner's, kept aside while the owner was signed in on this device)
+  // copied over the staff member's grants nothing.
+  void anotherAccountsEntryGrantsNothing() {
+    m_fixture.backend.signUp("chief@shop.example");
+    AuthDevice till(m_fixture, testKeychain());
+    QCOMPARE(till.startSignedIn("chief@shop.example", kPassword), std::nullopt);
+    const QString ownerEntry = till.preferences->value("cached_profile_" + *till.auth->currentUserId()).toString();
+    QCOMPARE(awaitTask(till.auth->createEmployee("cashier@shop.example", "Cashier", "", "cashier-pass", {})),
+             std::nullopt);
+    awaitTask(till.auth->logout());
+    QCOMPARE(awaitTask(till.auth->login("cashier@shop.example", "cashier-pass")), std::nullopt);
+    QVERIFY(till.auth->isEmployee());
+    const QString entryKey = "cached_profile_" + *till.auth->currentUserId();
+    till.preferences->setValue(entryKey, ownerEntry);
+
+    stopBackend();
+    LogCapture log;
+    till.restart();
+    QCOMPARE(log.linesStartingWith("[AuthService] CACHE TAMPERING DETECTED FOR " + entryKey).size(), 1);
+    QVERIFY(!till.preferences->contains(entryKey));
+    QVERIFY(!till.auth->isOwner());
+    QCOMPARE(till.auth->grantedPermissions(), QStringList());
+  }
+
+  // Entries of the earlier format (the payload the profile alone) are bound to the account of their own key at the
+  // first start after the upgrade, so an offline start still works; one planted after that grants nothing.
+  void entriesOfTheEarlierFormatAreBoundOnce() {
+    m_fixture.backend.signUp("upgrade@shop.example");
+    AuthDevice till(m_fixture, testKeychain());
+    QCOMPARE(till.startSignedIn("upgrade@shop.example", kPassword), std::nullopt);
+    const QString entryKey = "cached_profile_" + *till.auth->currentUserId();
+    const QByteArray key =
+        QByteArray::fromBase64(awaitTask(till.credentials->read("profile_cache_key")).value_or(QString()).toLatin1());
+    QVERIFY(!key.isEmpty());
+    const auto earlierEntry = [&key](QJsonObject profile) {
+      const QByteArray payload = QJsonDocument(profile).toJson(QJsonDocument::Compact);
+      const QByteArray hash = QMessageAuthenticationCode::hash(payload, key, QCryptographicHash::Sha256).toHex();
+      return QString::fromUtf8(
+          QJsonDocument(QJsonObject{{"payload", QString::fromUtf8(payload)}, {"hash", QString::fromLatin1(hash)}})
+              .toJson(QJsonDocument::Compact));
+    };
+    const QJsonObject profile = till.auth->profile();
+    till.preferences->setValue(entryKey, earlierEntry(profile));
+    till.preferences->remove("profile_cache_bound");
+
+    stopBackend();
+    till.restart();
+    QVERIFY(till.auth->isOwner());
+    QVERIFY(till.preferences->value("profile_cache_bound").toBool());
+    const QJsonObject bound = QJsonDocument::fromJson(till.preferences->value(entryKey).toString().toUtf8()).object();
+    QCOMPARE(QJsonDocument::fromJson(bound.value("payload").toString().toUtf8()).object().value("account").toString(),
+             *till.auth->currentUserId());
+
+    till.preferences->setValue(entryKey, earlierEntry(profile));
+    till.restart();
+    QVERIFY(!till.auth->isOwner());
+    QVERIFY(!till.preferences->contains(entryKey));
   }
 
   void serverEndedSessionKeepsTheUnsentSales() {
@@ -215,6 +277,28 @@ class AuthSessionTest : public QObject {
     QCOMPARE(awaitTask(till.auth->login("second-store@shop.example", kPassword)), std::nullopt);
     QCOMPARE(stores.size(), 1);
     QVERIFY(awaitTask(till.localDb->getCachedRecords("products")).isEmpty());
+  }
+
+  // A platform administrator never claimed the local data, so its sign-out leaves a store's unsent sales and the
+  // claim for that store's next account.
+  void anAdministratorsSignOutKeepsAStoresUnsentSales() {
+    m_fixture.backend.signUp("corner@shop.example");
+    m_fixture.backend.signUp("platform@zelmora.example");
+    QVERIFY(m_fixture.backend.makeAdmin("platform@zelmora.example"));
+    AuthDevice till(m_fixture);
+    QCOMPARE(till.startSignedIn("corner@shop.example", kPassword), std::nullopt);
+    const QString store = till.auth->activeUserId();
+    awaitTask(till.localDb->enqueueOperation("sales", "insert", "s1", {{"id", "s1"}}));
+    m_fixture.backend.sql("delete from auth.refresh_tokens where user_id = '" + store + "'");
+    QVERIFY(failureOf(till.client->auth()->refreshSession()));
+    QTRY_VERIFY(!till.auth->isLoggedIn());
+
+    QCOMPARE(awaitTask(till.auth->login("platform@zelmora.example", kPassword)), std::nullopt);
+    QVERIFY(till.auth->isAdmin());
+    awaitTask(till.auth->logout());
+    QVERIFY(!till.auth->isLoggedIn());
+    QCOMPARE(awaitTask(till.localDb->getPendingCount()), 1);
+    QCOMPARE(till.preferences->value("local_data_store_id").toString(), store);
   }
 
  private:

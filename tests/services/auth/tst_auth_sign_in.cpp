@@ -31,14 +31,18 @@ class AuthSignInTest : public QObject {
     QCOMPARE(awaitTask(device.auth->registerAccount(kPhoneOwner, kPassword, "010 1234 5678")), std::nullopt);
   }
 
-  void signUpCreatesTheAccountWithoutSigningIn() {
+  // A server that confirms accounts at once leaves nothing to wait for: the new owner is signed in and its store
+  // announced, as after a sign-in.
+  void signUpConfirmedAtOnceSignsIn() {
     AuthDevice device(m_fixture);
     device.start();
+    QSignalSpy stores(device.auth.get(), &AuthService::storeSignedIn);
     QCOMPARE(awaitTask(device.auth->registerAccount("new-owner@shop.example", kPassword, "+966 55 123 4567")),
              std::nullopt);
-    QVERIFY(!device.auth->isLoggedIn());
-    QVERIFY(!device.auth->currentUser());
-    QVERIFY(!device.client->auth()->session());
+    QVERIFY(device.auth->isLoggedIn());
+    QVERIFY(device.auth->isOwner());
+    QCOMPARE(device.auth->currentUser()->email, QStringLiteral("new-owner@shop.example"));
+    QCOMPARE(stores.size(), 1);
     // The server confirms at once here, so the profile row was made with the number, which now belongs to it.
     QCOMPARE(
         m_fixture.backend.sql("select p.role || ' ' || p.phone from public.profiles p join auth.users u using (id) "

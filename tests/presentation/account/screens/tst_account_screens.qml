@@ -187,10 +187,18 @@ Item {
             waitForHome("LoginView")
         }
 
-        function test_2_signUpTellsWhatIsMissingAndCreatesTheAccount() {
+        function test_2_signUpTellsWhatIsMissingAndSignsTheNewOwnerIn() {
             waitForHome("LoginView")
             verify(named("forgotButton").visible)
             verify(findNamed(home().currentItem, "biometricButton") === null)
+            // Laid out right to left like every entry: the icon at the start (the right), the eye at the end.
+            for (const name of ["identifierField", "passwordField"]) {
+                const field = named(name)
+                const icon = findNamed(field, "fieldIcon")
+                verify(icon.mapToItem(field, 0, 0).x > field.width / 2, name)
+            }
+            const eye = findNamed(named("passwordField"), "eyeButton")
+            verify(eye.mapToItem(named("passwordField"), 0, 0).x < named("passwordField").width / 2)
             pictureOfHome("login")
 
             mouseClick(named("submitButton"))
@@ -226,11 +234,11 @@ Item {
 
             typeInto(named("confirmField"), root.password)
             mouseClick(named("submitButton"))
-            compare(snackbarText(), "تم بنجاح | تم إنشاء الحساب. يرجى التحقق من بريدك الإلكتروني لتأكيد الحساب إذا لزم الأمر.")
-            dismissSnackbars()
-            compare(named("title").text, "مرحباً بك مجدداً")
-            compare(named("identifierField").input.text, " owner@shop.example ")
-            verify(!Fixture.isLoggedIn)
+            // The backend confirms accounts at once: nothing to wait for, the new owner is signed in.
+            tryCompare(Fixture, "isLoggedIn", true, 15000)
+            waitForHome("SetupStoreView")
+            Fixture.signOut()
+            waitForHome("LoginView")
         }
 
         function test_3_signInByPhoneOffersTheDeviceCheck() {
