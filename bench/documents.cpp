@@ -16,9 +16,12 @@
 #include "services/documents/pdf_service.h"
 #include "services/documents/pdf_text.h"
 #include "services/documents/receipt_blocks.h"
+#include "services/documents/sale_document_layout.h"
+#include "services/rules/unit_formatter.h"
 
-// Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, against the
-// limit: the same text runs painted with QPainter alone into a QPdfWriter (shaped, no layout engine).
+// Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, and of the sale
+// documents themselves (a 30-line roll receipt, a 300-line A4 invoice), against the limit: the same text runs painted
+// with QPainter alone into a QPdfWriter (shaped, no layout engine).
 namespace {
 struct Fonts {
   DocumentFont bold;
@@ -120,6 +123,32 @@ Document receipt(const Fonts& fonts, QList<Run>* runs) {
   section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
   return {"receipt", {section}};
 }
+// A sale of `count` lines as the point of sale saves it, and the text runs its documents print.
+SaleDocumentInput sale(int count, const Fonts& fonts, QList<Run>* runs) {
+  SaleDocumentInput input;
+  input.customer = PersonModel{};
+  input.customer->name = QStringLiteral("أحمد علي");
+  input.previousBalance = 250;
+  input.sale.id = QStringLiteral("bench");
+  input.sale.total = 0;
+  for (int i = 1; i <= count; ++i) {
+    SaleItemModel line;
+    line.productName = QString("زيت عباد الشمس عبوة رقم %1").arg(i);
+    line.unit = QStringLiteral("قطعة");
+    line.quantity = i % 4 + 1;
+    line.price = 12.5;
+    input.sale.total += line.quantity * line.price;
+    input.lines << line;
+    for (const QString& text : {line.productName, *line.unit, QStringLiteral("12.5"), QString::number(line.quantity),
+                                QString::number(line.quantity * line.price)})
+      runs->append({text, fonts.regular, 9});
+  }
+  input.sale.amountPaid = input.sale.total;
+  for (const char* label : {"سوبر ماركت النور", "فاتورة مبيعات", "العميل: أحمد علي", "الإجمالي:", "المدفوع:",
+                            "طريقة التحصيل:", "الرصيد السابق:", "الرصيد الكلي المتبقي:", "شكراً لتسوقكم معنا"})
+    runs->append({QString::fromUtf8(label), fonts.bold, 10});
+  return input;
+}
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -155,5 +184,29 @@ int main(int argc, char* argv[]) {
               qsizetype(reportRuns.size()), reportFloor, report / reportFloor);
   std::printf("80 mm receipt of 30 lines: %.1f ms to bytes; painting its %lld text runs alone: %.1f ms; ratio %.2f\n",
               roll, qsizetype(receiptRuns.size()), rollFloor, roll / rollFloor);
+
+  DocumentResources resources{.bold = fonts.bold, .regular = fonts.regular, .roll = fonts.regular};
+  resources.branding.shopName = QStringLiteral("سوبر ماركت النور");
+  resources.currencySymbol = QStringLiteral("ج.م");
+  const UnitFormatter units;
+  const SaleDocumentLayout sales(resources, units);
+  QList<Run> saleReceiptRuns;
+  QList<Run> saleInvoiceRuns;
+  const SaleDocumentInput shortSale = sale(30, fonts, &saleReceiptRuns);
+  const SaleDocumentInput longSale = sale(300, fonts, &saleInvoiceRuns);
+  const double saleReceipt = medianMilliseconds([&] { DocumentRenderer::render(sales.thermalReceipt(shortSale)); }, 31);
+  const double saleReceiptFloor =
+      medianMilliseconds([&] { paintedAlone(saleReceiptRuns, QSizeF(204.09, 1200), 1000); }, 31);
+  const double saleInvoice = medianMilliseconds([&] { DocumentRenderer::render(sales.invoice(longSale)); }, 9);
+  const double saleInvoiceFloor =
+      medianMilliseconds([&] { paintedAlone(saleInvoiceRuns, QSizeF(595.28, 841.89), 160); }, 9);
+  std::printf(
+      "30-line thermal sale receipt: %.1f ms to bytes (limit 20); its %lld text runs alone: %.1f ms; "
+      "ratio %.2f (limit 2)\n",
+      saleReceipt, qsizetype(saleReceiptRuns.size()), saleReceiptFloor, saleReceipt / saleReceiptFloor);
+  std::printf(
+      "300-line A4 sale invoice: %.1f ms to bytes (limit 100); its %lld text runs alone: %.1f ms; "
+      "ratio %.2f (limit 2)\n",
+      saleInvoice, qsizetype(saleInvoiceRuns.size()), saleInvoiceFloor, saleInvoice / saleInvoiceFloor);
   return 0;
 }

@@ -179,8 +179,13 @@ void registerServices() {
                              application);
   });
   ServiceLocator::lazyPut<PdfService>([application] {
-    return new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
-                          ServiceLocator::find<Navigator>(), application);
+    auto* documents = new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                                     ServiceLocator::find<Navigator>(), application);
+    CurrencyService* currency = ServiceLocator::find<CurrencyService>();
+    documents->setCurrencySource([currency = QPointer<CurrencyService>(currency)] {
+      return currency ? currency->currencySymbol() : QStringLiteral("ج.م");
+    });
+    return documents;
   });
   ServiceLocator::lazyPut<RealtimeService>([application] {
     return new RealtimeService(*ServiceLocator::find<BackendClient>(),

@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
+#include "services/documents/document_file_name.h"
 
 namespace {
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -41,7 +42,7 @@ namespace {
 // The shared file is a temporary copy named after the title; it goes once the user's copy is made.
 QCoro::Task<> shareAsFile(QPointer<FileSharing> sharing, QByteArray pdf, QString title) {
   QTemporaryDir folder;
-  const QString path = folder.filePath(title + QLatin1String(".pdf"));
+  const QString path = folder.filePath(documentFileName(title));
   try {
     QStringList files{path};
     if (sharing && writeFile(path, pdf)) co_await sharing->shareFiles(files);

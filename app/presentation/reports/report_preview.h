@@ -13,7 +13,8 @@ class FileSharing;
 class PrinterAccess;
 
 // What the report preview screen shows and does: the finished PDF exactly as saved, printed through the system print
-// dialog under its title and shared as "<title>.pdf". The viewer reads a temporary copy, removed with the screen.
+// dialog under its title and shared as a file named after it (documentFileName). The viewer reads a temporary copy,
+// removed with the screen.
 class ReportPreview : public QObject {
   Q_OBJECT
   QML_ELEMENT

@@ -47,8 +47,11 @@ BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
   const double base = m_settings.a4FontSize;
 
   QList<BlockPtr> storeLines{text(fixArabic(h.shopName), h.boldFont, base + 6, Qt::black, {.maxLines = 2})};
+  // A store without a phone or an address prints no line for it rather than an empty value.
   auto storeLine = [&](const QString& label, const QString& value) {
-    storeLines << text(fixArabic(label + fixArabic(value)), h.regularFont, base - 1, kStoreLineGrey);
+    const QString printed = fixArabic(value);
+    if (printed == QLatin1String("---")) return;
+    storeLines << text(fixArabic(label + printed), h.regularFont, base - 1, kStoreLineGrey);
   };
   storeLine(QStringLiteral("هاتف: "), h.phone);
   if (!h.isCompact) storeLine(QStringLiteral("العنوان: "), h.address);
@@ -79,17 +82,27 @@ BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
   if (partyPhone != QLatin1String("---"))
     first << TextSpan{QStringLiteral(" - ") + fixArabic(QStringLiteral("هاتف: ") + partyPhone),
                       {h.regularFont, base - 1, QColor(0x45, 0x5A, 0x64)}};
-  QList<RowItem> pieces{{partyItem(first)}};
-  auto separator = [] { return RuleBlock::vertical(1, 10, QColor(0xBD, 0xBD, 0xBD)); };
+  QList<BlockPtr> items{partyItem(first)};
   const QString dateValue = fixArabic(h.dateValue);
-  if (dateValue != QLatin1String("---")) {
-    pieces << RowItem{separator()}
-           << RowItem{partyItem({{fixArabic(h.dateLabel) + QStringLiteral(": "), label}, {dateValue, value}})};
-  }
+  if (dateValue != QLatin1String("---"))
+    items << partyItem({{fixArabic(h.dateLabel) + QStringLiteral(": "), label}, {dateValue, value}});
+  if (!h.extraValue.isEmpty())
+    items << partyItem({{fixArabic(h.extraLabel) + QStringLiteral(": "), label}, {fixArabic(h.extraValue), value}});
   if (h.creatorName && !h.creatorName->isEmpty()) {
-    pieces << RowItem{separator()}
-           << RowItem{partyItem({{fixArabic(QStringLiteral("بواسطة: ")) + QLatin1Char(' '), label},
-                                 {fixArabic(*h.creatorName), value}})};
+    items << partyItem(
+        {{fixArabic(QStringLiteral("بواسطة: ")) + QLatin1Char(' '), label}, {fixArabic(*h.creatorName), value}});
+  }
+  // Up to three items share one line; four (an invoice's party, date, payment and creator) would not fit across
+  // the page with a long name or payment method, so they take two lines of two.
+  const qsizetype perLine = items.size() > 3 ? 2 : 3;
+  QList<BlockPtr> lines;
+  for (qsizetype start = 0; start < items.size(); start += perLine) {
+    QList<RowItem> pieces;
+    for (qsizetype i = start; i < std::min(start + perLine, items.size()); ++i) {
+      if (i > start) pieces << RowItem{RuleBlock::vertical(1, 10, QColor(0xBD, 0xBD, 0xBD))};
+      pieces << RowItem{items[i]};
+    }
+    lines << std::make_shared<RowBlock>(pieces, RowOptions{.main = MainAlign::SpaceBetween});
   }
   BoxStyle barStyle{.fill = QColor(0xFA, 0xFA, 0xFA),
                     .borderWidth = 0.5,
@@ -97,8 +110,8 @@ BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
                     .radius = 6,
                     .padding = QMarginsF(10, 5, 10, 5),
                     .fillWidth = true};
-  const BlockPtr partyBar = std::make_shared<BoxBlock>(
-      std::make_shared<RowBlock>(pieces, RowOptions{.main = MainAlign::SpaceBetween}), barStyle);
+  const BlockPtr partyBar =
+      std::make_shared<BoxBlock>(std::make_shared<ColumnBlock>(lines, ColumnOptions{.spacing = 4}), barStyle);
 
   return std::make_shared<ColumnBlock>(QList<BlockPtr>{topRow, GapBlock::vertical(8), partyBar, GapBlock::vertical(8)});
 }

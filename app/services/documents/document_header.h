@@ -21,6 +21,9 @@ struct DocumentHeader {
   QString partyPhone;
   QString dateValue;  // empty: the second item of the party bar is left out
   QString dateLabel = QStringLiteral("تاريخ الفاتورة");
+  // A further item after the date (an invoice's payment method); an empty value leaves it out.
+  QString extraLabel;
+  QString extraValue;
   std::optional<QString> creatorName;
   bool isCompact = false;  // the A5 form: no address line, a smaller title
   DocumentFont boldFont;

@@ -1,14 +1,18 @@
 #include "services/documents/pdf_service.h"
 
+#include <QBuffer>
 #include <QCoroFuture>
 #include <QCoroNetworkReply>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QtConcurrent>
 #include <chrono>
 
@@ -108,8 +112,39 @@ QCoro::Task<Branding> PdfService::getBrandingData() {
   co_return branding;
 }
 
+QString PdfService::logoFolder() {
+  return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("logos"));
+}
+
+namespace {
+// A logo is a small picture at the head of a page; anything larger is not one, and would hold the document up.
+constexpr qint64 kMaxLogoBytes = 2 * 1024 * 1024;
+
+// Only picture formats are decoded, whatever the address or the server says the bytes are.
+QImage logoImage(const QByteArray& bytes, QString& error) {
+  QBuffer buffer;
+  buffer.setData(bytes);
+  QImageReader reader(&buffer);
+  static const QList<QByteArray> kFormats{"png", "jpeg", "jpg", "gif", "bmp", "webp"};
+  if (!kFormats.contains(reader.format())) {
+    error = QStringLiteral("not a picture");
+    return {};
+  }
+  const QImage image = reader.read();
+  if (image.isNull()) error = QStringLiteral("not a readable image");
+  return image;
+}
+
+// A logo read from the disk lies in the program's own logo folder; a profile cannot make it read any other file.
+bool isInLogoFolder(const QString& location) {
+  const QString folder = QFileInfo(PdfService::logoFolder()).canonicalFilePath();
+  const QString file = QFileInfo(location).canonicalFilePath();
+  return !folder.isEmpty() && file.startsWith(folder + QLatin1Char('/'));
+}
+}  // namespace
+
 QCoro::Task<QImage> PdfService::loadLogo(QString location) {
-  const bool remote = location.startsWith(QLatin1String("http"));
+  const bool remote = location.startsWith(QLatin1String("http://")) || location.startsWith(QLatin1String("https://"));
   if (remote && m_logos.contains(location)) co_return m_logos.value(location);
   QString error;
   QByteArray bytes;
@@ -117,30 +152,41 @@ QCoro::Task<QImage> PdfService::loadLogo(QString location) {
     QNetworkRequest request{QUrl(location)};
     request.setTransferTimeout(int(std::chrono::milliseconds(kLogoTimeout).count()));
     QPointer<PdfService> self(this);
-    std::unique_ptr<QNetworkReply> reply(co_await m_network->get(request));
+    QNetworkReply* pending = m_network->get(request);
+    connect(pending, &QNetworkReply::downloadProgress, pending, [pending](qint64 received, qint64) {
+      if (received > kMaxLogoBytes) pending->abort();
+    });
+    std::unique_ptr<QNetworkReply> reply(co_await pending);
     if (!self) co_return QImage();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString type = reply->header(QNetworkRequest::ContentTypeHeader).toString();
     if (reply->error() != QNetworkReply::NoError)
       error = reply->errorString();
     else if (status != 200)
       error = QStringLiteral("HTTP status %1").arg(status);
+    else if (!type.isEmpty() && !type.startsWith(QLatin1String("image/")))
+      error = QStringLiteral("served as ") + type;
     else
       bytes = reply->readAll();
+    if (bytes.size() > kMaxLogoBytes) error = QStringLiteral("larger than %1 bytes").arg(kMaxLogoBytes);
   } else {
     QFile file(location);
     if (!file.exists()) co_return QImage();
-    if (file.open(QIODevice::ReadOnly))
+    if (!isInLogoFolder(location))
+      error = QStringLiteral("outside the logo folder");
+    else if (file.size() > kMaxLogoBytes)
+      error = QStringLiteral("larger than %1 bytes").arg(kMaxLogoBytes);
+    else if (file.open(QIODevice::ReadOnly))
       bytes = file.readAll();
     else
       error = file.errorString();
   }
   if (error.isEmpty()) {
-    QImage image = QImage::fromData(bytes);
+    QImage image = logoImage(bytes, error);
     if (!image.isNull()) {
       if (remote) m_logos.insert(location, image);
       co_return image;
     }
-    error = QStringLiteral("not a readable image");
   }
   qCWarning(lcDocuments()).noquote() << "[PdfService]"
                                      << "Error loading the store logo: " + error;

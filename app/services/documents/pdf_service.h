@@ -5,20 +5,26 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <optional>
 
 #include "app_export.h"
+#include "data/models/catalogue/expense_model.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
 #include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
+#include "services/documents/document_resources.h"
 #include "services/documents/document_settings.h"
 #include "services/documents/layout/document.h"
 #include "services/documents/layout/document_font.h"
 #include "services/documents/receipt_blocks.h"
 #include "services/documents/stock_reports.h"
+#include "services/documents/voucher_document_layout.h"
+#include "services/rules/product_lookup.h"
 
 class AuthService;
 class QNetworkAccessManager;
@@ -51,7 +57,10 @@ class APP_EXPORT PdfService : public QObject {
   QCoro::Task<DocumentFont> getCairoMedium();  // the roll font; likewise
   QCoro::Task<DocumentFont> getIconFont();
 
-  // The store's identity from the signed-in profile; a logo that cannot be had never fails it.
+  // Where a logo named by a file path must lie; any other file is not read.
+  static QString logoFolder();
+  // The store's identity from the signed-in profile; a logo that cannot be had never fails it. A logo is a picture
+  // (PNG, JPEG, GIF, BMP or WebP) of at most 2 MiB, downloaded over http(s) or read from the logo folder.
   QCoro::Task<Branding> getBrandingData();
 
   // Writes the document to PDF bytes on a worker thread; the blocks belong to the worker until it is done.
@@ -63,15 +72,24 @@ class APP_EXPORT PdfService : public QObject {
   DocumentBlocks blocks() const { return DocumentBlocks(settings()); }
   ReceiptBlocks receiptBlocks() const { return ReceiptBlocks(settings()); }
 
-  // The sale documents. A sale's balance rows come from what the sale stored: `previousBalance` is its balance
-  // before (none prints no balance rows), its balance after is the stored one. A quotation prints neither payment
-  // nor balance rows.
+  // The currency written after amounts, read once per document; "ج.م" until a source is given.
+  void setCurrencySource(std::function<QString()> source) { m_currency = std::move(source); }
+  QString currencySymbol() const;
+  // The fonts, the branding, the currency and the settings one document is laid out with.
+  QCoro::Task<DocumentResources> loadResources();
+
+  // The sale documents (SaleDocumentLayout). `previousBalance` is the balance before the sale as it stored it,
+  // passed when the store shows balances on invoices; none prints no balance rows.
   // The A4 invoice (a return or a quotation by the record's flags), opened in the preview.
   QCoro::Task<void> generateSaleInvoice(std::optional<PersonModel> customer, QList<SaleItemModel> lines, SaleModel sale,
-                                        std::optional<double> overridePreviousBalance);
-  // The roll receipt's PDF bytes.
+                                        std::optional<double> previousBalance);
+  QCoro::Task<void> generateQuotationPdf(std::optional<PersonModel> customer, QList<SaleItemModel> lines,
+                                         SaleModel quotation);
+  // The roll receipts' PDF bytes.
   QCoro::Task<QByteArray> generateThermalSaleReceipt(std::optional<PersonModel> customer, QList<SaleItemModel> lines,
                                                      std::optional<double> previousBalance, SaleModel sale);
+  QCoro::Task<QByteArray> generateThermalQuotationReceipt(std::optional<PersonModel> customer,
+                                                          QList<SaleItemModel> lines, SaleModel quotation);
   // The stock documents of the inventory screens, each opened in the preview: the stock count ("Inventory_Report"),
   // a product's ledger ("Item_Movements_" and its name) and the transfers as the history lists them.
   QCoro::Task<void> generateInventoryReport(StockCountInput input);
@@ -82,8 +100,22 @@ class APP_EXPORT PdfService : public QObject {
                                     std::optional<double> previousBalance, const SaleModel& sale,
                                     const QString& currencySymbol);
 
+  // The purchase documents (PurchaseDocumentLayout); `previousBalance` as for a sale.
+  QCoro::Task<void> generatePurchaseInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                                            PurchaseModel purchase, std::optional<PersonModel> supplier);
+  QCoro::Task<QByteArray> generateThermalPurchaseReceipt(QList<PurchaseItemModel> lines,
+                                                         std::optional<double> previousBalance, PurchaseModel purchase,
+                                                         std::optional<PersonModel> supplier);
+
+  // The vouchers (VoucherDocumentLayout): the roll voucher's bytes, the A5 vouchers opened in the preview.
+  QCoro::Task<QByteArray> generateThermalVoucherReceipt(VoucherInput voucher);
+  QCoro::Task<void> generateTransactionReceipt(VoucherInput voucher);
+  QCoro::Task<void> generateExpenseReceipt(ExpenseModel expense);
+
  private:
   QCoro::Task<QImage> loadLogo(QString location);
+  // The lines' products from the local store, so that carton lines print in cartons and pieces.
+  QCoro::Task<> findLineProducts(ProductLookup& products, QList<std::pair<std::optional<QString>, QString>> lines);
 
   QPointer<AuthService> m_auth;
   const DocumentSettingsSource* m_settings;
@@ -91,4 +123,5 @@ class APP_EXPORT PdfService : public QObject {
   QNetworkAccessManager* m_network;
   QHash<QString, DocumentFont> m_fonts;
   QHash<QString, QImage> m_logos;
+  std::function<QString()> m_currency;
 };

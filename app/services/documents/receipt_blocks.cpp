@@ -1,6 +1,5 @@
 #include "services/documents/receipt_blocks.h"
 
-#include "services/rules/unit_formatter.h"
 #include "services/documents/layout/box_block.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/gap_block.h"
@@ -8,6 +7,7 @@
 #include "services/documents/layout/rule_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_text.h"
+#include "services/rules/unit_formatter.h"
 
 namespace {
 const QString kDefaultFooter = QStringLiteral("زيلمورا - Zelmora");
@@ -139,7 +139,7 @@ QList<ThermalItemRow> ReceiptBlocks::saleReceiptItemRows(const QList<SaleItemMod
       lines,
       [&units](const SaleItemModel& line) {
         return units.formatEffectiveQuantity(line.isSubUnit, line.productId, line.productName, line.unit,
-                                             line.returnedQuantity, line.quantity, line.price);
+                                             line.returnedQuantity, line.quantity, line.price, line.conversionFactor);
       },
       [](const SaleItemModel& line) {
         return line.productName.isEmpty() ? QStringLiteral("منتج غير معروف") : line.productName;

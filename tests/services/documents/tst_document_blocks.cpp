@@ -1,6 +1,5 @@
 #include <QtTest>
 
-#include "services/rules/unit_formatter.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
 #include "services/documents/document_blocks.h"
@@ -12,6 +11,7 @@
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_text.h"
 #include "services/documents/receipt_blocks.h"
+#include "services/rules/unit_formatter.h"
 
 Q_DECLARE_METATYPE(DocumentHeader)
 
@@ -101,15 +101,15 @@ class DocumentBlocksTest : public QObject {
     QTest::newRow("full") << full
                           << QStringList{"سوبر ماركت النور",
                                          "هاتف: 01001234567",
-                                         "العنوان: شارع النيل, الجيزة",
-                                         "الرقم الضريبى: 300-456-789",
+                                         "العنوان: شارع النيل، الجيزة",
+                                         "الرقم الضريبي: 300-456-789",
                                          "فاتورة مبيعات",
                                          "فاتورة رقم: 1042",
-                                         "العميل: أحمد على",
+                                         "العميل: أحمد علي",
                                          "01112223334",
                                          "طريقة الدفع: نقدا",
                                          "بواسطة: منى"}
-                          << QStringList{"السجل التجارى"};
+                          << QStringList{"السجل التجاري"};
     DocumentHeader bare = full;
     bare.phone = "";
     bare.address = "";
@@ -119,8 +119,9 @@ class DocumentBlocksTest : public QObject {
     bare.partyPhone = "---";
     bare.dateValue = "";
     bare.creatorName = "";
-    QTest::newRow("bare") << bare << QStringList{"هاتف: ---", "العنوان: ---", "السجل التجارى: 77"}
-                          << QStringList{"الرقم الضريبى", "فاتورة رقم", "01112223334", "طريقة الدفع", "بواسطة"};
+    QTest::newRow("bare") << bare << QStringList{"السجل التجاري: 77"}
+                          << QStringList{"هاتف",        "العنوان",     "الرقم الضريبي", "فاتورة رقم",
+                                         "01112223334", "طريقة الدفع", "بواسطة"};
     DocumentHeader compact = full;
     compact.isCompact = true;
     compact.subtitle = "";
@@ -160,7 +161,7 @@ class DocumentBlocksTest : public QObject {
       m_settings.values.a4FontSize = fontSize;
       DocumentSection section{PageFormat::a4()};
       section.body = {DocumentBlocks::buildSectionTitle("ملخص", m_fonts.bold),
-                      m_service.blocks().buildSummaryTableRow("الإجمالى:", "100", m_fonts.regular, m_fonts.bold)};
+                      m_service.blocks().buildSummaryTableRow("الإجمالي:", "100", m_fonts.regular, m_fonts.bold)};
       const PdfProbe pdf(DocumentRenderer::render({"title", {section}}));
       return std::pair(pdf.boxOf(1, "ملخص").height(), pdf.boxOf(1, "100").height());
     };
@@ -201,7 +202,7 @@ class DocumentBlocksTest : public QObject {
         a4(header(), {table, GapBlock::vertical(10), DocumentBlocks::buildSectionTitle("الملخص", m_fonts.bold),
                       GapBlock::vertical(6), summary}));
     QCOMPARE(pdf.pageCount(), 1);
-    QVERIFY(PdfProbe::containsWords(pdf.text(), "منتج تجريبى رقم 12 الصافى 9,500 صفحة 1 من 1"));
+    QVERIFY(PdfProbe::containsWords(pdf.text(), "منتج تجريبي رقم 12 الصافي 9,500 صفحة 1 من 1"));
     QCOMPARE(pdf.savePictures(picturesFolder(), "a4_invoice_page").size(), 1);
   }
 

@@ -1,5 +1,6 @@
 #include <QBuffer>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include "document_fixture.h"
 #include "log_capture.h"
 #include "services/documents/document_blocks.h"
+#include "services/documents/document_file_name.h"
 #include "test_account.h"
 
 namespace {
@@ -97,26 +99,31 @@ class PdfServiceTest : public QObject {
     QVERIFY(b.logo.isNull());
   }
 
+  // Files are read only from the program's logo folder, and only pictures of a logo's size.
   void logoFromAFile() {
-    QTemporaryDir dir;
-    const QString good = dir.filePath("logo.png");
-    const QString broken = dir.filePath("broken.png");
-    {
-      QFile file(good);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-      file.write(png(Qt::red));
-      QFile bad(broken);
-      QVERIFY(bad.open(QIODevice::WriteOnly));
-      bad.write("not an image");
-    }
+    QStandardPaths::setTestModeEnabled(true);
+    QDir folder(PdfService::logoFolder());
+    QVERIFY(folder.mkpath("."));
+    QTemporaryDir elsewhere;
+    const auto write = [](const QString& path, const QByteArray& bytes) {
+      QFile file(path);
+      return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    const QString good = folder.filePath("logo.png");
+    QVERIFY(write(good, png(Qt::red)));
+    QVERIFY(write(folder.filePath("broken.png"), "not an image"));
+    QVERIFY(write(folder.filePath("huge.png"), png(Qt::red) + QByteArray(3 * 1024 * 1024, 0)));
+    QVERIFY(write(elsewhere.filePath("logo.png"), png(Qt::red)));
     PdfService service(&m_auth, &m_settings, nullptr);
     LogCapture log;
     QCOMPARE(branding(service, {{"logo_url", good}}).logo.size(), QSize(40, 20));
-    QVERIFY(branding(service, {{"logo_url", dir.filePath("missing.png")}}).logo.isNull());
+    QVERIFY(branding(service, {{"logo_url", folder.filePath("missing.png")}}).logo.isNull());
     QVERIFY(log.lines().isEmpty());
-    QVERIFY(branding(service, {{"logo_url", broken}}).logo.isNull());
-    QCOMPARE(log.lines().size(), 1);
-    QVERIFY(log.lines().first().contains("store logo"));
+    for (const QString& refused :
+         {folder.filePath("broken.png"), folder.filePath("huge.png"), elsewhere.filePath("logo.png")})
+      QVERIFY2(branding(service, {{"logo_url", refused}}).logo.isNull(), qPrintable(refused));
+    QCOMPARE(log.lines().filter("store logo").size(), 3);
+    folder.removeRecursively();
   }
 
   void networkLogoIsDownloadedOncePerAddress() {
@@ -134,6 +141,7 @@ class PdfServiceTest : public QObject {
     QTest::addColumn<QByteArray>("body");
     QTest::newRow("not found") << 404 << png(Qt::blue);
     QTest::newRow("not an image") << 200 << QByteArray("<html></html>");
+    QTest::newRow("larger than a logo") << 200 << png(Qt::blue) + QByteArray(3 * 1024 * 1024, 0);
   }
   void networkLogoFailuresPrintNoLogo() {
     QFETCH(int, status);
@@ -194,6 +202,32 @@ class PdfServiceTest : public QObject {
     m_settings.values.thermalPaperSize = 80;
   }
 
+  // The name a document is shared under: safe on every system, whatever its title holds.
+  void fileNameFromTheTitle_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << "Sale_Invoice_AB-17"
+                           << "Sale_Invoice_AB-17.pdf";
+    QTest::newRow("arabic name kept") << "Customer_Statement_أحمد علي"
+                                      << "Customer_Statement_أحمد علي.pdf";
+    QTest::newRow("separators") << "Item_Movements_زيت 1/2 لتر\\عبوة"
+                                << "Item_Movements_زيت 1_2 لتر_عبوة.pdf";
+    QTest::newRow("windows forbidden") << "a<b>c:d\"e|f?g*h"
+                                       << "a_b_c_d_e_f_g_h.pdf";
+    QTest::newRow("controls") << "a\tb\nc"
+                              << "a_b_c.pdf";
+    QTest::newRow("trailing dots") << "Report. . "
+                                   << "Report.pdf";
+    QTest::newRow("nothing left") << " .. "
+                                  << "document.pdf";
+    QTest::newRow("capped") << QString(300, QChar(0x0628)) << QString(100, QChar(0x0628)) + ".pdf";
+  }
+  void fileNameFromTheTitle() {
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    QCOMPARE(documentFileName(title), name);
+  }
+
   void paymentTypeLabel_data() {
     QTest::addColumn<QString>("type");
     QTest::addColumn<std::optional<QString>>("method");
@@ -203,7 +237,7 @@ class PdfServiceTest : public QObject {
     QTest::newRow("cash paid in cash") << "cash" << std::optional<QString>("نقداً") << "نقدا";
     QTest::newRow("cash without method") << "cash" << std::optional<QString>("") << "نقدا";
     QTest::newRow("credit ignores the method") << "credit" << std::optional<QString>("فيزا") << "آجل";
-    QTest::newRow("partial") << "partial" << std::optional<QString>("فيزا") << "دفع جزئى (فيزا)";
+    QTest::newRow("partial") << "partial" << std::optional<QString>("فيزا") << "دفع جزئي (فيزا)";
     QTest::newRow("other") << "Cheque" << std::optional<QString>("بنك مصر") << "Cheque (بنك مصر)";
   }
   void paymentTypeLabel() {

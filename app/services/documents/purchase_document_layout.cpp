@@ -1,0 +1,119 @@
+#include "services/documents/purchase_document_layout.h"
+
+#include "core/clock.h"
+#include "core/utils/formatters.h"
+#include "services/documents/document_blocks.h"
+#include "services/documents/invoice_blocks.h"
+#include "services/documents/layout/column_block.h"
+#include "services/documents/layout/gap_block.h"
+#include "services/documents/layout/text_block.h"
+#include "services/documents/pdf_text.h"
+#include "services/documents/receipt_blocks.h"
+
+namespace {
+double leftOwing(const PurchaseModel& purchase) {
+  const double remaining = purchase.total - purchase.amountPaid;
+  return purchase.isReturn ? -remaining : remaining;
+}
+
+std::optional<PrintedBalance> balanceOf(const PurchaseDocumentInput& input) {
+  if (!input.supplier) return std::nullopt;
+  return PrintedBalance::of(input.previousBalance, input.purchase.balanceAfter, leftOwing(input.purchase));
+}
+
+BlockPtr line(const QString& value, const TextStyle& style) {
+  return std::make_shared<TextBlock>(fixArabic(value), style, TextOptions{.align = TextAlign::Center});
+}
+}  // namespace
+
+QString PurchaseDocumentLayout::invoiceNumber(const PurchaseModel& purchase) {
+  if (purchase.referenceNumber && !purchase.referenceNumber->trimmed().isEmpty()) return *purchase.referenceNumber;
+  return purchase.id.value_or(QString()).left(8).toUpper();
+}
+
+Document PurchaseDocumentLayout::invoice(const PurchaseDocumentInput& input) const {
+  const PurchaseModel& purchase = input.purchase;
+  const Branding& store = m_resources.branding;
+  DocumentHeader header{
+      .title = purchase.isReturn ? QStringLiteral("مرتجع مشتريات") : QStringLiteral("فاتورة مشتريات"),
+      .subtitle = QStringLiteral("فاتورة رقم: ") + invoiceNumber(purchase),
+      .shopName = store.shopName,
+      .phone = store.phone,
+      .address = store.address,
+      .taxNumber = store.taxNumber,
+      .crNumber = store.crNumber,
+      .logo = store.logo,
+      .partyLabel = QStringLiteral("المورد"),
+      .partyName = input.supplier ? input.supplier->name : QStringLiteral("مورد عام"),
+      .partyPhone = input.supplier ? input.supplier->phone : QString(),
+      .dateValue = SmartFormatter::formatDateTime(purchase.date),
+      .dateLabel = QStringLiteral("تاريخ الفاتورة"),
+      .extraLabel = QStringLiteral("طريقة الدفع"),
+      .extraValue = DocumentBlocks::getPaymentTypeText(purchase.paymentType),
+      .creatorName = purchase.createdByName,
+      .boldFont = m_resources.bold,
+      .regularFont = m_resources.regular,
+  };
+  const DocumentBlocks blocks(m_resources.settings);
+  const InvoiceBlocks invoiceBlocks(m_resources);
+  DocumentSection section{PageFormat::a4()};
+  section.header = [blocks, header](const PageContext&) { return blocks.buildHeader(header); };
+  section.footer = blocks.footerBuilder(m_resources.regular);
+  section.body = {
+      invoiceBlocks.itemsTable(ReceiptBlocks::purchaseReceiptItemRows(input.lines, m_units), QStringLiteral("الاجمالي"),
+                               3.0),
+      GapBlock::vertical(10),
+      invoiceBlocks.totalsBox({.total = purchase.total,
+                               .discount = purchase.discount,
+                               .amountPaid = purchase.amountPaid,
+                               .balance = balanceOf(input)}),
+  };
+  return Document{QStringLiteral("Purchase_Invoice_") + invoiceNumber(purchase), {section}};
+}
+
+Document PurchaseDocumentLayout::thermalReceipt(const PurchaseDocumentInput& input) const {
+  const PurchaseModel& purchase = input.purchase;
+  const ReceiptBlocks receipt(m_resources.settings);
+  const bool wide = m_resources.settings.thermalPaperSize == 80;
+  const DocumentFont& roll = m_resources.roll;
+  const DocumentFont& bold = m_resources.bold;
+
+  QList<BlockPtr> body{
+      line(m_resources.branding.shopName, {bold, 14}),
+      line(purchase.isReturn ? QStringLiteral("مرتجع مشتريات") : QStringLiteral("فاتورة مشتريات"), {roll, 10}),
+      ReceiptBlocks::divider(),
+      ReceiptBlocks::buildThermalRow(SmartFormatter::formatDateTime(purchase.date), {roll, 9},
+                                     QStringLiteral("رقم: ") + invoiceNumber(purchase), {roll, 9})};
+  if (purchase.createdByName && !purchase.createdByName->trimmed().isEmpty())
+    body << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(QStringLiteral("بواسطة: ") + *purchase.createdByName, {roll, 9});
+  if (input.supplier)
+    body << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(QStringLiteral("المورد: ") + input.supplier->name, {bold, 10});
+  body << ReceiptBlocks::buildThermalItemsTable(
+      bold, roll, ReceiptBlocks::purchaseReceiptItemRows(input.lines, m_units), m_resources.settings.thermalPaperSize);
+  if (purchase.discount > 0) {
+    const TextStyle style{roll, wide ? 11.0 : 9.0};
+    body << ReceiptBlocks::buildThermalRow(QStringLiteral("المجموع:"), style,
+                                           SmartFormatter::format(purchase.total + purchase.discount), style)
+         << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(QStringLiteral("الخصم:"), style, SmartFormatter::format(purchase.discount),
+                                           style);
+  }
+  body << GapBlock::vertical(2)
+       << ReceiptBlocks::buildThermalRow(QStringLiteral("الإجمالي:"), {bold, wide ? 12.0 : 10.0},
+                                         SmartFormatter::format(purchase.total), {bold, wide ? 14.0 : 10.0});
+  if (purchase.amountPaid > 0)
+    body << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(QStringLiteral("المدفوع:"), {roll, 9},
+                                           SmartFormatter::format(purchase.amountPaid), {roll, 9});
+  if (const std::optional<PrintedBalance> balance = balanceOf(input))
+    body << InvoiceBlocks::thermalBalance(*balance, roll, bold, QStringLiteral("الرصيد المتبقي:"));
+  body << GapBlock::vertical(10)
+       << line(SmartFormatter::formatDateTime(DateTime::fromQDateTime(Clock::now())), {roll, 8})
+       << GapBlock::vertical(4) << receipt.buildThermalFooter(bold, 8, true) << GapBlock::vertical(10);
+
+  DocumentSection section{receipt.thermalPageFormat()};
+  section.body = {std::make_shared<ColumnBlock>(body, ColumnOptions{.cross = CrossAlign::Center})};
+  return Document{QStringLiteral("Purchase_Receipt_") + invoiceNumber(purchase), {section}};
+}
