@@ -1,9 +1,11 @@
 // Pushing 2,000 queued operations of a working day (sales, their lines, the stock deltas of each line's product and
-// warehouse row, and the payment rows) to the local backend on loopback, against the same requests sent bare, one
-// after another, through the same client. Run a release build:
+// warehouse row, and the payment rows) to the local backend on loopback, against the same rows sent in bulk
+// requests (and the stock changes one call each) through the same client. Run a release build:
 // `cmake --build build/release --target bench_sync_push zelmora-backend`, then `build/release/bench/bench_sync_push`.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QJsonArray>
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
@@ -93,12 +95,29 @@ QList<Operation> workingDay(int round, const QString& storeId) {
   return day;
 }
 
-// The requests the push sends for these operations, sent straight through the client.
-QCoro::Task<void> sendBare(BackendClient* client, QList<Operation> day) {
+// The baseline: the same rows straight through the client, each table's rows in bulk requests of at most
+// QueuePush::kBulkRows (the least a push can send them in) and each stock change one call to its procedure, as the
+// push must send it.
+QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day) {
+  QHash<QString, QJsonArray> rows;
+  QStringList tables;
   for (const Operation& op : day) {
-    if (op.operation != SyncOperation::kStockDelta) {
-      co_await client->from(op.table).upsert(op.payload).execute();
-    } else if (op.table == QLatin1String("warehouse_stocks")) {
+    if (op.operation == SyncOperation::kStockDelta) continue;
+    if (!tables.contains(op.table)) tables << op.table;
+    rows[op.table].append(op.payload);
+  }
+  for (const QString& table : tables) {
+    const QJsonArray all = rows.value(table);
+    for (qsizetype start = 0; start < all.size(); start += QueuePush::kBulkRows) {
+      QJsonArray part;
+      for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + QueuePush::kBulkRows); ++i)
+        part.append(all[i]);
+      co_await client->from(table).upsert(part).execute();
+    }
+  }
+  for (const Operation& op : day) {
+    if (op.operation != SyncOperation::kStockDelta) continue;
+    if (op.table == QLatin1String("warehouse_stocks")) {
       const QJsonObject arguments{{"p_operation_id", op.recordId},
                                   {"p_warehouse_id", op.payload["warehouse_id"]},
                                   {"p_product_id", op.payload["product_id"]},
@@ -148,7 +167,7 @@ int main(int argc, char** argv) {
     QElapsedTimer timer;
     const QList<Operation> bareDay = workingDay(++round, store);
     timer.start();
-    awaitTask(sendBare(device.client.get(), bareDay));
+    awaitTask(sendInBulk(device.client.get(), bareDay));
     bare = std::min(bare, secondsOf(timer));
 
     queue(device, workingDay(++round, store));
@@ -173,11 +192,10 @@ int main(int argc, char** argv) {
   out.setRealNumberNotation(QTextStream::FixedNotation);
   out.setRealNumberPrecision(2);
   out << operations << " operations, best of " << kRounds << " rounds\n";
-  out << "bare requests:            " << bare * 1000 / operations << " ms each, " << operations / bare
-      << " per second\n";
-  out << "push without the pause:   " << pushed * 1000 / operations << " ms each, " << operations / pushed
-      << " per second, ratio " << pushed / bare << "\n";
-  out << "push with the 300 ms pause after every 50: " << paused * 1000 / operations << " ms each, "
-      << operations / paused << " per second, ratio " << paused / bare << "\n";
+  out << "baseline, the rows in bulk requests: " << operations / bare << " operations per second\n";
+  out << "push without the pause:   " << operations / pushed << " operations per second, ratio " << pushed / bare
+      << " (goal: at least 1000 per second, ratio at most 1.5)\n";
+  out << "push with the 300 ms pause after every 50 requests: " << operations / paused
+      << " operations per second, ratio " << paused / bare << "\n";
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include "core/utils/type_parser.h"
 #include "services/localdb/sync_operations.h"
+#include "services/localdb/sync_queue_store.h"
 
 namespace {
 QString payloadSummary(const QString& payload) {
@@ -22,7 +23,13 @@ FailedOperationText FailedOperationText::of(const SyncQueueData& row) {
   text.title = QStringLiteral("عملية ") + row.operation;
   text.queuedAt = QLocale::c().toString(row.createdAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
   text.detail = QStringLiteral("الجدول: ") + row.targetTable + payloadSummary(row.payload);
-  text.error = row.lastError.isEmpty() ? QStringLiteral("لم يُحفظ سبب الفشل") : row.lastError;
+  if (!row.lastError.isEmpty())
+    text.error = row.lastError;
+  else if (row.retryCount < SyncQueueStore::kRetryLimit)
+    // Not tried: it waits behind an earlier operation of the same record that failed.
+    text.error = QStringLiteral("تنتظر عملية سابقة لم تنجح على السجل نفسه");
+  else
+    text.error = QStringLiteral("لم يُحفظ سبب الفشل");
   text.removable = row.operation != SyncOperation::kStockDelta;
   return text;
 }

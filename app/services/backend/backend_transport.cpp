@@ -4,10 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
 
@@ -66,6 +68,7 @@ QCoro::Task<BackendReply> BackendTransport::send(BackendCall call) {
   answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   answer.body = reply->readAll();
   for (const auto& [name, value] : reply->rawHeaderPairs()) answer.headers.insert(name.toLower(), value);
+  if (const auto date = answer.headers.constFind("date"); date != answer.headers.cend()) noteServerDate(*date);
   if (answer.status == 0) {
     qCWarning(lcBackend).noquote() << "[BackendTransport]" << call.method << call.path
                                    << "got no answer:" << reply->errorString();
@@ -74,6 +77,15 @@ QCoro::Task<BackendReply> BackendTransport::send(BackendCall call) {
   }
   if (answer.status < 200 || answer.status >= 300) throw errorFrom(answer);
   co_return answer;
+}
+
+void BackendTransport::noteServerDate(const QByteArray& date) {
+  // HTTP dates are English and in GMT whatever the device's language: "Tue, 15 Dec 2026 12:30:05 GMT".
+  QDateTime server =
+      QLocale::c().toDateTime(QString::fromLatin1(date).trimmed(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss 'GMT'"));
+  if (!server.isValid()) return;
+  server.setTimeSpec(Qt::UTC);
+  m_serverClockOffsetMs = Clock::nowUtc().msecsTo(server);
 }
 
 BackendError BackendTransport::errorFrom(const BackendReply& reply) {

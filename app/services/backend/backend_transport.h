@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <optional>
 
 #include "app_export.h"
 #include "core/errors.h"
@@ -61,7 +62,14 @@ class APP_EXPORT BackendTransport : public QObject {
   // The error an answer with a status outside 2xx stands for.
   static BackendError errorFrom(const BackendReply& reply);
 
+  // How far the backend's clock is ahead of this device's (Clock), in milliseconds, from the `Date` header of the
+  // last answer that had one (to the second); none before such an answer.
+  std::optional<qint64> serverClockOffsetMs() const { return m_serverClockOffsetMs; }
+
  private:
+  void noteServerDate(const QByteArray& date);
+
   SupabaseConfig m_config;
   QNetworkAccessManager m_network;
+  std::optional<qint64> m_serverClockOffsetMs;
 };

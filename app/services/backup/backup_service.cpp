@@ -1,5 +1,6 @@
 #include "services/backup/backup_service.h"
 
+#include <QCoroSignal>
 #include <QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -156,14 +157,15 @@ QCoro::Task<bool> releaseOnWorker(std::shared_ptr<const RestorePlan> plan) {
   });
 }
 
-// The sync cycle reports its own failures; the restore's result does not depend on it.
-QCoro::Task<void> pushQueue(QPointer<SyncService> sync) {
-  try {
-    if (sync) co_await sync->pushPendingOperations();
-  } catch (const std::exception& error) {
-    qCWarning(lcBackup).noquote() << "[BackupService]"
-                                  << "The push after the restore failed:" << error.what();
-  }
+// The screens showing the restored tables reload at once from the cache, then a whole cycle carries the restored
+// records up and pulls what the backend holds. The cycle reports its own failures (syncNow never throws); the
+// restore's result does not depend on it.
+QCoro::Task<void> syncAfterRestore(QPointer<SyncService> sync, QStringList tables) {
+  if (!sync) co_return;
+  sync->announceRewrittenTables(tables);
+  // A cycle already running read its queue before the restore wrote it: the restored records need one of their own.
+  while (sync && sync->isSyncing()) co_await qCoro(sync.data(), &SyncService::isSyncingChanged);
+  if (sync) co_await sync->syncNow();
 }
 
 QString tooLargeMessage(qint64 bytes) {
@@ -270,13 +272,18 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
                                     .arg(plan->skipped)
                                     .arg(plan->renamed ? QStringLiteral(", records renamed") : QString());
   const int skipped = plan->skipped;
+  QStringList restoredTables;
+  for (const RestoreMember& member : plan->members) {
+    if (member.records) restoredTables << member.name;
+  }
   co_await releaseOnWorker(std::move(plan));
   if (!self) co_return kCancelled;
   m_progress.update(QStringLiteral("اكتملت الاستعادة بنجاح!"), 1.0);
   co_await QCoro::sleepFor(kFinishedPause);
   if (!self) co_return kCancelled;
   closeProgressDialog();
-  startSync();
+  if (m_sync)
+    detach(syncAfterRestore(m_sync, restoredTables), lcBackup(), QStringLiteral("The sync cycle after the restore"));
   if (skipped > 0) co_return skippedMessage(skipped);
   co_return std::nullopt;
 }
@@ -338,10 +345,6 @@ QCoro::Task<bool> BackupService::shareAndRemove(QString path, QString text) {
   }
   QFile::remove(path);
   co_return shared;
-}
-
-void BackupService::startSync() {
-  if (m_sync) detach(pushQueue(m_sync), lcBackup(), QStringLiteral("Pushing the restored records"));
 }
 
 void BackupService::openProgressDialog() {

@@ -37,8 +37,9 @@ struct APP_EXPORT BackupPlatform {
 // crash left there goes when the user signs out.
 //
 // A restore replaces each table the backup holds, in one transaction per table, and queues every restored record
-// as an "upsert"; the push starts at once when the service has the sync engine. Documents that the table's readers
-// could not read are left out and counted. A backup of another store is restored under new ids (IdRenaming).
+// as an "upsert"; when the service has the sync engine, the screens showing those tables reload and a whole sync
+// cycle follows at once. Documents that the table's readers could not read are left out and counted. A backup of
+// another store is restored under new ids (IdRenaming).
 class APP_EXPORT BackupService : public QObject {
   Q_OBJECT
   Q_PROPERTY(RestoreProgress* restoreProgress READ restoreProgress CONSTANT)
@@ -69,8 +70,6 @@ class APP_EXPORT BackupService : public QObject {
   QCoro::Task<bool> shareAndRemove(QString path, QString text);
   // Removes every export file left in the temporary folder (after a failure or a crash), at sign-out.
   void removeTemporaryFiles() const;
-  // Starts carrying the restored records to the backend, without waiting for it.
-  void startSync();
   void openProgressDialog();
   void closeProgressDialog();
 

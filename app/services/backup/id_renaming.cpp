@@ -8,10 +8,7 @@
 
 namespace {
 
-struct Reference {
-  QLatin1String key;
-  QString table;
-};
+using Reference = IdRenaming::Reference;
 
 // Which key of a record names which table's record.
 const QHash<QString, QList<Reference>>& references() {
@@ -64,6 +61,12 @@ QString replaceKnown(const QString& text, const QRegularExpression& pattern,
 }
 
 }  // namespace
+
+const QList<IdRenaming::Reference>& IdRenaming::referencesOf(const QString& table) {
+  static const QList<Reference> kNone;
+  const auto found = references().constFind(table);
+  return found == references().cend() ? kNone : *found;
+}
 
 void IdRenaming::rename(const QString& table, const QString& id) {
   const QString renamed = newRecordId();

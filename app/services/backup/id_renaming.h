@@ -11,6 +11,14 @@
 // the backend, and every reference inside the backup follows its record to the new id.
 class APP_EXPORT IdRenaming {
  public:
+  // A key of a record that names a record of another table.
+  struct Reference {
+    QLatin1String key;
+    QString table;
+  };
+  // The keys of a record of `table` that name other records (a payment row's invoice_id names a sale or a purchase).
+  static const QList<Reference>& referencesOf(const QString& table);
+
   // Gives the record of `table` with this id a new one.
   void rename(const QString& table, const QString& id);
 

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 #include "core/errors.h"
 #include "data/models/catalogue/category_model.h"
@@ -16,6 +17,7 @@
 #include "data/models/invoices/sale_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "data/models/stock/warehouse_stock_model.h"
+#include "services/backup/backend_columns.h"
 #include "services/backup/backup_json.h"
 #include "services/backup/id_renaming.h"
 #include "services/localdb/cache_tables.h"
@@ -59,6 +61,12 @@ bool isReadable(Reader reader, const QJsonObject& document) {
   }
 }
 
+// Whether the backend would take the document's values; its store is not judged, the restore replaces it.
+bool fitsBackend(const QString& table, QJsonObject document) {
+  document.remove(QLatin1String("user_id"));
+  return BackendColumns::fits(table, document);
+}
+
 // The documents of a table that a restore can keep, counting the others.
 QList<QJsonObject> keptDocuments(const QString& table, const QJsonArray& elements, int& skipped) {
   const Reader reader = readerOf(table);
@@ -66,7 +74,8 @@ QList<QJsonObject> keptDocuments(const QString& table, const QJsonArray& element
   kept.reserve(elements.size());
   for (const QJsonValue& element : elements) {
     const QJsonObject document = element.toObject();
-    if (!element.isObject() || recordIdOf(document).isEmpty() || !isReadable(reader, document))
+    if (!element.isObject() || recordIdOf(document).isEmpty() || !isReadable(reader, document) ||
+        !fitsBackend(table, document))
       ++skipped;
     else
       kept.append(document);
@@ -98,6 +107,49 @@ void renameAll(QList<RestoreMember>& members) {
   }
 }
 
+// In a backup of another store, a reference that no restored record answers still names that store's row, which
+// the backend refuses for good (42501). It is cleared where the backend's column may be null; otherwise the
+// referring record is left out and counted. Clearing can leave another record without what it names (a line whose
+// sale was left out), so the pass runs until nothing changes.
+void dropDanglingReferences(QList<RestoreMember>& members, int& skipped) {
+  for (bool changed = true; changed;) {
+    changed = false;
+    QHash<QString, QSet<QString>> restored;
+    for (const RestoreMember& member : members) {
+      for (const QJsonObject& document : member.records.value_or(QList<QJsonObject>()))
+        restored[member.name].insert(recordIdOf(document));
+    }
+    for (RestoreMember& member : members) {
+      if (!member.records) continue;
+      QList<QJsonObject> kept;
+      kept.reserve(member.records->size());
+      for (QJsonObject& document : *member.records) {
+        bool keep = true;
+        QHash<QString, bool> answered;  // by key: a payment row's invoice_id may name a sale or a purchase
+        for (const IdRenaming::Reference& reference : IdRenaming::referencesOf(member.name)) {
+          const QString id = valueText(document.value(reference.key));
+          answered[reference.key] |= id.isEmpty() || restored.value(reference.table).contains(id);
+        }
+        for (auto it = answered.cbegin(); it != answered.cend(); ++it) {
+          const std::optional<BackendColumns::Column> column = BackendColumns::of(member.name, it.key());
+          if (it.value() || !column) continue;
+          if (column->nullable) {
+            document.insert(it.key(), QJsonValue::Null);
+          } else {
+            keep = false;
+            changed = true;
+          }
+        }
+        if (keep)
+          kept.append(std::move(document));
+        else
+          ++skipped;
+      }
+      *member.records = std::move(kept);
+    }
+  }
+}
+
 }  // namespace
 
 RestorePlan planRestore(const QJsonObject& data, const QString& storeId, const QString& backupStoreId) {
@@ -116,7 +168,10 @@ RestorePlan planRestore(const QJsonObject& data, const QString& storeId, const Q
   }
 
   plan.renamed = namesOtherStore(plan.members, storeId, backupStoreId);
-  if (plan.renamed) renameAll(plan.members);
+  if (plan.renamed) {
+    renameAll(plan.members);
+    dropDanglingReferences(plan.members, plan.skipped);
+  }
   if (storeId.isEmpty()) return plan;
   for (RestoreMember& member : plan.members) {
     if (!member.records) continue;

@@ -19,8 +19,9 @@ struct APP_EXPORT RestoreMember {
 struct APP_EXPORT RestorePlan {
   // The backup's tables in the order of the format, then the other members.
   QList<RestoreMember> members;
-  // Elements left out: not an object, without an id, or not readable as the record of their table (a reader of the
-  // table would fail on them).
+  // Elements left out: not an object, without an id, not readable as the record of their table (a reader of the
+  // table would fail on them), with a value the backend's column does not take, or, in a backup of another store,
+  // naming a record the backup does not hold where the reference cannot be cleared.
   int skipped = 0;
   // The backup came from another store, and every record was given a new id.
   bool renamed = false;
@@ -28,5 +29,6 @@ struct APP_EXPORT RestorePlan {
 
 // Prepares the "data" of a backup for the store `storeId` (the signed-in store, empty when nobody is signed in):
 // each kept document carries that store's id in its "user_id" when it has the key. When the backup names another
-// store (its `backupStoreId` or a document's "user_id"), every record gets a new id and the references follow.
+// store (its `backupStoreId` or a document's "user_id"), every record gets a new id and the references follow; a
+// reference to a record the backup does not hold is cleared where the backend's column may be null.
 APP_EXPORT RestorePlan planRestore(const QJsonObject& data, const QString& storeId, const QString& backupStoreId);

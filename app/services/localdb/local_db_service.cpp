@@ -162,6 +162,13 @@ QCoro::Task<void> LocalDbService::markOperationSynced(qint64 id) {
   return inStore([id](LocalStore& store) { store.queue.markOperationSynced(id); });
 }
 
+QCoro::Task<void> LocalDbService::markOperationsSynced(QList<qint64> ids) {
+  // One commit for all: each row on its own would wait for the disk once per row.
+  return runInTransaction([ids](LocalStore& store) {
+    for (const qint64 id : ids) store.queue.markOperationSynced(id);
+  });
+}
+
 QCoro::Task<void> LocalDbService::resetOperationRetry(qint64 id) {
   return inStore([id](LocalStore& store) { store.queue.resetOperationRetry(id); });
 }

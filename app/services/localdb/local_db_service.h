@@ -28,7 +28,8 @@
 // Pulls go through replaceDataCacheSafely and mergeDataCacheRecords, which never overwrite or remove a record that
 // has an unsynced operation (failed ones included).
 //
-// pendingCount and failedCount follow the queue: unsynced operations below the retry limit, and at or above it.
+// pendingCount and failedCount follow the queue: unsynced operations the push will send, and the failed ones with
+// those blocked behind them (SyncQueueStore::watchedCounts).
 // Both are re-read and notified kQueueCountsDelay after a job changed sync_queue, whether or not the value changed,
 // so a listener also learns of the change (the sync engine restarts its delayed push on each notification). Changes
 // within that delay share one notification, which always comes after the last of them.
@@ -107,6 +108,8 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<qint64> getPendingCount();
   QCoro::Task<void> incrementRetryCount(qint64 id, QString reason = {});
   QCoro::Task<void> markOperationSynced(qint64 id);
+  // Several in one job (the rows of one bulk request).
+  QCoro::Task<void> markOperationsSynced(QList<qint64> ids);
   QCoro::Task<void> resetOperationRetry(qint64 id);
   QCoro::Task<void> resetAllFailedOperations();
   QCoro::Task<void> deleteOperation(qint64 id);

@@ -10,6 +10,14 @@ namespace {
 QVariant reasonOrNull(const QString& reason) {
   return reason.isEmpty() ? QVariant() : QVariant(reason);
 }
+
+// An unsynced row that the push will not send: failed itself, or held behind an earlier failed operation of its
+// record (stock deltas stand alone), which it would otherwise wait behind in silence. ?1 is the retry limit.
+const QString kStuck = QStringLiteral(
+    "(sync_queue.retry_count >= ?1 OR (sync_queue.operation <> 'stock_delta' AND EXISTS (SELECT 1 FROM sync_queue "
+    "AS earlier WHERE earlier.is_synced = 0 AND earlier.retry_count >= ?1 AND earlier.id < sync_queue.id AND "
+    "earlier.operation <> 'stock_delta' AND earlier.target_table = sync_queue.target_table AND "
+    "earlier.record_id = sync_queue.record_id)))");
 }  // namespace
 
 void SyncQueueStore::enqueueOperation(const QString& targetTable, const QString& operation, const QString& recordId,
@@ -37,7 +45,7 @@ QList<SyncQueueData> SyncQueueStore::getPendingOperations() {
 }
 
 QList<SyncQueueData> SyncQueueStore::getFailedOperations() {
-  return selectOperations(QStringLiteral("is_synced = 0 AND retry_count >= ?"), {kRetryLimit});
+  return selectOperations(QStringLiteral("is_synced = 0 AND ") + kStuck, {kRetryLimit});
 }
 
 qint64 SyncQueueStore::getPendingCount() {
@@ -45,9 +53,10 @@ qint64 SyncQueueStore::getPendingCount() {
 }
 
 SyncQueueStore::Counts SyncQueueStore::watchedCounts() {
-  SqliteStatement statement = m_db.prepare(
-      QStringLiteral("SELECT COUNT(*) FILTER (WHERE retry_count < ?1), COUNT(*) FILTER (WHERE retry_count >= ?1) "
-                     "FROM sync_queue WHERE is_synced = 0;"));
+  SqliteStatement statement =
+      m_db.prepare(QStringLiteral("SELECT COUNT(*) FILTER (WHERE NOT %1), COUNT(*) FILTER (WHERE %1) FROM sync_queue "
+                                  "WHERE is_synced = 0;")
+                       .arg(kStuck));
   statement.bind(1, kRetryLimit);
   statement.step();
   return {statement.int64(0), statement.int64(1)};

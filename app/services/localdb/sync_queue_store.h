@@ -13,12 +13,13 @@
 class SqliteConnection;
 
 // The queue of operations waiting to be sent (sync_queue), as one job on the database worker sees it. An operation
-// is pending while it is not synced, and failed once its retry count has reached kRetryLimit.
+// is pending while it is not synced, and failed once its retry count has reached kRetryLimit; a later operation of
+// the same record (stock deltas stand alone) is blocked behind a failed one and counts and lists with it.
 class APP_EXPORT SyncQueueStore {
  public:
   static constexpr int kRetryLimit = 3;
 
-  // What the watchers follow: unsynced operations below the retry limit, and those at or above it.
+  // What the watchers follow: unsynced operations the push will send, and the failed and blocked ones.
   struct Counts {
     qint64 pending = 0;
     qint64 failed = 0;
@@ -31,7 +32,7 @@ class APP_EXPORT SyncQueueStore {
                         const QJsonObject& payload);
   // Every unsynced operation, failed ones included, oldest first.
   QList<SyncQueueData> getPendingOperations();
-  // Every unsynced operation at or above the retry limit, oldest first.
+  // Every failed operation and every one blocked behind a failed one of its record, oldest first.
   QList<SyncQueueData> getFailedOperations();
   // Every unsynced operation, failed ones included.
   qint64 getPendingCount();

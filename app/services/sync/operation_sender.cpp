@@ -9,10 +9,10 @@
 #include "core/utils/date_time.h"
 #include "data/models/record_map.h"
 #include "services/backend/backend_client.h"
-#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/record_json.h"
 #include "services/localdb/sync_operations.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 namespace {
 
@@ -91,6 +91,22 @@ QCoro::Task<QString> OperationSender::send(QString table, QString operation, QSt
     throw DataFormatError(QStringLiteral("unknown operation \"%1\"").arg(operation));
   }
   co_return recordId;
+}
+
+bool OperationSender::isBulkUpsert(const QString& table, const QString& operation) {
+  return (operation == SyncOperation::kUpsert || operation == SyncOperation::kInsert) && table != kCategories;
+}
+
+QCoro::Task<void> OperationSender::upsertAll(QString table, QList<std::pair<QString, QJsonObject>> records) {
+  QJsonArray rows;
+  for (auto& [recordId, payload] : records) {
+    payload.insert(QLatin1String("user_id"), m_storeId);
+    payload.insert(QLatin1String("id"), recordId);
+    prepareWrite(payload);
+    rows.append(payload);
+  }
+  const QString conflictColumns = table == kWarehouseStocks ? kWarehouseProductPair : QString();
+  co_await m_client.from(table).upsert(rows, conflictColumns).execute();
 }
 
 // A category keeps the id this device gave it, so that its later updates and deletes reach the row. When another

@@ -2,7 +2,9 @@
 
 #include <QCoroTask>
 #include <QJsonObject>
+#include <QList>
 #include <QString>
+#include <utility>
 
 #include "app_export.h"
 
@@ -17,7 +19,7 @@ class LocalDbService;
 //   "stock_delta"          the stock procedure of the product or of the warehouse row, applied once per operation id
 // Each send throws the error that kept the row from the backend (after the fallback of its kind, where it has one);
 // returning means delivered. One request per operation, two or three for an update of a missing row, an adopted
-// category, or a stock change on a backend without the stock procedures.
+// category, or a stock change on a backend without the stock procedures; or one request for several upserts.
 class APP_EXPORT OperationSender {
  public:
   OperationSender(BackendClient& client, LocalDbService& localDb, QString storeId);
@@ -25,6 +27,11 @@ class APP_EXPORT OperationSender {
   // The id under which the backend holds the record afterwards: the operation's own, unless another device
   // created the same category first and this one adopts that row.
   QCoro::Task<QString> send(QString table, QString operation, QString recordId, QJsonObject payload);
+  // Upserts several records of one table (by id, each with its payload) in one request, as `send` upserts one;
+  // the backend takes all of them or none. Not for categories, whose upsert may adopt another device's row.
+  QCoro::Task<void> upsertAll(QString table, QList<std::pair<QString, QJsonObject>> records);
+  // Whether an operation of this kind and table may go in upsertAll.
+  static bool isBulkUpsert(const QString& table, const QString& operation);
 
  private:
   QCoro::Task<QString> upsert(QString table, QString recordId, QJsonObject payload);

@@ -10,7 +10,8 @@ struct APP_EXPORT PushFailure {
   enum class Kind {
     // The backend's row security refused the row (42501): kept in the queue as failed, so the user sees it.
     Refused,
-    // No answer came: one failed attempt, and the rest of the queue waits for the next push.
+    // No answer came: not an attempt (the backend never judged the row); the rest of the queue waits for the next
+    // push.
     NoAnswer,
     // Anything else: one failed attempt.
     Attempt,

@@ -32,6 +32,19 @@ QString describe(const SyncQueueData& operation) {
       .arg(operation.operation, operation.targetTable, operation.recordId);
 }
 
+// Whether a refused request was refused for what a row holds (a 4xx other than a passing limit), which sending the
+// rows apart can single out; a server failure would only fail again for each half.
+bool refusesARow(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const BackendError& refusal) {
+    const int status = refusal.status();
+    return status >= 400 && status < 500 && status != 408 && status != 429;
+  } catch (...) {
+    return true;
+  }
+}
+
 // A warehouse row's stock delta goes with the product deltas, in queue order: a product's first row starts at the
 // product's stock as its own change left it, which a later change sent ahead of it would already have moved.
 int sendingGroup(const SyncQueueData& operation) {
@@ -49,8 +62,14 @@ QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, std::functi
     : QObject(parent), m_localDb(localDb), m_client(client), m_storeId(std::move(storeId)), m_echoes(echoes) {}
 
 QList<SyncQueueData> QueuePush::inSendingOrder(QList<SyncQueueData> operations) {
+  // The transactional tables' operations go table by table, so that a table's upserts meet in one request; nothing
+  // of the backend ties one of these tables to another, and a record's operations keep their order.
+  const auto place = [](const SyncQueueData& operation) {
+    const int group = sendingGroup(operation);
+    return std::pair(group, group == 1 ? SyncTables::transactionalTables().indexOf(operation.targetTable) : 0);
+  };
   std::stable_sort(operations.begin(), operations.end(),
-                   [](const SyncQueueData& a, const SyncQueueData& b) { return sendingGroup(a) < sendingGroup(b); });
+                   [&](const SyncQueueData& a, const SyncQueueData& b) { return place(a) < place(b); });
   return operations;
 }
 
@@ -82,28 +101,121 @@ QCoro::Task<QStringList> QueuePush::run() {
                            << QStringLiteral("Pushing %1 pending operations.").arg(operations.size());
 
   const OperationSender sender(m_client, m_localDb, storeId);
-  for (qsizetype position = 0; position < operations.size(); ++position) {
-    SyncQueueData operation = operations[position];
+  for (qsizetype position = 0; position < operations.size();) {
+    SyncQueueData operation = operations[position++];
     if (!mayGo(operation)) continue;
-    const Attempt outcome = co_await deliver(sender, operation);
+    QList<SyncQueueData> batch{operation};
+    if (OperationSender::isBulkUpsert(operation.targetTable, operation.operation)) {
+      QSet<QString> records{recordKey(operation)};
+      while (position < operations.size() && batch.size() < kBulkRows) {
+        SyncQueueData next = operations[position];
+        if (next.targetTable != operation.targetTable ||
+            !OperationSender::isBulkUpsert(next.targetTable, next.operation) || records.contains(recordKey(next)))
+          break;
+        ++position;
+        if (!mayGo(next)) continue;
+        records.insert(recordKey(next));
+        batch.append(std::move(next));
+      }
+    }
+    const bool goOn = co_await sendBatch(sender, batch);
     if (!self) co_return {};
-    if (outcome.stopWalk) break;
-    if (outcome.backendId) {
-      co_await recordDelivery(operation, *outcome.backendId);
-      if (!self) co_return {};
-    } else {
-      const bool goOn = co_await recordFailure(operation, *outcome.failure);
-      if (!self) co_return {};
-      if (!goOn) break;
-    }
-    if ((position + 1) % kPauseEvery == 0 && m_pause.count() > 0) {
-      qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after position %1.").arg(position + 1);
-      co_await QCoro::sleepFor(m_pause);
-      if (!self) co_return {};
-    }
+    if (!goOn) break;
   }
   // A copy: QCoro moves from a member given to co_return.
   co_return QStringList(m_walk.delivered);
+}
+
+QCoro::Task<bool> QueuePush::sendBatch(OperationSender sender, QList<SyncQueueData> batch) {
+  QPointer<QueuePush> self(this);
+  if (batch.size() == 1) {
+    const SyncQueueData operation = batch.first();
+    const Attempt outcome = co_await deliver(sender, operation);
+    if (!self || outcome.stopWalk) co_return false;
+    co_await countRequest();
+    if (!self) co_return false;
+    if (outcome.backendId) {
+      co_await recordDelivery(operation, *outcome.backendId);
+      co_return bool(self);
+    }
+    co_return co_await recordFailure(operation, *outcome.failure);
+  }
+
+  if (sessionEnded()) co_return false;
+  const QString table = batch.first().targetTable;
+  QList<std::pair<QString, QJsonObject>> records;
+  for (const SyncQueueData& operation : std::as_const(batch)) {
+    QString decodeError;
+    std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
+    // An unreadable payload is judged on its own (and the rest goes as before); the halves find it.
+    if (!payload) co_return co_await sendHalves(sender, batch);
+    records.append({operation.recordId, std::move(*payload)});
+    m_echoes.remember(table, operation.recordId);
+  }
+  qCDebug(lcSync).noquote() << "[SyncService]"
+                            << QStringLiteral("Sending %1 upserts of %2 in one request.").arg(batch.size()).arg(table);
+  std::exception_ptr error;
+  try {
+    co_await sender.upsertAll(table, records);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self) co_return false;
+  if (!error) {
+    co_await countRequest();
+    if (!self) co_return false;
+    co_await recordDeliveries(batch);
+    co_return bool(self);
+  }
+  for (const SyncQueueData& operation : std::as_const(batch)) m_echoes.forget(table, operation.recordId);
+  // A session that ended meanwhile ends the walk; the rows were not judged.
+  if (sessionEnded()) co_return false;
+  co_await countRequest();
+  if (!self) co_return false;
+  const PushFailure failure = PushFailure::of(error);
+  if (failure.kind == PushFailure::Kind::NoAnswer) co_return co_await recordFailure(batch.first(), failure);
+  if (!refusesARow(error)) {
+    // The backend failed, not a row: each row counts the attempt, and halves would only fail again.
+    for (const SyncQueueData& operation : std::as_const(batch)) {
+      co_await recordFailure(operation, failure);
+      if (!self) co_return false;
+    }
+    co_return true;
+  }
+  // The backend takes all the rows of a request or none: halved until the refused row is alone, the others go.
+  qCInfo(lcSync).noquote() << "[SyncService]"
+                           << QStringLiteral("A request of %1 upserts of %2 was refused (%3); sending it in halves.")
+                                  .arg(batch.size())
+                                  .arg(table, failure.description);
+  co_return co_await sendHalves(sender, batch);
+}
+
+QCoro::Task<bool> QueuePush::sendHalves(OperationSender sender, QList<SyncQueueData> batch) {
+  QPointer<QueuePush> self(this);
+  const qsizetype half = batch.size() / 2;
+  // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+  QList<SyncQueueData> first = batch.first(half);
+  QList<SyncQueueData> second = batch.sliced(half);
+  const bool goOn = co_await sendBatch(sender, std::move(first));
+  if (!self || !goOn) co_return false;
+  co_return co_await sendBatch(sender, std::move(second));
+}
+
+QCoro::Task<void> QueuePush::countRequest() {
+  if (++m_walk.requests % kPauseEvery != 0 || m_pause.count() <= 0) co_return;
+  qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after request %1.").arg(m_walk.requests);
+  co_await QCoro::sleepFor(m_pause);
+}
+
+QCoro::Task<void> QueuePush::recordDeliveries(QList<SyncQueueData> batch) {
+  QPointer<QueuePush> self(this);
+  QList<qint64> ids;
+  for (const SyncQueueData& operation : std::as_const(batch)) ids << operation.id;
+  co_await m_localDb.markOperationsSynced(ids);
+  if (!self) co_return;
+  if (!m_walk.delivered.contains(batch.first().targetTable)) m_walk.delivered << batch.first().targetTable;
+  qCDebug(lcSync).noquote()
+      << "[SyncService]" << QStringLiteral("Sent %1 upserts of %2.").arg(batch.size()).arg(batch.first().targetTable);
 }
 
 bool QueuePush::mayGo(SyncQueueData& operation) {
@@ -182,6 +294,17 @@ QCoro::Task<void> QueuePush::recordDelivery(SyncQueueData operation, QString bac
 
 QCoro::Task<bool> QueuePush::recordFailure(SyncQueueData operation, PushFailure failure) {
   QPointer<QueuePush> self(this);
+  if (const QString key = recordKey(operation); !key.isEmpty()) m_walk.held.insert(key);
+  if (failure.kind == PushFailure::Kind::NoAnswer) {
+    // The backend never judged the row: no attempt is counted, so it is never shown as failed for an outage.
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << QStringLiteral(
+                                    "The backend did not answer operation %1 (%2); the rest of the queue "
+                                    "waits for the next push.")
+                                    .arg(describe(operation), failure.description);
+    co_return false;
+  }
+  m_walk.failed = true;
   if (failure.kind == PushFailure::Kind::Refused) {
     co_await m_localDb.markOperationFailed(operation.id, failure.reason);
     qCWarning(lcSync).noquote() << "[SyncService]"
@@ -194,12 +317,7 @@ QCoro::Task<bool> QueuePush::recordFailure(SyncQueueData operation, PushFailure 
     qCWarning(lcSync).noquote()
         << "[SyncService]" << QStringLiteral("Operation %1 failed: %2").arg(describe(operation), failure.description);
   }
-  if (!self) co_return false;
-  if (const QString key = recordKey(operation); !key.isEmpty()) m_walk.held.insert(key);
-  if (failure.kind != PushFailure::Kind::NoAnswer) co_return true;
-  qCInfo(lcSync).noquote() << "[SyncService]"
-                           << "The backend did not answer; the rest of the queue waits for the next push.";
-  co_return false;
+  co_return true;
 }
 
 bool QueuePush::sessionEnded() const {

@@ -21,16 +21,20 @@ class EchoMemory;
 class LocalDbService;
 
 // One push of the sync queue to the backend: every unsynced operation, one request at a time, the master tables'
-// operations first (with the warehouse rows' stock deltas, each after its product's), each group in queue order. See
-// SyncService::pushPendingOperations for what it promises.
+// operations first (with the warehouse rows' stock deltas, each after its product's) in queue order, then the
+// transactional tables' table by table, each in queue order; consecutive upserts of one table go as one request.
+// See SyncService::pushPendingOperations for what it promises.
 class APP_EXPORT QueuePush : public QObject {
   Q_OBJECT
 
  public:
-  // After every kPauseEvery-th position of the walk that sent something, the push waits `pause` (kPause unless
-  // set), so that a long queue leaves the backend room for other devices.
+  // After every kPauseEvery-th request, the push waits `pause` (kPause unless set), so that a long queue leaves the
+  // backend room for other devices.
   static constexpr int kPauseEvery = 50;
   static constexpr std::chrono::milliseconds kPause{300};
+  // The most upserts one request carries: consecutive upserts of one table whose records have nothing earlier
+  // waiting in this push go together.
+  static constexpr qsizetype kBulkRows = 500;
 
   // `storeId` names the store the rows are filed under; empty while it is not known.
   QueuePush(LocalDbService& localDb, BackendClient& client, std::function<QString()> storeId, EchoMemory& echoes,
@@ -38,6 +42,8 @@ class APP_EXPORT QueuePush : public QObject {
 
   QCoro::Task<QStringList> run();
   void setPause(std::chrono::milliseconds pause) { m_pause = pause; }
+  // Whether the last push counted a failed attempt or a refusal (not an unanswered request).
+  bool lastPushFailed() const { return m_walk.failed; }
 
   // The operations of a queue in the order they are sent.
   static QList<SyncQueueData> inSendingOrder(QList<SyncQueueData> operations);
@@ -56,11 +62,21 @@ class APP_EXPORT QueuePush : public QObject {
     QSet<QString> held;
     // Records that took the id of the backend's row in this push, by their former key.
     QHash<QString, QString> adoptedIds;
+    // An operation was refused or counted a failed attempt.
+    bool failed = false;
+    int requests = 0;
   };
 
   // The steps of the walk, for each operation in sending order: skip or hold it, deliver it, record what came of
   // it. `mayGo` also moves the operation to the id its record took earlier in the walk.
   bool mayGo(SyncQueueData& operation);
+  // Sends one operation, or several upserts of one table in one request; a refused request is sent again in
+  // halves until the refused row is alone. False when the rest of the walk waits for the next push.
+  QCoro::Task<bool> sendBatch(OperationSender sender, QList<SyncQueueData> batch);
+  QCoro::Task<bool> sendHalves(OperationSender sender, QList<SyncQueueData> batch);
+  // Counts a request sent, pausing after every kPauseEvery-th.
+  QCoro::Task<void> countRequest();
+  QCoro::Task<void> recordDeliveries(QList<SyncQueueData> batch);
   QCoro::Task<Attempt> deliver(OperationSender sender, SyncQueueData operation);
   QCoro::Task<void> recordDelivery(SyncQueueData operation, QString backendId);
   // False when the rest of the walk waits for the next push (no answer came).

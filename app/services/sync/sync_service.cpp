@@ -31,6 +31,16 @@ QString messageOf(std::exception_ptr error) {
   }
 }
 
+// How far this device's clock is behind the backend's, as the reset check uses it. The `Date` header is cut to the
+// second and read after the trip back, so the measure is low by up to a second and the trip: within that, the
+// clocks agree and nothing is moved; past it the middle of that second is taken, which leans towards keeping a sale
+// made just after a reset.
+qint64 deviceClockLagMs(std::optional<qint64> measuredMs) {
+  constexpr qint64 kResolutionMs = 1000;
+  if (!measuredMs || (*measuredMs > -2 * kResolutionMs && *measuredMs < kResolutionMs)) return 0;
+  return *measuredMs + kResolutionMs / 2;
+}
+
 qint64 secondsBetween(const DateTime& earlier, const DateTime& later) {
   return (later.microsecondsSinceEpoch() - earlier.microsecondsSinceEpoch()) / 1'000'000;
 }
@@ -86,10 +96,18 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
     if (!self) co_return;
 
     setStatus(kPushingStatus);
-    co_await m_localDb.resetAllFailedOperations();
-    if (!self) co_return;
+    // Only a whole cycle gives failed operations fresh attempts: a push-only cycle that did would send a refused
+    // row again at every change of the queue, for ever.
+    if (pullUpdates) {
+      co_await m_localDb.resetAllFailedOperations();
+      if (!self) co_return;
+    }
     const QStringList delivered = co_await m_push.run();
     if (!self) co_return;
+    // A failed attempt is tried again by itself (once onInit follows the queue), after a wait that grows with each
+    // push in a row that failed.
+    m_failedPushes = m_push.lastPushFailed() ? m_failedPushes + 1 : 0;
+    if (m_failedPushes > 0 && !m_watches.isEmpty()) restartAutoPush();
     // The store's other devices pull what this one delivered.
     if (!delivered.isEmpty() && m_realtime) m_realtime->broadcastSyncEvent(delivered);
     // Preferences changed while the backend was out of reach travel with the queue instead of waiting for the next
@@ -153,6 +171,14 @@ QCoro::Task<QStringList> SyncService::pushPendingOperations() {
 
 bool SyncService::wasRecentlyPushed(const QString& table, const QString& recordId) {
   return m_recentPushes.wasRecentlyPushed(table, recordId);
+}
+
+void SyncService::announceRewrittenTables(const QStringList& tables) {
+  QStringList data;
+  for (const QString& table : SyncTables::dataTables()) {
+    if (tables.contains(table)) data << table;
+  }
+  if (!data.isEmpty()) emit tablesPulled(data);
 }
 
 QCoro::Task<void> SyncService::retryAllFailedOperations() {
@@ -371,10 +397,16 @@ QCoro::Task<void> SyncService::followPendingCount(int count) {
   restartAutoPush();
 }
 
+std::chrono::milliseconds SyncService::autoPushDelay() const {
+  // Doubled after each push in a row that counted a failure, so a row the backend keeps refusing is not hammered.
+  const int doublings = std::min(m_failedPushes, 16);
+  return std::min<std::chrono::milliseconds>(kAutoPushDelay * (qint64(1) << doublings), kAutoPushMaxDelay);
+}
+
 void SyncService::restartAutoPush() {
   // Every change of the queue starts the wait again: the push follows the last of a burst of writes.
   const quint64 generation = ++m_autoPushGeneration;
-  Clock::singleShot(kAutoPushDelay, this, [this, generation] {
+  Clock::singleShot(autoPushDelay(), this, [this, generation] {
     if (generation == m_autoPushGeneration) detach(pushSoon(), lcSync(), QStringLiteral("The push-only cycle"));
   });
 }
@@ -429,10 +461,17 @@ QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   const std::optional<DateTime> actedOn = m_stamps.lastDataReset();
   if (actedOn && *actedOn >= *reset) co_return false;
 
-  qCWarning(lcSync).noquote() << "[SyncService]"
-                              << "The backend's data of the store was reset at" << reset->toIsoString()
-                              << "; emptying the local cache and the operations queued before it.";
-  co_await m_localDb.clearDataQueuedBefore(reset->toQDateTime());
+  // The reset is the server's time and the queue's rows are stamped by this device's clock: the reset is moved to
+  // the device's clock by their offset, so a wrong clock neither drops sales made after the reset nor keeps what
+  // was queued before it.
+  const qint64 offsetMs = deviceClockLagMs(m_client.transport()->serverClockOffsetMs());
+  const QDateTime resetOnDevice = reset->toQDateTime().addMSecs(-offsetMs);
+  qCWarning(lcSync).noquote()
+      << "[SyncService]"
+      << "The backend's data of the store was reset at" << reset->toIsoString()
+      << QStringLiteral("(this device's clock is %1 s behind the backend's)").arg(double(offsetMs) / 1000.0)
+      << "; emptying the local cache and the operations queued before it.";
+  co_await m_localDb.clearDataQueuedBefore(resetOnDevice);
   if (!self) co_return false;
   m_stamps.setLastDataReset(*reset);
   m_stamps.removePullStamps(store);

@@ -38,18 +38,19 @@ class RealtimeService;
 //     instead (the cached category and its queued operations take the backend's id);
 //   - refused by the backend's row security (42501): kept and marked failed, so the user sees it, never dropped;
 //   - any other failure: one more failed attempt; at SyncQueueStore::kRetryLimit it is failed and skipped until the
-//     failed operations are given fresh attempts;
+//     failed operations are given fresh attempts (by the user, or by a whole cycle; never by a push-only cycle);
 //   - a token refused as expired is the backend client's to renew (once, sending the request again); a refusal
 //     that still comes counts as a failed attempt. When the session ends or cannot be renewed, or the backend does
-//     not answer, the push stops and the rest waits for the next one.
+//     not answer (which counts no attempt), the push stops and the rest waits for the next one.
 // The operations of one record (stock deltas excepted, each a change of its own) reach the backend in queue order:
 // after one that was not delivered, the later ones of the same record wait for a later push, so an older copy
-// never overwrites a newer one.
+// never overwrites a newer one; behind a failed one they count and list as failed with it.
 //
 // A sync cycle (syncNow) runs one at a time: it checks for a data reset of the store on the backend, pushes, pulls
 // the twelve data tables at once (TablePull), refreshes the counters and stamps the store's presence. Cycles start
 // on request, when the backend comes back in reach, when the application returns to the foreground, and as a
-// push-only cycle kAutoPushDelay after the last change of the queue. Nothing of this runs for a platform
+// push-only cycle kAutoPushDelay after the last change of the queue (doubled, up to kAutoPushMaxDelay, after each
+// push in a row that counted a failure). Nothing of this runs for a platform
 // administrator, signed out, or while the backend is out of reach.
 //
 // The realtime feed sits below the engine and knows nothing of it: the engine tells it what it delivered (a
@@ -71,6 +72,8 @@ class APP_EXPORT SyncService : public QObject {
 
  public:
   static constexpr std::chrono::seconds kAutoPushDelay{3};
+  // The longest wait of a push-only cycle after pushes that kept failing (the wait doubles after each).
+  static constexpr std::chrono::minutes kAutoPushMaxDelay{5};
   static constexpr std::chrono::minutes kResetCheckInterval{15};
   static constexpr std::chrono::hours kPresenceInterval{1};
   static constexpr std::chrono::seconds kCatchUpAfterCycle{15};
@@ -119,6 +122,10 @@ class APP_EXPORT SyncService : public QObject {
 
   // Whether a change reported by the backend is the echo of this device's own delivery (EchoMemory).
   bool wasRecentlyPushed(const QString& table, const QString& recordId);
+
+  // Something other than a pull rewrote these cached tables (a restore): the screens showing them reload as after
+  // a pull (tablesPulled, with the data tables among them).
+  void announceRewrittenTables(const QStringList& tables);
 
   // Gives every failed operation fresh attempts and runs a cycle.
   QCoro::Task<void> retryAllFailedOperations();
@@ -174,6 +181,7 @@ class APP_EXPORT SyncService : public QObject {
   // After the pulls of a cycle or of the first pull: the synced queue rows go, the counters and the time follow.
   QCoro::Task<void> closePulls();
   QCoro::Task<void> followPendingCount(int count);
+  std::chrono::milliseconds autoPushDelay() const;
   void restartAutoPush();
   QCoro::Task<void> pushSoon();
   QCoro::Task<void> incrementalInitialPull(QString store);
@@ -203,6 +211,8 @@ class APP_EXPORT SyncService : public QObject {
   TablePull m_pull;
   // Bumped by every restart of the wait before a push-only cycle: a wait that was restarted does nothing.
   quint64 m_autoPushGeneration = 0;
+  // Pushes in a row that counted a failed attempt or a refusal: the push-only cycle waits longer after each.
+  int m_failedPushes = 0;
   QList<QMetaObject::Connection> m_watches;
   QString m_runningVersion;
   QDateTime m_lastCatchUp;

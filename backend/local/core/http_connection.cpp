@@ -1,5 +1,7 @@
 #include "core/http_connection.h"
 
+#include <QDateTime>
+#include <QLocale>
 #include <QTcpSocket>
 #include <QUrl>
 
@@ -311,6 +313,11 @@ void HttpConnection::refuse(const HttpResponse& response) {
 void HttpConnection::write(const HttpResponse& response, bool close) {
   QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) + "\r\n";
   for (const auto& [name, value] : response.headers) out += name + ": " + value + "\r\n";
+  // As every hosted server does: clients read the server's time from it (a till with a wrong clock).
+  out +=
+      "Date: " +
+      QLocale::c().toString(QDateTime::currentDateTimeUtc(), QStringLiteral("ddd, dd MMM yyyy hh:mm:ss")).toLatin1() +
+      " GMT\r\n";
   if (response.status != 204) out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
   if (!m_keepAlive) out += "Connection: close\r\n";
   out += "\r\n";

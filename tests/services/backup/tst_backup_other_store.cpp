@@ -1,12 +1,18 @@
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+
 #include "backend_client_fixture.h"
 #include "backup_fixture.h"
 #include "core/errors.h"
 #include "fake_host_resolver.h"
 #include "platform/key_value_store.h"
+#include "services/backup/backend_columns.h"
 #include "services/invoices/invoice_payment_rows.h"
 #include "services/network/network_service.h"
-#include "startup/service_registration.h"
 #include "services/sync/sync_service.h"
+#include "services/sync/sync_tables.h"
+#include "startup/service_registration.h"
 #include "store_documents.h"
 
 namespace {
@@ -75,7 +81,11 @@ class BackupOtherStoreTest : public QObject, public BackupFixture {
     setUpBackup(nullptr, &secondDevice);
     signInAs(*m_second);
     const QString secondStore = m_second->auth()->currentUser()->id;
+    QSignalSpy reloads(&secondDevice, &SyncService::tablesPulled);
     QCOMPARE(awaitTask(backup->restoreFromBackup()), std::nullopt);
+    // The screens showing the restored tables reload at once, from the cache.
+    QCOMPARE(reloads.size(), 1);
+    QCOMPARE(reloads.first().first().toStringList(), SyncTables::dataTables());
 
     QSet<QString> originalIds;
     for (const QList<QJsonObject>& documents : original)
@@ -139,12 +149,108 @@ class BackupOtherStoreTest : public QObject, public BackupFixture {
     // The restored records went up as the second store without a refusal, and the first store's stay as they were.
     QTRY_COMPARE(awaitTask(db->getPendingCount()), 0);
     QCOMPARE(secondDevice.failedCount(), 0);
+    // A whole cycle followed the push: its pulls brought the store's rows back, and the screens reloaded again.
+    QTRY_VERIFY(secondDevice.lastSyncTime().isValid());
+    QTRY_COMPARE(reloads.size(), 2);
     QCOMPARE(awaitTask(m_second->from("sales").select("id").execute()).size(), 2);
     QCOMPARE(awaitTask(m_second->from("warehouse_stocks").select("stock").execute()),
              (QJsonArray{QJsonObject{{"stock", 10}}}));
     const QJsonArray firstSale =
         awaitTask(m_first->from("sales").select("customer_id").eq("id", StoreDocuments::kSale).execute());
     QCOMPARE(firstSale, (QJsonArray{QJsonObject{{"customer_id", StoreDocuments::kCustomer}}}));
+  }
+
+  // A backup of another store whose documents name records it does not hold: a line whose sale was left out, a
+  // sale's customer, a stock row's product. Those ids are the other store's rows on the backend, which refuses a row
+  // naming them for good; the restore clears such a reference where the column may be null and leaves the record
+  // out otherwise, so everything it keeps goes up.
+  void referencesToRecordsNotRestoredAreClearedOrLeftOut() {
+    const QString firstStore = m_first->auth()->currentUser()->id;
+    m_server.backend.sql(QStringLiteral("insert into public.persons (id, user_id) values ('foreign-customer', '%1');"
+                                        "insert into public.products (id, user_id) values ('foreign-product', '%1');"
+                                        "insert into public.warehouses (id, user_id) values ('foreign-store', '%1');"
+                                        "insert into public.sales (id, user_id) values ('foreign-sale', '%1');")
+                             .arg(firstStore));
+    const auto stamped = [&](QJsonObject document) {
+      document.insert("user_id", firstStore);
+      return document;
+    };
+    const QJsonObject data{{"sales", QJsonArray{stamped({{"id", "kept-sale"},
+                                                         {"date", "2024-03-05T10:00:00.000"},
+                                                         {"total", 5},
+                                                         {"customer_id", "foreign-customer"},
+                                                         {"warehouse_id", "foreign-store"}})}},
+                           {"sale_items", QJsonArray{stamped({{"id", "kept-line"},
+                                                              {"sale_id", "kept-sale"},
+                                                              {"product_id", "foreign-product"},
+                                                              {"product_name", "شاي"},
+                                                              {"quantity", 1},
+                                                              {"price", 5}}),
+                                                     stamped({{"id", "orphan-line"},
+                                                              {"sale_id", "foreign-sale"},
+                                                              {"product_name", "شاي"},
+                                                              {"quantity", 1},
+                                                              {"price", 5}})}},
+                           {"warehouse_stocks", QJsonArray{stamped({{"id", "orphan-stock"},
+                                                                    {"warehouse_id", "foreign-store"},
+                                                                    {"product_id", "foreign-product"},
+                                                                    {"stock", 3}})}}};
+    chooser.file = temporary.filePath(QStringLiteral("other-store.json"));
+    QFile file(chooser.file);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(QJsonObject{{"version", "1.0"}, {"data", data}}).toJson());
+    file.close();
+
+    resetRepository();
+    SyncService device(*db, *m_second, storeAccountOf(*auth), m_network, m_preferences);
+    setUpBackup(nullptr, &device);
+    signInAs(*m_second);
+    QCOMPARE(awaitTask(backup->restoreFromBackup()),
+             QString("تمت استعادة النسخة الاحتياطية، لكن تم تخطي سجلات تالفة تعذرت قراءتها (عددها: 2)."));
+    QVERIFY(cachedTable("warehouse_stocks").isEmpty());
+    const QList<QJsonObject> lines = cachedTable("sale_items");
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines[0].value("product_id"), QJsonValue(QJsonValue::Null));
+    QCOMPARE(lines[0].value("sale_id"), cachedTable("sales").value(0).value("id"));
+
+    QTRY_COMPARE(awaitTask(db->getPendingCount()), 0);
+    QCOMPARE(device.failedCount(), 0);
+    QCOMPARE(awaitTask(m_second->from("sales").select("customer_id,warehouse_id").eq("total", 5).execute()),
+             (QJsonArray{QJsonObject{{"customer_id", QJsonValue::Null}, {"warehouse_id", QJsonValue::Null}}}));
+  }
+
+  // The restore checks documents against the backend's columns as the schema makes them.
+  void columnsAreTheBackendSchemas() {
+    for (const QString& table : SyncTables::dataTables()) {
+      const QString described = m_server.backend.sql(
+          QStringLiteral("select string_agg(column_name || ' ' || data_type || ' ' || is_nullable, ',' order by "
+                         "ordinal_position) from information_schema.columns where table_schema = 'public' and "
+                         "table_name = '%1'")
+              .arg(table));
+      const auto typeName = [](BackendColumns::Kind kind) {
+        switch (kind) {
+          case BackendColumns::Kind::Text:
+            return "text";
+          case BackendColumns::Kind::Uuid:
+            return "uuid";
+          case BackendColumns::Kind::Number:
+            return "double precision";
+          case BackendColumns::Kind::Integer:
+            return "integer";
+          case BackendColumns::Kind::Boolean:
+            return "boolean";
+          case BackendColumns::Kind::Time:
+            return "timestamp with time zone";
+        }
+        return "";
+      };
+      QStringList expected;
+      for (const QString& name : BackendColumns::columnsOf(table)) {
+        const BackendColumns::Column column = *BackendColumns::of(table, name);
+        expected << name + ' ' + typeName(column.kind) + (column.nullable ? " YES" : " NO");
+      }
+      QCOMPARE(described, expected.join(','));
+    }
   }
 };
 

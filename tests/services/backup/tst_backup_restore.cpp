@@ -194,16 +194,27 @@ class BackupRestoreTest : public QObject, public BackupFixture {
     emptyDate.insert("date", "");
     QJsonObject noId = sale;
     noId.remove("id");
-    chooseBackupOf({{"sales", QJsonArray{sale, flagAsText, emptyDate, noId, 42}},
+    // Readable on the device, but not of the type of the backend's column, which would refuse them for good.
+    QJsonObject totalAsText = sale;
+    totalAsText.insert("id", "s4");
+    totalAsText.insert("total", "كثير");
+    QJsonObject countAsFraction = sale;
+    countAsFraction.insert("id", "s5");
+    countAsFraction.insert("items_count", 1.5);
+    const QJsonObject tea{{"id", "p1"}, {"name", "شاي"}, {"stock", 4}, {"price", "5.5"}};
+    const QJsonObject stockAsObject{{"id", "p2"}, {"name", "سكر"}, {"stock", QJsonObject{{"box", 3}}}};
+    chooseBackupOf({{"sales", QJsonArray{sale, flagAsText, emptyDate, noId, 42, totalAsText, countAsFraction}},
+                    {"products", QJsonArray{tea, stockAsObject}},
                     {"persons", QJsonArray{QJsonObject{{"id", "c1"}, {"name", "منى"}, {"type", "customer"}},
                                            QJsonObject{{"id", "c2"}, {"name", "هالة"}, {"is_deleted", "نعم"}}}}});
 
     QCOMPARE(awaitTask(backup->restoreFromBackup()),
-             QString("تمت استعادة النسخة الاحتياطية، لكن تم تخطي سجلات تالفة تعذرت قراءتها (عددها: 5)."));
+             QString("تمت استعادة النسخة الاحتياطية، لكن تم تخطي سجلات تالفة تعذرت قراءتها (عددها: 8)."));
+    QCOMPARE(cachedTable("products"), QList<QJsonObject>{tea});
     QCOMPARE(cachedTable("sales"), QList<QJsonObject>{sale});
     QCOMPARE(awaitTask(repo->getSales()).size(), 1);
     QCOMPARE(awaitTask(repo->getPersons(QStringLiteral("customer"))).size(), 1);
-    QCOMPARE(queued().size(), 2);
+    QCOMPARE(queued().size(), 3);
   }
 
   void filesThatAreNoBackupChangeNothing_data() {

@@ -98,7 +98,7 @@ class InitialPullTest : public QObject {
     awaitTask(std::move(cycle));
 
     const QStringList& requests = m_device->requests;
-    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 5);
+    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 1);  // the five in one request
     // The first pull's fetches come after the cycle's push, never between its requests.
     const qsizetype lastPush = indexOfLast(requests, "POST /rest/v1/expenses");
     QVERIFY(lastPush >= 0);

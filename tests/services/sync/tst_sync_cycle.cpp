@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "log_capture.h"
 #include "sale_lines.h"
+#include "services/localdb/sync_operations.h"
 #include "services/settings/settings_service.h"
 #include "sync_device.h"
 
@@ -189,7 +190,8 @@ class SyncCycleTest : public QObject {
              .sale.id;
     awaitTask(staff.repository().addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
 
-    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(16 * 60));  // past the quiet time of the check
+    // Past the quiet time of the check (the clock stays the backend's: the check judges the reset by it).
+    staff.preferences.remove(QStringLiteral("last_reset_check_") + staff.client->auth()->currentUser()->id);
     {
       LogCapture log;
       staff.runCycle(false, false);  // even a push-only cycle pulls everything after a reset
@@ -215,6 +217,38 @@ class SyncCycleTest : public QObject {
     staff.runCycle(true);
     QVERIFY(log.linesStartingWith("[SyncService] The backend's data of the store was reset").isEmpty());
     QCOMPARE(stockOf(staff.cached("products", "rice")), 28.0);
+  }
+
+  void aWrongClockJudgesTheResetInServerTime_data() {
+    QTest::addColumn<int>("clockAhead");  // seconds this device's clock is ahead of the backend's
+    QTest::addColumn<bool>("queuedAfterReset");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("behind, a change after the reset is kept") << -7200 << true << true;
+    QTest::newRow("ahead, a change before the reset is dropped") << 7200 << false << false;
+    QTest::newRow("right, after") << 0 << true << true;
+    QTest::newRow("right, before") << 0 << false << false;
+  }
+
+  // The queue's rows carry this device's time and the reset the backend's: the device's clock offset, read from the
+  // backend's answers, is what compares them.
+  void aWrongClockJudgesTheResetInServerTime() {
+    QFETCH(int, clockAhead);
+    QFETCH(bool, queuedAfterReset);
+    QFETCH(bool, sent);
+    // Two seconds from the reset, well past what the backend's clock, read to the second, can tell apart.
+    const auto queueExpense = [&](int margin) {
+      Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(clockAhead + margin));
+      m_a->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+    };
+    if (!queuedAfterReset) queueExpense(-2);
+    awaitTask(m_b->client->rpc(QStringLiteral("reset_store_data"),
+                               {{"p_persons", true}, {"p_products", true}, {"p_transactions", true}}));
+    if (queuedAfterReset) queueExpense(2);
+
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(clockAhead));
+    m_a->runCycle(false, false);
+    QCOMPARE(sql("select count(*) from public.expenses"), sent ? QStringLiteral("1") : QStringLiteral("0"));
+    QVERIFY(awaitTask(m_a->store.service->getPendingOperations()).isEmpty());
   }
 
   // A preference the backend did not take goes out with the next cycle instead of waiting for the next sign-in.

@@ -7,6 +7,7 @@
 #include "data/models/invoices/sale_model.h"
 #include "data/models/record_id.h"
 #include "log_capture.h"
+#include "presentation/sync/failed_operation_text.h"
 #include "services/localdb/sync_operations.h"
 #include "sync_device.h"
 
@@ -116,16 +117,16 @@ class SyncPushTest : public QObject {
     QCOMPARE(rowStates(m_device->queueRows()), QStringList{"s1 0 0"});
   }
 
-  void failedRowsAreSkippedAndThePauseFollowsWhatWasSent_data() {
+  void failedRowsAreSkippedAndThePauseFollowsTheRequests_data() {
     QTest::addColumn<int>("rows");
     QTest::addColumn<QList<int>>("failedPositions");  // 1-based
     QTest::addColumn<QStringList>("pauses");
     QTest::newRow("fifty rows") << 50 << QList<int>{} << QStringList{"50"};
     QTest::newRow("the fiftieth skipped") << 50 << QList<int>{50} << QStringList{};
-    QTest::newRow("skips before the fiftieth") << 100 << QList<int>{3, 50, 51} << QStringList{"100"};
+    QTest::newRow("skips count no request") << 100 << QList<int>{3, 50, 51} << QStringList{"50"};
   }
 
-  void failedRowsAreSkippedAndThePauseFollowsWhatWasSent() {
+  void failedRowsAreSkippedAndThePauseFollowsTheRequests() {
     QFETCH(int, rows);
     QFETCH(QList<int>, failedPositions);
     QFETCH(QStringList, pauses);
@@ -139,7 +140,7 @@ class SyncPushTest : public QObject {
     QCOMPARE(m_device->push(), QStringList{"products"});
     QCOMPARE(m_device->requests, QStringList());  // a change of nothing is delivered without a request
     QStringList paused;
-    for (const QString& line : log.linesStartingWith("[SyncService] Pausing after position "))
+    for (const QString& line : log.linesStartingWith("[SyncService] Pausing after request "))
       paused << line.section(' ', 4).chopped(1);
     QCOMPARE(paused, pauses);
     QCOMPARE(log.linesStartingWith("[SyncService] Skipping operation ").size(), failedPositions.size());
@@ -282,6 +283,92 @@ class SyncPushTest : public QObject {
     QCOMPARE(m_device->push(), QStringList{"sales"});
     QCOMPARE(sql("select id, total from public.sales"), QStringLiteral("s1|20"));
     QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
+  }
+
+  // Behind a failed operation the later ones of its record are stuck too: they count and list with it, and only a
+  // whole cycle or the user gives them another try; a push-only cycle sends none of them.
+  void operationsBlockedBehindAFailedOneCountAndListWithIt() {
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+    m_device->queue("expenses", SyncOperation::kUpdate, "e1", {{"amount", 950}});
+    m_device->queue("expenses", SyncOperation::kUpsert, "e2", {{"id", "e2"}, {"title", "كهرباء"}, {"amount", 80}});
+    m_device->queue("products", SyncOperation::kStockDelta, "op-1", zeroDelta());
+    awaitTask(m_device->store.service->markOperationFailed(m_device->queueRows().first()["id"].toLongLong()));
+
+    awaitTask(m_device->store.service->refreshQueueCounts());
+    QCOMPARE(m_device->store.service->failedCount(), 2);
+    QCOMPARE(m_device->store.service->pendingCount(), 2);
+    const QList<SyncQueueData> stuck = awaitTask(m_device->store.service->getFailedOperations());
+    QCOMPARE(recordIdsOf(stuck), (QStringList{"e1", "e1"}));
+    QCOMPARE(FailedOperationText::of(stuck[1]).error, QStringLiteral("تنتظر عملية سابقة لم تنجح على السجل نفسه"));
+
+    m_device->runCycle(false, false);
+    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 1);  // e2's
+    QCOMPARE(m_device->requestCount("PATCH /rest/v1/expenses"), 0);
+    QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"e1 3 0", "e1 0 0"}));
+    QCOMPARE(m_device->sync->failedCount(), 2);
+
+    m_device->runCycle();
+    QCOMPARE(sql("select string_agg(id || ' ' || amount, ',' order by id) from public.expenses"),
+             QStringLiteral("e1 950,e2 80"));
+    QVERIFY(m_device->queueRows().isEmpty());
+  }
+
+  // A request that got no answer was never judged by the backend: it counts no attempt and shows nowhere as
+  // failed, and the rest of the queue waits for the backend to answer again.
+  void pushWithoutAnAnswerCountsNoAttempt() {
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+    m_device->queue("expenses", SyncOperation::kUpsert, "e2", {{"id", "e2"}, {"title", "كهرباء"}, {"amount", 80}});
+    m_fixture.backend.stop();
+    const QStringList delivered = m_device->push();
+    QVERIFY(m_fixture.backend.restartServer({}));
+    QCOMPARE(delivered, QStringList());
+    QCOMPARE(m_device->requests.size(), 1);
+    QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"e1 0 0", "e2 0 0"}));
+    QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).first().lastError.isEmpty());
+    QVERIFY(awaitTask(m_device->store.service->getFailedOperations()).isEmpty());
+
+    QCOMPARE(m_device->push(), QStringList{"expenses"});
+    QCOMPARE(sql("select count(*) from public.expenses"), QStringLiteral("2"));
+  }
+
+  // Upserts of one table go as one request, the transactional tables table by table; a later operation of a record
+  // in the request waits for the next one.
+  void consecutiveUpsertsOfATableGoAsOneRequest() {
+    m_device->queue("sales", SyncOperation::kInsert, "s1", sale("s1", 30));
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+    m_device->queue("sales", SyncOperation::kInsert, "s2", sale("s2", 12));
+    m_device->queue("expenses", SyncOperation::kUpsert, "e2", {{"id", "e2"}, {"title", "كهرباء"}, {"amount", 80}});
+    m_device->queue("expenses", SyncOperation::kUpdate, "e1", {{"amount", 950}});
+    m_device->queue("expenses", SyncOperation::kUpsert, "e3", {{"id", "e3"}, {"title", "مياه"}, {"amount", 40}});
+
+    QCOMPARE(m_device->push(), (QStringList{"sales", "expenses"}));
+    QCOMPARE(m_device->requests, (QStringList{"POST /rest/v1/sales 201", "POST /rest/v1/expenses 201",
+                                              "PATCH /rest/v1/expenses 200", "POST /rest/v1/expenses 201"}));
+    QCOMPARE(sql("select string_agg(id || ' ' || amount, ',' order by id) from public.expenses"),
+             QStringLiteral("e1 950,e2 80,e3 40"));
+    QCOMPARE(sql("select string_agg(id || ' ' || total, ',' order by id) from public.sales"),
+             QStringLiteral("s1 30,s2 12"));
+  }
+
+  // The backend takes a request's rows all or none: a refused one is halved until the refused row is alone, which
+  // alone is kept as failed while the others reach the backend.
+  void refusedBulkRequestIsSplitToTheRefusedRow() {
+    sql("create or replace function public.refuse_expenses() returns trigger language plpgsql as $$ begin "
+        "if new.id = 'e3' then raise insufficient_privilege using message = 'not this one'; end if; "
+        "return new; end $$;"
+        "create trigger refuse_expenses before insert or update on public.expenses "
+        "for each row execute function public.refuse_expenses();");
+    for (int i = 1; i <= 5; ++i) {
+      const QString id = QStringLiteral("e%1").arg(i);
+      m_device->queue("expenses", SyncOperation::kUpsert, id, {{"id", id}, {"title", "إيجار"}, {"amount", i}});
+    }
+
+    QCOMPARE(m_device->push(), QStringList{"expenses"});
+    // All five, then e1-e2 and e3-e5, then e3 alone and e4-e5.
+    QCOMPARE(m_device->requests.size(), 5);
+    QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"e1 0 1", "e2 0 1", "e3 3 0", "e4 0 1", "e5 0 1"}));
+    QCOMPARE(recordIdsOf(awaitTask(m_device->store.service->getFailedOperations())), QStringList{"e3"});
+    QCOMPARE(sql("select string_agg(id, ',' order by id) from public.expenses"), QStringLiteral("e1,e2,e4,e5"));
   }
 
   void categoryCreatedOnTwoDevicesBecomesOne() {

@@ -1,3 +1,4 @@
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "await_task.h"
@@ -55,12 +56,54 @@ class SyncTriggersTest : public QObject {
     QVERIFY(m_device->requests.isEmpty());
 
     Clock::advance(1000);
-    QTRY_COMPARE(syncing.size(), 2);  // one cycle
-    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 3);
-    QCOMPARE(m_device->requestCount("GET /rest/v1/expenses"), 0);  // push only
+    QTRY_COMPARE(syncing.size(), 2);                                // one cycle
+    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 1);  // the three in one request
+    QCOMPARE(m_device->requestCount("GET /rest/v1/expenses"), 0);   // push only
     QCOMPARE(m_device->sync->syncStatus(), SyncService::kCompleteStatus);
     QCOMPARE(m_device->sync->pendingCount(), 0);
     QCOMPARE(sql("select count(*) from public.expenses"), QStringLiteral("3"));
+  }
+
+  // A record the backend keeps refusing (409) with a later edit behind it: the automatic pushes try it with a
+  // growing wait until it is failed, then stop, the edit counted with it instead of pending for ever.
+  void aRefusedRecordIsRetriedWithGrowingWaitsAndThenLeftAlone() {
+    sql("create or replace function public.refuse_e1() returns trigger language plpgsql as $$ begin "
+        "if new.id = 'e1' then raise unique_violation using message = 'duplicate expense'; end if; "
+        "return new; end $$;"
+        "create trigger refuse_e1 before insert or update on public.expenses "
+        "for each row execute function public.refuse_e1();");
+    const auto dropTrigger = qScopeGuard([this] { sql("drop trigger refuse_e1 on public.expenses"); });
+    Clock::setFixed(QDateTime::currentDateTimeUtc());
+    QSignalSpy counts(m_device->store.service.get(), &LocalDbService::pendingCountChanged);
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", expense("e1"));
+    m_device->queue("expenses", SyncOperation::kUpdate, "e1", {{"amount", 950}});
+    QVERIFY(counts.wait());
+
+    // The first try 3 s after the change, then after 6 s and 12 s.
+    const QString refused = QStringLiteral("POST /rest/v1/expenses 409");
+    int tries = 0;
+    for (const int wait : {3000, 6000, 12000}) {
+      Clock::advance(wait - 1000);
+      QTest::qWait(30);
+      QCOMPARE(m_device->requestCount(refused), tries);
+      const qsizetype notified = counts.size();
+      Clock::advance(1000);
+      ++tries;
+      QTRY_COMPARE(m_device->requestCount(refused), tries);
+      // The wait starts again when the queue's counts follow the attempt written after the cycle.
+      QTRY_VERIFY(counts.size() > notified && !m_device->sync->isSyncing());
+    }
+    QTRY_COMPARE(m_device->sync->failedCount(), 2);
+    QCOMPARE(m_device->store.service->pendingCount(), 0);
+
+    // One more push-only cycle, 24 s on, finds nothing it may send; then none follows.
+    QSignalSpy syncing(m_device->sync.get(), &SyncService::isSyncingChanged);
+    for (int minute = 0; minute < 30; ++minute) Clock::advance(60'000);
+    QTRY_COMPARE(syncing.size(), 2);
+    QTest::qWait(30);
+    QCOMPARE(syncing.size(), 2);
+    QCOMPARE(m_device->requestCount("POST /rest/v1/expenses"), 3);
+    QCOMPARE(m_device->requestCount("PATCH /rest/v1/expenses"), 0);
   }
 
   void queueChangesOutOfReachWait() {
