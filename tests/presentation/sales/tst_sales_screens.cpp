@@ -374,6 +374,7 @@ class TestSalesScreens : public QObject, public RepositoryFixture {
     QCOMPARE(pos().totalItems(), 0);
     QVERIFY(named("thermalPrint", topRoute()));
     QVERIFY(named("a4Print", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
     picture("post_sale");
 
     click(named("whatsApp", topRoute()));
