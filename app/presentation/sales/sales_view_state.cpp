@@ -11,6 +11,7 @@
 #include "presentation/sales/sales_controller.h"
 #include "presentation/sales/unit_choice.h"
 #include "services/auth/auth_service.h"
+#include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -19,11 +20,19 @@ constexpr double kNarrowWidth = 800;
 constexpr double kMediumWidth = 1200;
 }  // namespace
 
+namespace {
+// The controller is built over the local repository: without one (no store yet) the screen shows only its gate.
+SalesController* registeredSales() {
+  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SalesController>()
+                                                         : nullptr;
+}
+}  // namespace
+
 SalesViewState::SalesViewState(QObject* parent)
-    : SalesViewState(
-          ServiceLocator::findIfRegistered<SalesController>(), ServiceLocator::findIfRegistered<AuthService>(),
-          ServiceLocator::findIfRegistered<SettingsService>(), ServiceLocator::findIfRegistered<CurrencyService>(),
-          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+    : SalesViewState(registeredSales(), ServiceLocator::findIfRegistered<AuthService>(),
+                     ServiceLocator::findIfRegistered<SettingsService>(),
+                     ServiceLocator::findIfRegistered<CurrencyService>(), ServiceLocator::findIfRegistered<Navigator>(),
+                     parent) {}
 
 SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings,
                                CurrencyService* currency, Navigator* navigator, QObject* parent)

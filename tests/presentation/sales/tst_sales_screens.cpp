@@ -204,6 +204,7 @@ class TestSalesScreens : public QObject, public RepositoryFixture {
             .navigator = m_navigator,
         },
         this));
+    ServiceLocator::put(repo.get());
     ServiceLocator::put(&m_account->auth);
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_currency.get());
