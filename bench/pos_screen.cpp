@@ -65,9 +65,11 @@ class Bench : public RepositoryFixture {
  public:
   int run() {
     setUpRepository();
+    resetRepository();
     seed("products", products());
     TestAccount account;
     account.signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
+    ServiceLocator::put(repo.get());
     ServiceLocator::put(&account.auth);
     Navigator* navigator = ServiceLocator::put(new Navigator(nullptr));
     auto* sales = ServiceLocator::put(new SalesController(
