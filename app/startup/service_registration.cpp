@@ -15,6 +15,7 @@
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/sales/link_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backup/backup_service.h"
@@ -163,6 +164,7 @@ void registerServices() {
                                 packageInformation(), urlLauncher(), ServiceLocator::findIfRegistered<NetworkService>(),
                                 application);
   });
+  ServiceLocator::lazyPut<LinkOpener>([application] { return new LinkOpener(urlLauncher(), application); });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), writerIdentity(), fetchWarehouses(),
                                application);

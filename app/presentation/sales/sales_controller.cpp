@@ -1,5 +1,6 @@
 #include "presentation/sales/sales_controller.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "core/utils/phone_helper.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
@@ -440,9 +442,13 @@ void SalesController::filterCustomersBySearch() {
     m_filteredCustomers = m_customers;
   } else {
     const QString needle = m_customerSearch.toLower();
+    // Phones are kept without the trunk 0, so typed digits match with or without it, in either digit set.
+    QString digits = PhoneHelper::convertArabicToEnglishDigits(m_customerSearch).remove(QRegularExpression("\\D"));
+    if (digits.startsWith(u'0')) digits.remove(0, 1);
     m_filteredCustomers.clear();
     for (const PersonModel& customer : m_customers)
-      if (customer.name.toLower().contains(needle) || customer.phone.contains(m_customerSearch))
+      if (customer.name.toLower().contains(needle) || customer.phone.contains(m_customerSearch) ||
+          (!digits.isEmpty() && customer.phone.contains(digits)))
         m_filteredCustomers << customer;
   }
   emit customersChanged();

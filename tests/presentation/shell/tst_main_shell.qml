@@ -139,6 +139,11 @@ Item {
             select(data.index)
             compare(root.findNamed(mainView(), "shellTitle").text, data.title)
             const screen = tabScreen()
+            // The point of sale is built; without a store of sales its screen shows only the permission gate.
+            if (data.index === 1) {
+                verify(root.findNamed(screen, "permissionGate") !== null)
+                return
+            }
             compare(root.findNamed(screen, "placeholderView").text, data.title)
             // The dashboard's placeholder carries the what's-new card, the settings' one the logout entry.
             compare(root.findNamed(screen, "updateCard") !== null, data.index === 0)

@@ -1,0 +1,101 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// After a saved sale: the invoice number and the three ways to hand it over. The A4 print and WhatsApp leave the
+// dialog open; the thermal print closes it before its preview opens.
+AppDialog {
+    id: root
+
+    property PostSaleOptions options
+
+    dismissible: false
+
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 72
+        height: 72
+        radius: 36
+        color: Qt.rgba(0.06, 0.73, 0.51, 0.15)
+        MaterialIcon { anchors.centerIn: parent; icon: "\ue876"; size: 40; color: AppTheme.success }
+    }
+    Item { width: parent.width; height: 12 }
+    Label {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "تمت عملية البيع بنجاح"
+        font.bold: true
+        font.pixelSize: 19
+        color: AppTheme.text
+    }
+    Label {
+        objectName: "invoiceNumber"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: root.options ? root.options.invoiceText : ""
+        color: AppTheme.mutedText
+    }
+    Item { width: parent.width; height: 16 }
+    Column {
+        width: parent.width
+        spacing: 10
+        OptionRow {
+            objectName: "thermalPrint"
+            tone: "#3B82F6"
+            icon: "\ue8b0"
+            label: "طباعة حرارية"
+            onChosen: {
+                const options = root.options
+                root.close(undefined)
+                options.printThermal()
+            }
+        }
+        OptionRow {
+            objectName: "a4Print"
+            tone: "#607D8B"
+            icon: "\ue873"
+            label: "طباعة عادية (A4)"
+            onChosen: root.options.printA4()
+        }
+        OptionRow {
+            objectName: "whatsApp"
+            tone: "#25D366"
+            icon: "\ue0b7"
+            label: "إرسال نصي (واتساب)"
+            onChosen: root.options.sendWhatsApp()
+        }
+    }
+    Item { width: parent.width; height: 8 }
+    Button {
+        objectName: "closePostSale"
+        anchors.horizontalCenter: parent.horizontalCenter
+        flat: true
+        text: "إغلاق"
+        onClicked: root.close(undefined)
+    }
+
+    component OptionRow: Rectangle {
+        id: row
+        property color tone
+        property string icon
+        property string label
+        signal chosen()
+
+        width: parent.width
+        height: 56
+        radius: 14
+        color: "transparent"
+        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
+        MouseArea { anchors.fill: parent; onClicked: row.chosen() }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 14
+            anchors.rightMargin: 14
+            spacing: 12
+            MaterialIcon { icon: row.icon; color: row.tone }
+            Label { Layout.fillWidth: true; text: row.label; font.bold: true; color: AppTheme.text }
+            MaterialIcon { icon: "\ue5cb"; size: 20; color: AppTheme.mutedText }
+        }
+    }
+}

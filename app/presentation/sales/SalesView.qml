@@ -1,0 +1,472 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The point of sale: the search row, the category chips, the products as a grid or a list (only the visible cells
+// are made, so a large catalogue scrolls smoothly) and the cart summary bar; staff without the sales permission see
+// only the refusal. Every rule is in SalesViewState and the sales controller.
+Rectangle {
+    id: root
+
+    readonly property var sales: viewState.sales
+    readonly property string layoutMode: viewState.layoutMode
+    readonly property real windowWidth: Window.width > 0 ? Window.width : width
+    readonly property bool hasProducts: viewState.products !== null && viewState.products.count > 0
+
+    color: AppTheme.background
+
+    SalesViewState {
+        id: viewState
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        onClicked: root.forceActiveFocus()
+    }
+
+    Column {
+        objectName: "permissionGate"
+        visible: !viewState.canSell
+        anchors.centerIn: parent
+        spacing: 12
+        MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue897"; size: 80; color: AppTheme.border }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "ليس لديك صلاحية للوصول"
+            font.bold: true
+            font.pixelSize: 18
+            color: AppTheme.mutedText
+        }
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "يرجى التواصل مع مدير النظام لتفعيل الصلاحية"
+            color: AppTheme.mutedText
+        }
+    }
+
+    ColumnLayout {
+        objectName: "salesContent"
+        visible: viewState.canSell
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            FormField {
+                id: search
+                objectName: "productSearch"
+                Layout.fillWidth: true
+                placeholder: "ابحث عن منتج..."
+                icon: "\ue8b6"
+                text: root.sales ? root.sales.productSearch : ""
+                onEdited: if (root.sales) root.sales.productSearch = text
+                // A USB scanner types the code and Enter: the code is tried at once rather than after the pause.
+                onAccepted: if (root.sales) root.sales.productSearch = text
+                ToolButton {
+                    objectName: "clearSearch"
+                    visible: search.text.length > 0
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\ue5c9"
+                    font.family: AppTheme.iconFont
+                    font.pixelSize: 20
+                    Material.foreground: AppTheme.mutedText
+                    onClicked: if (root.sales) root.sales.productSearch = ""
+                }
+            }
+            RoundButton {
+                objectName: "layoutButton"
+                radius: 12
+                text: "\ue429"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 22
+                ToolTip.visible: hovered
+                ToolTip.text: "نمط العرض والترتيب"
+                onClicked: arrangeMenu.open()
+                Menu {
+                    id: arrangeMenu
+                    objectName: "arrangeMenu"
+                    Repeater {
+                        model: [
+                            { key: "grid3", label: "شبكة (3)" }, { key: "grid2", label: "شبكة (2)" },
+                            { key: "grid4", label: "شبكة (4)" }, { key: "list", label: "قائمة" }
+                        ]
+                        MenuItem {
+                            required property var modelData
+                            text: modelData.label
+                            checkable: true
+                            checked: root.layoutMode === modelData.key
+                            onTriggered: viewState.setLayoutMode(modelData.key)
+                        }
+                    }
+                    MenuSeparator {}
+                    Repeater {
+                        model: [
+                            { key: "name_asc", label: "الاسم (أ-ي)" }, { key: "name_desc", label: "الاسم (ي-أ)" },
+                            { key: "price_asc", label: "السعر (الأقل أولاً)" },
+                            { key: "price_desc", label: "السعر (الأعلى أولاً)" },
+                            { key: "stock_desc", label: "المخزون (الأكثر توفراً)" },
+                            { key: "stock_asc", label: "المخزون (الأقل توفراً)" }
+                        ]
+                        MenuItem {
+                            required property var modelData
+                            text: modelData.label
+                            checkable: true
+                            checked: root.sales !== null && root.sales.sortOption === modelData.key
+                            onTriggered: root.sales.sortOption = modelData.key
+                        }
+                    }
+                }
+            }
+            RoundButton {
+                objectName: "quickSaleButton"
+                radius: 12
+                text: "\ue3e7"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 22
+                ToolTip.visible: hovered
+                ToolTip.text: "بيع سريع (منتج غير مسجل)"
+                onClicked: viewState.openQuickSale()
+            }
+        }
+
+        ListView {
+            objectName: "categoryChips"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+            orientation: ListView.Horizontal
+            spacing: 8
+            model: root.sales ? root.sales.categories : []
+            delegate: Button {
+                required property string modelData
+                readonly property bool selected: root.sales && root.sales.selectedCategory === modelData
+                objectName: "category_" + modelData
+                text: modelData
+                flat: !selected
+                highlighted: selected
+                Material.background: selected ? AppTheme.primary : AppTheme.surface
+                Material.foreground: selected ? "white" : AppTheme.text
+                onClicked: root.sales.selectedCategory = modelData
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Column {
+                objectName: "emptyProducts"
+                visible: !root.hasProducts
+                anchors.centerIn: parent
+                spacing: 8
+                MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8b6"; size: 56; color: AppTheme.border }
+                Label { text: "لم يتم العثور على منتجات"; color: AppTheme.mutedText }
+            }
+
+            GridView {
+                id: grid
+                objectName: "productGrid"
+                readonly property int columns: viewState.columnsFor(root.layoutMode, root.windowWidth)
+                readonly property int gap: viewState.spacingFor(root.layoutMode)
+                visible: root.layoutMode !== "list" && root.hasProducts
+                anchors.fill: parent
+                clip: true
+                boundsBehavior: Flickable.DragOverBounds
+                cellWidth: Math.floor(width / columns)
+                cellHeight: cellWidth / viewState.aspectFor(root.layoutMode)
+                bottomMargin: 100
+                model: visible ? viewState.products : null
+                delegate: ProductCard {
+                    width: grid.cellWidth - grid.gap
+                    height: grid.cellHeight - grid.gap
+                    compact: root.layoutMode === "grid4"
+                    currency: viewState.currency
+                    onTapped: viewState.tapProduct(index, false)
+                }
+            }
+
+            ListView {
+                id: list
+                objectName: "productList"
+                visible: root.layoutMode === "list" && root.hasProducts
+                anchors.fill: parent
+                clip: true
+                spacing: 8
+                bottomMargin: 100
+                boundsBehavior: Flickable.DragOverBounds
+                model: visible ? viewState.products : null
+                delegate: ProductRow {
+                    width: list.width
+                    currency: viewState.currency
+                    onTapped: viewState.tapProduct(index, true)
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "cartSummary"
+            visible: viewState.lineCount > 0
+            Layout.alignment: Qt.AlignHCenter
+            Layout.fillWidth: true
+            Layout.maximumWidth: 1000
+            Layout.preferredHeight: summary.implicitHeight + 24
+            radius: AppTheme.cardRadius
+            color: AppTheme.surface
+            border.color: AppTheme.border
+
+            ColumnLayout {
+                id: summary
+                anchors.fill: parent
+                anchors.margins: 12
+                spacing: 8
+                ListView {
+                    objectName: "cartChips"
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: 32
+                    orientation: ListView.Horizontal
+                    spacing: 6
+                    clip: true
+                    model: viewState.cart
+                    delegate: Rectangle {
+                        required property string name
+                        required property double quantity
+                        height: 30
+                        width: chipRow.implicitWidth + 16
+                        radius: 15
+                        color: AppTheme.primaryTint
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Rectangle {
+                                width: Math.max(22, quantityLabel.implicitWidth + 8)
+                                height: 22
+                                radius: 11
+                                color: AppTheme.primary
+                                Label {
+                                    id: quantityLabel
+                                    anchors.centerIn: parent
+                                    text: viewState.quantityText(quantity)
+                                    color: "white"
+                                    font.pixelSize: 11
+                                }
+                            }
+                            Label { text: name; font.bold: true; color: AppTheme.text; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+                Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
+                RowLayout {
+                    Layout.fillWidth: true
+                    ColumnLayout {
+                        spacing: 2
+                        Label { text: "إجمالي الفاتورة"; font.bold: true; color: AppTheme.text }
+                        Label {
+                            objectName: "cartTotal"
+                            text: viewState.totalText
+                            font.pixelSize: 22
+                            font.bold: true
+                            color: AppTheme.success
+                        }
+                    }
+                    Item { Layout.fillWidth: true }
+                    Button {
+                        objectName: "openCart"
+                        highlighted: true
+                        Material.background: AppTheme.primary
+                        text: "السلة (" + viewState.lineCount + ")"
+                        onClicked: viewState.openCheckout()
+                    }
+                    RoundButton {
+                        objectName: "clearCart"
+                        text: "\ue872"
+                        font.family: AppTheme.iconFont
+                        font.pixelSize: 20
+                        Material.background: AppTheme.error
+                        Material.foreground: "white"
+                        onClicked: viewState.clearCart()
+                    }
+                }
+            }
+        }
+    }
+
+    component StockBadge: Rectangle {
+        property string text
+        property color tone
+        width: badgeLabel.implicitWidth + 14
+        height: 22
+        radius: 11
+        color: tone
+        Label {
+            id: badgeLabel
+            anchors.centerIn: parent
+            text: parent.text
+            font.bold: true
+            font.pixelSize: 12
+            color: "white"
+        }
+    }
+
+    component ProductCard: Rectangle {
+        id: card
+        required property int index
+        required property string name
+        required property string category
+        required property string priceText
+        required property string stockText
+        required property bool outOfStock
+        required property bool lowStock
+        required property bool blocked
+        property bool compact: false
+        property string currency
+        signal tapped()
+
+        objectName: "productCard"
+        radius: AppTheme.cardRadius
+        color: AppTheme.card
+        border.color: AppTheme.border
+        clip: true
+
+        MouseArea { anchors.fill: parent; onClicked: card.tapped() }
+
+        Rectangle {
+            id: picture
+            width: parent.width
+            height: parent.height * (card.compact ? 0.38 : 0.45)
+            color: AppTheme.primaryTint
+            radius: AppTheme.cardRadius
+            MaterialIcon {
+                anchors.centerIn: parent
+                icon: "\ue1a1"
+                size: 40
+                color: AppTheme.primary
+                opacity: card.outOfStock ? 0.35 : 0.8
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: parent.radius
+                color: AppTheme.dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(1, 1, 1, 0.5)
+                opacity: card.blocked ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: 200 } }
+            }
+            StockBadge {
+                objectName: "stockBadge"
+                anchors.top: parent.top
+                anchors.right: parent.right
+                anchors.margins: 8
+                text: card.stockText
+                tone: card.outOfStock ? "#EF4444" : card.lowStock ? "#B91C1C" : (AppTheme.dark ? "#334155" : "#64748B")
+            }
+        }
+        ColumnLayout {
+            anchors.top: picture.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 8
+            spacing: 4
+            Label {
+                Layout.fillWidth: true
+                text: card.name
+                font.bold: true
+                wrapMode: Text.Wrap
+                maximumLineCount: card.compact ? 2 : 4
+                elide: Text.ElideRight
+                color: card.outOfStock ? AppTheme.mutedText : AppTheme.text
+            }
+            Label {
+                visible: !card.compact && card.category.length > 0
+                text: card.category
+                font.pixelSize: 11
+                elide: Text.ElideRight
+                Layout.maximumWidth: parent.width
+                color: AppTheme.mutedText
+            }
+            Item { Layout.fillHeight: true }
+            RowLayout {
+                Layout.fillWidth: true
+                Label {
+                    Layout.fillWidth: true
+                    text: card.priceText + " " + card.currency
+                    font.bold: true
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 10
+                    color: card.outOfStock ? AppTheme.mutedText : AppTheme.primary
+                }
+                Rectangle {
+                    width: 30
+                    height: 30
+                    radius: 8
+                    color: card.blocked ? AppTheme.border : AppTheme.primary
+                    MaterialIcon {
+                        anchors.centerIn: parent
+                        icon: card.blocked ? "\ue14b" : "\ue854"
+                        size: 18
+                        color: card.blocked ? AppTheme.mutedText : "white"
+                    }
+                }
+            }
+        }
+    }
+
+    component ProductRow: Rectangle {
+        id: row
+        required property int index
+        required property string name
+        required property string category
+        required property string priceText
+        required property string stockText
+        required property bool outOfStock
+        required property bool lowStock
+        property string currency
+        signal tapped()
+
+        objectName: "productRow"
+        height: 76
+        radius: 12
+        color: AppTheme.card
+        border.color: AppTheme.border
+        MouseArea { anchors.fill: parent; onClicked: row.tapped() }
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 10
+            Rectangle {
+                Layout.preferredWidth: 54
+                Layout.preferredHeight: 54
+                radius: 10
+                color: AppTheme.primaryTint
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue1a1"; color: "#6366F1" }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 2
+                RowLayout {
+                    Label { text: row.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true; color: AppTheme.text }
+                    StockBadge {
+                        text: row.stockText
+                        tone: row.outOfStock ? "#EF4444" : row.lowStock ? "#F97316" : "#10B981"
+                    }
+                }
+                Label { text: row.category; font.pixelSize: 11; color: AppTheme.mutedText }
+                Label {
+                    Layout.alignment: Qt.AlignLeft
+                    text: row.priceText + " " + row.currency
+                    font.bold: true
+                    color: "#6366F1"
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        if (root.sales && root.sales.openCartOnNextBuild) {
+            root.sales.openCartOnNextBuild = false
+            Qt.callLater(viewState.openCheckout)
+        }
+    }
+}

@@ -1,0 +1,253 @@
+#include "presentation/sales/checkout_state.h"
+
+#include <cmath>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/line_edit.h"
+#include "presentation/sales/link_opener.h"
+#include "presentation/sales/post_sale_options.h"
+#include "presentation/sales/sales_controller.h"
+#include "services/settings/currency_service.h"
+
+namespace {
+constexpr double kTierTolerance = 0.01;
+}
+
+CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent)
+    : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator) {
+  const auto bump = [this] {
+    ++m_revision;
+    emit changed();
+  };
+  connect(&sales, &SalesController::checkoutChanged, this, bump);
+  connect(sales.cart(), &QAbstractItemModel::dataChanged, this, bump);
+  connect(&sales, &SalesController::customersChanged, this, &CheckoutState::customersChanged);
+}
+
+QObject* CheckoutState::sales() const {
+  return m_sales;
+}
+
+QAbstractItemModel* CheckoutState::cart() const {
+  return m_sales ? m_sales->cart() : nullptr;
+}
+
+QString CheckoutState::currency() const {
+  return m_currency ? m_currency->currencySymbol() : QString();
+}
+
+QString CheckoutState::amount(double value) const {
+  const QString symbol = currency();
+  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+}
+
+QString CheckoutState::dateText() const {
+  return m_sales ? SmartFormatter::formatDate(m_sales->saleDate()) : QString();
+}
+
+bool CheckoutState::hasCustomer() const {
+  return m_sales && m_sales->selectedCustomer().has_value();
+}
+
+QString CheckoutState::customerName() const {
+  return hasCustomer() ? m_sales->selectedCustomer()->name : QStringLiteral("اختر العميل");
+}
+
+QString CheckoutState::customerPhone() const {
+  if (!hasCustomer()) return {};
+  const QString phone = m_sales->selectedCustomer()->phone;
+  return phone.isEmpty() ? QStringLiteral("بدون رقم هاتف") : phone;
+}
+
+QString CheckoutState::customerBalance() const {
+  return hasCustomer() ? QStringLiteral("الرصيد: ") + amount(m_sales->selectedCustomer()->balance) : QString();
+}
+
+bool CheckoutState::customerOwes() const {
+  return hasCustomer() && m_sales->selectedCustomer()->balance > 0;
+}
+
+double CheckoutState::subtotal() const {
+  return m_sales ? m_sales->cartTotal() : 0;
+}
+
+double CheckoutState::discountAmount() const {
+  if (!m_sales) return 0;
+  return m_sales->discountType() == QLatin1String("percent") ? m_sales->discount() / 100 * subtotal()
+                                                             : m_sales->discount();
+}
+
+double CheckoutState::finalTotal() const {
+  return std::max(subtotal() - discountAmount(), 0.0);
+}
+
+QString CheckoutState::subtotalText() const {
+  return amount(subtotal());
+}
+
+QString CheckoutState::discountLabel() const {
+  if (m_sales && m_sales->discountType() == QLatin1String("percent") && m_sales->discount() > 0)
+    return QStringLiteral("الخصم (") + SmartFormatter::format(m_sales->discount()) + QStringLiteral("%)");
+  return QStringLiteral("الخصم");
+}
+
+QString CheckoutState::discountAmountText() const {
+  return QStringLiteral("- ") + amount(discountAmount());
+}
+
+QString CheckoutState::finalText() const {
+  return amount(finalTotal());
+}
+
+QString CheckoutState::paidText() const {
+  return amount(m_sales ? m_sales->amountPaid() : 0);
+}
+
+QString CheckoutState::remainingText() const {
+  return amount(std::max(finalTotal() - (m_sales ? m_sales->amountPaid() : 0), 0.0));
+}
+
+QVariantList CheckoutState::customers() const {
+  QVariantList rows;
+  if (!m_sales) return rows;
+  for (const PersonModel& customer : m_sales->filteredCustomers())
+    rows << QVariantMap{{QStringLiteral("id"), customer.id.value_or(QString())},
+                        {QStringLiteral("name"), customer.name},
+                        {QStringLiteral("phone"), customer.phone},
+                        {QStringLiteral("balance"), amount(customer.balance)}};
+  return rows;
+}
+
+// Removed lines' delegates may ask once more with a stale or negative row.
+const CartItem* CheckoutState::lineAt(int row) const {
+  return m_sales && row >= 0 && row < m_sales->totalItems() ? &m_sales->cart()->at(row) : nullptr;
+}
+
+QString CheckoutState::quantityText(int row) const {
+  const CartItem* line = lineAt(row);
+  return line ? SmartFormatter::format(line->quantity) : QString();
+}
+
+bool CheckoutState::isCartonLine(int row) const {
+  const CartItem* line = lineAt(row);
+  return line && line->isSubUnit;
+}
+
+QString CheckoutState::unitBadge(int row) const {
+  const CartItem* line = lineAt(row);
+  if (!line) return {};
+  if (line->unitName && !line->unitName->isEmpty()) return *line->unitName;
+  if (line->isSubUnit) return line->cartonLabel();
+  const QString unit = line->product.unit.value_or(QString());
+  return unit.isEmpty() ? QStringLiteral("قطعة") : unit;
+}
+
+QList<CheckoutState::Tier> CheckoutState::tiers(const CartItem& line) {
+  const int m = line.isSubUnit ? line.factor() : 1;
+  QList<Tier> tiers{{QStringLiteral("retail"), QStringLiteral("تجزئة"), line.product.price * m}};
+  if (line.product.priceHalfWholesale > 0)
+    tiers << Tier{QStringLiteral("half_wholesale"), QStringLiteral("نصف جملة"), line.product.priceHalfWholesale * m};
+  if (line.product.priceWholesale > 0)
+    tiers << Tier{QStringLiteral("wholesale"), QStringLiteral("جملة"), line.product.priceWholesale * m};
+  return tiers;
+}
+
+QVariantList CheckoutState::tiersOf(int row) const {
+  QVariantList rows;
+  const CartItem* line = lineAt(row);
+  if (!line) return rows;
+  for (const Tier& tier : tiers(*line))
+    rows << QVariantMap{{QStringLiteral("key"), tier.key},
+                        {QStringLiteral("label"), tier.label},
+                        {QStringLiteral("priceText"), amount(tier.price)},
+                        {QStringLiteral("selected"), std::abs(line->price - tier.price) < kTierTolerance}};
+  return rows;
+}
+
+bool CheckoutState::customSelected(int row) const {
+  const CartItem* line = lineAt(row);
+  if (!line) return false;
+  const QList<Tier> offered = tiers(*line);
+  return std::none_of(offered.begin(), offered.end(),
+                      [&](const Tier& tier) { return std::abs(line->price - tier.price) < kTierTolerance; });
+}
+
+QString CheckoutState::customText(int row) const {
+  return customSelected(row) ? SmartFormatter::format(m_sales->cart()->at(row).price) : QStringLiteral("مخصص");
+}
+
+void CheckoutState::chooseTier(int row, const QString& key) {
+  if (m_sales) m_sales->setPriceTier(row, key);
+}
+
+void CheckoutState::editQuantity(int row) {
+  if (lineAt(row) && m_navigator)
+    m_navigator->showBottomSheet(
+        QStringLiteral("LineEditSheet"),
+        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Quantity))}});
+}
+
+void CheckoutState::editPrice(int row) {
+  if (lineAt(row) && m_navigator)
+    m_navigator->showBottomSheet(
+        QStringLiteral("LineEditSheet"),
+        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Price))}});
+}
+
+void CheckoutState::selectCustomer(const QString& id) {
+  if (!m_sales) return;
+  for (const PersonModel& customer : m_sales->customers())
+    if (customer.id == id) m_sales->setSelectedCustomer(customer);
+}
+
+void CheckoutState::clearCustomer() {
+  if (m_sales) m_sales->setSelectedCustomer(std::nullopt);
+}
+
+bool CheckoutState::clearCart() {
+  if (!m_sales) return true;
+  if (m_sales->clearCart()) return true;
+  detach(askToClearEdit(), lcUi(), QStringLiteral("The checkout's question before clearing an edit"));
+  return false;
+}
+
+QCoro::Task<bool> CheckoutState::askToClearEdit() {
+  QPointer<CheckoutState> self(this);
+  if (!m_navigator) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  const QVariantMap question{
+      {QStringLiteral("title"), QStringLiteral("إفراغ السلة")},
+      {QStringLiteral("message"), QStringLiteral("أنت تعدل فاتورة محفوظة. هل تريد إفراغ السلة وإلغاء التعديل؟")}};
+  auto asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_sales || !answer.toBool()) co_return false;
+  co_return m_sales->clearCart(true);
+}
+
+void CheckoutState::confirm() {
+  detach(handleConfirm(), lcUi(), QStringLiteral("The checkout's confirm"));
+}
+
+QCoro::Task<> CheckoutState::handleConfirm() {
+  QPointer<CheckoutState> self(this);
+  QPointer<SalesController> sales = m_sales;
+  QPointer<Navigator> navigator = m_navigator;
+  if (!sales || sales->totalItems() == 0 || sales->isProcessing()) co_return;
+  const std::optional<PersonModel> customer = sales->selectedCustomer();
+  const std::optional<SaleModel> sale = co_await sales->completeSale();
+  if (!sale || !sales) co_return;
+  const QList<SaleItemModel> lines = co_await sales->getSaleItems(sale->id.value_or(QString()));
+  if (!sales) co_return;
+  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, m_currency, navigator,
+                                      ServiceLocator::findIfRegistered<LinkOpener>());
+  if (self) emit saved();
+  if (navigator)
+    navigator->showDialog(QStringLiteral("PostSaleDialog"),
+                          {{QStringLiteral("options"), QVariant::fromValue(options)}});
+  else
+    delete options;
+}

@@ -1,0 +1,58 @@
+#include "presentation/sales/post_sale_options.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/utils/phone_helper.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/link_opener.h"
+#include "presentation/sales/sales_controller.h"
+#include "services/documents/pdf_service.h"
+#include "services/settings/currency_service.h"
+
+PostSaleOptions::PostSaleOptions(SalesController& sales, SaleModel sale, std::optional<PersonModel> customer,
+                                 QList<SaleItemModel> lines, CurrencyService* currency, Navigator* navigator,
+                                 LinkOpener* links, QObject* parent)
+    : QObject(parent),
+      m_sales(&sales),
+      m_sale(std::move(sale)),
+      m_customer(std::move(customer)),
+      m_lines(std::move(lines)),
+      m_symbol(currency ? currency->currencySymbol() : QString()),
+      m_navigator(navigator),
+      m_links(links) {}
+
+QString PostSaleOptions::invoiceText() const {
+  return QStringLiteral("فاتورة رقم #") + m_sale.displayInvoiceNumber();
+}
+
+void PostSaleOptions::printThermal() {
+  if (m_sales) detach(m_sales->printThermalInvoice(m_sale), lcUi(), QStringLiteral("The post-sale thermal print"));
+}
+
+void PostSaleOptions::printA4() {
+  if (m_sales) detach(m_sales->printSaleInvoice(m_sale), lcUi(), QStringLiteral("The post-sale A4 print"));
+}
+
+QString PostSaleOptions::whatsAppUrl() const {
+  if (!m_customer) return {};
+  // The balance stored with the sale; without one the customer's as remembered at confirm, before the sale.
+  const std::optional<double> previous =
+      m_sale.previousBalance ? m_sale.previousBalance : std::optional<double>(m_customer->balance);
+  const QString message = PdfService::getSaleInvoiceText(m_customer, m_lines, previous, m_sale, m_symbol);
+  return PhoneHelper::getWhatsAppUrl(m_customer->phone, message);
+}
+
+void PostSaleOptions::sendWhatsApp() {
+  const QString url = whatsAppUrl();
+  if (url.isEmpty()) {
+    showError(QStringLiteral("تنبيه"), QStringLiteral("لا يوجد رقم هاتف صالح للعميل لإرسال الفاتورة"));
+    return;
+  }
+  if (!m_links || !m_links->open(QUrl(url)))
+    showError(QStringLiteral("خطأ"), QStringLiteral("لا يمكن فتح تطبيق واتساب"));
+}
+
+void PostSaleOptions::showError(const QString& title, const QString& message) {
+  if (m_navigator)
+    m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
+}

@@ -1,0 +1,165 @@
+#include "presentation/sales/sales_view_state.h"
+
+#include <QJsonValue>
+
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/checkout_state.h"
+#include "presentation/sales/product_grid_model.h"
+#include "presentation/sales/quick_sale_form.h"
+#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/unit_choice.h"
+#include "services/auth/auth_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+
+namespace {
+constexpr double kNarrowWidth = 800;
+constexpr double kMediumWidth = 1200;
+}  // namespace
+
+namespace {
+// The controller is built over the local repository: without one (no store yet) the screen shows only its gate.
+SalesController* registeredSales() {
+  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SalesController>()
+                                                         : nullptr;
+}
+}  // namespace
+
+SalesViewState::SalesViewState(QObject* parent)
+    : SalesViewState(registeredSales(), ServiceLocator::findIfRegistered<AuthService>(),
+                     ServiceLocator::findIfRegistered<SettingsService>(),
+                     ServiceLocator::findIfRegistered<CurrencyService>(), ServiceLocator::findIfRegistered<Navigator>(),
+                     parent) {}
+
+SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings,
+                               CurrencyService* currency, Navigator* navigator, QObject* parent)
+    : QObject(parent),
+      m_sales(sales),
+      m_auth(auth),
+      m_settings(settings),
+      m_currency(currency),
+      m_navigator(navigator) {
+  if (m_sales) {
+    m_products = std::make_unique<ProductGridModel>(*m_sales, m_settings);
+    connect(m_sales, &SalesController::checkoutChanged, this, &SalesViewState::cartChanged);
+    connect(m_sales->cart(), &QAbstractItemModel::dataChanged, this, &SalesViewState::cartChanged);
+  }
+  if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &SalesViewState::canSellChanged);
+  if (m_settings) connect(m_settings, &SettingsService::posLayoutModeChanged, this, &SalesViewState::layoutModeChanged);
+  if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SalesViewState::currencyChanged);
+}
+
+SalesViewState::~SalesViewState() = default;
+
+QObject* SalesViewState::sales() const {
+  return m_sales;
+}
+
+QAbstractItemModel* SalesViewState::products() const {
+  return m_products.get();
+}
+
+QAbstractItemModel* SalesViewState::cart() const {
+  return m_sales ? m_sales->cart() : nullptr;
+}
+
+bool SalesViewState::canSell() const {
+  return m_sales && m_auth && m_auth->hasPermission(kSalesPermission);
+}
+
+QString SalesViewState::layoutMode() const {
+  return m_settings ? m_settings->posLayoutMode() : QStringLiteral("grid3");
+}
+
+void SalesViewState::setLayoutMode(const QString& mode) {
+  if (m_settings) m_settings->setPosLayoutMode(mode);
+}
+
+QString SalesViewState::currency() const {
+  return m_currency ? m_currency->currencySymbol() : QString();
+}
+
+QString SalesViewState::totalText() const {
+  return m_sales ? amount(m_sales->cartTotal()) : QString();
+}
+
+int SalesViewState::lineCount() const {
+  return m_sales ? m_sales->totalItems() : 0;
+}
+
+int SalesViewState::columnsFor(const QString& layout, double windowWidth) {
+  const int base = layout == QLatin1String("grid2") ? 2 : layout == QLatin1String("grid4") ? 4 : 3;
+  const int bonus = windowWidth <= kNarrowWidth ? 0 : windowWidth <= kMediumWidth ? 2 : 3;
+  return base + bonus;
+}
+
+int SalesViewState::spacingFor(const QString& layout) {
+  return layout == QLatin1String("grid4") ? 8 : 12;
+}
+
+double SalesViewState::aspectFor(const QString& layout) {
+  return layout == QLatin1String("grid2") ? 0.8 : layout == QLatin1String("grid4") ? 0.72 : 0.75;
+}
+
+QString SalesViewState::amount(double value) const {
+  const QString symbol = currency();
+  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+}
+
+QString SalesViewState::quantityText(double value) {
+  return SmartFormatter::formatDecimal(value);
+}
+
+bool SalesViewState::opensUnitSheet(const ProductModel& product, bool fromList) {
+  if (product.conversionFactor > 1) return true;
+  const QString unit = product.unit.value_or(QString());
+  if (fromList)
+    return unit.contains(QStringLiteral("كرتونة")) || unit.contains(QStringLiteral("صندوق")) ||
+           unit.contains(QStringLiteral("جالون")) || unit.contains(QStringLiteral("كرتون"));
+  return !product.subUnitName.value_or(QString()).trimmed().isEmpty() || unit.contains(QStringLiteral("كرتونة")) ||
+         unit.contains(QStringLiteral("صندوق"));
+}
+
+void SalesViewState::tapProduct(int row, bool fromList) {
+  if (!m_sales || !m_products || row < 0 || row >= m_products->rowCount()) return;
+  const ProductModel product = m_products->productAt(row);
+  if (m_products->isBlocked(row)) {
+    if (m_navigator)
+      m_navigator->showSnackbar({.title = fromList ? QStringLiteral("تنبيه") : QStringLiteral("نفاد الكمية"),
+                                 .message = fromList ? QStringLiteral("المنتج غير متوفر في المخزون")
+                                                     : QStringLiteral("هذا المنتج غير متوفر في المخزون حالياً"),
+                                 .tone = SnackbarRequest::Tone::Error,
+                                 .atBottom = !fromList});
+    return;
+  }
+  if (opensUnitSheet(product, fromList)) {
+    if (m_navigator)
+      m_navigator->showBottomSheet(
+          QStringLiteral("UnitSheet"),
+          {{QStringLiteral("choice"),
+            QVariant::fromValue(new UnitChoice(*m_sales, product, m_settings, m_currency, m_navigator))}});
+    return;
+  }
+  m_sales->addToCart(product);
+}
+
+void SalesViewState::openCheckout() {
+  if (!m_sales || !m_navigator) return;
+  m_navigator->showBottomSheet(
+      QStringLiteral("CheckoutSheet"),
+      {{QStringLiteral("checkout"), QVariant::fromValue(new CheckoutState(*m_sales, m_currency, m_navigator))}});
+}
+
+void SalesViewState::openQuickSale() {
+  if (m_sales && m_navigator)
+    m_navigator->showBottomSheet(
+        QStringLiteral("QuickSaleSheet"),
+        {{QStringLiteral("form"), QVariant::fromValue(new QuickSaleForm(*m_sales, m_navigator))}});
+}
+
+void SalesViewState::clearCart() {
+  if (m_sales) m_sales->clearCart();
+}

@@ -1,0 +1,571 @@
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/service_locator.h"
+#include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/view_files.h"
+#include "presentation/sales/checkout_state.h"
+#include "presentation/sales/line_edit.h"
+#include "presentation/sales/link_opener.h"
+#include "presentation/sales/product_grid_model.h"
+#include "presentation/sales/quick_sale_form.h"
+#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/sales_view_state.h"
+#include "presentation/sales/unit_choice.h"
+#include "recording_url_launcher.h"
+#include "repository_fixture.h"
+#include "root_window_fixture.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "store_generator.h"
+#include "test_account.h"
+
+namespace {
+
+QJsonObject product(const QString& id, const QString& name, double stock, double price, int factor = 1,
+                    double wholesale = 0, double halfWholesale = 0) {
+  return {{"id", id},
+          {"name", name},
+          {"price", price},
+          {"cost_price", 1},
+          {"stock", stock},
+          {"conversion_factor", factor},
+          {"category", "مشروبات"},
+          {"price_wholesale", wholesale},
+          {"price_half_wholesale", halfWholesale},
+          {"barcode", "6221" + id}};
+}
+
+// The invoices and receipts handed to printing, in place of the printer.
+struct RecordedDocuments : SaleDocuments {
+  int invoices = 0;
+  int receipts = 0;
+  QCoro::Task<> showInvoice(std::optional<PersonModel>, QList<SaleItemModel>, SaleModel,
+                            std::optional<double>) override {
+    ++invoices;
+    co_return;
+  }
+  QCoro::Task<> printReceipt(std::optional<PersonModel>, QList<SaleItemModel>, std::optional<double>,
+                             SaleModel) override {
+    ++receipts;
+    co_return;
+  }
+};
+
+// The point of sale in a window of its own over the navigator's layers, right to left as the program shows it.
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+Window {
+    width: 1280
+    height: 800
+    visible: true
+    color: AppTheme.background
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    property alias homeSource: frame.homeSource
+    function setDark(dark) { AppTheme.dark = dark }
+    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+// The point-of-sale screens on a real store with the real controller: the permission gate, the grid's columns and
+// stock marks, a whole sale by keys and clicks from a scanned barcode to the post-sale dialog, the unit sheet's
+// figures, the checkout's tiers, the line sheets' refusals, and pictures of each in both looks. One window serves
+// every test.
+class TestSalesScreens : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<TestAccount> m_account;
+  std::unique_ptr<SharedSettingsService> m_shared;
+  std::unique_ptr<SettingsService> m_settings;
+  std::unique_ptr<CurrencyService> m_currency;
+  RecordedDocuments m_documents;
+  RecordingUrlLauncher m_launcher;
+  Navigator* m_navigator = nullptr;
+  SalesController* m_sales = nullptr;
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+  QStringList m_warnings;
+
+  SalesController& pos() { return *m_sales; }
+
+  // The first visible item of that name.
+  QQuickItem* named(const QString& name, QQuickItem* under = nullptr) {
+    QQuickItem* root = under ? under : m_window->contentItem();
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (!child->isVisible()) continue;
+      if (QQuickItem* found = named(name, child)) return found;
+    }
+    return nullptr;
+  }
+  QList<QQuickItem*> allNamed(const QString& name, QQuickItem* under = nullptr) {
+    QList<QQuickItem*> found;
+    QQuickItem* root = under ? under : m_window->contentItem();
+    if (root->objectName() == name && root->isVisible()) found << root;
+    for (QQuickItem* child : root->childItems())
+      if (child->isVisible()) found << allNamed(name, child);
+    return found;
+  }
+  // Scrolls the sheets' content until the item shows, then clicks its centre.
+  void click(QQuickItem* item) {
+    QVERIFY(item);
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      auto* content = up->property("contentItem").value<QQuickItem*>();
+      const double top = item->mapToItem(content, QPointF(0, 0)).y();
+      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  QQuickItem* topRoute() { return m_navigator->topRoute(); }
+  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
+  void type(QQuickItem* field, const QString& text) {
+    QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("input"));
+    QVERIFY(input);
+    input->forceActiveFocus();
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    for (const QChar c : text) {
+      const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+      QTest::sendKeyEvent(QTest::Click, m_window, key, QString(c), Qt::NoModifier);
+    }
+  }
+  // Until the top sheet has slid in.
+  void waitForSheet() {
+    QTRY_VERIFY(topRoute());
+    QQuickItem* panel = named("sheetPanel", topRoute());
+    QVERIFY(panel);
+    QTRY_VERIFY(qAbs(panel->y() + panel->height() - topRoute()->height() - 24) < 1);
+  }
+  void picture(const QString& name) {
+    const QImage image = m_window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(QStringLiteral("screenshots/pos_%1.png").arg(name)));
+  }
+  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
+  int savedSales() { return int(cachedTable("sales").size()); }
+  void grantSales(bool granted) {
+    m_account->setProfile(
+        {{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", QJsonObject{{"sales", granted}}}});
+  }
+
+ private slots:
+  void initTestCase() {
+    RootWindowFixture::keepGlDriverLoaded();
+    prepareAppearance();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    setUpRepository();
+    resetRepository();
+    generateStore(*db, StoreSize::small());
+    seed("persons",
+         {{{"id", "c1"}, {"name", "Sami Haddad"}, {"phone", "01012345678"}, {"type", "customer"}, {"balance", 50}}});
+    seed("products", {product("p1", "شاي العروسة ناعم", 30, 5, 12, 4),
+                      product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11), product("p3", "سكر الأسرة", 0, 20)});
+    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
+    m_account = std::make_unique<TestAccount>(m_preferences.get());
+    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
+    m_shared =
+        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
+    awaitTask(m_settings->init());
+    m_settings->toggleShowOutOfStockInPos(true);
+    m_currency = std::make_unique<CurrencyService>(*m_preferences);
+    m_navigator = ServiceLocator::put(new Navigator(this));
+    ServiceLocator::put(new LinkOpener(m_launcher, this));
+    m_sales = ServiceLocator::put(new SalesController(
+        SalesServices{
+            .repository = *repo,
+            .settings = m_settings.get(),
+            .maySell = [this] { return m_account->auth.hasPermission(QStringLiteral("sales")); },
+            .currency = m_currency.get(),
+            .documents = &m_documents,
+            .navigator = m_navigator,
+        },
+        this));
+    ServiceLocator::put(repo.get());
+    ServiceLocator::put(&m_account->auth);
+    ServiceLocator::put(m_settings.get());
+    ServiceLocator::put(m_currency.get());
+    awaitTask(m_sales->loadData());
+
+    prepareEngine(m_engine);
+    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
+      for (const QQmlError& error : errors) m_warnings << error.toString();
+    });
+    QQmlComponent host(&m_engine);
+    host.setData(kHost, QUrl(QStringLiteral("qrc:/sales_screens_host.qml")));
+    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("SalesView")}});
+    QVERIFY2(window, qPrintable(host.errorString()));
+    m_window = qobject_cast<QQuickWindow*>(window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(named("salesContent"));
+  }
+
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+
+  void cleanup() {
+    m_navigator->popToRoot();
+    m_navigator->closeAllSnackbars();
+    pos().clearCart(true);
+    pos().setProductSearch({});
+    pos().setSelectedCategory(ProductCatalogue::kAllCategories);
+    m_window->resize(1280, 800);
+    setDark(false);
+    waitForNoRoute();
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+  }
+
+  void cleanupTestCase() {
+    delete m_window;
+    m_window = nullptr;
+  }
+
+  // Taking the permission away shows the refusal at once, and giving it back shows the screen, without navigating.
+  void thePermissionGateFollowsTheProfile() {
+    grantSales(false);
+    QTRY_VERIFY(named("permissionGate"));
+    QVERIFY(!named("salesContent"));
+    picture("permission_gate");
+    grantSales(true);
+    QTRY_VERIFY(named("salesContent"));
+    QVERIFY(!named("permissionGate"));
+    m_account->setProfile({{"id", "me"}});
+  }
+
+  void gridColumnsFollowTheWindow_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<int>("columns");
+    QTest::newRow("800: no bonus") << "grid3" << 800.0 << 3;
+    QTest::newRow("1200: two more") << "grid3" << 1200.0 << 5;
+    QTest::newRow("1201: three more") << "grid3" << 1201.0 << 6;
+    QTest::newRow("two-column grid, wide") << "grid2" << 1201.0 << 5;
+    QTest::newRow("four-column grid, medium") << "grid4" << 1000.0 << 6;
+    QTest::newRow("an unknown layout counts as three") << "mosaic" << 800.0 << 3;
+  }
+  void gridColumnsFollowTheWindow() {
+    QFETCH(QString, layout);
+    QFETCH(double, width);
+    QFETCH(int, columns);
+    QCOMPARE(SalesViewState::columnsFor(layout, width), columns);
+  }
+
+  // The grid on screen takes its columns from the window's width.
+  void theGridOnScreenHasThoseColumns() {
+    m_window->resize(1201, 800);
+    QTRY_COMPARE(named("productGrid")->property("columns").toInt(), 6);
+    m_window->resize(800, 800);
+    QTRY_COMPARE(named("productGrid")->property("columns").toInt(), 3);
+  }
+
+  // "نفد" at 0 and refused; 7 with a threshold of 10 is low and reads 7.0.
+  void stockMarks() {
+    pos().setProductSearch(QStringLiteral("سكر الأسرة"));
+    pos().filterProducts();
+    auto* products = qobject_cast<ProductGridModel*>(named("productGrid")->property("model").value<QObject*>());
+    QVERIFY(products);
+    QTRY_COMPARE(products->rowCount(), 1);
+    const QModelIndex out = products->index(0);
+    QCOMPARE(out.data(ProductGridModel::StockTextRole).toString(), QStringLiteral("نفد"));
+    QVERIFY(out.data(ProductGridModel::BlockedRole).toBool());
+    QTRY_VERIFY(named("productCard"));
+    click(named("productCard"));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(pos().totalItems(), 0);
+
+    pos().setProductSearch(QStringLiteral("بن البرازيلي"));
+    pos().filterProducts();
+    QTRY_COMPARE(products->rowCount(), 1);
+    QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7.0"));
+    QVERIFY(products->index(0).data(ProductGridModel::LowStockRole).toBool());
+    QVERIFY(!products->index(0).data(ProductGridModel::OutOfStockRole).toBool());
+  }
+
+  // The unit sheet of 12 pieces a carton at 5, wholesale 4, with 30 in stock; without the wholesale price the carton
+  // costs 60; with 11 pieces no whole carton is available and the choice is refused.
+  void unitSheetFigures() {
+    ProductModel tea = ProductModel::fromMap(product("p1", "شاي العروسة ناعم", 30, 5, 12, 4));
+    UnitChoice choice(pos(), tea, m_settings.get(), m_currency.get(), m_navigator);
+    QCOMPARE(choice.basePrice().section(u' ', -1), QStringLiteral("5.00"));
+    QCOMPARE(choice.baseAvailable(), QStringLiteral("متوفر: 30.0 قطعة"));
+    QCOMPARE(choice.cartonPrice().section(u' ', -1), QStringLiteral("48.00"));
+    QCOMPARE(choice.cartonAvailable(), QStringLiteral("متوفر: 2 كرتونة"));
+    QCOMPARE(choice.factorLine(), QStringLiteral("(12 قطعة)"));
+    QCOMPARE(choice.baseTitle(), QStringLiteral("بـ قطعة"));
+    QCOMPARE(choice.cartonTitle(), QStringLiteral("بالـ كرتونة"));
+
+    tea.priceWholesale = 0;
+    QCOMPARE(UnitChoice(pos(), tea, nullptr, nullptr, nullptr).cartonPrice(), QStringLiteral("60.00"));
+    tea.stock = 11;
+    UnitChoice short_(pos(), tea, m_settings.get(), nullptr, m_navigator);
+    QVERIFY(short_.noFullCarton());
+    short_.chooseCarton();
+    QCOMPARE(pos().totalItems(), 0);
+    QTRY_VERIFY(m_navigator->snackbar());
+  }
+
+  // A whole cash sale by keys and clicks: a USB scanner types the barcode and Enter into the search box, a carton
+  // is picked in the unit sheet, a quantity raised, the checkout opened, partial with a paid amount and a customer,
+  // confirmed once, and the post-sale dialog offers its three ways; the sale is in the store once.
+  void aWholeSaleThroughTheScreens() {
+    const int before = savedSales();
+    QQuickItem* search = named("productSearch");
+    type(search, QStringLiteral("6221p2"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(pos().totalItems(), 1);
+    QCOMPARE(pos().cart()->at(0).product.name, QStringLiteral("بن البرازيلي محوج"));
+    QTRY_COMPARE(pos().productSearch(), QString());
+
+    type(search, QStringLiteral("العروسة"));
+    QTRY_COMPARE(int(pos().filteredProducts().size()), 1);
+    QTRY_VERIFY(named("productCard"));
+    click(named("productCard"));
+    QTRY_VERIFY(topRoute() && named("cartonOption", topRoute()));
+    waitForSheet();
+    picture("unit_sheet");
+    click(named("cartonOption", topRoute()));
+    QTRY_COMPARE(pos().totalItems(), 2);
+    QVERIFY(pos().cart()->at(1).isSubUnit);
+    waitForNoRoute();
+
+    QTRY_VERIFY(named("cartSummary"));
+    click(named("openCart"));
+    QTRY_VERIFY(topRoute() && named("confirmSale", topRoute()));
+    QQuickItem* sheet = topRoute();
+    click(allNamed("plus", sheet).at(0));
+    QTRY_COMPARE(pos().cart()->at(0).quantity, 2.0);
+
+    click(named("payment_partial", sheet));
+    QTRY_VERIFY(named("paidAmount", sheet));
+    type(named("paidAmount", sheet), QStringLiteral("30"));
+    QTRY_COMPARE(pos().amountPaid(), 30.0);
+    click(named("customerBox", sheet));
+    QTRY_VERIFY(named("customer_c1", sheet));
+    click(named("customer_c1", sheet));
+    QTRY_VERIFY(pos().selectedCustomer());
+    waitForSheet();
+    picture("checkout");
+
+    click(named("confirmSale", sheet));
+    click(named("confirmSale", sheet));
+    QTRY_VERIFY(topRoute() && named("whatsApp", topRoute()));
+    QCOMPARE(savedSales(), before + 1);
+    QCOMPARE(pos().totalItems(), 0);
+    QVERIFY(named("thermalPrint", topRoute()));
+    QVERIFY(named("a4Print", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
+    picture("post_sale");
+
+    click(named("whatsApp", topRoute()));
+    QTRY_COMPARE(m_launcher.opened.size(), 1);
+    QVERIFY(m_launcher.opened[0].toString().contains(QStringLiteral("201012345678")));
+    click(named("a4Print", topRoute()));
+    QTRY_COMPARE(m_documents.invoices, 1);
+    QVERIFY(named("whatsApp", topRoute()));
+    click(named("thermalPrint", topRoute()));
+    QTRY_COMPARE(m_documents.receipts, 1);
+    waitForNoRoute();
+    QCOMPARE(savedSales(), before + 1);
+  }
+
+  // Customers by Latin letters in any case and by the phone's digits, with or without the trunk 0, in either digit
+  // set.
+  void customerSearch_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("small letters") << "sami" << true;
+    QTest::newRow("capitals") << "HADDAD" << true;
+    QTest::newRow("the phone with its trunk 0") << "01012345678" << true;
+    QTest::newRow("without it") << "1012345678" << true;
+    QTest::newRow("Arabic-Indic digits") << "٠١٠١٢٣٤٥" << true;
+    QTest::newRow("another name") << "Samir" << false;
+  }
+  void customerSearch() {
+    QFETCH(QString, typed);
+    QFETCH(bool, found);
+    pos().setCustomerSearch(typed);
+    const QList<PersonModel>& shown = pos().filteredCustomers();
+    QCOMPARE(std::any_of(shown.begin(), shown.end(), [](const PersonModel& c) { return c.id == QStringLiteral("c1"); }),
+             found);
+    pos().setCustomerSearch({});
+  }
+
+  // A tier is highlighted within 0.01 of the line's price; otherwise the custom chip shows the price.
+  void tiersWithinACent_data() {
+    QTest::addColumn<double>("price");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<QString>("custom");
+    QTest::newRow("retail, 0.005 off") << 12.505 << "retail"
+                                       << "مخصص";
+    QTest::newRow("the half-wholesale price") << 11.0 << "half_wholesale"
+                                              << "مخصص";
+    QTest::newRow("0.02 off: custom") << 12.52 << ""
+                                      << "12.52";
+  }
+  void tiersWithinACent() {
+    QFETCH(double, price);
+    QFETCH(QString, selected);
+    QFETCH(QString, custom);
+    pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
+    QCOMPARE(pos().setLinePrice(0, price, true), SalesController::PriceChange::Set);
+    CheckoutState checkout(pos(), nullptr, m_navigator);
+    QStringList highlighted;
+    for (const QVariant& tier : checkout.tiersOf(0))
+      if (tier.toMap().value("selected").toBool()) highlighted << tier.toMap().value("key").toString();
+    QCOMPARE(highlighted.join(','), selected);
+    QCOMPARE(checkout.customText(0), custom);
+  }
+
+  // A carton line of 12 pieces at 5 offers retail at 60; without other prices only retail and the custom chip.
+  void cartonTiers() {
+    pos().addToCart(ProductModel::fromMap(product("p9", "مياه", 100, 5, 12)), true);
+    CheckoutState checkout(pos(), nullptr, m_navigator);
+    const QVariantList tiers = checkout.tiersOf(0);
+    QCOMPARE(tiers.size(), 1);
+    QCOMPARE(tiers[0].toMap().value("priceText").toString(), QStringLiteral("60"));
+    QCOMPARE(checkout.unitBadge(0), QStringLiteral("كرتونة"));
+  }
+
+  // What the line sheets do with a typed text: an empty field keeps the line and closes, unreadable text and a
+  // quantity beyond the stock keep the sheet open with the reason, 0 removes the line.
+  void lineSheetsReadTheTypedText_data() {
+    QTest::addColumn<bool>("price");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<double>("figure");
+    QTest::newRow("empty quantity") << false << "" << true << 1 << 1.0;
+    QTest::newRow("two quantities") << false << "2" << true << 1 << 2.0;
+    QTest::newRow("Arabic-Indic digits") << false << "٣" << true << 1 << 3.0;
+    QTest::newRow("letters") << false << "abc" << false << 1 << 1.0;
+    QTest::newRow("beyond the stock") << false << "8" << false << 1 << 1.0;
+    QTest::newRow("negative") << false << "-1" << false << 1 << 1.0;
+    QTest::newRow("zero removes") << false << "0" << true << 0 << 0.0;
+    QTest::newRow("a new price") << true << "11.75" << true << 1 << 11.75;
+    QTest::newRow("an unreadable price") << true << "1.2.3" << false << 1 << 12.5;
+  }
+  void lineSheetsReadTheTypedText() {
+    QFETCH(bool, price);
+    QFETCH(QString, typed);
+    QFETCH(bool, closes);
+    QFETCH(int, lines);
+    QFETCH(double, figure);
+    pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
+    LineEdit edit(pos(), 0, price ? LineEdit::Field::Price : LineEdit::Field::Quantity);
+    QCOMPARE(edit.confirm(typed), closes);
+    QCOMPARE(edit.message().isEmpty(), closes);
+    QCOMPARE(pos().totalItems(), lines);
+    if (lines) QCOMPARE(price ? pos().cart()->at(0).price : pos().cart()->at(0).quantity, figure);
+  }
+
+  // What the quick-sale sheet accepts: a name and a price at least; an empty quantity is 1 and an empty cost 0;
+  // unreadable numbers are refused with the reason, never read as 0 or 1.
+  void quickSaleReadsItsFields_data() {
+    QTest::addColumn<QStringList>("fields");  // name, price, quantity, cost, unit
+    QTest::addColumn<bool>("added");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("quantity");
+    QTest::newRow("name and price") << QStringList{"خدمة توصيل", "25", "", "", ""} << true << 25.0 << 1.0;
+    QTest::newRow("all fields") << QStringList{"كيس ثلج", "7.5", "3", "4", "كيس"} << true << 7.5 << 3.0;
+    QTest::newRow("Arabic-Indic price") << QStringList{"خدمة", "١٥", "", "", ""} << true << 15.0 << 1.0;
+    QTest::newRow("no price") << QStringList{"خدمة", "  ", "", "", ""} << false << 0.0 << 0.0;
+    QTest::newRow("no name") << QStringList{" ", "25", "", "", ""} << false << 0.0 << 0.0;
+    QTest::newRow("letters for a price") << QStringList{"خدمة", "abc", "", "", ""} << false << 0.0 << 0.0;
+    QTest::newRow("a zero quantity") << QStringList{"خدمة", "5", "0", "", ""} << false << 0.0 << 0.0;
+  }
+  void quickSaleReadsItsFields() {
+    QFETCH(QStringList, fields);
+    QFETCH(bool, added);
+    QFETCH(double, price);
+    QFETCH(double, quantity);
+    QuickSaleForm form(pos(), nullptr);
+    QCOMPARE(form.add(fields[0], fields[1], fields[2], fields[3], fields[4]), added);
+    QCOMPARE(pos().totalItems(), added ? 1 : 0);
+    QCOMPARE(form.message().isEmpty(), added);
+    if (!added) return;
+    QCOMPARE(pos().cart()->at(0).price, price);
+    QCOMPARE(pos().cart()->at(0).quantity, quantity);
+    QVERIFY(!pos().cart()->at(0).product.id);
+  }
+
+  // Two entries under one name on screen make two lines, and the fields are emptied after each.
+  void quickSaleAddsSeparateLines() {
+    click(named("quickSaleButton"));
+    QTRY_VERIFY(topRoute() && named("quickAdd", topRoute()));
+    for (int round = 0; round < 2; ++round) {
+      type(named("quickName", topRoute())->findChild<QQuickItem*>("field"), QStringLiteral("Delivery"));
+      type(named("quickPrice", topRoute())->findChild<QQuickItem*>("field"), QStringLiteral("10"));
+      click(named("quickAdd", topRoute()));
+      QTRY_COMPARE(pos().totalItems(), round + 1);
+    }
+    QCOMPARE(named("quickName", topRoute())->findChild<QQuickItem*>("field")->property("text").toString(), QString());
+  }
+
+  // The refused quantity on screen: the sheet stays with its message.
+  void aRefusedQuantityKeepsTheSheetOpen() {
+    pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
+    CheckoutState checkout(pos(), m_currency.get(), m_navigator);
+    checkout.editQuantity(0);
+    QTRY_VERIFY(topRoute() && named("lineConfirm", topRoute()));
+    type(named("lineField", topRoute()), QStringLiteral("50"));
+    click(named("lineConfirm", topRoute()));
+    QTRY_VERIFY(named("lineMessage", topRoute()));
+    QCOMPARE(m_navigator->depth(), 1);
+    QCOMPARE(pos().cart()->at(0).quantity, 1.0);
+    m_navigator->closeTopRoute();
+    checkout.editPrice(0);
+    QTRY_VERIFY(topRoute() && named("lineConfirm", topRoute()));
+    waitForSheet();
+    picture("price_sheet");
+  }
+
+  // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
+  void pictures_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("width");
+    QTest::newRow("light wide") << false << 1280;
+    QTest::newRow("dark wide") << true << 1280;
+    QTest::newRow("light narrow") << false << 600;
+    QTest::newRow("dark narrow") << true << 600;
+  }
+  void pictures() {
+    QFETCH(bool, dark);
+    QFETCH(int, width);
+    setDark(dark);
+    m_window->resize(width, 800);
+    const QList<ProductModel> products = pos().products();
+    for (int i = 0; i < 8 && i < products.size(); ++i)
+      if (products[i].stock > 0) pos().addToCart(products[i]);
+    QTRY_VERIFY(named("cartSummary"));
+    const QString name = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", width > 800 ? "wide" : "narrow");
+    picture("screen_" + name);
+    click(named("openCart"));
+    waitForSheet();
+    picture("checkout_" + name);
+  }
+};
+
+QTEST_MAIN(TestSalesScreens)
+#include "tst_sales_screens.moc"
