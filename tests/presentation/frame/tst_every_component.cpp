@@ -8,6 +8,8 @@
 
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/settings/display_preferences_state.h"
+#include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
@@ -103,6 +105,20 @@ class EveryComponentTest : public QObject {
       return {{"tabs", tabs}, {"currentIndex", 0}, {"extended", true}, {"unreadBadge", "3"}};
     if (name == "LogoutDialog") return {{"pendingCount", 2}, {"pendingText", "عمليتان"}};
     if (name == "ShimmerBox") return {{"area", QVariant::fromValue(create("ShimmerArea", {}, owner))}};
+    if (name == "CurrencyPickerSheet") return {{"hub", QVariant::fromValue(new SettingsHubState(owner))}};
+    if (name == "LayoutModeDialog" || name == "FooterDialog" || name == "PaperSizeDialog" || name == "PrinterDialog")
+      return {{"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))}};
+    if (name == "StepperSheet")
+      return {{"heading", "تنبيه المخزون المنخفض"},
+              {"explanation", "اختر الكمية"},
+              {"minimum", 1},
+              {"maximum", 1000},
+              {"step", 1},
+              {"decimals", 0},
+              {"value", 10},
+              {"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))},
+              {"saveMethod", "saveLowStockThreshold"}};
+    if (name == "BiometricNoticeDialog") return {{"google", false}};
     return {};
   }
 

@@ -139,10 +139,13 @@ Item {
             select(data.index)
             compare(root.findNamed(mainView(), "shellTitle").text, data.title)
             const screen = tabScreen()
-            compare(root.findNamed(screen, "placeholderView").text, data.title)
-            // The dashboard's placeholder carries the what's-new card, the settings' one the logout entry.
+            // The settings tab is built (with its logout row); the others still show their placeholders, the
+            // dashboard's with the what's-new card.
+            if (data.index === 2)
+                verify(root.findNamed(screen, "logoutTile") !== null)
+            else
+                compare(root.findNamed(screen, "placeholderView").text, data.title)
             compare(root.findNamed(screen, "updateCard") !== null, data.index === 0)
-            compare(root.findNamed(screen, "logoutEntry") !== null, data.index === 2)
         }
 
         function test_bellBadgeShowsTheUnreadCount_data() {
