@@ -3,9 +3,11 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// Before a restore replaces everything on this device; closes with true for "استعادة الآن".
+// Before a restore replaces everything on this device; "استعادة الآن" closes it and starts the restore.
 AppDialog {
     id: root
+
+    required property BackupSettingsState backup
 
     Rectangle {
         width: parent.width
@@ -92,7 +94,11 @@ AppDialog {
             text: "استعادة الآن"
             font.bold: true
             Material.accent: "#F59E0B"
-            onClicked: root.close(true)
+            onClicked: {
+                const backup = root.backup
+                root.close(true)
+                backup.restore()
+            }
         }
     }
     Item { width: parent.width; height: 16 }

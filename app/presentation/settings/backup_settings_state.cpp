@@ -23,7 +23,11 @@ void BackupSettingsState::exportJson() {
 }
 
 void BackupSettingsState::askRestore() {
-  detach(confirmAndRestore(), lcBackup(), QStringLiteral("[BackupSettingsView] The restore"));
+  if (m_navigator) m_navigator->showDialog(kRestoreDialog, {{QStringLiteral("backup"), QVariant::fromValue(this)}});
+}
+
+void BackupSettingsState::restore() {
+  detach(runRestore(), lcBackup(), QStringLiteral("[BackupSettingsView] The restore"));
 }
 
 QCoro::Task<void> BackupSettingsState::runExport(bool spreadsheet) {
@@ -42,16 +46,6 @@ QCoro::Task<void> BackupSettingsState::runExport(bool spreadsheet) {
   setLoading(false);
   showResult(result,
              spreadsheet ? QStringLiteral("تم تصدير أرشيف الإكسيل بنجاح") : QStringLiteral("تم تصدير نسخة JSON بنجاح"));
-}
-
-QCoro::Task<void> BackupSettingsState::confirmAndRestore() {
-  if (!m_navigator) co_return;
-  QPointer<BackupSettingsState> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (the task named before its await).
-  QCoro::Task<QVariant> asking = m_navigator->openDialog(kRestoreDialog);
-  const QVariant answer = co_await std::move(asking);
-  if (!self || !answer.toBool()) co_return;
-  co_await runRestore();
 }
 
 QCoro::Task<void> BackupSettingsState::runRestore() {

@@ -30,14 +30,14 @@ class APP_EXPORT BackupSettingsState : public ViewState {
 
   Q_INVOKABLE void exportSpreadsheet();
   Q_INVOKABLE void exportJson();
-  // Asks first; "استعادة الآن" runs the restore.
+  // Asks first; its "استعادة الآن" calls restore().
   Q_INVOKABLE void askRestore();
+  Q_INVOKABLE void restore();
 
   QCoro::Task<void> runExport(bool spreadsheet);
   QCoro::Task<void> runRestore();
 
  private:
-  QCoro::Task<void> confirmAndRestore();
   // Green "نجاح" with `success`, or red "خطأ" with the error, at the top.
   void showResult(const std::optional<QString>& error, const QString& success);
 

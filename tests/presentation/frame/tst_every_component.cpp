@@ -8,6 +8,7 @@
 
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/settings/backup_settings_state.h"
 #include "presentation/settings/display_preferences_state.h"
 #include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
@@ -119,6 +120,7 @@ class EveryComponentTest : public QObject {
               {"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))},
               {"saveMethod", "saveLowStockThreshold"}};
     if (name == "BiometricNoticeDialog") return {{"google", false}};
+    if (name == "RestoreConfirmDialog") return {{"backup", QVariant::fromValue(new BackupSettingsState(owner))}};
     return {};
   }
 

@@ -61,8 +61,16 @@ class SettingsScreensTest : public QObject, public BackupFixture {
     QQuickItem* item = named(name);
     return item ? item->property("text").toString() : QString();
   }
+  // Scrolls the screen's list until the item is in view, then clicks its centre.
   void click(QQuickItem* item) {
     QVERIFY(item);
+    for (QQuickItem* above = item->parentItem(); above; above = above->parentItem()) {
+      auto* content = above->property("contentItem").value<QQuickItem*>();
+      if (!content || !above->inherits("QQuickFlickable")) continue;
+      const double top = item->mapToItem(content, QPointF(0, 0)).y();
+      const double last = std::max(0.0, above->property("contentHeight").toDouble() - above->height());
+      above->setProperty("contentY", std::clamp(top - 100, 0.0, last));
+    }
     QVERIFY(QQuickTest::qWaitForPolish(m_root.window()));
     QTest::mouseClick(m_root.window(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
