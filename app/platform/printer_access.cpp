@@ -139,6 +139,13 @@ QStringList PrinterAccess::printerNames() const {
   return QPrinterInfo::availablePrinterNames();
 }
 
+QList<PrinterAccess::InstalledPrinter> PrinterAccess::installedPrinters() const {
+  QList<InstalledPrinter> printers;
+  for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
+    printers << InstalledPrinter{info.printerName(), info.makeAndModel().trimmed()};
+  return printers;
+}
+
 QCoro::Task<bool> PrinterAccess::printToPrinter(QString printerName, QByteArray pdf, QString jobName) {
   const QPrinterInfo info = QPrinterInfo::printerInfo(printerName);
   if (info.isNull()) co_return false;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QList>
 #include <QObject>
 #include <QStringList>
 
@@ -13,10 +14,18 @@ class APP_EXPORT PrinterAccess : public QObject {
   Q_OBJECT
 
  public:
+  // An installed printer: its name (what printing is given) and its make and model, when the system knows it.
+  struct InstalledPrinter {
+    QString name;
+    QString model;
+  };
+
   using QObject::QObject;
 
   // The names of the installed printers, as the print service lists them.
   virtual QStringList printerNames() const;
+  // The installed printers in the print service's order.
+  virtual QList<InstalledPrinter> installedPrinters() const;
   // Prints to the named printer without a dialog, under the job name; false when printing failed.
   virtual QCoro::Task<bool> printToPrinter(QString printerName, QByteArray pdf, QString jobName);
   // Opens the system print dialog for the PDF; true when the user printed, false when cancelled or failed.

@@ -24,29 +24,16 @@ Rectangle {
 
     function showTab() {
         const tab = shell.tabs[shell.currentIndex]
-        // Until the dashboard and the settings are built, their placeholders carry what the shell needs of them: the
-        // what's-new card and the logout entry.
+        // Until the dashboard is built, its placeholder carries what the shell needs of it: the what's-new card.
         tabScreens.show(tab.source, tab.built ? {} : {
             name: tab.title,
-            leading: [whatsNew, null, logoutEntry][shell.currentIndex]
+            leading: shell.currentIndex === 0 ? whatsNew : null
         })
     }
 
     Component {
         id: whatsNew
         AppUpdateCard {}
-    }
-    Component {
-        id: logoutEntry
-        Button {
-            id: logoutButton
-            objectName: "logoutEntry"
-            flat: true
-            text: "تسجيل الخروج"
-            font.bold: true
-            Material.foreground: "#EF4444"
-            onClicked: LogoutConfirmation.show(logoutButton)
-        }
     }
 
     RowLayout {

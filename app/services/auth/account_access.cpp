@@ -1,5 +1,6 @@
 #include "services/auth/account_access.h"
 
+#include <QJsonArray>
 #include <QJsonValue>
 
 namespace {
@@ -125,4 +126,11 @@ QString AccountAccess::displayAccountIdentifier() const {
 
 bool AccountAccess::isRegisteredWithWhatsApp() const {
   return m_user && m_user->email.endsWith(QLatin1String(kPhoneAccountEmailDomain));
+}
+
+bool AccountAccess::isGoogleAccount() const {
+  if (!m_user) return false;
+  const QString google = QStringLiteral("google");
+  return m_user->appMetadata.value(QStringLiteral("provider")).toString() == google ||
+         m_user->appMetadata.value(QStringLiteral("providers")).toArray().contains(google);
 }

@@ -46,6 +46,9 @@ class APP_EXPORT AccountAccess {
   QString creatorName() const;
   QString displayAccountIdentifier() const;
   bool isRegisteredWithWhatsApp() const;
+  // Signed in through Google (the application metadata's "provider" or one of its "providers"): such an account
+  // has no password to confirm.
+  bool isGoogleAccount() const;
 
  private:
   QString role() const;

@@ -100,6 +100,13 @@ QCoro::Task<void> LocalDbService::clearTableCache(QString table) {
   return inStore([table](LocalStore& store) { store.cache.clearTableCache(table); });
 }
 
+QCoro::Task<void> LocalDbService::clearTablesAndOperations(QStringList tables) {
+  return runInTransaction([tables](LocalStore& store) {
+    for (const QString& table : tables) store.cache.clearTableCache(table);
+    store.queue.removeOperationsOf(tables);
+  });
+}
+
 namespace {
 void clearStore(LocalStore& store) {
   store.cache.clearAllRecords();

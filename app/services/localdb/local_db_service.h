@@ -77,6 +77,9 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> cacheRecords(QString table, QList<QJsonObject> records);
   QCoro::Task<void> softDeleteCacheRecord(QString table, QString recordId);
   QCoro::Task<void> clearTableCache(QString table);
+  // Empties these tables' cache and drops their queued operations, as one transaction: what a store reset erased
+  // must not come back with this device's next push.
+  QCoro::Task<void> clearTablesAndOperations(QStringList tables);
   // Empties the record cache, the queue and the balance and snapshot marks.
   QCoro::Task<void> clearAllData();
   // Removes every operation queued before `instant` and empties the record cache, except the records whose

@@ -136,3 +136,8 @@ void SyncQueueStore::clear() {
 void SyncQueueStore::removeQueuedBefore(const QDateTime& instant) {
   m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE created_at < ?;"), {instant});
 }
+
+void SyncQueueStore::removeOperationsOf(const QStringList& tables) {
+  for (const QString& table : tables)
+    m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE target_table = ?;"), {table});
+}

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include "app_export.h"
@@ -59,6 +60,8 @@ class APP_EXPORT SyncQueueStore {
   void clear();
   // Removes every operation queued before `instant`, synced or not.
   void removeQueuedBefore(const QDateTime& instant);
+  // Removes every operation of these tables, synced or not.
+  void removeOperationsOf(const QStringList& tables);
 
  private:
   QList<SyncQueueData> selectOperations(const QString& where, const QVariantList& params = {});

@@ -48,7 +48,7 @@ QCoro::Task<> LocalRepository::clearLocalData(bool persons, bool products, bool 
     tables << CacheTable::kProducts << CacheTable::kCategories << CacheTable::kWarehouses
            << CacheTable::kWarehouseStocks;
   if (persons) tables << CacheTable::kPersons;
-  for (const QString& table : tables) co_await m_localDb.clearTableCache(table);
+  co_await m_localDb.clearTablesAndOperations(tables);
   resetMaintenanceFlags();
 }
 

@@ -52,7 +52,8 @@ class APP_EXPORT LocalRepository : public QObject {
 
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
   void resetMaintenanceFlags();
-  // Empties the cache of the chosen groups of tables (nothing is queued), then resets the maintenance flags.
+  // Empties the cache of the chosen groups of tables and drops their queued operations (nothing is queued), then
+  // resets the maintenance flags.
   QCoro::Task<> clearLocalData(bool persons, bool products, bool transactions);
 
   // Readers. List readers return live records only, except those that take includeDeleted.

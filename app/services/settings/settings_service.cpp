@@ -28,12 +28,15 @@ struct Definition {
   Kind kind;
   QVariant initial;   // before loading
   QVariant fallback;  // after loading, when nothing (readable) is stored
+  // Kept on this device only: never sent to the store's shared rows, nor taken from them (a till's printer and
+  // paper, and whether its screen hides amounts, belong to that till).
+  bool deviceOnly = false;
 };
 
 const std::array<Definition, SettingsService::PreferenceCount>& definitions() {
   static const std::array<Definition, SettingsService::PreferenceCount> table{{
       {"is24Hour", Kind::TrueOnly, true, false},
-      {"isPrivacyModeEnabled", Kind::TrueOnly, false, false},
+      {"isPrivacyModeEnabled", Kind::TrueOnly, false, false, true},
       {"lowStockThreshold", Kind::Integer, 10, 10},
       {"summaryPeriod", Kind::Text, QStringLiteral("today"), QStringLiteral("today")},
       {"isFirstRun", Kind::FalseOnly, true, true},
@@ -47,8 +50,8 @@ const std::array<Definition, SettingsService::PreferenceCount>& definitions() {
       {"thermalReceiptFooter", Kind::Text, SettingsService::kDefaultReceiptFooter,
        SettingsService::kDefaultReceiptFooter},
       {"posLayoutMode", Kind::Text, QStringLiteral("grid3"), QStringLiteral("grid3")},
-      {"selectedThermalPrinter", Kind::Text, QString(), QString()},
-      {"thermalPaperSize", Kind::Integer, 80, 80},
+      {"selectedThermalPrinter", Kind::Text, QString(), QString(), true},
+      {"thermalPaperSize", Kind::Integer, 80, 80, true},
       {"showCurrentBalanceInInvoice", Kind::FalseOnly, true, true},
   }};
   return table;
@@ -168,7 +171,7 @@ void SettingsService::show(Preference preference, const QVariant& value) {
 QCoro::Task<void> SettingsService::save(Preference preference, QString text) {
   m_store.setValue(keyOf(preference), text);
   // Without a signed-in store the value stays on this device.
-  if (m_signedInStore.isEmpty()) co_return;
+  if (m_signedInStore.isEmpty() || definitions()[preference].deviceOnly) co_return;
   setUnsent(preference, true);
   co_await send(preference);
 }
@@ -212,7 +215,7 @@ QCoro::Task<void> SettingsService::load() {
     const QVariant local = m_store.value(key);
     std::optional<QString> stored = local.isValid() ? std::optional(local.toString()) : std::nullopt;
     // A value the backend has not taken yet is newer than the backend's.
-    if (!unsentKeys().contains(key)) {
+    if (!definitions()[preference].deviceOnly && !unsentKeys().contains(key)) {
       const std::optional<QString> remote = co_await m_shared.getSetting(key);
       if (!self) co_return;
       if (m_changes[preference] != changes) continue;  // changed meanwhile: the change stands

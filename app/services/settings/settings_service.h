@@ -26,6 +26,8 @@ class KeyValueStore;
 //   upserts the store's row. A value the backend did not take is remembered (in the key-value store, with its
 //   store) and sent at the next sign-in of that store or the next sendUnsent().
 // - A value read back that is not of its kind (letters where a number belongs) takes the preference's default.
+// - The device's own preferences (the receipt printer, its paper size and the privacy mode) stay on this device:
+//   they are neither sent to the store's rows nor taken from them.
 class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource {
   Q_OBJECT
   Q_PROPERTY(bool is24Hour READ is24Hour NOTIFY is24HourChanged)

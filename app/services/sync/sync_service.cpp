@@ -436,6 +436,25 @@ bool SyncService::mayRun(const char* skipped) const {
   return true;
 }
 
+QCoro::Task<std::optional<DateTime>> SyncService::storeResetStamp() {
+  // The stamp of the store: a reset of the owner's store concerns its staff devices too.
+  TableQuery query = m_client.from(QStringLiteral("profiles"));
+  query.select(QStringLiteral("last_data_reset")).eq(QStringLiteral("id"), storeId());
+  const std::optional<QJsonObject> profile = co_await query.maybeSingle();
+  if (!profile) co_return std::nullopt;
+  const QJsonValue stamped = profile->value(QLatin1String("last_data_reset"));
+  if (stamped.isNull() || stamped.isUndefined()) co_return std::nullopt;
+  const std::optional<DateTime> reset = DateTime::parse(stamped.toString());
+  if (!reset) throw DataFormatError(QStringLiteral("the store's data reset time is not a time: ") + stamped.toString());
+  co_return reset;
+}
+
+QCoro::Task<void> SyncService::acknowledgeDataReset() {
+  QPointer<SyncService> self(this);
+  const std::optional<DateTime> reset = co_await storeResetStamp();
+  if (self && reset) m_stamps.setLastDataReset(*reset);
+}
+
 QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   QPointer<SyncService> self(this);
   const QString account = m_account.accountId();
@@ -448,16 +467,9 @@ QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   // Written before asking, so that a failing check is not repeated at every cycle.
   m_stamps.setResetCheck(account, now);
 
-  // The stamp of the store: a reset of the owner's store concerns its staff devices too.
   const QString store = storeId();
-  TableQuery query = m_client.from(QStringLiteral("profiles"));
-  query.select(QStringLiteral("last_data_reset")).eq(QStringLiteral("id"), store);
-  const std::optional<QJsonObject> profile = co_await query.maybeSingle();
-  if (!self || !profile) co_return false;
-  const QJsonValue stamped = profile->value(QLatin1String("last_data_reset"));
-  if (stamped.isNull() || stamped.isUndefined()) co_return false;
-  const std::optional<DateTime> reset = DateTime::parse(stamped.toString());
-  if (!reset) throw DataFormatError(QStringLiteral("the store's data reset time is not a time: ") + stamped.toString());
+  const std::optional<DateTime> reset = co_await storeResetStamp();
+  if (!self || !reset) co_return false;
   const std::optional<DateTime> actedOn = m_stamps.lastDataReset();
   if (actedOn && *actedOn >= *reset) co_return false;
 

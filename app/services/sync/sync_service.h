@@ -127,6 +127,11 @@ class APP_EXPORT SyncService : public QObject {
   // a pull (tablesPulled, with the data tables among them).
   void announceRewrittenTables(const QStringList& tables);
 
+  // This device reset the store and dropped the erased groups (with their queued operations) itself: the store's
+  // reset is taken as acted on, so that no cycle empties the rest of its cache and queue again. Throws the backend's
+  // error.
+  QCoro::Task<void> acknowledgeDataReset();
+
   // Gives every failed operation fresh attempts and runs a cycle.
   QCoro::Task<void> retryAllFailedOperations();
 
@@ -173,6 +178,8 @@ class APP_EXPORT SyncService : public QObject {
   // Whether the backend answers now; asks again (forced or not) when it was out of reach.
   QCoro::Task<bool> backendInReach(bool force);
   bool mayRun(const char* skipped) const;
+  // The store's last data reset on the backend; none when it never was reset or the profile is not found.
+  QCoro::Task<std::optional<DateTime>> storeResetStamp();
   // The reset check of a cycle; true when a reset was acted on.
   QCoro::Task<bool> checkServerReset(bool forceFull);
   // The data tables whose pull brought rows, in their order.

@@ -9,6 +9,9 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/settings/backup_settings_state.h"
+#include "presentation/settings/display_preferences_state.h"
+#include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
@@ -104,6 +107,21 @@ class EveryComponentTest : public QObject {
       return {{"tabs", tabs}, {"currentIndex", 0}, {"extended", true}, {"unreadBadge", "3"}};
     if (name == "LogoutDialog") return {{"pendingCount", 2}, {"pendingText", "عمليتان"}};
     if (name == "ShimmerBox") return {{"area", QVariant::fromValue(create("ShimmerArea", {}, owner))}};
+    if (name == "CurrencyPickerSheet") return {{"hub", QVariant::fromValue(new SettingsHubState(owner))}};
+    if (name == "LayoutModeDialog" || name == "FooterDialog" || name == "PaperSizeDialog" || name == "PrinterDialog")
+      return {{"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))}};
+    if (name == "StepperSheet")
+      return {{"heading", "تنبيه المخزون المنخفض"},
+              {"explanation", "اختر الكمية"},
+              {"minimum", 1},
+              {"maximum", 1000},
+              {"step", 1},
+              {"decimals", 0},
+              {"value", 10},
+              {"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))},
+              {"saveMethod", "saveLowStockThreshold"}};
+    if (name == "BiometricNoticeDialog") return {{"google", false}};
+    if (name == "RestoreConfirmDialog") return {{"backup", QVariant::fromValue(new BackupSettingsState(owner))}};
     return {};
   }
 

@@ -139,15 +139,18 @@ Item {
             select(data.index)
             compare(root.findNamed(mainView(), "shellTitle").text, data.title)
             const screen = tabScreen()
-            // The point of sale is built; without a store of sales its screen shows only the permission gate.
+            // The point of sale is built; without a store of sales its screen shows only the permission gate. The
+            // settings tab is built (with its logout row); the dashboard still shows its placeholder, with the
+            // what's-new card.
             if (data.index === 1) {
                 verify(root.findNamed(screen, "permissionGate") !== null)
                 return
             }
-            compare(root.findNamed(screen, "placeholderView").text, data.title)
-            // The dashboard's placeholder carries the what's-new card, the settings' one the logout entry.
+            if (data.index === 2)
+                verify(root.findNamed(screen, "logoutTile") !== null)
+            else
+                compare(root.findNamed(screen, "placeholderView").text, data.title)
             compare(root.findNamed(screen, "updateCard") !== null, data.index === 0)
-            compare(root.findNamed(screen, "logoutEntry") !== null, data.index === 2)
         }
 
         function test_bellBadgeShowsTheUnreadCount_data() {

@@ -154,6 +154,24 @@ class AccountRolesTest : public QObject {
     QTEST(access.isRegisteredWithWhatsApp(), "whatsApp");
     QCOMPARE(access.userId(), user ? std::optional(kMe) : std::nullopt);
   }
+
+  void googleAccounts_data() {
+    QTest::addColumn<QJsonObject>("appMetadata");
+    QTest::addColumn<bool>("google");
+    QTest::newRow("provider") << QJsonObject{{"provider", "google"}} << true;
+    QTest::newRow("among the providers") << QJsonObject{{"provider", "email"},
+                                                        {"providers", QJsonArray{"email", "google"}}}
+                                         << true;
+    QTest::newRow("password account") << QJsonObject{{"provider", "email"}, {"providers", QJsonArray{"email"}}}
+                                      << false;
+    QTest::newRow("no metadata") << QJsonObject{} << false;
+  }
+
+  void googleAccounts() {
+    QFETCH(QJsonObject, appMetadata);
+    const AccountAccess access({}, BackendUser{kMe, "sara@shop.example", {}, {}, appMetadata}, true);
+    QTEST(access.isGoogleAccount(), "google");
+  }
 };
 
 QTEST_GUILESS_MAIN(AccountRolesTest)

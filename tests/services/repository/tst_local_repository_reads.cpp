@@ -307,12 +307,18 @@ class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
     seed("warehouses", {{{"id", "w1"}, {"name", "main"}}});
     seed("warehouse_stocks", {{{"id", "r1"}, {"warehouse_id", "w1"}, {"product_id", "p1"}}});
     QCOMPARE(awaitTask(repo->getWarehouses()).size(), 1);
+    // Unsent changes of the erased groups go with them; the others still wait for the push.
+    awaitTask(db->enqueueOperation("products", "upsert", "p1", {{"id", "p1"}}));
+    awaitTask(db->enqueueOperation("products", "stock_delta", "d1", {{"product_id", "p1"}}));
+    awaitTask(db->enqueueOperation("warehouse_stocks", "stock_delta", "d2", {{"product_id", "p1"}}));
+    awaitTask(db->enqueueOperation("persons", "upsert", "c1", {{"id", "c1"}}));
 
     awaitTask(repo->clearLocalData(false, true, false));
     for (const char* table : {"products", "categories", "warehouses", "warehouse_stocks"})
       QVERIFY2(cachedTable(table).isEmpty(), table);
     QCOMPARE(cachedTable("persons").size(), 1);
     QCOMPARE(cachedTable("sales").size(), 1);
+    QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "upsert", "c1", {{"id", "c1"}}).text()});
 
     // The flags are reset, so the now empty warehouse cache is filled from the backend again.
     setBackendWarehouses({QJsonObject{{"id", "w9"}, {"name", "remote"}}});
@@ -320,6 +326,7 @@ class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
     QCOMPARE(warehouseRequests, 1);
 
     awaitTask(repo->clearLocalData(true, false, true));
+    QVERIFY(queued().isEmpty());
     QVERIFY(cachedTable("persons").isEmpty());
     QVERIFY(cachedTable("sales").isEmpty());
     QCOMPARE(cachedTable("warehouses").size(), 1);

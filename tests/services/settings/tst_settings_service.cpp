@@ -196,10 +196,41 @@ class SettingsServiceTest : public QObject {
     QVERIFY(loaded.wait());
     QVERIFY(settings->allowNegativeStock());  // the store had no row: the local value stands
     QSignalSpy replies(m_device->client->transport()->network(), &QNetworkAccessManager::finished);
-    settings->setThermalPaperSize(58);
+    settings->setPosLayoutMode(QStringLiteral("list"));
     QTRY_COMPARE(replies.size(), 1);
-    QCOMPARE(backendValue(owner.id, "thermalPaperSize"), QStringLiteral("58"));
+    QCOMPARE(backendValue(owner.id, "posLayoutMode"), QStringLiteral("list"));
     QCOMPARE(rowCount(), QStringLiteral("1"));  // the change made while signed out stayed local
+  }
+
+  // The printer, its paper and the privacy mode belong to the till: a signed-in device neither sends them nor takes
+  // the values another device of the store wrote earlier.
+  void theDevicesOwnPreferencesStayOnTheDevice() {
+    const LocalBackendFixture::Account owner = account(QStringLiteral("owner-4@shop.example"));
+    m_fixture.backend.sql(QStringLiteral("insert into public.system_settings (user_id, key, value) values ('%1', "
+                                         "'selectedThermalPrinter', 'Other till'), ('%1', 'thermalPaperSize', '58'), "
+                                         "('%1', 'isPrivacyModeEnabled', 'true'), ('%1', 'pdfBoldFont', 'true')")
+                              .arg(owner.id));
+    awaitTask(m_device->client->auth()->signInWithPassword(owner.email, QStringLiteral("secret-pass")));
+    m_device->signIn(owner);
+    const auto settings = m_device->start();
+    QVERIFY(settings->pdfBoldFont());  // a shared preference is taken
+    QCOMPARE(settings->selectedThermalPrinter(), QString());
+    QCOMPARE(settings->thermalPaperSize(), 80);
+    QVERIFY(!settings->isPrivacyModeEnabled());
+
+    QSignalSpy replies(m_device->client->transport()->network(), &QNetworkAccessManager::finished);
+    settings->setSelectedThermalPrinter(QStringLiteral("  XP-80  "));
+    settings->setThermalPaperSize(57);
+    settings->togglePrivacyMode(true);
+    settings->toggleShowDeletedTransactions(true);
+    QTRY_COMPARE(replies.size(), 1);  // only the shared preference went out
+    QCOMPARE(backendValue(owner.id, "showDeletedTransactions"), QStringLiteral("true"));
+    QCOMPARE(backendValue(owner.id, "selectedThermalPrinter"), QStringLiteral("Other till"));
+    QCOMPARE(backendValue(owner.id, "thermalPaperSize"), QStringLiteral("58"));
+    const auto restarted = m_device->start();
+    QCOMPARE(restarted->selectedThermalPrinter(), QStringLiteral("XP-80"));
+    QCOMPARE(restarted->thermalPaperSize(), 57);
+    QVERIFY(restarted->isPrivacyModeEnabled());
   }
 
   void aSecondDeviceOfTheStoreTakesItsValuesAtSignIn() {

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// Before a restore replaces everything on this device; "استعادة الآن" closes it and starts the restore.
+AppDialog {
+    id: root
+
+    required property BackupSettingsState backup
+
+    Rectangle {
+        width: parent.width
+        height: 150
+        color: root.dark ? "#451A03" : "#FFFBEB"
+        Column {
+            anchors.centerIn: parent
+            spacing: 8
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 56
+                height: 56
+                radius: 28
+                color: "#F59E0B"
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue002"; size: 30; color: "white" }
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "تأكيد الاستعادة"
+                font.bold: true
+                font.pixelSize: 20
+                color: AppTheme.text
+            }
+            Label {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "استبدال شامل لقاعدة البيانات"
+                font.pixelSize: 13
+                color: "#D97706"
+            }
+        }
+    }
+    Item { width: parent.width; height: 16 }
+    Rectangle {
+        x: 20
+        width: parent.width - 40
+        height: warning.implicitHeight + 24
+        radius: 12
+        color: root.dark ? "#450A0A" : "#FEF2F2"
+        border.color: root.dark ? "#7F1D1D" : "#FECACA"
+        RowLayout {
+            id: warning
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 8
+            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue002"; size: 20; color: "#EF4444" }
+            Label {
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: "تنبيه: سيؤدي ذلك إلى استبدال وحذف كافة البيانات الحالية على هذا الجهاز وتعويضها بالنسخة المستعادة."
+                font.pixelSize: 13
+                color: root.dark ? "#FCA5A5" : "#B91C1C"
+            }
+        }
+    }
+    Label {
+        x: 20
+        width: parent.width - 40
+        topPadding: 14
+        bottomPadding: 16
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        text: "هل ترغب حقاً في متابعة عملية الاستعادة الآن؟"
+        font.pixelSize: 14
+        color: AppTheme.text
+    }
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        spacing: 12
+        Button {
+            objectName: "cancelButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            flat: true
+            text: "إلغاء"
+            onClicked: root.close(false)
+        }
+        Button {
+            objectName: "restoreButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            highlighted: true
+            text: "استعادة الآن"
+            font.bold: true
+            Material.accent: "#F59E0B"
+            onClicked: {
+                const backup = root.backup
+                root.close(true)
+                backup.restore()
+            }
+        }
+    }
+    Item { width: parent.width; height: 16 }
+}
