@@ -128,8 +128,10 @@ QList<QJsonObject> CacheStore::wholeTable(const QString& table, bool includeDele
 }
 
 namespace {
-// Past this many rows to read again, one pass over the table's rows beats a look-up per row.
+// Rows to read again are looked up one by one, unless they are a good share of the table (a whole-table read):
+// then one pass over the table's rows is cheaper.
 constexpr qsizetype kReadRowsOneByOne = 64;
+constexpr qsizetype kPassFromShareOfTable = 4;
 }  // namespace
 
 QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
@@ -141,7 +143,9 @@ QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const
     else
       documents[i] = entries[i]->document;
   }
-  if (unkept.size() > kReadRowsOneByOne) {
+  const auto copy = m_memory.constFind(table);
+  const qsizetype tableRows = copy == m_memory.constEnd() ? 0 : copy->size();
+  if (unkept.size() > kReadRowsOneByOne && unkept.size() * kPassFromShareOfTable >= tableRows) {
     SqliteStatement rows =
         m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ?;"));
     rows.bind(1, table);
