@@ -11,6 +11,20 @@
 #include <QUrl>
 
 #include "core/errors.h"
+#include "core/worker_task.h"
+
+namespace {
+
+// A backup runs to hundreds of MiB: the copy runs on a worker, so that the window keeps turning.
+// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+QCoro::Task<bool> copyOnWorker(QString file, QString copy) {
+  return runOnWorker([file = std::move(file), copy = std::move(copy)] {
+    if (QFile::exists(copy)) QFile::remove(copy);
+    return QFile::copy(file, copy);
+  });
+}
+
+}  // namespace
 
 QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
@@ -20,9 +34,9 @@ QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   if (!self || !folder) co_return false;
   const QDir target(*folder);
   for (const QString& file : files) {
-    const QString copy = target.filePath(QFileInfo(file).fileName());
-    if (QFile::exists(copy)) QFile::remove(copy);
-    if (!QFile::copy(file, copy)) throw AppError(QStringLiteral("تعذر حفظ الملف في %1").arg(target.path()));
+    const bool copied = co_await copyOnWorker(file, target.filePath(QFileInfo(file).fileName()));
+    if (!self) co_return false;
+    if (!copied) throw AppError(QStringLiteral("تعذر حفظ الملف في %1").arg(target.path()));
   }
   openFolder(target.path());
   co_return true;

@@ -80,6 +80,12 @@ SqliteStatement& SqliteStatement::bind(int index, const QVariant& value) {
   return *this;
 }
 
+SqliteStatement& SqliteStatement::bindText(int index, const QByteArray& utf8) {
+  const int code = sqlite3_bind_text(m_statement, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+  if (code != SQLITE_OK) m_connection->fail(code);
+  return *this;
+}
+
 SqliteStatement& SqliteStatement::bindAll(const QVariantList& values) {
   for (int i = 0; i < values.size(); ++i) bind(i + 1, values.at(i));
   return *this;

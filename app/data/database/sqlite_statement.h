@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -29,6 +30,8 @@ class APP_EXPORT SqliteStatement {
   // QByteArray -> BLOB, QDateTime -> whole seconds since the Unix epoch (the stored date-time form).
   SqliteStatement& bind(int index, const QVariant& value);
   SqliteStatement& bindAll(const QVariantList& values);
+  // TEXT from bytes that are already UTF-8, without a round trip through QString.
+  SqliteStatement& bindText(int index, const QByteArray& utf8);
 
   // Advances to the next row: true while a row is ready, false once the statement has finished.
   bool step();

@@ -51,11 +51,16 @@ struct BackupFile {
   QString error;   // why an unreadable file could not be read
 };
 
+// The file is mapped rather than read into memory: its text is not held a second time beside its decoding.
 BackupFile readBackupFile(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("تعذر فتح الملف المحدد."));
+  const qint64 size = file.size();
+  uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+  const QByteArray text =
+      mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size) : file.readAll();
   QJsonParseError error;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+  const QJsonDocument document = QJsonDocument::fromJson(text, &error);
   if (error.error != QJsonParseError::NoError)
     throw AppError(QStringLiteral("الملف ليس بصيغة JSON صالحة (خطأ عند الموضع %1).").arg(error.offset));
   if (!document.isObject() || !document.object().contains(QLatin1String("data"))) return {};

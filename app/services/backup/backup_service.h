@@ -45,8 +45,9 @@ class APP_EXPORT BackupService : public QObject {
   Q_PROPERTY(RestoreProgress* restoreProgress READ restoreProgress CONSTANT)
 
  public:
-  // A backup file above this size is refused before it is read: decoding it would take several times as much memory.
-  static constexpr qint64 kMaxBackupBytes = 256LL * 1024 * 1024;
+  // A backup file above this size is refused before it is read: decoding it takes about twice its size in memory.
+  // A shop of years writes about 300 MiB; the bound leaves it room to grow and stops a file made to exhaust memory.
+  static constexpr qint64 kMaxBackupBytes = 1024LL * 1024 * 1024;
   // How long the finished restore's dialog stays on screen.
   static constexpr std::chrono::milliseconds kFinishedPause{600};
   static inline const QString kCancelled = QStringLiteral("تم إلغاء العملية");

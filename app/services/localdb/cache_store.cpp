@@ -3,24 +3,29 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/database/sqlite_connection.h"
 #include "data/models/record_map.h"
-#include "services/rules/vault_ledger.h"
-#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/record_json.h"
 #include "services/localdb/snapshot_marks.h"
 #include "services/localdb/sync_queue_store.h"
+#include "services/rules/vault_ledger.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 namespace {
 
 const QString kProducts = QStringLiteral("products");
 const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
 const QString kSales = QStringLiteral("sales");
+// A load of this many rows hands the memory its decoding freed back to the system.
+constexpr qsizetype kTrimAfterRows = 4096;
 
 void logUnreadable(const QString& recordId, const QString& error) {
   qCDebug(lcDb).noquote() << "[LocalDbService]"
@@ -88,59 +93,97 @@ TableCopy newTableCopy(const QString& table) {
 
 }  // namespace
 
-TableCopy& CacheStore::ensureTableLoaded(const QString& table) {
+TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build) {
   auto found = m_memory.find(table);
   if (found != m_memory.end()) return *found;
 
-  SqliteStatement statement =
-      m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
-  statement.bind(1, table);
-  std::vector<QString> ids;
-  std::vector<QByteArray> documents;
-  while (statement.step()) {
-    ids.push_back(statement.text(0));
-    documents.push_back(statement.utf8(1));
-  }
-
-  std::vector<QString> errors;
-  const std::vector<std::optional<QJsonObject>> records = decodeRecords(documents, &errors);
   TableCopy copy = newTableCopy(table);
-  copy.reserve(qsizetype(records.size()));
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    if (records[i]) {
-      copy.put(ids[i], *records[i]);
-    } else {
-      logUnreadable(ids[i], errors[i]);
+  qsizetype rows = 0;
+  {
+    SqliteStatement statement =
+        m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
+    statement.bind(1, table);
+    std::vector<QString> ids;
+    std::vector<QByteArray> documents;
+    while (statement.step()) {
+      ids.push_back(statement.text(0));
+      documents.push_back(statement.utf8(1));
     }
+    rows = qsizetype(documents.size());
+    for (const TableCopy::Unreadable& document : copy.load(ids, documents, build))
+      logUnreadable(document.id, document.error);
   }
+#ifdef __GLIBC__
+  // The decoding's passing maps were freed among the records kept, on the heaps of several threads; glibc keeps such
+  // pages for the process unless asked to hand them back.
+  if (rows >= kTrimAfterRows) malloc_trim(0);
+#endif
   return *m_memory.insert(table, std::move(copy));
 }
 
+QList<QJsonObject> CacheStore::wholeTable(const QString& table, bool includeDeleted) {
+  const TableCopy& copy = ensureTableLoaded(table);
+  copy.countWholeCopy();
+  return recordsOf(table, copy.listEntries(includeDeleted, std::nullopt));
+}
+
+namespace {
+// Rows to read again are looked up one by one, unless they are a good share of the table (a whole-table read):
+// then one pass over the table's rows is cheaper.
+constexpr qsizetype kReadRowsOneByOne = 64;
+constexpr qsizetype kPassFromShareOfTable = 4;
+}  // namespace
+
+QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
+  QList<QByteArray> documents(entries.size());
+  QHash<QString, qsizetype> unkept;
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    if (entries[i]->document.isEmpty())
+      unkept.insert(entries[i]->id, i);
+    else
+      documents[i] = entries[i]->document;
+  }
+  const auto copy = m_memory.constFind(table);
+  const qsizetype tableRows = copy == m_memory.constEnd() ? 0 : copy->size();
+  if (unkept.size() > kReadRowsOneByOne && unkept.size() * kPassFromShareOfTable >= tableRows) {
+    SqliteStatement rows =
+        m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ?;"));
+    rows.bind(1, table);
+    while (rows.step()) {
+      const auto wanted = unkept.constFind(rows.text(0));
+      if (wanted != unkept.constEnd()) documents[*wanted] = rows.utf8(1);
+    }
+  } else if (!unkept.isEmpty()) {
+    SqliteStatement row = m_db.prepare(
+        QStringLiteral("SELECT json_data FROM data_cache WHERE target_table = ? AND record_id = ? LIMIT 1;"));
+    for (auto it = unkept.constBegin(); it != unkept.constEnd(); ++it) {
+      row.bind(1, table).bind(2, it.key());
+      if (row.step()) documents[it.value()] = row.utf8(0);
+      row.reset();
+    }
+  }
+  return TableCopy::decodeAll(documents);
+}
+
 QList<QJsonObject> CacheStore::getCachedRecords(const QString& table) {
-  return ensureTableLoaded(table).records(false);
+  return wholeTable(table, false);
 }
 
 QList<QJsonObject> CacheStore::getAllCachedRecords(const QString& table) {
-  return ensureTableLoaded(table).records(true);
+  return wholeTable(table, true);
 }
 
 QList<QJsonObject> CacheStore::getProductStockRows(const QString& productId) {
-  QList<QJsonObject> rows;
-  for (const TableCopy::Entry* entry : ensureTableLoaded(kWarehouseStocks).groupEntries(productId)) {
-    if (!entry->deleted) rows.append(entry->record);
-  }
-  return rows;
+  QList<const TableCopy::Entry*> rows = ensureTableLoaded(kWarehouseStocks).groupEntries(productId);
+  rows.removeIf([](const TableCopy::Entry* entry) { return entry->deleted; });
+  return recordsOf(kWarehouseStocks, rows);
 }
 
 QList<QJsonObject> CacheStore::getGroupRecords(const QString& table, const QString& group) {
-  QList<QJsonObject> records;
-  for (const TableCopy::Entry* entry : ensureTableLoaded(table).listEntries(false, group))
-    records.append(entry->record);
-  return records;
+  return recordsOf(table, ensureTableLoaded(table).listEntries(false, group));
 }
 
 QList<QJsonObject> CacheStore::getCachedRecordsHolding(const QString& table, const QString& text) {
-  if (m_memory.contains(table)) return getCachedRecords(table);
   SqliteStatement statement = m_db.prepare(QStringLiteral(
       "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND instr(json_data, ?) > 0 ORDER BY id;"));
   statement.bind(1, table).bind(2, text);
@@ -162,7 +205,13 @@ qint64 CacheStore::wholeTableCopies(const QString& table) {
 }
 
 int CacheStore::nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix) {
-  return ensureTableLoaded(kSales).serialTally().next(isQuotation, prefix);
+  TableCopy& sales = ensureTableLoaded(kSales);
+  std::optional<InvoiceSerials::SerialTally>& tally = sales.serialTally();
+  if (!tally) {
+    tally.emplace();
+    for (const QJsonObject& sale : recordsOf(kSales, sales.listEntries(true, std::nullopt))) tally->add(sale);
+  }
+  return tally->next(isQuotation, prefix);
 }
 
 std::optional<QJsonObject> CacheStore::getCachedRecordById(const QString& table, const QString& recordId,
@@ -171,7 +220,7 @@ std::optional<QJsonObject> CacheStore::getCachedRecordById(const QString& table,
   if (loaded != m_memory.constEnd()) {
     const TableCopy::Entry* entry = loaded->find(recordId);
     if (!entry || (entry->deleted && !includeDeleted)) return std::nullopt;
-    return entry->record;
+    return recordsOf(table, {entry}).first();
   }
 
   const QVariant json =
@@ -195,19 +244,19 @@ bool CacheStore::hasCachedData(const QString& table) {
 }
 
 void CacheStore::updateCacheRecord(const QString& table, const QString& recordId, const QJsonObject& record) {
-  writeRows(table, {{recordId, record}}, Clock::nowUtc());
+  const QList<QByteArray> documents = writeRows(table, {{recordId, record}}, Clock::nowUtc());
   const auto loaded = m_memory.find(table);
-  if (loaded != m_memory.end()) loaded->put(recordId, record);
+  if (loaded != m_memory.end()) loaded->put(recordId, record, documents.first());
 }
 
 // A replaced document keeps its row and so the row's number, by which a table is loaded: the order in which its
 // records were first cached, which is the memory copy's own order, in every run.
-void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records,
-                           const QDateTime& stamp) {
-  if (records.isEmpty()) return;
-  QStringList documents;
+QList<QByteArray> CacheStore::writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records,
+                                        const QDateTime& stamp) {
+  QList<QByteArray> documents;
+  if (records.isEmpty()) return documents;
   documents.reserve(records.size());
-  for (const auto& record : records) documents.append(encodeRecord(record.second));
+  for (const auto& record : records) documents.append(encodeDocument(record.second));
   const bool marksSnapshots = SnapshotMarks::holdsSnapshots(table);
   const auto write = [&] {
     SqliteStatement statement = m_db.prepare(
@@ -216,7 +265,7 @@ void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, 
                        "cached_at = excluded.cached_at;"));
     SnapshotMarks marks(m_db);
     for (qsizetype i = 0; i < records.size(); ++i) {
-      statement.bind(1, table).bind(2, records[i].first).bind(3, documents[i]).bind(4, stamp);
+      statement.bind(1, table).bind(2, records[i].first).bindText(3, documents[i]).bind(4, stamp);
       statement.execute();
       statement.reset();
       if (marksSnapshots && VaultLedger::lacksSnapshot(records[i].second)) marks.mark(table, records[i].first);
@@ -228,6 +277,7 @@ void CacheStore::writeRows(const QString& table, const QList<std::pair<QString, 
   } else {
     m_db.transaction(write);
   }
+  return documents;
 }
 
 void CacheStore::cacheRecords(const QString& table, const QList<QJsonObject>& records) {
@@ -239,10 +289,11 @@ void CacheStore::cacheRecords(const QString& table, const QList<QJsonObject>& re
     const QString id = recordIdOf(record);
     if (!id.isEmpty()) identified.append({id, record});
   }
-  writeRows(table, identified, stamp);
+  const QList<QByteArray> documents = writeRows(table, identified, stamp);
   const auto loaded = m_memory.find(table);
   if (loaded != m_memory.end()) {
-    for (const auto& [id, record] : identified) loaded->put(id, record);
+    for (qsizetype i = 0; i < identified.size(); ++i)
+      loaded->put(identified[i].first, identified[i].second, documents[i]);
   }
   qCDebug(lcDb).noquote() << "[LocalDbService]"
                           << QStringLiteral("Cached %1 records in \"%2\".").arg(records.size()).arg(table);
@@ -360,21 +411,29 @@ void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonOb
     // A (warehouse, product) pair keeps one cached stock row: the pulled row replaces the others of its pair.
     QHash<QString, QStringList> idsByPair;
     if (table == kWarehouseStocks) {
-      for (const TableCopy::Entry& entry : ensureTableLoaded(table).entries()) {
-        if (entry.removed) continue;
-        const QString key = stockPairKey(entry.record);
-        if (!key.isEmpty()) idsByPair[key].append(entry.id);
+      const QList<const TableCopy::Entry*> entries = ensureTableLoaded(table).listEntries(true, std::nullopt);
+      const QList<QJsonObject> stored = recordsOf(table, entries);
+      for (qsizetype i = 0; i < entries.size(); ++i) {
+        const QString key = stockPairKey(stored[i]);
+        if (!key.isEmpty()) idsByPair[key].append(entries[i]->id);
       }
     }
 
+    // The records to write, one per id in the order of their first appearance; a deletion in between takes an
+    // earlier one out.
     QSet<QString> deletions;
-    TableCopy writes;
+    QList<std::optional<std::pair<QString, QJsonObject>>> writes;
+    QHash<QString, qsizetype> writeOf;
     for (const QJsonObject& record : records) {
       const QString id = recordIdOf(record);
       if (id.isEmpty() || pending.contains(id)) continue;
+      const auto earlier = writeOf.constFind(id);
       if (isDeletedRecord(record)) {
         deletions.insert(id);
-        writes.remove(id);
+        if (earlier != writeOf.constEnd()) {
+          writes[*earlier].reset();
+          writeOf.erase(earlier);
+        }
         continue;
       }
       if (table == kWarehouseStocks) {
@@ -385,29 +444,36 @@ void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonOb
           }
         }
       }
-      writes.put(id, withPendingStock(table, record, pendingStock));
+      std::pair<QString, QJsonObject> write{id, withPendingStock(table, record, pendingStock)};
+      if (earlier != writeOf.constEnd()) {
+        writes[*earlier] = std::move(write);
+      } else {
+        writeOf.insert(id, writes.size());
+        writes.append(std::move(write));
+      }
     }
-    if (deletions.isEmpty() && writes.isEmpty()) return;
+    if (deletions.isEmpty() && writeOf.isEmpty()) return;
 
     QList<std::pair<QString, QJsonObject>> written;
-    written.reserve(writes.size());
-    for (const TableCopy::Entry& entry : writes.entries()) {
-      if (!entry.removed) written.append({entry.id, entry.record});
+    written.reserve(writeOf.size());
+    for (const auto& write : writes) {
+      if (write) written.append(*write);
     }
     QVariantList deletedIds;
     deletedIds.reserve(deletions.size());
     for (const QString& id : deletions) deletedIds.append(id);
 
+    QList<QByteArray> documents;
     m_db.transaction([&] {
       deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE target_table = ? AND record_id IN (%1);"), {table},
                      deletedIds);
-      writeRows(table, written, stamp);
+      documents = writeRows(table, written, stamp);
     });
 
     const auto loaded = m_memory.find(table);
     if (loaded != m_memory.end()) {
       for (const QString& id : deletions) loaded->remove(id);
-      for (const auto& [id, record] : written) loaded->put(id, record);
+      for (qsizetype i = 0; i < written.size(); ++i) loaded->put(written[i].first, written[i].second, documents[i]);
     }
   } catch (...) {
     dropTableCopy(table);

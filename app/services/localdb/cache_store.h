@@ -52,8 +52,7 @@ class APP_EXPORT CacheStore {
   template <typename Record>
   QList<Record> getTypedRecords(const QString& table, bool includeDeleted, const std::optional<QString>& group,
                                 bool (*before)(const Record&, const Record&) = nullptr);
-  // The live records whose document may hold `text`, in cache order: every live record when the table is in memory
-  // (the caller looks at each), else only those whose stored text holds it, read without loading the table.
+  // The live records whose stored text holds `text`, in cache order, read from the rows without loading the table.
   QList<QJsonObject> getCachedRecordsHolding(const QString& table, const QString& text);
   // How many times the whole table was listed since it was loaded (diagnostics and tests).
   qint64 wholeTableCopies(const QString& table);
@@ -89,9 +88,16 @@ class APP_EXPORT CacheStore {
   void dropAllCopies() { m_memory.clear(); }
 
  private:
-  TableCopy& ensureTableLoaded(const QString& table);
-  // One batch of INSERT OR REPLACE, all rows with the same cached_at.
-  void writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records, const QDateTime& stamp);
+  // With `build`, a load builds the live records' typed records as it decodes them.
+  TableCopy& ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build = nullptr);
+  // The maps of these entries of the table, in order: decoded from the text an entry keeps, else from the row read
+  // again.
+  QList<QJsonObject> recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries);
+  // Every live (or every, when asked) record of the table, counted as a whole listing.
+  QList<QJsonObject> wholeTable(const QString& table, bool includeDeleted);
+  // One batch of INSERT OR REPLACE, all rows with the same cached_at; returns the documents as written.
+  QList<QByteArray> writeRows(const QString& table, const QList<std::pair<QString, QJsonObject>>& records,
+                              const QDateTime& stamp);
   // Runs `sql`, whose "%1" stands for a list of placeholders, once per slice of `ids`, so that no statement binds
   // more than kMaxBoundParameters values (the leading parameters included).
   void deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids);
@@ -104,11 +110,12 @@ template <typename Record>
 QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDeleted,
                                           const std::optional<QString>& group,
                                           bool (*before)(const Record&, const Record&)) {
-  QList<const TableCopy::Entry*> entries = ensureTableLoaded(table).listEntries(includeDeleted, group);
   const TableCopy::TypedBuilder build = [](const QJsonObject& record) -> std::shared_ptr<const void> {
     return std::make_shared<const Record>(Record::fromMap(record));
   };
-  TableCopy::buildTyped(entries, build);
+  QList<const TableCopy::Entry*> entries = ensureTableLoaded(table, build).listEntries(includeDeleted, group);
+  const QList<const TableCopy::Entry*> missing = TableCopy::lackingTyped(entries, build);
+  if (!missing.isEmpty()) TableCopy::buildTyped(missing, recordsOf(table, missing), build);
   // The entries are sorted rather than the records: a record is large, a pointer is not.
   if (before)
     std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {

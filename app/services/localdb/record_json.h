@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <optional>
-#include <vector>
 
 #include "app_export.h"
 
@@ -26,14 +25,12 @@ inline bool isDeletedRecord(const QJsonObject& record) {
   return flag.isBool() && flag.toBool();
 }
 
-// Compact JSON text. Throws DataFormatError for a number that JSON cannot hold (NaN, infinity), which would
-// otherwise be written as null and lose the value.
-APP_EXPORT QString encodeRecord(const QJsonObject& record);
+// Compact JSON text, as UTF-8. Throws DataFormatError for a number that JSON cannot hold (NaN, infinity), which
+// would otherwise be written as null and lose the value.
+APP_EXPORT QByteArray encodeDocument(const QJsonObject& record);
+inline QString encodeRecord(const QJsonObject& record) {
+  return QString::fromUtf8(encodeDocument(record));
+}
 
 // The document as a map; none when it is not JSON or not an object, with the reason in *error.
 APP_EXPORT std::optional<QJsonObject> decodeRecord(const QByteArray& json, QString* error);
-
-// decodeRecord for every document, in order; errors[i] holds the reason when result[i] is none. A long list is
-// decoded on several threads: decoding, not reading the rows, is what a whole-table load spends its time on.
-APP_EXPORT std::vector<std::optional<QJsonObject>> decodeRecords(const std::vector<QByteArray>& documents,
-                                                                 std::vector<QString>* errors);

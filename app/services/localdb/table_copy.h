@@ -1,25 +1,31 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app_export.h"
 #include "services/rules/invoice_serials.h"
 
-// The in-memory copy of one cached business table: record id -> record map, in insertion order (a replaced record
+// The in-memory copy of one cached business table: record id -> record, in insertion order (a replaced record
 // keeps its place). A load inserts the rows in the order they were written, so "the first cached record" is stable.
 // Each entry remembers whether the record is deleted, so list reads need no key look-up.
+//
+// An entry keeps its record as the compact JSON text the store holds, not as a map: a map takes several times the
+// text's memory. Once the entry has its typed record, the one most readers want, it keeps that alone: the few readers
+// that want the map read the row again (CacheStore), which costs about what decoding kept text would.
 //
 // A copy made with a group key also keeps its record ids by that key, so that the records of one group are found
 // without a pass over the whole table; every write of the copy keeps the groups up to date.
 //
-// Each entry also keeps the typed record its readers build from the map (a SaleModel of a sale), built once at the
-// first read that needs it and dropped when the record changes, so that a list read copies records instead of
-// reading every map again.
+// The typed record (a SaleModel of a sale) is built once, at the load when a typed reader loads the table or at the
+// first read that needs it, and dropped when the record changes, so that a list read copies records instead of
+// decoding every document again.
 class APP_EXPORT TableCopy {
  public:
   using GroupKey = QString (*)(const QJsonObject& record);
@@ -28,7 +34,8 @@ class APP_EXPORT TableCopy {
 
   struct Entry {
     QString id;
-    QJsonObject record;
+    // The record's text until its typed record is built, then empty.
+    mutable QByteArray document;
     bool deleted = false;
     bool removed = false;
     QString group;
@@ -36,25 +43,39 @@ class APP_EXPORT TableCopy {
     mutable TypedBuilder typedBy = nullptr;
   };
 
+  // A document that a load could not read: its record id and why.
+  struct Unreadable {
+    QString id;
+    QString error;
+  };
+
   explicit TableCopy(GroupKey groupKey = nullptr) : m_groupKey(groupKey) {}
 
-  void reserve(qsizetype size);
-  void put(const QString& id, const QJsonObject& record);
+  // Fills an empty copy with the stored documents, in order, decoding each once (on several threads for a long
+  // table); with `build`, the live records get their typed record from the same decoding. Returns the documents
+  // that are not a JSON object, which are left out.
+  std::vector<Unreadable> load(const std::vector<QString>& ids, const std::vector<QByteArray>& documents,
+                               TypedBuilder build);
+  // `document` is the record's compact JSON text, as written to the store.
+  void put(const QString& id, const QJsonObject& record, const QByteArray& document);
   void remove(const QString& id);
   const Entry* find(const QString& id) const;
   bool isEmpty() const { return m_index.isEmpty(); }
   qsizetype size() const { return m_index.size(); }
 
-  // Copies of the records in insertion order; deleted ones only when asked. Counted by wholeCopies().
-  QList<QJsonObject> records(bool includeDeleted) const;
-  // How many times records() has listed the whole table (diagnostics and tests: a look-up must not).
+  // How many times the whole table's maps were listed (diagnostics and tests: a look-up must not).
   qint64 wholeCopies() const { return m_wholeCopies; }
+  void countWholeCopy() const { ++m_wholeCopies; }
 
   // The live (or every, when asked) entries of the table, or of one group when the copy has a group key.
   QList<const Entry*> listEntries(bool includeDeleted, const std::optional<QString>& group) const;
-  // Makes sure each entry has its typed record from `build`, building the missing ones (on several threads when
-  // many are missing). A record that `build` refuses throws its error once the others are built.
-  static void buildTyped(const QList<const Entry*>& entries, TypedBuilder build);
+  // These documents decoded, in order (on several threads for a long list); an unreadable one gives an empty map.
+  static QList<QJsonObject> decodeAll(const QList<QByteArray>& documents);
+  // The entries without their typed record from `build`.
+  static QList<const Entry*> lackingTyped(const QList<const Entry*>& entries, TypedBuilder build);
+  // Builds each entry's typed record from its map (maps[i] is entries[i]'s) on several threads when there are many,
+  // and lets the entry's text go. A record that `build` refuses throws its error once the others are built.
+  static void buildTyped(const QList<const Entry*>& entries, const QList<QJsonObject>& maps, TypedBuilder build);
 
   // Entries in insertion order; removed entries are skipped by the caller (`removed`).
   const QList<Entry>& entries() const { return m_entries; }
@@ -63,9 +84,9 @@ class APP_EXPORT TableCopy {
   // group key.
   QList<const Entry*> groupEntries(const QString& group) const;
 
-  // The highest invoice serials among the records (for the sales copy): built at the first call, then kept up by
-  // the records appended; any other write drops it, to be built again at the next call.
-  const InvoiceSerials::SerialTally& serialTally();
+  // The highest invoice serials among the records (for the sales copy), once the store has built it; kept up by
+  // the records appended, dropped by any other write, to be built again.
+  std::optional<InvoiceSerials::SerialTally>& serialTally() { return m_serialTally; }
 
  private:
   void compactWhenSparse();

@@ -247,8 +247,9 @@ class BackupRestoreTest : public QObject, public BackupFixture {
     const QString path = chooseBackup({});
     QFile file(path);
     QVERIFY(file.resize(BackupService::kMaxBackupBytes + 1));
-    QCOMPARE(awaitTask(backup->restoreFromBackup()),
-             kImportFailed + "حجم الملف (257 ميغابايت) أكبر من الحد المسموح به لملف النسخة الاحتياطية (256 ميغابايت).");
+    QCOMPARE(
+        awaitTask(backup->restoreFromBackup()),
+        kImportFailed + "حجم الملف (1025 ميغابايت) أكبر من الحد المسموح به لملف النسخة الاحتياطية (1024 ميغابايت).");
     QCOMPARE(cachedTable("products").size(), 2);
     QVERIFY(m_views.views.isEmpty());
   }

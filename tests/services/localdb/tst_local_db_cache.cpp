@@ -25,6 +25,7 @@ class LocalDbCacheTest : public QObject {
   void transactionReadsItsOwnWrites();
   void failedTransactionRollsBackFileAndMemory();
   void typedRecordsAreTheReadersAndFollowWrites();
+  void mapsOfTypedRecordsAreReadAgainFromTheFile();
 };
 
 void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
@@ -275,6 +276,43 @@ void LocalDbCacheTest::typedRecordsAreTheReadersAndFollowWrites() {
   changed.insert("date", "yesterday");
   awaitTask(s.updateCacheRecord("sales", "s3", changed));
   QVERIFY_THROWS_EXCEPTION(DataFormatError, awaitTask(s.getTypedRecords<SaleModel>("sales", false)));
+}
+
+// A copy whose records have their typed form keeps no text of them: a reader of maps gets the stored documents, one by
+// one for a few and in one pass for many, and a write's document once it is written.
+void LocalDbCacheTest::mapsOfTypedRecordsAreReadAgainFromTheFile() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> sales;
+  QList<QJsonObject> live;
+  QList<QJsonObject> ofC3;
+  for (int i = 0; i < 300; ++i) {
+    sales.append(record(QStringLiteral("s%1").arg(i), {{"customer_id", QStringLiteral("c%1").arg(i % 7)},
+                                                       {"total", i * 1.5},
+                                                       {"serial_number", i + 1},
+                                                       {"notes", QStringLiteral("بيع %1").arg(i)},
+                                                       {"is_deleted", i % 10 == 0}}));
+    if (i % 10 == 0) continue;
+    live.append(sales.last());
+    if (i % 7 == 3) ofC3.append(sales.last());
+  }
+  awaitTask(s.cacheRecords("sales", sales));
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", true)).size(), 300);
+
+  QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s5")).value_or(QJsonObject()), sales.at(5));
+  QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s10", true)).value_or(QJsonObject()), sales.at(10));
+  QCOMPARE(awaitTask(s.getCachedRecords("sales")), live);
+  QCOMPARE(awaitTask(s.getAllCachedRecords("sales")), sales);
+  QCOMPARE(awaitTask(s.getGroupRecords("sales", "c3")), ofC3);
+  QCOMPARE(awaitTask(s.getNextSaleSerial(false, std::nullopt)), 301);
+
+  QJsonObject changed = sales.at(5);
+  changed.insert("total", -1);
+  awaitTask(s.updateCacheRecord("sales", "s5", changed));
+  QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s5")).value_or(QJsonObject()), changed);
+  QCOMPARE(awaitTask(s.getCachedRecords("sales")).at(4), changed);
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).at(4).total, -1.0);
+  QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s5")).value_or(QJsonObject()), changed);
 }
 
 #include "tst_local_db_cache.moc"
