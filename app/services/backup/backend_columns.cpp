@@ -13,11 +13,11 @@ namespace {
 using Columns = QList<std::pair<QString, Column>>;
 
 // Written as "name:kind", kind t text, u uuid, n number, i integer, b boolean, d time, with "?" when it may be null.
-Columns parse(const char* spec) {
+Columns parse(const char* written) {
   static const QHash<QChar, Kind> kKinds{{u't', Kind::Text},    {u'u', Kind::Uuid},    {u'n', Kind::Number},
                                          {u'i', Kind::Integer}, {u'b', Kind::Boolean}, {u'd', Kind::Time}};
   Columns columns;
-  for (const QString& entry : QString::fromLatin1(spec).split(u' ', Qt::SkipEmptyParts)) {
+  for (const QString& entry : QString::fromLatin1(written).split(u' ', Qt::SkipEmptyParts)) {
     const QString name = entry.section(u':', 0, 0);
     const QString kind = entry.section(u':', 1);
     columns.append({name, Column{kKinds.value(kind.at(0)), kind.endsWith(u'?')}});

@@ -16,7 +16,7 @@ QJsonObject customer(const QString& id, double balance = 0) {
 }
 
 // A sale of `lines` with its total and discount, paid `paid` (a payment row of type "sale" when above 0).
-struct SaleSpec {
+struct SaleFields {
   QList<SaleItemModel> lines;
   double total = 0;
   double discount = 0;
@@ -40,26 +40,26 @@ SaleItemModel line(const QString& productId, double quantity, double price, bool
 class TestInvoiceReturns : public QObject, public RepositoryFixture {
   Q_OBJECT
 
-  SaleInvoice sell(const SaleSpec& spec) {
+  SaleInvoice sell(const SaleFields& fields) {
     SaleModel sale;
-    sale.devicePrefix = spec.prefix;
-    sale.serialNumber = spec.serial;
-    sale.total = spec.total;
-    sale.discount = spec.discount;
-    sale.amountPaid = spec.paid;
-    sale.customerId = spec.customer;
-    sale.paymentType = spec.paid >= spec.total ? QStringLiteral("cash") : QStringLiteral("partial");
+    sale.devicePrefix = fields.prefix;
+    sale.serialNumber = fields.serial;
+    sale.total = fields.total;
+    sale.discount = fields.discount;
+    sale.amountPaid = fields.paid;
+    sale.customerId = fields.customer;
+    sale.paymentType = fields.paid >= fields.total ? QStringLiteral("cash") : QStringLiteral("partial");
     sale.previousBalance = 0;
-    sale.balanceAfter = spec.total - spec.paid;
+    sale.balanceAfter = fields.total - fields.paid;
     std::optional<VaultTransactionModel> payment;
-    if (spec.paid > 0) {
+    if (fields.paid > 0) {
       payment.emplace();
-      payment->amount = spec.paid;
+      payment->amount = fields.paid;
       payment->type = QStringLiteral("sale");
-      payment->personId = spec.customer;
+      payment->personId = fields.customer;
       payment->notes = QStringLiteral("طريقة الدفع: نقداً");
     }
-    return awaitTask(repo->performAtomicSaleInsertion(std::nullopt, spec.lines, sale, payment));
+    return awaitTask(repo->performAtomicSaleInsertion(std::nullopt, fields.lines, sale, payment));
   }
 
   double stock(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
