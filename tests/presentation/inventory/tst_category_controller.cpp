@@ -16,7 +16,7 @@ QJsonObject product(const QString& id, const QString& category) {
 
 // The category controller on a real store: names it refuses, the categories it makes for products, renames that
 // relink exact matches, deletes refused while in use, and the rights.
-class TestCategoryController : public QObject, public RepositoryFixture {
+class CategoryControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   std::unique_ptr<CategoryController> m_controller;
@@ -156,5 +156,5 @@ class TestCategoryController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestCategoryController)
+QTEST_GUILESS_MAIN(CategoryControllerTest)
 #include "tst_category_controller.moc"

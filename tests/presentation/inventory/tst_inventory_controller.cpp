@@ -27,7 +27,7 @@ QStringList namesOf(const QList<ProductModel>& products) {
 
 // The inventory's controller on a real store: the edit and top-up paths that must not undo a sale or add twice,
 // the filters and figures, where a product's stock lies, and the right each write checks.
-class TestInventoryController : public QObject, public RepositoryFixture {
+class InventoryControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_folder;
@@ -251,5 +251,5 @@ class TestInventoryController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestInventoryController)
+QTEST_GUILESS_MAIN(InventoryControllerTest)
 #include "tst_inventory_controller.moc"

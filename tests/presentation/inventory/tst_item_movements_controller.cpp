@@ -27,7 +27,7 @@ QStringList idsOf(const QList<ItemMovementModel>& movements) {
 
 // A product's ledger on a real store: the notes as a person reads them, the order of equal dates, the running
 // balances with and without a warehouse, the day bounds, and the printed ledger's hand-off.
-class TestItemMovementsController : public QObject, public RepositoryFixture {
+class ItemMovementsControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   RecordedStockDocuments m_documents;
@@ -190,5 +190,5 @@ class TestItemMovementsController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestItemMovementsController)
+QTEST_GUILESS_MAIN(ItemMovementsControllerTest)
 #include "tst_item_movements_controller.moc"

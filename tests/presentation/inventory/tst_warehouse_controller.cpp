@@ -11,7 +11,7 @@
 // The warehouse controller on a real store and the real local backend: what a warehouse holds (its row, else its
 // share), transfers that move stock once even when sent again and that the source must cover, and deletes refused
 // while a warehouse holds stock.
-class TestWarehouseController : public QObject, public RepositoryFixture {
+class WarehouseControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   BackendClientFixture m_server;
@@ -194,5 +194,5 @@ class TestWarehouseController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestWarehouseController)
+QTEST_GUILESS_MAIN(WarehouseControllerTest)
 #include "tst_warehouse_controller.moc"

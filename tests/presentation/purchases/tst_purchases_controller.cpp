@@ -5,7 +5,7 @@
 
 // The purchases register on a real store: its filters and figures, and full returns, partial returns and
 // cancellations, each one transaction that refuses what cannot be done.
-class TestPurchasesController : public QObject, public RepositoryFixture {
+class PurchasesControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   std::unique_ptr<PurchasesController> m_controller;
@@ -179,5 +179,5 @@ class TestPurchasesController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestPurchasesController)
+QTEST_GUILESS_MAIN(PurchasesControllerTest)
 #include "tst_purchases_controller.moc"

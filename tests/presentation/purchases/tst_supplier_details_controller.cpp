@@ -42,7 +42,7 @@ ProductModel productOf(const QJsonObject& map) {
 
 // A supplier account on a real store: the purchase cart and its saving, edits, ledger rows, the supplier's
 // deletion, the statement handed to the documents, and the accounts shared by the screens of one supplier.
-class TestSupplierDetailsController : public QObject, public RepositoryFixture {
+class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   RecordedDocuments m_documents;
@@ -287,5 +287,5 @@ class TestSupplierDetailsController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestSupplierDetailsController)
+QTEST_GUILESS_MAIN(SupplierDetailsControllerTest)
 #include "tst_supplier_details_controller.moc"

@@ -25,7 +25,7 @@ QStringList ids(const QList<ProductModel>& products) {
 }  // namespace
 
 // What the point of sale's grid shows after a keystroke, and the product a scan finds.
-class TestProductCatalogue : public QObject {
+class ProductCatalogueTest : public QObject {
   Q_OBJECT
 
   ProductCatalogue m_catalogue;
@@ -79,5 +79,5 @@ class TestProductCatalogue : public QObject {
   }
 };
 
-QTEST_GUILESS_MAIN(TestProductCatalogue)
+QTEST_GUILESS_MAIN(ProductCatalogueTest)
 #include "tst_product_catalogue.moc"

@@ -59,7 +59,7 @@ struct FixedWarehouse : WarehouseSelection {
 
 // The point of sale's controller on a real store: the cart's rules, completing a sale, the sales list's filters and
 // figures, edits, returns, cancellation, printing and the rights each operation checks.
-class TestSalesController : public QObject, public RepositoryFixture {
+class SalesControllerTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> m_folder;
@@ -450,5 +450,5 @@ class TestSalesController : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestSalesController)
+QTEST_GUILESS_MAIN(SalesControllerTest)
 #include "tst_sales_controller.moc"

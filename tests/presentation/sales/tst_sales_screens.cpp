@@ -89,7 +89,7 @@ Window {
 // stock marks, a whole sale by keys and clicks from a scanned barcode to the post-sale dialog, the unit sheet's
 // figures, the checkout's tiers, the line sheets' refusals, and pictures of each in both looks. One window serves
 // every test.
-class TestSalesScreens : public QObject, public RepositoryFixture {
+class SalesScreensTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   QTemporaryDir m_folder;
@@ -567,5 +567,5 @@ class TestSalesScreens : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_MAIN(TestSalesScreens)
+QTEST_MAIN(SalesScreensTest)
 #include "tst_sales_screens.moc"

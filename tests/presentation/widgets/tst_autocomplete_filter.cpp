@@ -3,7 +3,7 @@
 #include "presentation/widgets/autocomplete_filter.h"
 
 // The proposals an autocomplete field offers for a typed text.
-class TestAutocompleteFilter : public QObject {
+class AutocompleteFilterTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -39,5 +39,5 @@ class TestAutocompleteFilter : public QObject {
   }
 };
 
-QTEST_MAIN(TestAutocompleteFilter)
+QTEST_MAIN(AutocompleteFilterTest)
 #include "tst_autocomplete_filter.moc"

@@ -5,7 +5,7 @@
 #include "presentation/widgets/calculator_engine.h"
 
 // The calculator's keys as a cashier taps them, each sequence with the display and the expression it leaves.
-class TestCalculatorEngine : public QObject {
+class CalculatorEngineTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -100,5 +100,5 @@ class TestCalculatorEngine : public QObject {
   }
 };
 
-QTEST_MAIN(TestCalculatorEngine)
+QTEST_MAIN(CalculatorEngineTest)
 #include "tst_calculator_engine.moc"

@@ -37,7 +37,7 @@ SaleItemModel line(const QString& productId, double quantity, double price, bool
 
 // Returns and cancellations of sales and purchases, each one transaction on a real store: stock, vault rows, flags
 // and balances move together, and what cannot be done is refused before anything is written.
-class TestInvoiceReturns : public QObject, public RepositoryFixture {
+class InvoiceReturnsTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   SaleInvoice sell(const SaleFields& fields) {
@@ -368,5 +368,5 @@ class TestInvoiceReturns : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestInvoiceReturns)
+QTEST_GUILESS_MAIN(InvoiceReturnsTest)
 #include "tst_invoice_returns.moc"

@@ -32,7 +32,7 @@ VaultTransactionModel rowOf(const QString& type, double amount, const DateTime& 
 
 // A supplier's statement: the lines and the opening balance by one rule, so that it ends on the balance the store
 // recalculates, and periods chain (one period's final is the next one's opening).
-class TestSupplierStatement : public QObject, public RepositoryFixture {
+class SupplierStatementTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
   // Months of random trade with one supplier through the repository: purchases paid in cash, in part or on
@@ -171,5 +171,5 @@ class TestSupplierStatement : public QObject, public RepositoryFixture {
   }
 };
 
-QTEST_GUILESS_MAIN(TestSupplierStatement)
+QTEST_GUILESS_MAIN(SupplierStatementTest)
 #include "tst_supplier_statement.moc"

@@ -5,7 +5,7 @@
 using Flags = QList<std::pair<QString, bool>>;
 
 // The one share of a warehouse that has no row for a product, and which warehouse is the default.
-class TestWarehouseStockRule : public QObject {
+class WarehouseStockRuleTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -46,5 +46,5 @@ class TestWarehouseStockRule : public QObject {
   }
 };
 
-QTEST_APPLESS_MAIN(TestWarehouseStockRule)
+QTEST_APPLESS_MAIN(WarehouseStockRuleTest)
 #include "tst_warehouse_stock_rule.moc"
