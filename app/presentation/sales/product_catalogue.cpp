@@ -92,8 +92,11 @@ QList<ProductModel> ProductCatalogue::filter(const QString& search, const QStrin
                                              bool showOutOfStock) const {
   const QString needle = search.toLower();
   const bool anyCategory = category == kAllCategories;
+  const QList<int>& ordered = order(sortOption);
   QList<ProductModel> kept;
-  for (const int i : order(sortOption)) {
+  // Most keystrokes keep most of the catalogue: one allocation instead of a copy at every growth.
+  kept.reserve(ordered.size());
+  for (const int i : ordered) {
     const ProductModel& product = m_products.at(i);
     if (!showOutOfStock && !(product.stock > 0)) continue;
     if (!anyCategory && product.category != category) continue;
