@@ -104,11 +104,11 @@ class ReportPreviewViewTest : public QObject {
 
     click(window, share);
     const QString shared = QDir(m_sharing->picked.path()).filePath(title + ".pdf");
-    QTRY_VERIFY(QFile::exists(shared));
+    // The copy runs on a worker; the folder opens once the file is whole.
+    QTRY_COMPARE(m_sharing->opened, QStringList{m_sharing->picked.path()});
     QFile file(shared);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), pdf);
-    QCOMPARE(m_sharing->opened, QStringList{m_sharing->picked.path()});
 
     click(window, findItem(screen, "backButton"));
     QTRY_VERIFY(!presenter.topRoute());
