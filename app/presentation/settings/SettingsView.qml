@@ -70,8 +70,8 @@ Rectangle {
                         spacing: 2
                         Label { text: "بيانات الشركة"; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.8); Layout.fillWidth: true; elide: Text.ElideRight }
                         Label { objectName: "shopName"; text: hub.shopName; font.bold: true; font.pixelSize: 17; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
-                        Label { objectName: "shopPhone"; visible: text.length > 0; text: hub.shopPhone; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
-                        Label { objectName: "accountIdentifier"; text: hub.accountIdentifier; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { objectName: "shopPhone"; horizontalAlignment: Text.AlignLeft; visible: text.length > 0; text: hub.shopPhone; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { objectName: "accountIdentifier"; horizontalAlignment: Text.AlignLeft; text: hub.accountIdentifier; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
                     }
                     MaterialIcon { icon: "\ue5cb"; size: 22; color: "white" }
                 }
