@@ -505,28 +505,24 @@ void SalesController::setDiscountType(const QString& type) {
   emit checkoutChanged();
 }
 
-void SalesController::setDiscountText(const QString& text) {
-  m_discountText = text;
+void SalesController::readTypedAmount(const QString& text, QString& shown, double& amount) {
+  shown = text;
   const Money::ParseResult read = Money::parse(text);
   if (read.ok())
-    m_discount = *read.value;
+    amount = *read.value;
   else if (text.trimmed().isEmpty())
-    m_discount = 0;
+    amount = 0;
   else
     show(kAlert, read.message(), Tone::Warning);
   emit checkoutChanged();
 }
 
+void SalesController::setDiscountText(const QString& text) {
+  readTypedAmount(text, m_discountText, m_discount);
+}
+
 void SalesController::setPaidAmountText(const QString& text) {
-  m_paidAmountText = text;
-  const Money::ParseResult read = Money::parse(text);
-  if (read.ok())
-    m_amountPaid = *read.value;
-  else if (text.trimmed().isEmpty())
-    m_amountPaid = 0;
-  else
-    show(kAlert, read.message(), Tone::Warning);
-  emit checkoutChanged();
+  readTypedAmount(text, m_paidAmountText, m_amountPaid);
 }
 
 void SalesController::setSaleDate(const DateTime& date) {

@@ -237,6 +237,8 @@ class APP_EXPORT SalesController : public ScreenController {
  private:
   enum class Tone { Success, Error, Warning, Info };
   void show(const QString& title, const QString& message, Tone tone);
+  // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
+  void readTypedAmount(const QString& text, QString& shown, double& amount);
   bool maySell();
   int decimals() const;
   bool allowNegativeStock() const;
