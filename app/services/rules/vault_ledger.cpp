@@ -15,6 +15,10 @@ double snapshotChange(const QString& type, double amount, bool isCustomer) {
   return balanceChange(type, amount, isCustomer);
 }
 
+bool isCash(const QString& type) {
+  return type != kDiscount && type != kDebtIncrease && type != kDebtDecrease && type != kExtraDebt;
+}
+
 bool lacksSnapshot(const QJsonObject& document) {
   const QJsonValue previous = document.value(QLatin1String("previous_balance"));
   return previous.isUndefined() || previous.isNull();

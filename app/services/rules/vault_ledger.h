@@ -19,10 +19,16 @@ inline const QString kExpense = QStringLiteral("expense");
 inline const QString kDiscount = QStringLiteral("discount");
 inline const QString kDebtIncrease = QStringLiteral("debt_increase");
 inline const QString kDebtDecrease = QStringLiteral("debt_decrease");
+inline const QString kExtraDebt = QStringLiteral("extra_debt");
 
 // The person types.
 inline const QString kCustomer = QStringLiteral("customer");
 inline const QString kSupplier = QStringLiteral("supplier");
+
+// Whether a row moved money through the cash box. Discounts and debt adjustments change only a person's balance:
+// every reader of the box (its balance, period totals, breakdown, figures, journal) counts by this one rule, and
+// skips archived rows as well.
+APP_EXPORT bool isCash(const QString& type);
 
 // The change of the person's balance by one row, as the balance recalculation adds it up.
 APP_EXPORT double balanceChange(const QString& type, double amount, bool isCustomer);
