@@ -15,6 +15,7 @@ Item {
 
     Flickable {
         id: scroller
+        objectName: "loginScroller"
         anchors.fill: parent
         contentHeight: Math.max(column.implicitHeight + 64, height)
         boundsBehavior: Flickable.StopAtBounds

@@ -3,7 +3,9 @@
 #include <QVariantMap>
 #include <algorithm>
 
+#include "platform/key_value_store.h"
 #include "presentation/frame/view_state.h"
+#include "presentation/updates/app_update_card_state.h"
 #include "services/settings/settings_service.h"
 
 const QList<OnboardingData>& OnboardingViewState::pages() {
@@ -26,10 +28,11 @@ const QList<OnboardingData>& OnboardingViewState::pages() {
 }
 
 OnboardingViewState::OnboardingViewState(QObject* parent)
-    : OnboardingViewState(ServiceLocator::findIfRegistered<SettingsService>(), parent) {}
+    : OnboardingViewState(ServiceLocator::findIfRegistered<SettingsService>(),
+                          ServiceLocator::findIfRegistered<KeyValueStore>(), parent) {}
 
-OnboardingViewState::OnboardingViewState(SettingsService* settings, QObject* parent)
-    : QObject(parent), m_settings(settings) {}
+OnboardingViewState::OnboardingViewState(SettingsService* settings, KeyValueStore* preferences, QObject* parent)
+    : QObject(parent), m_settings(settings), m_preferences(preferences) {}
 
 void OnboardingViewState::setCurrentPage(int page) {
   page = std::clamp(page, 0, int(pages().size()) - 1);
@@ -43,6 +46,7 @@ void OnboardingViewState::next() {
     setCurrentPage(m_currentPage + 1);
     return;
   }
+  AppUpdateCardState::dismissForThisBuild(m_preferences);
   if (m_settings) m_settings->setFirstRunCompleted();
 }
 

@@ -10,6 +10,7 @@
 
 #include "app_export.h"
 
+class KeyValueStore;
 class SettingsService;
 
 // One page of the introduction.
@@ -22,7 +23,8 @@ struct OnboardingData {
 };
 
 // The introduction shown on the first run: four pages paged through by swipe or by the main button, "تخطي" to the
-// last page, and the last page's button ending the first run for good (the root view then moves on).
+// last page, and the last page's button ending the first run for good (the root view then moves on) and keeping the
+// what's-new card of this build away.
 class APP_EXPORT OnboardingViewState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -36,7 +38,7 @@ class APP_EXPORT OnboardingViewState : public QObject {
   static const QList<OnboardingData>& pages();
 
   explicit OnboardingViewState(QObject* parent = nullptr);
-  explicit OnboardingViewState(SettingsService* settings, QObject* parent = nullptr);
+  OnboardingViewState(SettingsService* settings, KeyValueStore* preferences, QObject* parent = nullptr);
 
   int currentPage() const { return m_currentPage; }
   void setCurrentPage(int page);
@@ -54,5 +56,6 @@ class APP_EXPORT OnboardingViewState : public QObject {
   QVariantList pageMaps() const;
 
   QPointer<SettingsService> m_settings;
+  QPointer<KeyValueStore> m_preferences;
   int m_currentPage = 0;
 };

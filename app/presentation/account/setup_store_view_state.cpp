@@ -8,6 +8,7 @@
 #include "core/utils/phone_helper.h"
 #include "presentation/shell/logout_confirmation.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/branding.h"
 #include "services/localdb/local_db_service.h"
 #include "services/remote/warehouse_service.h"
 
@@ -76,6 +77,11 @@ QCoro::Task<void> SetupStoreViewState::handleSubmit() {
   }
   if (shopName.isEmpty()) {
     showError(QStringLiteral("يرجى إدخال اسم المتجر أو النشاط التجاري"));
+    co_return;
+  }
+  if (shopName.size() > kMaxShopNameLength) {
+    showError(QStringLiteral("اسم المتجر أطول من أن يُطبع كاملاً في الفواتير، اختصره إلى %1 حرفاً على الأكثر")
+                  .arg(kMaxShopNameLength));
     co_return;
   }
   if (phone.isEmpty()) {

@@ -45,11 +45,14 @@ QString AppUpdateCardState::releaseNotes() const {
   return showsReleaseNotes() ? m_updates->latestRelease()->releaseNotes.trimmed() : QString();
 }
 
+void AppUpdateCardState::dismissForThisBuild(KeyValueStore* store) {
+  if (!store) return;
+  store->setValue(kDismissedVersionKey, buildVersion());
+  store->sync();
+}
+
 void AppUpdateCardState::dismiss() {
-  if (m_store) {
-    m_store->setValue(kDismissedVersionKey, buildVersion());
-    m_store->sync();
-  }
+  dismissForThisBuild(m_store);
   if (m_dismissed) return;
   m_dismissed = true;
   emit dismissedChanged();

@@ -40,6 +40,10 @@ class APP_EXPORT AppUpdateCardState : public QObject {
   // Keeps this build as dismissed, then hides the card.
   Q_INVOKABLE void dismiss();
 
+  // Keeps this build as seen without showing the card: a brand-new install has no earlier build to tell news of, and
+  // the introduction it just went through says what the program does.
+  static void dismissForThisBuild(KeyValueStore* store);
+
  signals:
   void dismissedChanged();
   void contentChanged();

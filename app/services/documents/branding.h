@@ -3,6 +3,10 @@
 #include <QImage>
 #include <QString>
 
+// The longest shop name the documents print whole: two lines of the compact (A5) header. Where the name is typed,
+// a longer one is refused rather than cut on every invoice.
+inline constexpr int kMaxShopNameLength = 30;
+
 // The store's identity as printed at the head of documents, every text already normalised.
 struct Branding {
   QString shopName;

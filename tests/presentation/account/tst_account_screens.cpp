@@ -14,12 +14,14 @@
 #include "fake_host_resolver.h"
 #include "memory_credential_store.h"
 #include "platform/instance_channel.h"
+#include "platform/package_information.h"
 #include "presentation/account/login_callback.h"
 #include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
+#include "presentation/updates/app_update_card_state.h"
 #include "root_window_fixture.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
@@ -38,6 +40,8 @@ class AccountScreensFixture : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY changed)
   Q_PROPERTY(bool isFirstRun READ isFirstRun NOTIFY changed)
+  // Whether this build's what's-new card is kept away.
+  Q_PROPERTY(bool updateCardDismissed READ updateCardDismissed NOTIFY changed)
   Q_PROPERTY(bool biometricEnabled READ biometricEnabled NOTIFY changed)
   Q_PROPERTY(QStringList biometricPrompts READ biometricPrompts NOTIFY changed)
 
@@ -65,6 +69,7 @@ class AccountScreensFixture : public QObject {
     m_biometric = std::make_unique<BiometricService>(m_biometricPlatform, std::make_shared<MemoryCredentialStore>(),
                                                      *m_device->client->auth());
     ServiceLocator::put(auth);
+    ServiceLocator::put(m_device->preferences.get());
     ServiceLocator::put(m_network.get());
     ServiceLocator::put(m_warehouses.get());
     ServiceLocator::put(m_sharedSettings.get());
@@ -105,6 +110,10 @@ class AccountScreensFixture : public QObject {
 
   bool isLoggedIn() const { return m_device && m_device->auth->isLoggedIn(); }
   bool isFirstRun() const { return m_settings && m_settings->isFirstRun(); }
+  bool updateCardDismissed() const {
+    return m_device &&
+           m_device->preferences->value(AppUpdateCardState::kDismissedVersionKey).toString() == buildVersion();
+  }
   bool biometricEnabled() const { return m_biometric && m_biometric->isEnabled(); }
   QStringList biometricPrompts() const { return m_biometricPlatform.prompts; }
 

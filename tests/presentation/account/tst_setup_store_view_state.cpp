@@ -4,6 +4,7 @@
 #include "auth_device.h"
 #include "await_task.h"
 #include "presentation/account/setup_store_view_state.h"
+#include "services/documents/branding.h"
 #include "services/remote/warehouse_service.h"
 #include "test_account.h"
 
@@ -106,6 +107,9 @@ class SetupStoreViewStateTest : public QObject {
                                   << " "
                                   << ""
                                   << "يرجى إدخال اسم المتجر أو النشاط التجاري";
+    QTest::newRow("shop name too long for the documents")
+        << "أحمد" << QString(kMaxShopNameLength + 1, QChar(0x0646)) << "01012345678"
+        << "اسم المتجر أطول من أن يُطبع كاملاً في الفواتير، اختصره إلى 30 حرفاً على الأكثر";
     QTest::newRow("phone missing") << "أحمد"
                                    << "متجر النور"
                                    << "  "

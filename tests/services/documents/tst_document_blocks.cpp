@@ -2,6 +2,7 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
+#include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
@@ -129,6 +130,11 @@ class DocumentBlocksTest : public QObject {
     compact.partyName = "";
     QTest::newRow("compact") << compact << QStringList{"سوبر ماركت النور", "---: ---", "فاتورة مبيعات"}
                              << QStringList{"العنوان"};
+    // The longest name a shop may type prints whole in the narrowest header.
+    DocumentHeader longest = compact;
+    longest.shopName = QStringLiteral("مؤسسة الحاج عبد الرحمن للتجارة");
+    QCOMPARE(longest.shopName.size(), kMaxShopNameLength);
+    QTest::newRow("longest shop name") << longest << longest.shopName.split(' ') << QStringList{};
   }
   void headerShowsWhatItsInputsHold() {
     QFETCH(DocumentHeader, input);

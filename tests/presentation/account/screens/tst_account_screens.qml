@@ -158,6 +158,7 @@ Item {
 
         function test_1_introductionEndsTheFirstRun() {
             verify(Fixture.isFirstRun)
+            verify(!Fixture.updateCardDismissed)
             waitForHome("OnboardingView")
             const pages = named("pages")
             const next = named("nextButton")
@@ -184,6 +185,8 @@ Item {
             tryCompare(pages, "currentIndex", 3)
             mouseClick(next)
             tryCompare(Fixture, "isFirstRun", false)
+            // A brand-new install is not greeted by the news of the build it was installed with.
+            verify(Fixture.updateCardDismissed)
             waitForHome("LoginView")
         }
 
@@ -231,6 +234,15 @@ Item {
             compare(named("confirmField").input.echoMode, TextInput.Normal)
             compare(named("passwordField").input.echoMode, TextInput.Password)
             pictureOfHome("sign_up")
+
+            // In a window 768 px high the card scrolls down to its last button.
+            root.height = 768
+            const scroller = named("loginScroller")
+            const last = named("googleButton")
+            mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -2400)
+            tryVerify(() => scroller.atYEnd)
+            verify(last.mapToItem(root, 0, 0).y + last.height <= root.height)
+            root.height = 800
 
             typeInto(named("confirmField"), root.password)
             mouseClick(named("submitButton"))
