@@ -15,12 +15,12 @@
 #include "data/models/catalogue/expense_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "services/invoices/new_invoice.h"
-#include "services/rules/vault_ledger.h"
-#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
+#include "services/rules/vault_ledger.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 namespace {
 
@@ -188,9 +188,8 @@ void writeCatalogue(StoreTransaction& t, Generation& g) {
     g.store.barcodes << *product.barcode;
     t.cacheProduct(product);
     t.queueProduct(product, true);
-    const QJsonObject stockRow =
-        WarehouseStockRule::rowAfterChange(std::nullopt, false, g.store.warehouseId, *product.id, product.stock,
-                                           product.stock, opened.toIsoString(), g.newId());
+    const QJsonObject stockRow = WarehouseStockRule::rowAfterChange(std::nullopt, 0, g.store.warehouseId, *product.id,
+                                                                    product.stock, opened.toIsoString(), g.newId());
     t.cacheAndQueue(CacheTable::kWarehouseStocks, SyncOperation::kUpsert, stockRow.value("id").toString(), stockRow);
   }
 }

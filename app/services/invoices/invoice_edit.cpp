@@ -80,8 +80,8 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
         const double change = -K::stockChange(stock.baseQuantity, stored.isReturn);
         product->stock += change;
         transaction.cacheProduct(*product);
-        transaction.queueProductStockDelta(*product->id, change, K::revertReason() + *stored.id);
-        transaction.changeWarehouseStock(*product->id, edit.storedWarehouse, product->stock, change);
+        transaction.moveStock(*product->id, edit.storedWarehouse, product->stock, change,
+                              K::revertReason() + *stored.id);
       }
       transaction.softDeleteAndQueue(K::lineTable(), *line.id);
     }
@@ -100,9 +100,8 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
     if constexpr (K::kEditUpdatesProduct) takeOverPurchaseLine(*product, line, stock, invoice);
     transaction.cacheProduct(*product);
     if constexpr (K::kEditUpdatesProduct) transaction.queueProduct(*product, false);
-    transaction.queueProductStockDelta(productId, change, K::editReason() + *invoice.id);
+    transaction.moveStock(productId, invoice.warehouseId, product->stock, change, K::editReason() + *invoice.id);
     if (change == 0) continue;
-    transaction.changeWarehouseStock(productId, invoice.warehouseId, product->stock, change);
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,
                                  .type = K::type(invoice.isReturn),

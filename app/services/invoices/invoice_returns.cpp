@@ -78,8 +78,7 @@ bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>
         InvoiceUnits::costAfterRemoval(product->stock, product->costPrice, stock.baseQuantity, stock.movementPrice);
   product->stock += change;
   transaction.cacheProduct(*product);
-  transaction.queueProductStockDelta(*product->id, change, reason);
-  transaction.changeWarehouseStock(*product->id, warehouse, product->stock, change);
+  transaction.moveStock(*product->id, warehouse, product->stock, change, reason);
   transaction.logItemMovement({.productId = *product->id,
                                .type = type,
                                .quantity = change,

@@ -128,9 +128,9 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
       continue;
     }
     const QString productId = *stocked->product.id;
-    transaction.queueProductStockDelta(productId, stocked->change, K::type(false), stocked->deltaDetails);
+    transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change, K::type(false),
+                          stocked->deltaDetails);
     if (stocked->change == 0) continue;
-    transaction.changeWarehouseStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change);
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,
                                  .type = K::type(false),

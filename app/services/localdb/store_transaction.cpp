@@ -6,12 +6,13 @@
 #include "core/utils/date_time.h"
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
-#include "services/rules/movement_reference.h"
-#include "services/rules/vault_ledger.h"
-#include "services/rules/warehouse_stock_rule.h"
+#include "data/models/stock/warehouse_model.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_store.h"
 #include "services/localdb/sync_operations.h"
+#include "services/rules/movement_reference.h"
+#include "services/rules/vault_ledger.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 namespace {
 
@@ -114,19 +115,38 @@ void StoreTransaction::queueProductStockDelta(const QString& productId, double d
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
+void StoreTransaction::moveStock(const QString& productId, const std::optional<QString>& warehouseId,
+                                 double productStockAfter, double delta, const QString& reason,
+                                 const QJsonObject& extra) {
+  changeWarehouseStock(productId, warehouseId, productStockAfter, delta, true);
+  queueProductStockDelta(productId, delta, reason, extra);
+}
+
 void StoreTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                            double productStockAfter, double delta) {
+                                            double productStockAfter, double delta, bool productPending) {
   if (delta == 0 || !warehouseId) return;
   const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
     return RecordMap::text(row, "warehouse_id", QString()) == *warehouseId;
   });
-  const QJsonObject row = WarehouseStockRule::rowAfterChange(
-      found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, !rows.isEmpty(), *warehouseId, productId,
-      productStockAfter, delta, DateTime::now().toIsoString(), newRecordId());
+  double share = 0;
+  if (found == rows.end()) {
+    double otherRows = 0;
+    for (const QJsonObject& row : rows) otherRows += RecordMap::amount(row, "stock");
+    QList<std::pair<QString, bool>> warehouses;
+    for (const QJsonObject& document : liveDocuments(CacheTable::kWarehouses)) {
+      const WarehouseModel warehouse = WarehouseModel::fromMap(document);
+      warehouses.append({warehouse.id.value_or(QString()), warehouse.isDefault});
+    }
+    const bool isDefault = WarehouseStockRule::defaultWarehouseId(warehouses) == *warehouseId;
+    share = WarehouseStockRule::shareWithoutRow(isDefault, productStockAfter - delta, otherRows);
+  }
+  const QJsonObject row =
+      WarehouseStockRule::rowAfterChange(found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, share,
+                                         *warehouseId, productId, delta, DateTime::now().toIsoString(), newRecordId());
   m_store.cache.updateCacheRecord(CacheTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
   m_store.queue.enqueueOperation(CacheTable::kWarehouseStocks, SyncOperation::kStockDelta, newRecordId(),
-                                 WarehouseStockRule::deltaPayload(*warehouseId, productId, delta));
+                                 WarehouseStockRule::deltaPayload(*warehouseId, productId, delta, productPending));
 }
 
 void StoreTransaction::logItemMovement(ItemMovementModel movement) {

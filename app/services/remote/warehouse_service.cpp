@@ -6,6 +6,7 @@
 #include "core/utils/type_parser.h"
 #include "services/backend/backend_client.h"
 #include "services/localdb/local_db_service.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 using namespace RemoteCall;
 
@@ -119,15 +120,16 @@ QCoro::Task<double> WarehouseService::getProductStockInWarehouse(QString product
                                                    .select(QStringLiteral("stock"))
                                                    .eq(QStringLiteral("id"), productId)
                                                    .maybeSingle();
-    const double total = product ? parseNum(product->value(QStringLiteral("stock"))) : 0.0;
-    if (total <= 0) co_return 0.0;
-    // The product's stock held nowhere yet lives in the default warehouse.
-    const QJsonObject created{{QStringLiteral("user_id"), m_storeId()},
-                              {QStringLiteral("warehouse_id"), warehouseId},
-                              {QStringLiteral("product_id"), productId},
-                              {QStringLiteral("stock"), total}};
-    co_await client(m_client).from(QStringLiteral("warehouse_stocks")).insert(created).execute();
-    co_return total;
+    const QJsonArray rows = co_await client(m_client)
+                                .from(QStringLiteral("warehouse_stocks"))
+                                .select(QStringLiteral("stock"))
+                                .eq(QStringLiteral("product_id"), productId)
+                                .execute();
+    double otherRows = 0;
+    for (const QJsonValue& other : rows) otherRows += parseNum(other.toObject().value(QStringLiteral("stock")));
+    // A read writes nothing: the default warehouse's share is worked out, as every reader of the store does.
+    co_return WarehouseStockRule::shareWithoutRow(
+        true, product ? parseNum(product->value(QStringLiteral("stock"))) : 0.0, otherRows);
   } catch (const std::exception& error) {
     logFailure(kComponent, "getProductStockInWarehouse", error);
   }

@@ -41,8 +41,8 @@ class APP_EXPORT WarehouseService : public QObject {
   QCoro::Task<std::optional<WarehouseModel>> getDefaultWarehouse();
   // The same, but a failed read throws: none means the store has no live warehouse.
   QCoro::Task<std::optional<WarehouseModel>> findDefaultWarehouse();
-  // The product's stock in the warehouse. Without a row, when the warehouse is the default one and the product's
-  // total stock is above 0, a row holding that total is created and its stock returned.
+  // The product's stock in the warehouse: its row, else the warehouse's share (the default warehouse holds the
+  // product's total less the other warehouses' rows, never below 0; any other warehouse nothing). Writes nothing.
   QCoro::Task<double> getProductStockInWarehouse(QString productId, QString warehouseId);
 
   QCoro::Task<std::optional<QString>> upsertWarehouse(WarehouseModel warehouse);

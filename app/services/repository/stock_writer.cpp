@@ -72,7 +72,8 @@ QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::
     if (!existing) {
       transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());
       if (product.stock == 0) return product;
-      transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock);
+      // The new product carries its stock: the warehouse's row follows it.
+      transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock, false);
       transaction.logItemMovement(movement(id, QStringLiteral("opening_balance"), product.stock, product.costPrice,
                                            QStringLiteral("رصيد افتتاحي"), std::nullopt));
       return product;
@@ -84,8 +85,7 @@ QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::
     transaction.cacheProduct(product);
     transaction.queueProduct(product, false);
     if (difference == 0) return product;
-    transaction.queueProductStockDelta(id, difference, kManualAdjustment);
-    transaction.changeWarehouseStock(id, warehouseId, product.stock, difference);
+    transaction.moveStock(id, warehouseId, product.stock, difference, kManualAdjustment);
     transaction.logItemMovement(movement(id, QStringLiteral("adjustment"), difference, product.costPrice,
                                          QStringLiteral("تسوية يدوية"), std::nullopt));
     return product;
@@ -101,9 +101,8 @@ QCoro::Task<> StockWriter::adjustProductStockAtomic(QString productId, QString r
     if (!product) return;
     product->stock += delta;  // a product's own stock is not bounded; it may go below zero
     transaction.cacheProduct(*product);
-    transaction.queueProductStockDelta(productId, delta, reason);
+    transaction.moveStock(productId, warehouseId, product->stock, delta, reason);
     if (delta == 0) return;
-    transaction.changeWarehouseStock(productId, warehouseId, product->stock, delta);
     transaction.logItemMovement(movement(productId, movementType, delta, price, reason, warehouseId));
   };
   co_await StoreTransaction::run(m_localDb, job);

@@ -12,9 +12,8 @@ double clampStock(double stock) {
 }
 }  // namespace
 
-QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool productHasRow, const QString& warehouseId,
-                           const QString& productId, double productStockAfter, double delta, const QString& now,
-                           const QString& newRowId) {
+QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, double shareBefore, const QString& warehouseId,
+                           const QString& productId, double delta, const QString& now, const QString& newRowId) {
   if (found) {
     QJsonObject row = *found;
     row.insert(QStringLiteral("stock"), clampStock(RecordMap::amount(row, "stock") + delta));
@@ -25,7 +24,7 @@ QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool product
   return QJsonObject{{QStringLiteral("id"), newRowId},
                      {QStringLiteral("warehouse_id"), warehouseId},
                      {QStringLiteral("product_id"), productId},
-                     {QStringLiteral("stock"), clampStock(productHasRow ? delta : productStockAfter)},
+                     {QStringLiteral("stock"), clampStock(shareBefore + delta)},
                      {QStringLiteral("updated_at"), now}};
 }
 
@@ -40,10 +39,12 @@ std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>&
   return warehouses.first().first;
 }
 
-QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta) {
-  return QJsonObject{{QStringLiteral("warehouse_id"), warehouseId},
-                     {QStringLiteral("product_id"), productId},
-                     {QStringLiteral("delta"), delta}};
+QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta, bool productPending) {
+  QJsonObject payload{{QStringLiteral("warehouse_id"), warehouseId},
+                      {QStringLiteral("product_id"), productId},
+                      {QStringLiteral("delta"), delta}};
+  if (productPending) payload.insert(kProductPending, true);
+  return payload;
 }
 
 }  // namespace WarehouseStockRule

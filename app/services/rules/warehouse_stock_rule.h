@@ -13,13 +13,14 @@
 namespace WarehouseStockRule {
 
 inline constexpr double kMaxWarehouseStock = 999999.0;
+inline const QString kProductPending = QStringLiteral("product_pending");
 
-// The row after a change of `delta`: the found row moved by `delta`, else a new row (id `newRowId`) that takes the
-// product's whole stock when it is the product's first row anywhere, or only `delta` when the product already has
-// a row in another warehouse. A found row without an id gets `newRowId`. `now` is the row's update time.
-APP_EXPORT QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, bool productHasRow,
-                                      const QString& warehouseId, const QString& productId, double productStockAfter,
-                                      double delta, const QString& now, const QString& newRowId);
+// The row after a change of `delta`: the found row moved by `delta`, else a new row (id `newRowId`) that starts
+// from the warehouse's share before the change (see shareWithoutRow) plus `delta`. A found row without an id gets
+// `newRowId`. `now` is the row's update time.
+APP_EXPORT QJsonObject rowAfterChange(const std::optional<QJsonObject>& found, double shareBefore,
+                                      const QString& warehouseId, const QString& productId, double delta,
+                                      const QString& now, const QString& newRowId);
 
 // What a warehouse without a row for a product holds: the default warehouse the product's total less what the
 // other warehouses' rows hold (never below 0), any other warehouse nothing. Every read of a warehouse's stock
@@ -30,7 +31,11 @@ APP_EXPORT double shareWithoutRow(bool isDefault, double productStock, double ot
 // default, else the first; none without warehouses.
 APP_EXPORT std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>& warehouses);
 
-// The payload of the warehouse stock delta queued with every change.
-APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta);
+// The payload of the warehouse stock delta queued with every change. `productPending`: the product's own delta of
+// the same change is queued after this one, so the backend reads the warehouse's share from the product's stock as
+// it stands; without it (a new product, which carries its stock, and every delta queued by earlier builds) the
+// product's stock already holds the change.
+APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta,
+                                    bool productPending);
 
 }  // namespace WarehouseStockRule

@@ -213,19 +213,22 @@ QCoro::Task<void> OperationSender::warehouseStockDelta(QString operationId, QJso
   const QString productId = RecordMap::text(payload, "product_id", QString());
   const double delta = deltaOf(payload);
   if (warehouseId.isEmpty() || productId.isEmpty() || delta == 0) co_return;
+  const bool productPending = payload.value(WarehouseStockRule::kProductPending).toBool();
 
   try {
     try {
-      const QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
-                                  {QStringLiteral("p_warehouse_id"), warehouseId},
-                                  {QStringLiteral("p_product_id"), productId},
-                                  {QStringLiteral("p_delta"), delta}};
+      QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
+                            {QStringLiteral("p_warehouse_id"), warehouseId},
+                            {QStringLiteral("p_product_id"), productId},
+                            {QStringLiteral("p_delta"), delta}};
+      // Only when set: a backend without the argument falls back to the rule below.
+      if (productPending) arguments.insert(QStringLiteral("p_product_pending"), true);
       co_await m_client.rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
       co_return;
     } catch (const BackendError& error) {
       if (!isMissingProcedure(error)) throw;
     }
-    co_await warehouseStockByHand(warehouseId, productId, delta);
+    co_await warehouseStockByHand(warehouseId, productId, delta, productPending);
   } catch (const AppError& error) {
     qCWarning(lcSync).noquote() << "[SyncService]"
                                 << "Changing a warehouse's stock failed:" << error.message();
@@ -233,10 +236,13 @@ QCoro::Task<void> OperationSender::warehouseStockDelta(QString operationId, QJso
   }
 }
 
-// The procedure's rule, read and written in separate requests: a row found moves by the delta; a product's first
-// row in any warehouse starts at the product's stock (its own delta, pushed earlier, is already in it); a row in a
-// further warehouse starts at the delta. Rows stay within 0 .. the stock limit.
-QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QString productId, double delta) {
+// The procedure's rule, read and written in separate requests: a row found moves by the delta; a new row starts
+// from the warehouse's share of the product's stock before the change plus the delta. When the product's own delta
+// is still to come, that share is read from the product's stock as it stands; a delta queued by earlier builds
+// follows its product's, so its product's first row starts at the product's stock and a further row at the delta.
+// Rows stay within 0 .. the stock limit.
+QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QString productId, double delta,
+                                                        bool productPending) {
   const std::optional<QJsonObject> row = co_await m_client.from(kWarehouseStocks)
                                              .select(QStringLiteral("id, stock"))
                                              .eq(QStringLiteral("warehouse_id"), warehouseId)
@@ -254,18 +260,22 @@ QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QSt
   }
 
   double start = delta;
-  const QJsonArray otherRows = co_await m_client.from(kWarehouseStocks)
-                                   .select(QStringLiteral("id"))
-                                   .eq(QStringLiteral("product_id"), productId)
-                                   .limit(1)
-                                   .execute();
-  if (otherRows.isEmpty()) {
-    const std::optional<QJsonObject> product = co_await m_client.from(kProducts)
-                                                   .select(QStringLiteral("stock"))
-                                                   .eq(QStringLiteral("id"), productId)
-                                                   .maybeSingle();
-    if (product && !RecordMap::isAbsent(product->value(QLatin1String("stock"))))
-      start = product->value(QLatin1String("stock")).toDouble();
+  if (productPending) {
+    start += co_await warehouseShare(warehouseId, productId);
+  } else {
+    const QJsonArray otherRows = co_await m_client.from(kWarehouseStocks)
+                                     .select(QStringLiteral("id"))
+                                     .eq(QStringLiteral("product_id"), productId)
+                                     .limit(1)
+                                     .execute();
+    if (otherRows.isEmpty()) {
+      const std::optional<QJsonObject> product = co_await m_client.from(kProducts)
+                                                     .select(QStringLiteral("stock"))
+                                                     .eq(QStringLiteral("id"), productId)
+                                                     .maybeSingle();
+      if (product && !RecordMap::isAbsent(product->value(QLatin1String("stock"))))
+        start = product->value(QLatin1String("stock")).toDouble();
+    }
   }
   const QJsonObject newRow{{QStringLiteral("user_id"), m_storeId},
                            {QStringLiteral("warehouse_id"), warehouseId},
@@ -273,4 +283,30 @@ QCoro::Task<void> OperationSender::warehouseStockByHand(QString warehouseId, QSt
                            {QStringLiteral("stock"), clampedStock(start)},
                            {QStringLiteral("updated_at"), utcNow()}};
   co_await m_client.from(kWarehouseStocks).upsert(newRow, kWarehouseProductPair).execute();
+}
+
+// What a warehouse without a row holds of a product on the backend: the default warehouse (flagged, else the oldest)
+// the product's stock less the other warehouses' rows, any other warehouse nothing.
+QCoro::Task<double> OperationSender::warehouseShare(QString warehouseId, QString productId) {
+  const std::optional<QJsonObject> defaultWarehouse = co_await m_client.from(QStringLiteral("warehouses"))
+                                                          .select(QStringLiteral("id"))
+                                                          .eq(QStringLiteral("is_deleted"), false)
+                                                          .order(QStringLiteral("is_default"), SortOrder::Descending)
+                                                          .order(QStringLiteral("created_at"))
+                                                          .order(QStringLiteral("id"))
+                                                          .limit(1)
+                                                          .maybeSingle();
+  const bool isDefault = defaultWarehouse && RecordMap::text(*defaultWarehouse, "id", QString()) == warehouseId;
+  if (!isDefault) co_return 0.0;
+  const std::optional<QJsonObject> product = co_await m_client.from(kProducts)
+                                                 .select(QStringLiteral("stock"))
+                                                 .eq(QStringLiteral("id"), productId)
+                                                 .maybeSingle();
+  const QJsonArray rows = co_await m_client.from(kWarehouseStocks)
+                              .select(QStringLiteral("stock"))
+                              .eq(QStringLiteral("product_id"), productId)
+                              .execute();
+  double otherRows = 0;
+  for (const QJsonValue& other : rows) otherRows += other.toObject().value(QLatin1String("stock")).toDouble();
+  co_return WarehouseStockRule::shareWithoutRow(true, product ? RecordMap::amount(*product, "stock") : 0.0, otherRows);
 }

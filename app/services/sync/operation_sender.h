@@ -39,7 +39,8 @@ class APP_EXPORT OperationSender {
   QCoro::Task<void> softDelete(QString table, QString recordId);
   QCoro::Task<void> productStockDelta(QString operationId, QJsonObject payload);
   QCoro::Task<void> warehouseStockDelta(QString operationId, QJsonObject payload);
-  QCoro::Task<void> warehouseStockByHand(QString warehouseId, QString productId, double delta);
+  QCoro::Task<void> warehouseStockByHand(QString warehouseId, QString productId, double delta, bool productPending);
+  QCoro::Task<double> warehouseShare(QString warehouseId, QString productId);
 
   BackendClient& m_client;
   LocalDbService& m_localDb;

@@ -147,10 +147,10 @@ class RealtimeServiceTest : public QObject {
     seller.device->queue(
         "sale_items", SyncOperation::kInsert, "sale-item-1",
         {{"id", "sale-item-1"}, {"sale_id", "sale-1"}, {"product_id", "product-sold"}, {"quantity", 3}});
+    seller.device->queue("warehouse_stocks", SyncOperation::kStockDelta, "delta-2",
+                         WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3, true));
     seller.device->queue("products", SyncOperation::kStockDelta, "delta-1",
                          {{"product_id", "product-sold"}, {"delta", -3}, {"reason", "sale"}});
-    seller.device->queue("warehouse_stocks", SyncOperation::kStockDelta, "delta-2",
-                         WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3));
     QStringList delivered = seller.device->push();
     delivered.sort();
     QCOMPARE(delivered, (QStringList{"products", "sale_items", "sales", "warehouse_stocks"}));

@@ -70,20 +70,20 @@ class RemoteStoreTest : public QObject {
     QCOMPARE(awaitTask(m_warehouses->getDefaultWarehouse())->id, QStringLiteral("wa"));
   }
 
-  void stockInTheDefaultWarehouseStartsFromTheProductsTotal() {
+  // Without a row the default warehouse holds the product's total less the other rows, any other nothing; reading
+  // it writes no row.
+  void stockWithoutARowIsTheWarehousesShare() {
     seedWarehouses();
     insert("products", {QJsonObject{{"id", "p7"}, {"name", "Seven"}, {"stock", 7}},
                         QJsonObject{{"id", "p0"}, {"name", "None"}, {"stock", 0}}});
     QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wb")), 0.0);
-    QCOMPARE(rows("warehouse_stocks").size(), 0);
     QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p0", "wa")), 0.0);
-    QCOMPARE(rows("warehouse_stocks").size(), 0);
     QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wa")), 7.0);
-    const QJsonArray created = rows("warehouse_stocks");
-    QCOMPARE(created.size(), 1);
-    QCOMPARE(created.first()["warehouse_id"].toString(), QStringLiteral("wa"));
-    QCOMPARE(created.first()["stock"].toDouble(), 7.0);
-    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wa")), 7.0);  // read from the row now
+    QCOMPARE(rows("warehouse_stocks").size(), 0);
+    insert("warehouse_stocks", {QJsonObject{{"warehouse_id", "wb"}, {"product_id", "p7"}, {"stock", 3}}});
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wa")), 4.0);
+    QCOMPARE(awaitTask(m_warehouses->getProductStockInWarehouse("p7", "wb")), 3.0);
+    QCOMPARE(rows("warehouse_stocks").size(), 1);
   }
 
   void transferMovesStockAndWritesBothMovements() {

@@ -20,6 +20,16 @@ QJsonObject stockRow(const QString& id, const QString& warehouse, const QString&
 class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
+  static QJsonObject warehouseDelta(const QString& warehouse, const QString& productId, double delta) {
+    return {{"warehouse_id", warehouse}, {"product_id", productId}, {"delta", delta}, {"product_pending", true}};
+  }
+  double stockOf(const QString& warehouse, const QString& productId) {
+    for (const QJsonObject& row : cachedTable("warehouse_stocks"))
+      if (row.value("warehouse_id") == warehouse && row.value("product_id") == productId)
+        return row.value("stock").toDouble();
+    return -1;
+  }
+
  private slots:
   void initTestCase() {
     QVERIFY2(m_server.start(), qPrintable(m_server.backend.error()));
@@ -102,12 +112,13 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     QCOMPARE(withoutStock.value("stock").toDouble(), 7.0);
     withoutStock.remove("stock");
     QCOMPARE(operations[0].text(), queuedOp("products", "update", "p1", withoutStock).text());
-    QCOMPARE(operations[1].table, QStringLiteral("products"));
-    QCOMPARE(operations[1].operation, QStringLiteral("stock_delta"));
-    QVERIFY(operations[1].recordId != "p1");
-    QCOMPARE(operations[1].payload,
+    // The warehouse's delta goes ahead of the product's own.
+    QCOMPARE(operations[1].payload, warehouseDelta("w1", "p1", -3));
+    QCOMPARE(operations[2].table, QStringLiteral("products"));
+    QCOMPARE(operations[2].operation, QStringLiteral("stock_delta"));
+    QVERIFY(operations[2].recordId != "p1");
+    QCOMPARE(operations[2].payload,
              (QJsonObject{{"product_id", "p1"}, {"delta", -3}, {"reason", "manual_adjustment"}}));
-    QCOMPARE(operations[2].payload, (QJsonObject{{"warehouse_id", "w1"}, {"product_id", "p1"}, {"delta", -3}}));
     QCOMPARE(operations[3].payload.value("type").toString(), QStringLiteral("adjustment"));
     QCOMPARE(operations[3].payload.value("quantity").toDouble(), -3.0);
     QCOMPARE(operations[3].payload.value("notes").toString(), QStringLiteral("تسوية يدوية"));
@@ -169,8 +180,8 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("warehouse_stocks", "r1")->value("stock").toDouble(), expectedRow);
     const QList<QueuedOperation> operations = queued();
     QCOMPARE(operations.size(), 3);
-    QCOMPARE(operations[0].payload, (QJsonObject{{"product_id", "p1"}, {"delta", delta}, {"reason", "مرتجع"}}));
-    QCOMPARE(operations[1].payload, (QJsonObject{{"warehouse_id", "w2"}, {"product_id", "p1"}, {"delta", delta}}));
+    QCOMPARE(operations[0].payload, warehouseDelta("w2", "p1", delta));
+    QCOMPARE(operations[1].payload, (QJsonObject{{"product_id", "p1"}, {"delta", delta}, {"reason", "مرتجع"}}));
     const QJsonObject movement = operations[2].payload;
     QCOMPARE(movement.value("type").toString(), QStringLiteral("sale_return"));
     QCOMPARE(movement.value("quantity").toDouble(), delta);
@@ -179,20 +190,44 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     QCOMPARE(movement.value("warehouse_id").toString(), QStringLiteral("w2"));
   }
 
-  void firstRowTakesTheWholeStockAFurtherOneTheDelta() {
-    seed("products", {product("p1", 8), product("p2", 8)});
-    seed("warehouse_stocks", {stockRow("r1", "w1", "p2", 8)});
-    awaitTask(repo->adjustProductStockAtomic("p1", "r", "adjustment", std::nullopt, 2, 0));
-    awaitTask(repo->adjustProductStockAtomic("p2", "r", "adjustment", QStringLiteral("w2"), 2, 0));
-    const auto stockOf = [this](const QString& warehouse, const QString& productId) {
-      for (const QJsonObject& row : cachedTable("warehouse_stocks"))
-        if (row.value("warehouse_id") == warehouse && row.value("product_id") == productId)
-          return row.value("stock").toDouble();
-      return -1.0;
-    };
-    QCOMPARE(stockOf("w1", "p1"), 10.0);
-    QCOMPARE(stockOf("w2", "p2"), 2.0);
-    QCOMPARE(stockOf("w1", "p2"), 8.0);
+  // A warehouse without a row starts from its share of the product's stock before the change: the default one the
+  // total less the other rows, any other nothing; the row then stays within 0 .. 999999.
+  void aFirstRowStartsFromTheWarehousesShare_data() {
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<double>("otherRow");  // w2's row, -1 for none
+    QTest::addColumn<QString>("warehouse");
+    QTest::addColumn<double>("delta");
+    QTest::addColumn<double>("row");
+    QTest::newRow("default, no rows, -3 on 10") << 10.0 << -1.0 << "w1" << -3.0 << 7.0;
+    QTest::newRow("default, no rows, -3 on 2") << 2.0 << -1.0 << "w1" << -3.0 << 0.0;
+    QTest::newRow("default, no rows, +2 on 8") << 8.0 << -1.0 << "w1" << 2.0 << 10.0;
+    QTest::newRow("default beside another row") << 10.0 << 4.0 << "w1" << 1.0 << 7.0;
+    QTest::newRow("another warehouse, no rows") << 10.0 << -1.0 << "w2" << 2.0 << 2.0;
+    QTest::newRow("another warehouse, sold from") << 10.0 << -1.0 << "w2" << -3.0 << 0.0;
+  }
+  void aFirstRowStartsFromTheWarehousesShare() {
+    QFETCH(double, stock);
+    QFETCH(double, otherRow);
+    QFETCH(QString, warehouse);
+    QFETCH(double, delta);
+    QFETCH(double, row);
+    seed("products", {product("p1", stock)});
+    if (otherRow >= 0) seed("warehouse_stocks", {stockRow("r2", "w2", "p1", otherRow)});
+    awaitTask(repo->adjustProductStockAtomic("p1", "r", "adjustment", warehouse, delta, 0));
+    QCOMPARE(stockOf(warehouse, "p1"), row);
+    QCOMPARE(cached("products", "p1")->value("stock").toDouble(), stock + delta);
+  }
+
+  // Changes started together are written one after another: none is lost or counted twice.
+  void concurrentChangesAllCount() {
+    seed("products", {product("p1", 10)});
+    std::vector<QCoro::Task<>> running;
+    for (int i = 0; i < 200; ++i)
+      running.push_back(repo->adjustProductStockAtomic("p1", "r", "adjustment", QStringLiteral("w1"), 3, 0));
+    for (QCoro::Task<>& task : running) awaitTask(std::move(task));
+    QCOMPARE(stockOf("w1", "p1"), 610.0);
+    QCOMPARE(cached("products", "p1")->value("stock").toDouble(), 610.0);
+    QCOMPARE(ofTable(queued(), "warehouse_stocks").size(), 200);
   }
 
   void zeroDeltaRewritesTheProductOnly() {

@@ -7,10 +7,26 @@
 #include "fake_device_information.h"
 #include "platform/key_value_store.h"
 #include "services/devices/device_service.h"
-#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "sync_device.h"
+
+namespace {
+
+// One change of +3 as this build sends it: the warehouse's delta, then the product's own, each under its own id.
+QCoro::Task<> sendChange(BackendClient* client) {
+  const QJsonObject warehouse{{"p_operation_id", newRecordId()},
+                              {"p_warehouse_id", "wa"},
+                              {"p_product_id", "p1"},
+                              {"p_delta", 3},
+                              {"p_product_pending", true}};
+  co_await client->rpc(QStringLiteral("apply_warehouse_stock_delta"), warehouse);
+  const QJsonObject product{{"p_operation_id", newRecordId()}, {"p_product_id", "p1"}, {"p_delta", 3}};
+  co_await client->rpc(QStringLiteral("apply_product_stock_delta"), product);
+}
+
+}  // namespace
 
 // Stock changes pushed as deltas to the real local backend: applied once under their operation id, and following
 // one rule for warehouse rows whether the backend's stock procedures apply them or, on a backend without them, the
@@ -34,7 +50,7 @@ class SyncStockDeltasTest : public QObject {
     m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
                     {{"product_id", "p1"}, {"delta", -3}, {"reason", "sale"}});
     m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
-                    WarehouseStockRule::deltaPayload("w1", "p1", -3));
+                    WarehouseStockRule::deltaPayload("w1", "p1", -3, false));
 
     // The backend applies the first change, then the device fails to record that it was sent.
     AppDatabase& file = m_device->store.service->database();
@@ -51,6 +67,22 @@ class SyncStockDeltasTest : public QObject {
     QCOMPARE(sql("select stock from public.products"), QStringLiteral("7"));
     QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks"), QStringLiteral("w1|7"));
     QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
+  }
+
+  // Changes arriving at once on a product without rows: the default warehouse's first row starts from its share
+  // once, and every change counts once.
+  void concurrentChangesAllCountOnTheBackend() {
+    useProcedures(true);
+    const QString store = m_device->storeId();
+    sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('wa', '%1', 'A', true)")
+            .arg(store));
+    sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', 10)")
+            .arg(store));
+    std::vector<QCoro::Task<>> running;
+    for (int i = 0; i < 200; ++i) running.push_back(sendChange(m_device->client.get()));
+    for (QCoro::Task<>& change : running) awaitTask(std::move(change));
+    QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks"), QStringLiteral("wa|610"));
+    QCOMPARE(sql("select stock from public.products"), QStringLiteral("610"));
   }
 
   // The same changes, written on the device and then pushed: a purchase into a product that has no row yet, a sale
@@ -95,7 +127,7 @@ class SyncStockDeltasTest : public QObject {
     awaitTask(repo.performAtomicSaleInsertion(QStringLiteral("wb"), {sold}, sale, std::nullopt));
     awaitTask(repo.adjustProductStockAtomic("p1", "count", "adjustment", QStringLiteral("wa"), -10, 0));
 
-    // wa starts at the product's 15 after the purchase, wb at the sale's -3 kept at 0, and the count takes wa to 5.
+    // wa starts at its share of 10 plus the purchase's 5, wb at the sale's -3 kept at 0, and the count takes wa to 5.
     QStringList onDevice;
     for (const WarehouseStockModel& row : awaitTask(repo.getAllWarehouseStocks()))
       onDevice << row.warehouseId + u'|' + QString::number(row.stock);
@@ -109,8 +141,12 @@ class SyncStockDeltasTest : public QObject {
     QCOMPARE(sql("select stock from public.products"), QStringLiteral("2"));
   }
 
+  // A change queued by this build sends the warehouse's delta ahead of the product's own, and a row the warehouse
+  // does not have yet starts from its share; a change queued by earlier builds (the product's delta first) keeps the
+  // rule those builds rely on.
   void warehouseRowsFollowOneRule_data() {
     QTest::addColumn<bool>("procedures");
+    QTest::addColumn<bool>("pending");
     QTest::addColumn<double>("productStock");  // on the backend before the change; -1: the backend lacks it
     QTest::addColumn<QStringList>("rows");     // warehouse rows of the product before: "warehouse=stock"
     QTest::addColumn<QString>("warehouse");
@@ -122,22 +158,29 @@ class SyncStockDeltasTest : public QObject {
       const auto row = [&](const char* name) -> QTestData& {
         return QTest::newRow(qPrintable(mode + QLatin1String(name)));
       };
-      row("first row as stock leaves starts at the product's stock")
-          << procedures << 25.0 << QStringList{} << "wa" << -5.0 << "20|20";
-      row("first row as stock arrives starts at the product's stock")
-          << procedures << 15.0 << QStringList{} << "wa" << 5.0 << "20|20";
-      row("a row found moves") << procedures << 20.0 << QStringList{"wa=8"} << "wa" << -3.0 << "5|17";
-      row("a further warehouse starts at the delta")
-          << procedures << 10.0 << QStringList{"wa=10"} << "wb" << 4.0 << "4|14";
-      row("a row stays at zero") << procedures << 10.0 << QStringList{"wa=2"} << "wa" << -5.0 << "0|5";
-      row("a row stays below the limit") << procedures << 10.0 << QStringList{"wa=999998"} << "wa" << 5.0
+      row("default, no rows: share 25 less 5")
+          << procedures << true << 25.0 << QStringList{} << "wa" << -5.0 << "20|20";
+      row("default beside another row: share 1 less 3 stays at zero")
+          << procedures << true << 5.0 << QStringList{"wb=4"} << "wa" << -3.0 << "0|2";
+      row("default beside another row: share 6 plus 1")
+          << procedures << true << 10.0 << QStringList{"wb=4"} << "wa" << 1.0 << "7|11";
+      row("another warehouse starts at the delta")
+          << procedures << true << 10.0 << QStringList{} << "wb" << 4.0 << "4|14";
+      row("a row found moves") << procedures << true << 20.0 << QStringList{"wa=8"} << "wa" << -3.0 << "5|17";
+      row("a row stays at zero") << procedures << true << 10.0 << QStringList{"wa=2"} << "wa" << -5.0 << "0|5";
+      row("a row stays below the limit") << procedures << true << 10.0 << QStringList{"wa=999998"} << "wa" << 5.0
                                          << "999999|15";
-      row("a product the backend lacks") << procedures << -1.0 << QStringList{} << "wa" << -5.0 << "0|";
+      row("a product the backend lacks") << procedures << true << -1.0 << QStringList{} << "wa" << -5.0 << "0|";
+      row("earlier build: first row starts at the product's stock")
+          << procedures << false << 25.0 << QStringList{} << "wa" << -5.0 << "20|20";
+      row("earlier build: a further warehouse starts at the delta")
+          << procedures << false << 10.0 << QStringList{"wa=10"} << "wb" << 4.0 << "4|14";
     }
   }
 
   void warehouseRowsFollowOneRule() {
     QFETCH(bool, procedures);
+    QFETCH(bool, pending);
     QFETCH(double, productStock);
     QFETCH(QStringList, rows);
     QFETCH(QString, warehouse);
@@ -145,6 +188,9 @@ class SyncStockDeltasTest : public QObject {
     QFETCH(QString, expected);
     useProcedures(procedures);
     const QString store = m_device->storeId();
+    sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('wa', '%1', 'A', true), "
+                       "('wb', '%1', 'B', false)")
+            .arg(store));
     if (productStock >= 0)
       sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', %2)")
               .arg(store)
@@ -153,11 +199,14 @@ class SyncStockDeltasTest : public QObject {
       sql(QStringLiteral("insert into public.warehouse_stocks (user_id, warehouse_id, product_id, stock) "
                          "values ('%1', '%2', 'p1', %3)")
               .arg(store, row.section('=', 0, 0), row.section('=', 1)));
-    // As a stock change queues them: the product's delta, then its warehouse row's.
-    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
-                    {{"product_id", "p1"}, {"delta", delta}, {"reason", "manual_adjustment"}});
+    const auto queueProduct = [&] {
+      m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                      {{"product_id", "p1"}, {"delta", delta}, {"reason", "manual_adjustment"}});
+    };
+    if (!pending) queueProduct();
     m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
-                    WarehouseStockRule::deltaPayload(warehouse, "p1", delta));
+                    WarehouseStockRule::deltaPayload(warehouse, "p1", delta, pending));
+    if (pending) queueProduct();
 
     m_device->push();
     const QString rowStock =
@@ -165,9 +214,10 @@ class SyncStockDeltasTest : public QObject {
     QCOMPARE(rowStock + '|' + sql("select stock from public.products"), expected);
     // A change of a product the backend lacks waits for the product instead of being lost.
     const QList<QVariantMap> queue = m_device->queueRows();
-    QCOMPARE(queue[0]["is_synced"].toBool(), productStock >= 0);
-    QCOMPARE(queue[0]["retry_count"].toInt(), productStock >= 0 ? 0 : 1);
-    QVERIFY(queue[1]["is_synced"].toBool());
+    const QVariantMap& productChange = queue[pending ? 1 : 0];
+    QCOMPARE(productChange["is_synced"].toBool(), productStock >= 0);
+    QCOMPARE(productChange["retry_count"].toInt(), productStock >= 0 ? 0 : 1);
+    QVERIFY(queue[pending ? 0 : 1]["is_synced"].toBool());
   }
 
  private:
