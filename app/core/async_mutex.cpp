@@ -5,34 +5,36 @@
 AsyncMutex::Guard& AsyncMutex::Guard::operator=(Guard&& other) noexcept {
   if (this != &other) {
     release();
-    m_mutex = std::exchange(other.m_mutex, nullptr);
+    m_state = std::exchange(other.m_state, {});
   }
   return *this;
 }
 
 void AsyncMutex::Guard::release() {
-  if (m_mutex) std::exchange(m_mutex, nullptr)->unlock();
+  if (const std::shared_ptr<State> state = std::exchange(m_state, {}).lock()) unlock(*state);
 }
 
 QCoro::Task<AsyncMutex::Guard> AsyncMutex::lock() {
-  if (!m_locked) {
-    m_locked = true;
-    co_return Guard(this);
+  const std::weak_ptr<State> state = m_state;
+  if (!m_state->locked) {
+    m_state->locked = true;
+    co_return Guard(state);
   }
   auto turn = std::make_shared<QPromise<void>>();
   turn->start();
   const QFuture<void> ready = turn->future();
-  m_waiters.push_back(std::move(turn));
+  m_state->waiters.push_back(std::move(turn));
+  // A lock deleted meanwhile ends the wait too (its waiters' promises go with it); `this` is not touched after it.
   co_await ready;
-  co_return Guard(this);
+  co_return Guard(state);
 }
 
-void AsyncMutex::unlock() {
-  if (m_waiters.empty()) {
-    m_locked = false;
+void AsyncMutex::unlock(State& state) {
+  if (state.waiters.empty()) {
+    state.locked = false;
     return;
   }
-  const std::shared_ptr<QPromise<void>> next = std::move(m_waiters.front());
-  m_waiters.pop_front();
+  const std::shared_ptr<QPromise<void>> next = std::move(state.waiters.front());
+  state.waiters.pop_front();
   next->finish();
 }
