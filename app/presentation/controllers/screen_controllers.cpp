@@ -5,7 +5,7 @@
 
 #include "core/service_locator.h"
 #include "presentation/controllers/dashboard_controller.h"
-#include "presentation/controllers/finance_controller.h"
+#include "presentation/finance/finance_controller.h"
 #include "presentation/people/people_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/inventory/category_controller.h"
