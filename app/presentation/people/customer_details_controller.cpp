@@ -14,6 +14,7 @@
 #include "presentation/sales/sale_documents.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/customer_statement.h"
+#include "services/rules/person_deletion.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
@@ -304,8 +305,7 @@ QCoro::Task<bool> CustomerDetailsController::updateCustomer(QString name, QStrin
 }
 
 QString CustomerDetailsController::deleteConfirmationText() const {
-  return QStringLiteral("سيتم أرشفة العميل \"") + m_customer.name +
-         QStringLiteral("\" وإخفاؤه من القوائم، وتبقى فواتيره ومعاملاته محفوظة في السجلات.");
+  return PersonDeletion::confirmation(true, m_customer.name);
 }
 
 QCoro::Task<bool> CustomerDetailsController::deleteCustomer() {
@@ -320,12 +320,8 @@ QCoro::Task<bool> CustomerDetailsController::deleteCustomer() {
     m_customer.balance = balance;
     emit accountChanged();
     const auto live = std::count_if(sales.begin(), sales.end(), countsAsInvoice);
-    if (std::abs(balance) > kAmountTolerance || live > 0) {
-      m_messages.show(kAlert,
-                      QStringLiteral("لا يمكن حذف العميل: رصيده ") + Money::text(balance) +
-                          QStringLiteral(" وعدد فواتيره القائمة ") + QString::number(live) +
-                          QStringLiteral("، قم بتسوية الحساب أولاً"),
-                      Tone::Warning);
+    if (const std::optional<QString> refused = PersonDeletion::refusal(true, balance, live)) {
+      m_messages.show(kAlert, *refused, Tone::Warning);
       co_return false;
     }
     co_await m_repository.deletePerson(id);

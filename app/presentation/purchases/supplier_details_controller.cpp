@@ -15,6 +15,7 @@
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/person_deletion.h"
 #include "services/rules/supplier_statement.h"
 #include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
@@ -343,8 +344,7 @@ QCoro::Task<bool> SupplierDetailsController::updateSupplier(QString address, QSt
 }
 
 QString SupplierDetailsController::deleteConfirmationText() const {
-  return QStringLiteral("سيتم أرشفة المورد \"") + m_supplier.name +
-         QStringLiteral("\" وإخفاؤه من القوائم، وتبقى فواتيره ومعاملاته محفوظة في السجلات.");
+  return PersonDeletion::confirmation(false, m_supplier.name);
 }
 
 QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
@@ -357,11 +357,15 @@ QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
   try {
     const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
     if (!self) co_return false;
+    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases(*m_supplier.id);
+    if (!self) co_return false;
     m_supplier.balance = balance;
     m_currentBalance = balance;
     emit accountChanged();
-    if (std::abs(balance) > kAmountTolerance) {
-      m_messages.show(kAlert, QStringLiteral("لا يمكن حذف مورد رصيده غير صفر، قم بتسوية الحساب أولاً"), Tone::Warning);
+    const auto live = std::count_if(purchases.begin(), purchases.end(),
+                                    [](const PurchaseModel& purchase) { return !purchase.isReturn; });
+    if (const std::optional<QString> refused = PersonDeletion::refusal(false, balance, live)) {
+      m_messages.show(kAlert, *refused, Tone::Warning);
       co_return false;
     }
     co_await m_repository.deletePerson(*m_supplier.id);
