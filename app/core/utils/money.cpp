@@ -82,6 +82,8 @@ QString messageFor(ParseError error) {
       return QStringLiteral("لا يمكن أن تكون القيمة سالبة");
     case ParseError::TooLarge:
       return QStringLiteral("القيمة المدخلة كبيرة جداً");
+    case ParseError::NotPositive:
+      return QStringLiteral("يجب أن يكون المبلغ أكبر من صفر");
   }
   return {};
 }
@@ -128,6 +130,15 @@ ParseResult parse(QStringView typed, ParseRules rules) {
   const double value = negative ? -magnitude : magnitude;
   if (value < 0 && !rules.allowNegative) return {std::nullopt, ParseError::Negative};
   return {value == 0 ? 0.0 : value, std::nullopt};
+}
+
+ParseResult check(double value, bool positive, int decimals, ParseRules rules) {
+  if (std::isnan(value)) return {std::nullopt, ParseError::NotANumber};
+  if (!std::isfinite(value) || std::abs(value) > rules.maxMagnitude) return {std::nullopt, ParseError::TooLarge};
+  if (value < 0 && !rules.allowNegative) return {std::nullopt, ParseError::Negative};
+  const double rounded = round(value, decimals);
+  if (positive && !(rounded > 0)) return {std::nullopt, ParseError::NotPositive};
+  return {rounded == 0 ? 0.0 : rounded, std::nullopt};
 }
 
 }  // namespace Money

@@ -35,6 +35,7 @@ enum class ParseError {
   AmbiguousGrouping,  // a thousands separator, as in "1,000" (one thousand, or one with three decimals?)
   Negative,           // below zero where the field allows none
   TooLarge,           // beyond kMaxMagnitude
+  NotPositive,        // zero (or less once rounded) where an amount must be above 0
 };
 
 // What a field accepts.
@@ -56,6 +57,11 @@ struct APP_EXPORT ParseResult {
 // (٠-٩) or Eastern Arabic-Indic (۰-۹), and at most one decimal separator, "." or the Arabic "٫". Nothing else: no
 // grouping, no exponent, no words. The value is not rounded here.
 APP_EXPORT ParseResult parse(QStringView typed, ParseRules rules = {});
+
+// An amount that reached an operation as a number (a dialog's value), checked as parse checks a typed one: finite,
+// within the bound, not negative unless allowed, and above 0 once rounded to `decimals` when `positive`. The value
+// comes back rounded.
+APP_EXPORT ParseResult check(double value, bool positive, int decimals = kDefaultDecimals, ParseRules rules = {});
 
 APP_EXPORT QString messageFor(ParseError error);
 

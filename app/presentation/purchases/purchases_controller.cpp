@@ -28,15 +28,6 @@ const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
 const QString kPurchasesPermission = QStringLiteral("purchases");
 
-QString failureText(const std::exception& error) {
-  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
-  return QString::fromUtf8(error.what());
-}
-
-bool isRefusal(const std::exception& error) {
-  return dynamic_cast<const ReturnRefusedError*>(&error) != nullptr;
-}
-
 QString unresolvedText(const QStringList& products) {
   return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُخرج كمياتها من المخزون: ") +
          products.join(QStringLiteral("، "));
@@ -67,7 +58,9 @@ PurchasesController::PurchasesController(PurchasesServices services, QObject* pa
       m_currency(services.currency),
       m_documents(services.documents),
       m_accounts(services.accounts),
-      m_navigator(services.navigator) {
+      m_navigator(services.navigator),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator) {
   reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("persons")},
            [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
 }
@@ -102,7 +95,7 @@ QCoro::Task<> PurchasesController::fetchPurchases() {
     filterPurchases();
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error fetching purchases:" << failureText(error);
+                              << "Error fetching purchases:" << ControllerFailures::text(error);
   }
 }
 
@@ -151,14 +144,14 @@ QCoro::Task<QList<PurchaseItemModel>> PurchasesController::getInvoiceItems(QStri
     co_return co_await m_repository.getPurchaseItems(purchaseId);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error fetching invoice items:" << failureText(error);
+                              << "Error fetching invoice items:" << ControllerFailures::text(error);
   }
   co_return QList<PurchaseItemModel>();
 }
 
 QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
   if (purchase.isReturn) {
-    show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
     co_return false;
   }
   if (!purchase.id || !mayBuy() || m_isProcessing) co_return false;
@@ -171,20 +164,18 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
     const auto returned = co_await m_repository.returnPurchase(*purchase.id, decimals());
     if (!self) co_return true;
     if (!returned.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await afterWrite(purchase.supplierId);
     if (self)
-      show(kSuccess, QStringLiteral("تم إرجاع فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
-           Tone::Success);
+      m_messages.show(kSuccess, QStringLiteral("تم إرجاع فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
+                      Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "returnPurchase error:" << failureText(error);
+                              << "returnPurchase error:" << ControllerFailures::text(error);
     if (self)
-      show(
-          kError,
-          isRefusal(error) ? failureText(error) : QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: ") + failureText(error),
-          Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "), error),
+                      Tone::Error);
   }
   co_return false;
 }
@@ -200,18 +191,18 @@ QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
     const auto cancelled = co_await m_repository.cancelPurchase(*purchase.id);
     if (!self) co_return true;
     if (!cancelled.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
     co_await afterWrite(purchase.supplierId);
     if (self)
-      show(kSuccess, QStringLiteral("تم حذف فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"), Tone::Success);
+      m_messages.show(kSuccess, QStringLiteral("تم حذف فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
+                      Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "deletePurchase error:" << failureText(error);
+                              << "deletePurchase error:" << ControllerFailures::text(error);
     if (self)
-      show(kError,
-           isRefusal(error) ? failureText(error) : QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
+                      Tone::Error);
   }
   co_return false;
 }
@@ -220,7 +211,7 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
                                                                 double quantity, double baseQuantity) {
   if (!(quantity > 0) || !line.id) co_return false;
   if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
-    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
   if (!mayBuy() || m_isProcessing) co_return false;
@@ -237,22 +228,21 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     const auto returned = co_await m_repository.returnPurchaseLine(*line.id, quantity, quantityText, decimals());
     if (!self) co_return true;
     if (!returned.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await afterWrite(returned.invoice.supplierId);
     if (!self) co_return true;
     if (m_navigator) m_navigator->closeTopRoute();
-    show(kSuccess,
-         QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
-             QStringLiteral(" بنجاح"),
-         Tone::Success);
+    m_messages.show(kSuccess,
+                    QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
+                        QStringLiteral(" بنجاح"),
+                    Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "processItemPartialReturn (Purchases) error:" << failureText(error);
+                              << "processItemPartialReturn (Purchases) error:" << ControllerFailures::text(error);
     if (self)
-      show(kError,
-           isRefusal(error) ? failureText(error) : QStringLiteral("فشل في إكمال العملية: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
+                      Tone::Error);
   }
   co_return false;
 }
@@ -276,8 +266,8 @@ QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
     co_await m_documents->showInvoice(lines, previousBalanceOf(purchase, supplier), purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error printing invoice:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+                              << "Error printing invoice:" << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
   }
 }
 
@@ -292,8 +282,10 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
     co_await m_documents->printReceipt(lines, purchase.previousBalance, purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error in printThermalInvoice (Purchase):" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + failureText(error), Tone::Error);
+                              << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
+                      Tone::Error);
   }
 }
 
@@ -308,22 +300,10 @@ QCoro::Task<> PurchasesController::afterWrite(std::optional<QString> supplierId)
       detach(account->fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData"));
 }
 
-void PurchasesController::show(const QString& title, const QString& message, Tone tone) {
-  emit messageShown(title, message);
-  if (!m_navigator) return;
-  SnackbarRequest request;
-  request.title = title;
-  request.message = message;
-  request.tone = tone == Tone::Success ? SnackbarRequest::Tone::Success
-                 : tone == Tone::Error ? SnackbarRequest::Tone::Error
-                                       : SnackbarRequest::Tone::Warning;
-  m_navigator->showSnackbar(request);
-}
-
 // Checked in each operation, not only by the screens that offer it.
 bool PurchasesController::mayBuy() {
   if (m_mayBuy && m_mayBuy()) return true;
-  show(kAlert, kNoRight, Tone::Error);
+  m_messages.show(kAlert, kNoRight, Tone::Error);
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "data/models/catalogue/person_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/purchases/purchases_list.h"
 
@@ -120,8 +121,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   void messageShown(const QString& title, const QString& message);
 
  private:
-  enum class Tone { Success, Error, Warning };
-  void show(const QString& title, const QString& message, Tone tone);
+  using Tone = ControllerMessages::Tone;
   bool mayBuy();
   int decimals() const;
   void setLoading(bool loading);
@@ -136,6 +136,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   PurchaseDocuments* m_documents;
   QPointer<SupplierAccounts> m_accounts;
   Navigator* m_navigator;
+  ControllerMessages m_messages;
 
   QList<PurchaseModel> m_purchases;
   QHash<QString, QString> m_supplierNames;

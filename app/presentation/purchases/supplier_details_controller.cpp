@@ -15,6 +15,7 @@
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/person_deletion.h"
 #include "services/rules/supplier_statement.h"
 #include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
@@ -28,15 +29,6 @@ const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ
 const QString kDefaultWriter = QStringLiteral("المدير");
 // Ledger rows this small are not listed; balances closer than this are equal.
 constexpr double kAmountTolerance = 0.001;
-
-QString failureText(const std::exception& error) {
-  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
-  return QString::fromUtf8(error.what());
-}
-
-bool isRefusal(const std::exception& error) {
-  return dynamic_cast<const ReturnRefusedError*>(&error) != nullptr;
-}
 
 // A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
 // moves no stock.
@@ -75,6 +67,8 @@ SupplierDetailsController::SupplierDetailsController(SupplierServices services, 
       m_sync(services.sync),
       m_purchases(services.purchases),
       m_navigator(services.navigator),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator),
       m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
       m_supplier(std::move(supplier)),
       m_initialEditPurchaseId(std::move(initialEditPurchaseId)),
@@ -155,8 +149,10 @@ QCoro::Task<> SupplierDetailsController::fetchData(bool recalculateBalance) {
     updateSuggestions();
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "fetchData error:" << failureText(error);
-    if (self) show(kError, QStringLiteral("حدث خطأ أثناء جلب البيانات: ") + failureText(error), Tone::Error);
+                              << "fetchData error:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("حدث خطأ أثناء جلب البيانات: ") + ControllerFailures::text(error),
+                      Tone::Error);
   }
 }
 
@@ -218,12 +214,13 @@ QCoro::Task<bool> SupplierDetailsController::makePayment(double amount, QString 
   try {
     co_await addLedgerRow(QStringLiteral("payment"), QStringLiteral("تسديد للمورد: "), amount, notes,
                           date.value_or(DateTime::fromQDateTime(Clock::now())));
-    if (self) show(kSuccess, QStringLiteral("تم تسجيل الدفعة بنجاح"), Tone::Success);
+    if (self) m_messages.show(kSuccess, QStringLiteral("تم تسجيل الدفعة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in makePayment:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في تسجيل الدفعة: ") + failureText(error), Tone::Error);
+                              << "Error in makePayment:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل في تسجيل الدفعة: ") + ControllerFailures::text(error), Tone::Error);
   }
   co_return false;
 }
@@ -234,12 +231,13 @@ QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString 
   try {
     co_await addLedgerRow(QStringLiteral("discount"), QStringLiteral("خصم مكتسب (تسوية): "), amount, notes,
                           DateTime::fromQDateTime(Clock::now()));
-    if (self) show(kSuccess, QStringLiteral("تم تسجيل الخصم المكتسب بنجاح"), Tone::Success);
+    if (self) m_messages.show(kSuccess, QStringLiteral("تم تسجيل الخصم المكتسب بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in addDiscount:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في تسجيل الخصم: ") + failureText(error), Tone::Error);
+                              << "Error in addDiscount:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل في تسجيل الخصم: ") + ControllerFailures::text(error), Tone::Error);
   }
   co_return false;
 }
@@ -247,11 +245,11 @@ QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString 
 QCoro::Task<bool> SupplierDetailsController::deleteTransaction(VaultTransactionModel row) {
   if (!row.id || !m_supplier.id) co_return false;
   if (row.invoiceId && !row.invoiceId->isEmpty()) {
-    show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
     co_return false;
   }
   if (!(m_mayManageVault && m_mayManageVault())) {
-    show(kAlert, QStringLiteral("ليس لديك صلاحية أرشفة المعاملات"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("ليس لديك صلاحية أرشفة المعاملات"), Tone::Error);
     co_return false;
   }
   QPointer<SupplierDetailsController> self(this);
@@ -261,12 +259,13 @@ QCoro::Task<bool> SupplierDetailsController::deleteTransaction(VaultTransactionM
     co_await fetchData();
     if (!self) co_return true;
     afterWrite();
-    show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
+    m_messages.show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error deleting transaction:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في أرشفة المعاملة: ") + failureText(error), Tone::Error);
+                              << "Error deleting transaction:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل في أرشفة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
   }
   co_return false;
 }
@@ -281,14 +280,14 @@ QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchas
     if (!self) co_return true;
     afterWrite();
     if (m_navigator) m_navigator->closeTopRoute();
-    show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
+    m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in processReturn:" << failureText(error);
+                              << "Error in processReturn:" << ControllerFailures::text(error);
     if (self)
-      show(kError, isRefusal(error) ? failureText(error) : QStringLiteral("فشل إرجاع الفاتورة: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error),
+                      Tone::Error);
   }
   co_return false;
 }
@@ -304,8 +303,11 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
       cancelled = true;
     } catch (const std::exception& error) {
       qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                                << "Error deletePurchase in SupplierDetailsController:" << failureText(error);
-      if (self) show(kError, QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error), Tone::Error);
+                                << "Error deletePurchase in SupplierDetailsController:"
+                                << ControllerFailures::text(error);
+      if (self)
+        m_messages.show(kError, QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + ControllerFailures::text(error),
+                        Tone::Error);
     }
   }
   if (!self) co_return cancelled;
@@ -329,48 +331,54 @@ QCoro::Task<bool> SupplierDetailsController::updateSupplier(QString address, QSt
     emit accountChanged();
     if (m_navigator) m_navigator->closeTopRoute();
     afterWrite();
-    show(kSuccess, QStringLiteral("تم تحديث بيانات المورد بنجاح"), Tone::Success);
+    m_messages.show(kSuccess, QStringLiteral("تم تحديث بيانات المورد بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error updating supplier:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل تحديث بيانات المورد: ") + failureText(error), Tone::Error);
+                              << "Error updating supplier:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل تحديث بيانات المورد: ") + ControllerFailures::text(error),
+                      Tone::Error);
   }
   co_return false;
 }
 
 QString SupplierDetailsController::deleteConfirmationText() const {
-  return QStringLiteral("سيتم أرشفة المورد \"") + m_supplier.name +
-         QStringLiteral("\" وإخفاؤه من القوائم، وتبقى فواتيره ومعاملاته محفوظة في السجلات.");
+  return PersonDeletion::confirmation(false, m_supplier.name);
 }
 
 QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
   if (!m_supplier.id) co_return false;
   if (!(m_mayManageVault && m_mayManageVault())) {
-    show(kAlert, QStringLiteral("ليس لديك صلاحية حذف الموردين"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("ليس لديك صلاحية حذف الموردين"), Tone::Error);
     co_return false;
   }
   QPointer<SupplierDetailsController> self(this);
   try {
     const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
     if (!self) co_return false;
+    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases(*m_supplier.id);
+    if (!self) co_return false;
     m_supplier.balance = balance;
     m_currentBalance = balance;
     emit accountChanged();
-    if (std::abs(balance) > kAmountTolerance) {
-      show(kAlert, QStringLiteral("لا يمكن حذف مورد رصيده غير صفر، قم بتسوية الحساب أولاً"), Tone::Warning);
+    const auto live = std::count_if(purchases.begin(), purchases.end(),
+                                    [](const PurchaseModel& purchase) { return !purchase.isReturn; });
+    if (const std::optional<QString> refused = PersonDeletion::refusal(false, balance, live)) {
+      m_messages.show(kAlert, *refused, Tone::Warning);
       co_return false;
     }
     co_await m_repository.deletePerson(*m_supplier.id);
     if (!self) co_return true;
     afterWrite();
-    show(kSuccess, QStringLiteral("تم حذف المورد بنجاح"), Tone::Success);
+    m_messages.show(kSuccess, QStringLiteral("تم حذف المورد بنجاح"), Tone::Success);
     emit supplierDeleted();
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error deleting supplier:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل حذف المورد: ") + failureText(error), Tone::Error);
+                              << "Error deleting supplier:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل حذف المورد: ") + ControllerFailures::text(error), Tone::Error);
   }
   co_return false;
 }
@@ -410,9 +418,10 @@ void SupplierDetailsController::clearCart() {
 
 bool SupplierDetailsController::setDiscount(double value, bool isPercent) {
   if (value < 0 || (isPercent && value > 100)) {
-    show(kAlert,
-         isPercent ? QStringLiteral("نسبة الخصم يجب أن تكون بين 0 و 100") : QStringLiteral("قيمة الخصم غير صحيحة"),
-         Tone::Warning);
+    m_messages.show(
+        kAlert,
+        isPercent ? QStringLiteral("نسبة الخصم يجب أن تكون بين 0 و 100") : QStringLiteral("قيمة الخصم غير صحيحة"),
+        Tone::Warning);
     return false;
   }
   m_cart.discountValue = value;
@@ -428,7 +437,7 @@ void SupplierDetailsController::setPaymentType(const QString& type) {
 
 bool SupplierDetailsController::setPaidAmount(double amount) {
   if (amount < 0) {
-    show(kAlert, QStringLiteral("المبلغ المدفوع غير صحيح"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("المبلغ المدفوع غير صحيح"), Tone::Warning);
     return false;
   }
   m_cart.paidAmount = amount;
@@ -445,17 +454,17 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
                                                                                          bool overpaymentConfirmed) {
   if (m_isSaving) co_return std::nullopt;
   if (m_cart.lines.isEmpty()) {
-    show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
+    m_messages.show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
     co_return std::nullopt;
   }
   if (!m_cart.paymentType) {
-    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
     co_return std::nullopt;
   }
   const double net = m_cart.netTotal();
   const double paid = m_cart.paidNow();
   if (paid > net && !overpaymentConfirmed) {
-    show(kAlert, QStringLiteral("المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"), Tone::Warning);
     co_return std::nullopt;
   }
   if (!m_supplier.id || !mayBuy()) co_return std::nullopt;
@@ -510,24 +519,24 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
       const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
       saved = written.purchase;
       if (self && !written.unresolvedProducts.isEmpty())
-        show(kAlert,
-             QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
-                 written.unresolvedProducts.join(QStringLiteral("، ")),
-             Tone::Warning);
+        m_messages.show(kAlert,
+                        QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
+                            written.unresolvedProducts.join(QStringLiteral("، ")),
+                        Tone::Warning);
     }
     if (!self) co_return saved;
     clearCart();
     co_await fetchData(false);
     if (!self) co_return saved;
     afterWrite();
-    if (old) show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
+    if (old) m_messages.show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error saving purchase invoice:" << failureText(error);
+                              << "Error saving purchase invoice:" << ControllerFailures::text(error);
     if (self)
-      show(kError, isRefusal(error) ? failureText(error) : QStringLiteral("فشل في حفظ الفاتورة: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في حفظ الفاتورة: "), error),
+                      Tone::Error);
   }
   co_return std::nullopt;
 }
@@ -535,7 +544,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
 QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   if (purchase.isReturn) {
-    show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
     co_return false;
   }
   QPointer<SupplierDetailsController> self(this);
@@ -606,8 +615,9 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
     co_return saved;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error adding product manually:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل حفظ المنتج: ") + failureText(error), Tone::Error);
+                              << "Error adding product manually:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل حفظ المنتج: ") + ControllerFailures::text(error), Tone::Error);
   }
   co_return std::nullopt;
 }
@@ -635,10 +645,12 @@ QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Per
     co_await m_documents->showStatement(m_supplier, period, built);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "printAccountStatement failed:" << failureText(error);
+                              << "printAccountStatement failed:" << ControllerFailures::text(error);
     if (self)
-      show(QStringLiteral("تعذرت عملية الطباعة"),
-           QStringLiteral("حدث خطأ تقني: ") + failureText(error).section(QLatin1Char('\n'), 0, 0), Tone::Error);
+      m_messages.show(
+          QStringLiteral("تعذرت عملية الطباعة"),
+          QStringLiteral("حدث خطأ تقني: ") + ControllerFailures::text(error).section(QLatin1Char('\n'), 0, 0),
+          Tone::Error);
   }
 }
 
@@ -654,7 +666,7 @@ void SupplierDetailsController::toggleInvoiceSelection(const PurchaseModel& purc
 
 QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
   if (m_selectedInvoices.isEmpty()) {
-    show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
     co_return;
   }
   QPointer<SupplierDetailsController> self(this);
@@ -673,8 +685,8 @@ QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
     co_await m_documents->showSelectedInvoices(m_supplier, invoices);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error printing selected invoices:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل طباعة الفواتير المختارة"), Tone::Error);
+                              << "Error printing selected invoices:" << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفواتير المختارة"), Tone::Error);
   }
 }
 
@@ -683,7 +695,7 @@ QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems
     co_return co_await m_repository.getPurchaseItems(purchaseId);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error fetching invoice items:" << failureText(error);
+                              << "Error fetching invoice items:" << ControllerFailures::text(error);
   }
   co_return QList<PurchaseItemModel>();
 }
@@ -701,8 +713,8 @@ QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
                                       supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error printing invoice:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+                              << "Error printing invoice:" << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
   }
 }
 
@@ -719,8 +731,10 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
                                        supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in printThermalInvoice (Purchase):" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + failureText(error), Tone::Error);
+                              << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
+                      Tone::Error);
   }
 }
 
@@ -731,21 +745,9 @@ void SupplierDetailsController::afterWrite() {
   if (m_purchases) detach(m_purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
 }
 
-void SupplierDetailsController::show(const QString& title, const QString& message, Tone tone) {
-  emit messageShown(title, message);
-  if (!m_navigator) return;
-  SnackbarRequest request;
-  request.title = title;
-  request.message = message;
-  request.tone = tone == Tone::Success ? SnackbarRequest::Tone::Success
-                 : tone == Tone::Error ? SnackbarRequest::Tone::Error
-                                       : SnackbarRequest::Tone::Warning;
-  m_navigator->showSnackbar(request);
-}
-
 bool SupplierDetailsController::mayBuy() {
   if (m_mayBuy && m_mayBuy()) return true;
-  show(kAlert, kNoRight, Tone::Error);
+  m_messages.show(kAlert, kNoRight, Tone::Error);
   return false;
 }
 

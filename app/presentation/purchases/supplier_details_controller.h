@@ -17,6 +17,7 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/purchases/purchase_cart.h"
 #include "services/rules/account_statement.h"
@@ -163,8 +164,7 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   void messageShown(const QString& title, const QString& message);
 
  private:
-  enum class Tone { Success, Error, Warning };
-  void show(const QString& title, const QString& message, Tone tone);
+  using Tone = ControllerMessages::Tone;
   bool mayBuy();
   QCoro::Task<> triggerInitialEdit(QString purchaseId);
   QCoro::Task<> storeBalance(double balance);
@@ -183,6 +183,7 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   SyncService* m_sync;
   QPointer<PurchasesController> m_purchases;
   Navigator* m_navigator;
+  ControllerMessages m_messages;
   std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
 
   PersonModel m_supplier;

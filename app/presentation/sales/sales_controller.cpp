@@ -82,6 +82,8 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_documents(services.documents),
       m_warehouse(services.warehouse),
       m_navigator(services.navigator),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator),
       m_tabs(services.tabs) {
   reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
            [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
@@ -277,15 +279,16 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
   const std::optional<ProductModel> product = m_catalogue.byBarcode(code);
   if (!product) return;
   if (!(product->stock > 0) && !allowNegativeStock()) {
-    show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"), Tone::Warning);
+    m_messages.show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"),
+                    Tone::Warning);
     return;
   }
   const double before = cartTotal();
   const int lines = totalItems();
   addToCart(*product);
   if (totalItems() != lines || cartTotal() != before)
-    show(QStringLiteral("تمت الإضافة"), QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"),
-         Tone::Success);
+    m_messages.show(QStringLiteral("تمت الإضافة"),
+                    QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
   // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
   m_productSearch.clear();
   ++m_productSearchRun;
@@ -315,8 +318,9 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
   });
   if (found == items.end()) {
     if (product.price < product.costPrice)
-      show(QStringLiteral("تنبيه الربح"),
-           QStringLiteral("سعر بيع المنتج ") + product.name + QStringLiteral(" أقل من سعر تكلفته"), Tone::Warning);
+      m_messages.show(QStringLiteral("تنبيه الربح"),
+                      QStringLiteral("سعر بيع المنتج ") + product.name + QStringLiteral(" أقل من سعر تكلفته"),
+                      Tone::Warning);
     CartItem item(product);
     item.isSubUnit = isSubUnit;
     if (isSubUnit) {
@@ -332,12 +336,12 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
   const double available = product.stock + editedQuantityOf(item.stockKey());
   const double limit = isSubUnit ? std::floor(available / item.factor()) : available;
   if (item.quantity + 1 > limit && !allowNegativeStock()) {
-    show(kAlert,
-         isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
-                         item.cartonLabel() + u')'
-                   : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
-                         SmartFormatter::formatDecimal(available) + u')',
-         Tone::Error);
+    m_messages.show(kAlert,
+                    isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
+                                    item.cartonLabel() + u')'
+                              : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
+                                    SmartFormatter::formatDecimal(available) + u')',
+                    Tone::Error);
     return;
   }
   item.quantity += 1;
@@ -357,14 +361,15 @@ bool SalesController::setQuantity(int row, double quantity) {
     const double requested = item.isSubUnit ? quantity * item.factor() : quantity;
     const double available = availableFor(item);
     if (requested > available) {
-      show(QStringLiteral("تنبيه المتوفر"),
-           item.isSubUnit
-               ? QStringLiteral("عفواً، يتوفر فقط ") + QString::number(qint64(std::floor(available / item.factor()))) +
-                     u' ' + item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
-                     QStringLiteral(" في المخزن المحدد")
-               : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatDecimal(available) +
-                     QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
-           Tone::Error);
+      m_messages.show(QStringLiteral("تنبيه المتوفر"),
+                      item.isSubUnit
+                          ? QStringLiteral("عفواً، يتوفر فقط ") +
+                                QString::number(qint64(std::floor(available / item.factor()))) + u' ' +
+                                item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
+                                QStringLiteral(" في المخزن المحدد")
+                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatDecimal(available) +
+                                QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
+                      Tone::Error);
       return false;
     }
   }
@@ -426,7 +431,7 @@ void SalesController::addCustomProductToCart(const QString& name, const QString&
   item.quantity = quantity;
   m_cart.append(std::move(item));
   emit checkoutChanged();
-  show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
+  m_messages.show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
 }
 
 // Customers -------------------------------------------------------------------------------------------------------
@@ -513,7 +518,7 @@ void SalesController::readTypedAmount(const QString& text, QString& shown, doubl
   else if (text.trimmed().isEmpty())
     amount = 0;
   else
-    show(kAlert, read.message(), Tone::Warning);
+    m_messages.show(kAlert, read.message(), Tone::Warning);
   emit checkoutChanged();
 }
 
@@ -580,7 +585,7 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
 QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
   if (m_cart.rowCount() == 0 || m_isProcessing) co_return std::nullopt;
   if (!m_paymentType) {
-    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Error);
     co_return std::nullopt;
   }
   if (!maySell()) co_return std::nullopt;
@@ -591,15 +596,15 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
   });
   const QString paymentType = *m_paymentType;
   if ((paymentType == kCredit || paymentType == kPartial) && !m_selectedCustomer) {
-    show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
     co_return std::nullopt;
   }
   if (m_discount < 0) {
-    show(kAlert, QStringLiteral("لا يمكن أن يكون الخصم سالباً"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("لا يمكن أن يكون الخصم سالباً"), Tone::Error);
     co_return std::nullopt;
   }
   if (paymentType == kPartial && m_amountPaid < 0) {
-    show(kAlert, QStringLiteral("لا يمكن أن يكون المبلغ المدفوع سالباً"), Tone::Error);
+    m_messages.show(kAlert, QStringLiteral("لا يمكن أن يكون المبلغ المدفوع سالباً"), Tone::Error);
     co_return std::nullopt;
   }
 
@@ -608,7 +613,7 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
       const std::optional<QString> shortage = co_await checkStock();
       if (!self) co_return std::nullopt;
       if (shortage) {
-        show(QStringLiteral("خطأ في المخزون"), *shortage, Tone::Error);
+        m_messages.show(QStringLiteral("خطأ في المخزون"), *shortage, Tone::Error);
         co_return std::nullopt;
       }
     }
@@ -686,7 +691,7 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
                                                                  : QString::fromUtf8(error.what());
     qCWarning(lcUi).noquote() << "[SalesController]"
                               << "completeSale error:" << reason;
-    if (self) show(kError, QStringLiteral("فشل في العملية: ") + reason, Tone::Error);
+    if (self) m_messages.show(kError, QStringLiteral("فشل في العملية: ") + reason, Tone::Error);
   }
   co_return std::nullopt;
 }
@@ -787,7 +792,7 @@ std::optional<ProductModel> SalesController::catalogueProductNamed(const QString
 
 QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
   if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
-    show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
+    m_messages.show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
     co_return;
   }
   if (!maySell()) co_return;
@@ -856,11 +861,6 @@ void SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
 
 namespace {
 
-QString failureText(const std::exception& error) {
-  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
-  return QString::fromUtf8(error.what());
-}
-
 QString unresolvedText(const QStringList& products) {
   return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُرجع كمياتها إلى المخزون: ") +
          products.join(QStringLiteral("، "));
@@ -870,7 +870,7 @@ QString unresolvedText(const QStringList& products) {
 
 QCoro::Task<> SalesController::returnSale(SaleModel sale) {
   if (sale.isReturn) {
-    show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
+    m_messages.show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
     co_return;
   }
   if (!maySell() || m_isProcessing) co_return;
@@ -883,32 +883,29 @@ QCoro::Task<> SalesController::returnSale(SaleModel sale) {
     const auto returned = co_await m_repository.returnSale(*sale.id, decimals());
     if (!self) co_return;
     if (!returned.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
     if (!self) co_return;
     refreshOtherControllers();
-    show(kSuccess,
-         QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
-             QStringLiteral(" بنجاح"),
-         Tone::Success);
+    m_messages.show(kSuccess,
+                    QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
+                        QStringLiteral(" بنجاح"),
+                    Tone::Success);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "returnSale error:" << failureText(error);
+                              << "returnSale error:" << ControllerFailures::text(error);
     if (self)
-      show(kError,
-           dynamic_cast<const ReturnRefusedError*>(&error)
-               ? failureText(error)
-               : QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "), error),
+                      Tone::Error);
   }
 }
 
 QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
   if (!(quantity > 0)) co_return;
   if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
-    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return;
   }
   if (!maySell() || m_isProcessing) co_return;
@@ -927,26 +924,23 @@ QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QStr
     const auto returned = co_await m_repository.returnSaleLine(*line.id, quantity, quantityText, decimals());
     if (!self) co_return;
     if (!returned.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && returned.invoice.customerId) co_await loadCustomers();
     if (!self) co_return;
     refreshOtherControllers();
     if (m_navigator) m_navigator->closeTopRoute();
-    show(kSuccess,
-         QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
-             QStringLiteral(" بنجاح"),
-         Tone::Success);
+    m_messages.show(kSuccess,
+                    QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
+                        QStringLiteral(" بنجاح"),
+                    Tone::Success);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "processItemPartialReturn error:" << failureText(error);
+                              << "processItemPartialReturn error:" << ControllerFailures::text(error);
     if (self)
-      show(kError,
-           dynamic_cast<const ReturnRefusedError*>(&error)
-               ? failureText(error)
-               : QStringLiteral("فشل في إكمال العملية: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
+                      Tone::Error);
   }
 }
 
@@ -961,24 +955,22 @@ QCoro::Task<> SalesController::deleteSale(SaleModel sale) {
     const auto cancelled = co_await m_repository.cancelSale(*sale.id);
     if (!self) co_return;
     if (!cancelled.unresolvedProducts.isEmpty())
-      show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+      m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
     if (!self) co_return;
     refreshOtherControllers();
-    show(kSuccess,
-         QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
-         Tone::Success);
+    m_messages.show(
+        kSuccess,
+        QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
+        Tone::Success);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "deleteSale error:" << failureText(error);
+                              << "deleteSale error:" << ControllerFailures::text(error);
     if (self)
-      show(kError,
-           dynamic_cast<const ReturnRefusedError*>(&error)
-               ? failureText(error)
-               : QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + failureText(error),
-           Tone::Error);
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
+                      Tone::Error);
   }
 }
 
@@ -1004,8 +996,8 @@ QCoro::Task<> SalesController::printSaleInvoice(SaleModel sale) {
     co_await m_documents->showInvoice(customer, lines, sale, previous);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "Error printing sale invoice:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في عملية الطباعة"), Tone::Error);
+                              << "Error printing sale invoice:" << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, QStringLiteral("فشل في عملية الطباعة"), Tone::Error);
   }
 }
 
@@ -1023,32 +1015,19 @@ QCoro::Task<> SalesController::printThermalInvoice(SaleModel sale) {
     co_await m_documents->printReceipt(customer, lines, previous, sale);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "printThermalInvoice error:" << failureText(error);
+                              << "printThermalInvoice error:" << ControllerFailures::text(error);
     if (!self) co_return;
     if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
-    show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + failureText(error), Tone::Error);
+    m_messages.show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }
 
 // Helpers ---------------------------------------------------------------------------------------------------------
 
-void SalesController::show(const QString& title, const QString& message, Tone tone) {
-  emit messageShown(title, message);
-  if (!m_navigator) return;
-  SnackbarRequest request;
-  request.title = title;
-  request.message = message;
-  request.tone = tone == Tone::Success   ? SnackbarRequest::Tone::Success
-                 : tone == Tone::Error   ? SnackbarRequest::Tone::Error
-                 : tone == Tone::Warning ? SnackbarRequest::Tone::Warning
-                                         : SnackbarRequest::Tone::Info;
-  m_navigator->showSnackbar(request);
-}
-
 // Checked in each operation, not only by the screens that offer it.
 bool SalesController::maySell() {
   if (m_maySell && m_maySell()) return true;
-  show(kAlert, kNoRight, Tone::Error);
+  m_messages.show(kAlert, kNoRight, Tone::Error);
   return false;
 }
 

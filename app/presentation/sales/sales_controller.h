@@ -20,6 +20,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/sales/cart_item.h"
 #include "presentation/sales/product_catalogue.h"
@@ -235,8 +236,7 @@ class APP_EXPORT SalesController : public ScreenController {
   void messageShown(const QString& title, const QString& message);
 
  private:
-  enum class Tone { Success, Error, Warning, Info };
-  void show(const QString& title, const QString& message, Tone tone);
+  using Tone = ControllerMessages::Tone;
   // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
   void readTypedAmount(const QString& text, QString& shown, double& amount);
   bool maySell();
@@ -265,6 +265,7 @@ class APP_EXPORT SalesController : public ScreenController {
   SaleDocuments* m_documents;
   WarehouseSelection* m_warehouse;
   QPointer<Navigator> m_navigator;
+  ControllerMessages m_messages;
   QPointer<MainController> m_tabs;
   std::unique_ptr<SaleDocuments> m_ownDocuments;
 

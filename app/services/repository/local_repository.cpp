@@ -191,6 +191,10 @@ QCoro::Task<> LocalRepository::addTransaction(VaultTransactionModel row) {
   return m_records.addTransaction(std::move(row));
 }
 
+QCoro::Task<VaultTransactionModel> LocalRepository::addLedgerRow(VaultTransactionModel row) {
+  return m_records.addLedgerRow(std::move(row));
+}
+
 QCoro::Task<> LocalRepository::updateTransaction(VaultTransactionModel row) {
   return m_records.updateTransaction(std::move(row));
 }

@@ -110,6 +110,9 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<> deleteExpense(QString id);
   // Writes the person's balance snapshot on a person-linked row; the caller recalculates the balance afterwards.
   QCoro::Task<> addTransaction(VaultTransactionModel row);
+  // A payment, discount or debt row of a person: its balance before and after come from the store inside the write,
+  // never from a balance a screen still shows. Returns the row as stored.
+  QCoro::Task<VaultTransactionModel> addLedgerRow(VaultTransactionModel row);
   QCoro::Task<> updateTransaction(VaultTransactionModel row);
   QCoro::Task<> deleteTransaction(QString id);
   QCoro::Task<> markSaleAsReturn(QString saleId);

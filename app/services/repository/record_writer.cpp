@@ -2,10 +2,11 @@
 
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
-#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
+#include "services/repository/person_balances.h"
+#include "services/rules/vault_ledger.h"
 
 // Each writer hands its job to one store transaction and returns (or awaits) that task.
 // GCC 12 coroutine workaround: see docs/architecture.md (no job built inside a co_await).
@@ -117,6 +118,20 @@ QCoro::Task<> RecordWriter::deleteExpense(QString id) {
 QCoro::Task<> RecordWriter::addTransaction(VaultTransactionModel row) {
   m_identity.stampCreator(row.createdBy, row.createdByName);
   return StoreTransaction::run(m_localDb, [row](StoreTransaction& transaction) { transaction.addTransaction(row); });
+}
+
+QCoro::Task<VaultTransactionModel> RecordWriter::addLedgerRow(VaultTransactionModel row) {
+  m_identity.stampCreator(row.createdBy, row.createdByName);
+  if (!row.id) row.id = newRecordId();
+  row.previousBalance.reset();
+  row.balanceAfter.reset();
+  return StoreTransaction::run(m_localDb, [row](StoreTransaction& transaction) {
+    const QString personId = row.personId.value_or(QString());
+    PersonBalances::recalculate(transaction, personId);
+    transaction.addTransaction(row);
+    PersonBalances::recalculate(transaction, personId);
+    return VaultTransactionModel::fromMap(transaction.document(CacheTable::kVault, *row.id).value_or(row.toMap()));
+  });
 }
 
 QCoro::Task<> RecordWriter::updateTransaction(VaultTransactionModel row) {

@@ -32,6 +32,9 @@ class RecordWriter {
   QCoro::Task<> updateExpense(ExpenseModel expense);
   QCoro::Task<> deleteExpense(QString id);
   QCoro::Task<> addTransaction(VaultTransactionModel row);
+  // A row of a person's ledger whose snapshot starts from the balance recalculated inside the same job, from every
+  // row the store holds (pulled ones too); the balance is recalculated again after it. Returns the row as stored.
+  QCoro::Task<VaultTransactionModel> addLedgerRow(VaultTransactionModel row);
   QCoro::Task<> updateTransaction(VaultTransactionModel row);
   QCoro::Task<> deleteTransaction(QString id);
   QCoro::Task<> markSaleAsReturn(QString saleId);

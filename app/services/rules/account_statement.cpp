@@ -1,6 +1,7 @@
 #include "services/rules/account_statement.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace StatementKinds {
 
@@ -15,6 +16,11 @@ int priority(const QString& kind) {
 }  // namespace StatementKinds
 
 namespace AccountStatements {
+
+namespace {
+// Lines this small are not printed, as the ledgers do not list such rows; they still count in every balance.
+constexpr double kHiddenAmount = 0.001;
+}  // namespace
 
 std::optional<StatementItemModel> line(const DateTime& date, const QString& description, const QString& kind,
                                        double change) {
@@ -52,6 +58,7 @@ AccountStatement build(double openingBalance, QList<StatementItemModel> items, Q
                    [](const StatementReturnModel& a, const StatementReturnModel& b) { return a.date > b.date; });
   statement.final = statement.opening;
   for (const StatementItemModel& item : items) statement.final += item.change();
+  items.removeIf([](const StatementItemModel& item) { return std::abs(item.change()) <= kHiddenAmount; });
   statement.items = std::move(items);
   statement.returns = std::move(returns);
   return statement;

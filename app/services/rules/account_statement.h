@@ -62,7 +62,8 @@ APP_EXPORT std::optional<StatementItemModel> line(const DateTime& date, const QS
 APP_EXPORT double balanceBefore(double openingBalance, const QList<StatementItemModel>& items, const DateTime& moment);
 
 // The statement of the whole history (no period) or of `period`: the opening balance before its start, its lines in
-// order, its returns (by their date) newest first, and the final balance.
+// order, its returns (by their date) newest first, and the final balance. Lines of at most 0.001 are counted in the
+// opening and the final but not listed, so the final is the stored balance even where such rows exist.
 APP_EXPORT AccountStatement build(double openingBalance, QList<StatementItemModel> items,
                                   QList<StatementReturnModel> returns, const std::optional<Period>& period);
 

@@ -241,11 +241,13 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.statements[0].final, account().currentBalance());
     QCOMPARE(m_documents.statements[0].items.size(), 3);
 
+    // Deleting is refused with the figures while money is owed, and still while a purchase is live.
     QVERIFY(!awaitTask(account().deleteSupplier()));
-    QVERIFY(!cached("persons", "s1")->value("is_deleted").toBool());
+    QVERIFY(m_messages.last().contains(QStringLiteral("رصيده 8")));
     QVERIFY(awaitTask(account().makePayment(8, "")));
-    QVERIFY(awaitTask(account().deleteSupplier()));
-    QVERIFY(cached("persons", "s1")->value("is_deleted").toBool());
+    QVERIFY(!awaitTask(account().deleteSupplier()));
+    QVERIFY(m_messages.last().contains(QStringLiteral("القائمة 1")));
+    QVERIFY(!cached("persons", "s1")->value("is_deleted").toBool());
   }
 
   // A product typed by hand under an existing name updates that product's descriptive fields only when the user

@@ -1,0 +1,492 @@
+#include "presentation/finance/finance_controller.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <algorithm>
+#include <cmath>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/money.h"
+#include "data/models/catalogue/category_model.h"
+#include "platform/key_value_store.h"
+#include "presentation/finance/finance_documents.h"
+#include "presentation/frame/navigator.h"
+#include "services/auth/auth_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/supplier_statement.h"
+#include "services/rules/vault_ledger.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
+const QString kSuccess = QStringLiteral("نجاح");
+const QString kNoPrinting = QStringLiteral("الطباعة غير متاحة");
+const QString kExpensePrefix = QStringLiteral("مصروف: ");
+const QString kLegacyEditPrefix = QStringLiteral("تعديل مصروف");
+const QString kDefaultCategory = QStringLiteral("عام");
+// Rows this small are not listed.
+constexpr double kAmountTolerance = 0.001;
+
+FinanceServices servicesFromLocator() {
+  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
+  return FinanceServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
+      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+}
+
+bool newestFirst(const VaultTransactionModel& a, const VaultTransactionModel& b) {
+  if (a.date != b.date) return a.date > b.date;
+  return a.id.value_or(QString()) > b.id.value_or(QString());
+}
+
+}  // namespace
+
+FinanceController::FinanceController(FinanceServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_preferences(services.preferences),
+      m_may(std::move(services.may)),
+      m_documents(services.documents),
+      m_refreshOthers(std::move(services.refreshOthers)),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator) {
+  reloadOn({QStringLiteral("vault_transactions"), QStringLiteral("expenses")},
+           [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
+}
+
+FinanceController::FinanceController(QObject* parent) : FinanceController(servicesFromLocator(), parent) {}
+
+FinanceController::~FinanceController() = default;
+
+void FinanceController::onInit() {
+  detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData"));
+  if (m_settings)
+    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
+            [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
+}
+
+// Loading ------------------------------------------------------------------------------------------------------
+
+QCoro::Task<> FinanceController::fetchData() {
+  QPointer<FinanceController> self(this);
+  const int ticket = m_loads.begin();
+  const bool showsLoading = m_transactions.isEmpty() && m_expenses.isEmpty();
+  if (showsLoading) setLoading(true);
+  const auto done = qScopeGuard([self, showsLoading] {
+    if (self && showsLoading) self->setLoading(false);
+  });
+  try {
+    QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
+    if (!self) co_return;
+    const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
+    QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(std::nullopt, includeDeleted);
+    if (!self) co_return;
+    const bool repairDone = m_repaired || (m_preferences && m_preferences->value(kRepairKey).toBool());
+    if (!repairDone) {
+      const bool changed = co_await repairEditRows(rows, expenses);
+      if (!self) co_return;
+      if (changed) rows = co_await m_repository.getTransactions(std::nullopt, includeDeleted);
+      if (!self) co_return;
+    }
+    if (!m_loads.accept(ticket)) co_return;
+    rows.removeIf([](const VaultTransactionModel& row) { return std::abs(row.amount) <= kAmountTolerance; });
+    m_expenses = std::move(expenses);
+    m_transactions = std::move(rows);
+    filterTransactions(m_startDate, m_endDate);
+    applyExpenseFilter();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error fetching finance data:" << ControllerFailures::text(error);
+  }
+}
+
+// Older versions recorded an expense's edit as a separate row "تعديل مصروف: <title>" of the difference. The edit
+// is folded into the expense's own row (its amount and date, its id in the notes) and the separate row archived,
+// which leaves the box's balance as it was; this runs once per store.
+QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses) {
+  QPointer<FinanceController> self(this);
+  bool changed = false;
+  for (const VaultTransactionModel& legacy : rows) {
+    if (!legacy.id || legacy.isDeleted || !legacy.title.startsWith(kLegacyEditPrefix)) continue;
+    const QString named = legacy.title.section(QLatin1Char(':'), 1).trimmed();
+    const auto expense = std::find_if(expenses.begin(), expenses.end(),
+                                      [&named](const ExpenseModel& one) { return one.title.trimmed() == named; });
+    if (expense != expenses.end()) {
+      if (std::optional<VaultTransactionModel> own = rowOfExpense(*expense, rows)) {
+        own->amount = -expense->amount;
+        own->date = expense->date;
+        own->notes = expense->id;
+        co_await m_repository.updateTransaction(*own);
+        if (!self) co_return changed;
+      }
+    }
+    co_await m_repository.deleteTransaction(*legacy.id);
+    if (!self) co_return changed;
+    changed = true;
+  }
+  m_repaired = true;
+  if (m_preferences) m_preferences->setValue(kRepairKey, true);
+  co_return changed;
+}
+
+// An expense's own row: the one that names its id in the notes; for rows written before that, the live expense
+// row titled after it.
+std::optional<VaultTransactionModel> FinanceController::rowOfExpense(const ExpenseModel& expense,
+                                                                     const QList<VaultTransactionModel>& rows) const {
+  for (const VaultTransactionModel& row : rows)
+    if (expense.id && row.notes == expense.id && row.type == VaultLedger::kExpense) return row;
+  for (const VaultTransactionModel& row : rows)
+    if (!row.isDeleted && row.type == VaultLedger::kExpense && row.title == kExpensePrefix + expense.title &&
+        (!row.notes || row.notes->isEmpty()))
+      return row;
+  return std::nullopt;
+}
+
+// The vault period ---------------------------------------------------------------------------------------------
+
+void FinanceController::filterTransactions(std::optional<DateTime> start, std::optional<DateTime> end) {
+  m_startDate = start;
+  m_endDate = end;
+  std::optional<Period> period;
+  if (start && end) period = Periods::days(start->toLocal().toQDateTime().date(), end->toLocal().toQDateTime().date());
+  QList<VaultTransactionModel> shown;
+  for (const VaultTransactionModel& row : m_transactions)
+    if (VaultLedger::isCash(row.type) && (!period || period->contains(row.date))) shown << row;
+  std::stable_sort(shown.begin(), shown.end(), newestFirst);
+  m_filteredTransactions = std::move(shown);
+  m_totals = VaultFigures::totals(m_filteredTransactions);
+  m_vaultBalance = VaultFigures::balance(m_transactions);
+  emit figuresChanged();
+}
+
+// The expense filter -------------------------------------------------------------------------------------------
+
+void FinanceController::searchExpenses(const QString& text) {
+  m_expenseSearch = text;
+  applyExpenseFilter();
+}
+
+void FinanceController::filterExpensesByDate(const QString& kind, std::optional<QDate> date) {
+  m_expenseFilter = PeriodFilter::of(kind, date);
+  applyExpenseFilter();
+}
+
+void FinanceController::setExpenseDateRange(QDate start, QDate end) {
+  m_expenseFilter = PeriodFilter::between(start, end, PeriodFilter::kRange);
+  applyExpenseFilter();
+}
+
+void FinanceController::applyExpenseFilter() {
+  const QString needle = m_expenseSearch.trimmed().toLower();
+  const QDate today = Clock::now().toLocalTime().date();
+  QList<ExpenseModel> kept;
+  for (const ExpenseModel& expense : m_expenses) {
+    if (!needle.isEmpty() && !expense.title.toLower().contains(needle) && !expense.category.toLower().contains(needle))
+      continue;
+    if (!m_expenseFilter.keeps(expense.date, today)) continue;
+    kept << expense;
+  }
+  m_filteredExpenses = std::move(kept);
+  emit expensesChanged();
+}
+
+double FinanceController::totalFilteredExpensesAmount() const {
+  double sum = 0;
+  for (const ExpenseModel& expense : m_filteredExpenses) sum += expense.amount;
+  return sum;
+}
+
+QString FinanceController::expensesPeriodLabel() const {
+  const PeriodFilter& filter = m_expenseFilter;
+  QString label = QStringLiteral("جميع المصروفات");
+  if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
+    label = QStringLiteral("فترة من: ") + filter.rangeStart->toString(QStringLiteral("yyyy-MM-dd")) +
+            QStringLiteral(" إلى: ") + filter.rangeEnd->toString(QStringLiteral("yyyy-MM-dd"));
+  else if (filter.mode == PeriodFilter::kWeek)
+    label = QStringLiteral("مصروفات هذا الأسبوع");
+  else if (filter.reference && filter.mode == PeriodFilter::kDay)
+    label = QStringLiteral("مصروفات يوم ") + filter.reference->toString(QStringLiteral("d/M/yyyy"));
+  else if (filter.reference && filter.mode == PeriodFilter::kMonth)
+    label = QStringLiteral("مصروفات شهر ") + Periods::monthName(filter.reference->month()) + u' ' +
+            QString::number(filter.reference->year());
+  else if (filter.reference && filter.mode == PeriodFilter::kYear)
+    label = QStringLiteral("مصروفات سنة ") + QString::number(filter.reference->year());
+  if (!m_expenseSearch.isEmpty()) label += QStringLiteral(" — بحث: \"") + m_expenseSearch + u'"';
+  return label;
+}
+
+// Writes -------------------------------------------------------------------------------------------------------
+
+bool FinanceController::allowed(const QString& permission) {
+  if (m_may && m_may(permission)) return true;
+  m_messages.show(kAlert,
+                  permission == QStringLiteral("vault") ? QStringLiteral("ليس لديك صلاحية إدارة الخزينة")
+                                                        : QStringLiteral("ليس لديك صلاحية إدارة المصروفات"),
+                  Tone::Error);
+  return false;
+}
+
+std::optional<double> FinanceController::checkedAmount(double amount) {
+  const Money::ParseResult checked = Money::check(amount, true);
+  if (!checked.ok()) m_messages.show(kAlert, checked.message(), Tone::Warning);
+  return checked.value;
+}
+
+QCoro::Task<> FinanceController::storeCategory(QString category) {
+  CategoryModel model;
+  model.name = category;
+  model.type = QStringLiteral("expense");
+  co_await m_repository.upsertCategory(model);
+}
+
+void FinanceController::afterWrite() {
+  detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData"));
+  if (m_refreshOthers) m_refreshOthers();
+}
+
+QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QString category, DateTime date) {
+  if (!allowed(QStringLiteral("expenses"))) co_return false;
+  const std::optional<double> checked = checkedAmount(amount);
+  if (!checked) co_return false;
+  if (title.trimmed().isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
+    co_return false;
+  }
+  ExpenseModel expense;
+  expense.title = title.trimmed();
+  expense.amount = *checked;
+  expense.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
+  expense.date = date;
+  QPointer<FinanceController> self(this);
+  try {
+    co_await m_repository.addExpense(expense);
+    if (!self) co_return true;
+    co_await storeCategory(expense.category);
+    if (!self) co_return true;
+    afterWrite();
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error adding expense:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل حفظ المصروف: ") + ControllerFailures::text(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString title, double amount, QString category,
+                                                   DateTime date) {
+  if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
+  const std::optional<double> checked = checkedAmount(amount);
+  if (!checked) co_return false;
+  if (title.trimmed().isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
+    co_return false;
+  }
+  ExpenseModel edited = expense;
+  edited.title = title.trimmed();
+  edited.amount = *checked;
+  edited.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
+  edited.date = date;
+  QPointer<FinanceController> self(this);
+  try {
+    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
+    if (!self) co_return false;
+    co_await m_repository.updateExpense(edited);
+    if (!self) co_return true;
+    std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
+    VaultTransactionModel row = own.value_or(VaultTransactionModel{});
+    row.title = kExpensePrefix + edited.title;
+    row.amount = -edited.amount;
+    row.date = edited.date;
+    row.notes = edited.id;
+    if (own) {
+      co_await m_repository.updateTransaction(row);
+    } else {
+      row.type = VaultLedger::kExpense;
+      co_await m_repository.addTransaction(row);
+    }
+    if (!self) co_return true;
+    co_await storeCategory(edited.category);
+    if (!self) co_return true;
+    afterWrite();
+    m_messages.show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error updating expense:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل تعديل المصروف: ") + ControllerFailures::text(error), Tone::Error);
+  }
+  co_return false;
+}
+
+// The reversal is a row of today, so a closed period stays as it was printed. An expense whose own row is already
+// archived took no money out any more: a reversal would put money in that never went out.
+QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel expense) {
+  if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
+  QPointer<FinanceController> self(this);
+  try {
+    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(std::nullopt, true);
+    if (!self) co_return false;
+    const std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
+    co_await m_repository.deleteExpense(*expense.id);
+    if (!self) co_return true;
+    if (own && !own->isDeleted && expense.amount > 0) {
+      VaultTransactionModel reversal;
+      reversal.title = QStringLiteral("إلغاء مصروف: ") + expense.title;
+      reversal.amount = expense.amount;
+      reversal.date = DateTime::fromQDateTime(Clock::now());
+      reversal.type = QStringLiteral("expense_reversal");
+      co_await m_repository.addTransaction(reversal);
+      if (!self) co_return true;
+    }
+    afterWrite();
+    m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error deleting expense:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل حذف المصروف: ") + ControllerFailures::text(error), Tone::Error);
+  }
+  co_return false;
+}
+
+QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QString notes) {
+  if (!allowed(QStringLiteral("vault"))) co_return false;
+  const std::optional<double> checked = checkedAmount(amount);
+  if (!checked) co_return false;
+  VaultTransactionModel row;
+  row.title = title;
+  row.amount = *checked;
+  row.date = DateTime::fromQDateTime(Clock::now());
+  row.type = QStringLiteral("add_cash");
+  row.notes = notes;
+  QPointer<FinanceController> self(this);
+  try {
+    co_await m_repository.addTransaction(row);
+    if (!self) co_return true;
+    afterWrite();
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error adding income:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل إضافة المبلغ: ") + ControllerFailures::text(error), Tone::Error);
+  }
+  co_return false;
+}
+
+// Printing -----------------------------------------------------------------------------------------------------
+
+QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel row) {
+  if (!m_documents) throw AppError(kNoPrinting);
+  std::optional<QString> party;
+  std::optional<double> balance = row.balanceAfter;
+  if (row.personId) {
+    const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
+    if (person) {
+      party = person->name;
+      if (!balance) balance = person->balance;
+    }
+  }
+  co_await m_documents->showTransactionReceipt(row, party, balance);
+}
+
+// The invoice number printed is the one of the invoice the row is linked to; a row without that link prints none,
+// rather than a number guessed from its amount and time.
+QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransactionModel row,
+                                                                std::optional<QString> category) {
+  QPointer<FinanceController> self(this);
+  try {
+    if (!m_documents) throw AppError(kNoPrinting);
+    std::optional<QString> party;
+    std::optional<double> balance = row.balanceAfter;
+    if (row.personId) {
+      const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
+      if (!self) co_return;
+      if (person) {
+        party = person->name;
+        if (!balance) balance = person->balance;
+      }
+    }
+    std::optional<QString> number;
+    if (row.invoiceId && !row.invoiceId->isEmpty()) {
+      if (row.type == u"sale" || row.type == u"sale_return") {
+        const std::optional<SaleModel> sale = co_await m_repository.getSale(*row.invoiceId);
+        if (sale) number = sale->displayInvoiceNumber();
+      } else if (row.type == u"purchase" || row.type == u"purchase_return") {
+        const std::optional<PurchaseModel> purchase = co_await m_repository.getPurchase(*row.invoiceId);
+        if (purchase) number = QStringLiteral("#") + SupplierStatement::shortNumber(*purchase);
+      }
+      if (!self) co_return;
+    }
+    co_await m_documents->printVoucher(party, balance, row, category, number);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error in printThermalTransactionReceipt:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل طباعة السند حرارياً: ") + ControllerFailures::text(error),
+                      Tone::Error);
+  }
+}
+
+QCoro::Task<> FinanceController::printThermalExpenseReceipt(ExpenseModel expense) {
+  VaultTransactionModel row;
+  if (const std::optional<VaultTransactionModel> own = rowOfExpense(expense, m_transactions)) {
+    row = *own;
+  } else {
+    row.id = expense.id;
+    row.title = kExpensePrefix + expense.title;
+    row.amount = -expense.amount;
+    row.date = expense.date;
+    row.type = VaultLedger::kExpense;
+  }
+  co_await printThermalTransactionReceipt(row, expense.category);
+}
+
+QCoro::Task<> FinanceController::printExpenseReceipt(ExpenseModel expense) {
+  if (!m_documents) throw AppError(kNoPrinting);
+  co_await m_documents->showExpenseReceipt(expense);
+}
+
+QCoro::Task<> FinanceController::printFilteredExpensesReport() {
+  if (m_filteredExpenses.isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("لا توجد مصروفات لطباعتها"), Tone::Warning);
+    co_return;
+  }
+  if (!m_documents) throw AppError(kNoPrinting);
+  // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
+  QList<ExpenseModel> expenses = m_filteredExpenses;
+  QString label = expensesPeriodLabel();
+  co_await m_documents->showExpensesReport(std::move(expenses), std::move(label));
+}
+
+QCoro::Task<> FinanceController::generatePdfReport() {
+  if (!m_documents) throw AppError(kNoPrinting);
+  QList<VaultTransactionModel> rows = m_filteredTransactions;
+  co_await m_documents->showVaultReport(m_startDate, m_endDate, std::move(rows), m_totals.income, m_totals.expense,
+                                        m_vaultBalance);
+}
+
+void FinanceController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit busyChanged();
+}

@@ -1,0 +1,193 @@
+#include "presentation/people/people_controller.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/money.h"
+#include "platform/key_value_store.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/people/people_documents.h"
+#include "presentation/people/people_list.h"
+#include "services/auth/auth_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/vault_ledger.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
+
+PeopleServices servicesFromLocator() {
+  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
+  return PeopleServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
+      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .documents = nullptr,
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+  };
+}
+
+}  // namespace
+
+PeopleController::PeopleController(PeopleServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_preferences(services.preferences),
+      m_may(std::move(services.may)),
+      m_documents(services.documents),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator),
+      m_customerSortOption(PeopleList::kByName),
+      m_supplierSortOption(PeopleList::kByName) {
+  reloadOn({QStringLiteral("persons"), QStringLiteral("vault_transactions")},
+           [this] { detach(fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople")); });
+}
+
+PeopleController::PeopleController(QObject* parent) : PeopleController(servicesFromLocator(), parent) {}
+
+PeopleController::~PeopleController() = default;
+
+void PeopleController::onInit() {
+  if (m_preferences) {
+    m_customerSortOption = m_preferences->value(kCustomerSortKey, PeopleList::kByName).toString();
+    m_supplierSortOption = m_preferences->value(kSupplierSortKey, PeopleList::kByName).toString();
+    emit listsChanged();
+  }
+  detach(fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople"));
+}
+
+QCoro::Task<> PeopleController::fetchPeople() {
+  QPointer<PeopleController> self(this);
+  const int ticket = m_loads.begin();
+  const bool showsLoading = m_customers.isEmpty() && m_suppliers.isEmpty();
+  if (showsLoading) setLoading(true);
+  const auto done = qScopeGuard([self, showsLoading] {
+    if (self && showsLoading) self->setLoading(false);
+  });
+  try {
+    QList<PersonModel> persons = co_await m_repository.getPersons();
+    if (!self) co_return;
+    QHash<QString, DateTime> dates = co_await m_repository.getLastTransactionDates();
+    if (!self || !m_loads.accept(ticket)) co_return;
+    m_customers.clear();
+    m_suppliers.clear();
+    for (PersonModel& person : persons) {
+      if (person.type == VaultLedger::kCustomer)
+        m_customers << std::move(person);
+      else if (person.type == VaultLedger::kSupplier)
+        m_suppliers << std::move(person);
+    }
+    m_lastTransactionDates = std::move(dates);
+    emit listsChanged();
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PeopleController]"
+                              << "Error fetching people:" << ControllerFailures::text(error);
+  }
+}
+
+void PeopleController::setCustomerSearch(const QString& text) {
+  if (m_customerSearch == text) return;
+  m_customerSearch = text;
+  emit listsChanged();
+}
+
+void PeopleController::setSupplierSearch(const QString& text) {
+  if (m_supplierSearch == text) return;
+  m_supplierSearch = text;
+  emit listsChanged();
+}
+
+void PeopleController::setCustomerSortOption(const QString& option) {
+  if (m_customerSortOption == option) return;
+  m_customerSortOption = option;
+  if (m_preferences) m_preferences->setValue(kCustomerSortKey, option);
+  emit listsChanged();
+}
+
+void PeopleController::setSupplierSortOption(const QString& option) {
+  if (m_supplierSortOption == option) return;
+  m_supplierSortOption = option;
+  if (m_preferences) m_preferences->setValue(kSupplierSortKey, option);
+  emit listsChanged();
+}
+
+QList<PersonModel> PeopleController::filteredCustomers() const {
+  QList<PersonModel> shown = PeopleList::search(m_customers, m_customerSearch);
+  PeopleList::sort(shown, m_customerSortOption, m_lastTransactionDates);
+  return shown;
+}
+
+QList<PersonModel> PeopleController::filteredSuppliers() const {
+  QList<PersonModel> shown = PeopleList::search(m_suppliers, m_supplierSearch);
+  PeopleList::sort(shown, m_supplierSortOption, m_lastTransactionDates);
+  return shown;
+}
+
+QCoro::Task<bool> PeopleController::addPerson(QString name, QString phone, QString type, QString address,
+                                              double openingBalance) {
+  const bool isCustomer = type == VaultLedger::kCustomer;
+  if (!isCustomer && type != VaultLedger::kSupplier) co_return false;
+  if (!(m_may && m_may(isCustomer ? QStringLiteral("sales") : QStringLiteral("purchases")))) {
+    m_messages.show(
+        kAlert,
+        isCustomer ? QStringLiteral("ليس لديك صلاحية إضافة العملاء") : QStringLiteral("ليس لديك صلاحية إضافة الموردين"),
+        ControllerMessages::Tone::Error);
+    co_return false;
+  }
+  if (name.trimmed().isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), ControllerMessages::Tone::Warning);
+    co_return false;
+  }
+  const Money::ParseResult opening =
+      Money::check(openingBalance, false, Money::kDefaultDecimals, Money::ParseRules{.allowNegative = true});
+  if (!opening.ok()) {
+    m_messages.show(kAlert, opening.message(), ControllerMessages::Tone::Warning);
+    co_return false;
+  }
+  PersonModel person;
+  person.name = name.trimmed();
+  person.phone = phone.trimmed();
+  person.type = type;
+  if (!address.trimmed().isEmpty()) person.address = address.trimmed();
+  person.openingBalance = *opening.value;
+  person.balance = *opening.value;
+  QPointer<PeopleController> self(this);
+  try {
+    co_await m_repository.upsertPerson(person);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PeopleController]"
+                              << "Error adding person:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل في الحفظ: ") + ControllerFailures::text(error),
+                      ControllerMessages::Tone::Error);
+    co_return false;
+  }
+  if (self) detach(fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople"));
+  co_return true;
+}
+
+QCoro::Task<> PeopleController::printBalancesReport(QString type) {
+  if (!m_documents) {
+    m_messages.show(kAlert, QStringLiteral("الطباعة غير متاحة"), ControllerMessages::Tone::Warning);
+    co_return;
+  }
+  const bool customers = type == VaultLedger::kCustomer;
+  // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
+  QList<PersonModel> shown = customers ? filteredCustomers() : filteredSuppliers();
+  QString title = customers ? QStringLiteral("تقرير أرصدة العملاء") : QStringLiteral("تقرير أرصدة الموردين");
+  co_await m_documents->showBalancesReport(std::move(shown), std::move(title));
+}
+
+void PeopleController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit busyChanged();
+}
