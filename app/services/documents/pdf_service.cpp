@@ -21,10 +21,13 @@
 #include "core/screen_presenter.h"
 #include "core/service_locator.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/pdf_text.h"
 #include "services/documents/purchase_document_layout.h"
 #include "services/documents/sale_document_layout.h"
+#include "services/documents/stock_count_report.h"
+#include "services/documents/stock_transfers_report.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/unit_formatter.h"
 
@@ -375,24 +378,24 @@ QCoro::Task<void> PdfService::generateExpenseReceipt(ExpenseModel expense) {
   co_await previewPdf(std::move(document), title);
 }
 
-namespace {
-
-// The stock documents are laid out by the reports' own work; until then their entry points say so.
-const QString kNotLaidOut = QStringLiteral("تقارير المخزون غير متاحة بعد");
-
-}  // namespace
-
-QCoro::Task<void> PdfService::generateInventoryReport(StockCountInput) {
-  throw AppError(kNotLaidOut);
-  co_return;
+template <typename Input>
+QCoro::Task<void> PdfService::previewReport(Document (*layOut)(const DocumentResources&, const Input&), Input input) {
+  QPointer<PdfService> self(this);
+  const DocumentResources resources = co_await loadResources();
+  if (!self) co_return;
+  Document document = layOut(resources, input);
+  const QString title = document.title;
+  co_await previewPdf(std::move(document), title);
 }
 
-QCoro::Task<void> PdfService::generateItemMovementsReport(MovementsReportInput) {
-  throw AppError(kNotLaidOut);
-  co_return;
+QCoro::Task<void> PdfService::generateInventoryReport(StockCountInput input) {
+  return previewReport(&StockCountReport::layOut, std::move(input));
 }
 
-QCoro::Task<void> PdfService::generateStockTransfersReport(QList<StockTransferModel>) {
-  throw AppError(kNotLaidOut);
-  co_return;
+QCoro::Task<void> PdfService::generateItemMovementsReport(MovementsReportInput input) {
+  return previewReport(&ItemMovementsReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateStockTransfersReport(QList<StockTransferModel> transfers) {
+  return previewReport(&StockTransfersReport::layOut, std::move(transfers));
 }

@@ -114,6 +114,9 @@ class APP_EXPORT PdfService : public QObject {
 
  private:
   QCoro::Task<QImage> loadLogo(QString location);
+  // Lays a report out with the resources of this moment and opens it in the preview under its own title.
+  template <typename Input>
+  QCoro::Task<void> previewReport(Document (*layOut)(const DocumentResources&, const Input&), Input input);
   // The lines' products from the local store, so that carton lines print in cartons and pieces.
   QCoro::Task<> findLineProducts(ProductLookup& products, QList<std::pair<std::optional<QString>, QString>> lines);
 
