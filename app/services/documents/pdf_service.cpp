@@ -21,6 +21,8 @@
 #include "core/screen_presenter.h"
 #include "core/service_locator.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/account_statement_report.h"
+#include "services/documents/detailed_invoices_report.h"
 #include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/pdf_text.h"
@@ -398,4 +400,16 @@ QCoro::Task<void> PdfService::generateItemMovementsReport(MovementsReportInput i
 
 QCoro::Task<void> PdfService::generateStockTransfersReport(QList<StockTransferModel> transfers) {
   return previewReport(&StockTransfersReport::layOut, std::move(transfers));
+}
+
+QCoro::Task<void> PdfService::generateAccountStatement(StatementReportInput input) {
+  return previewReport(&AccountStatementReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateCustomerDetailedInvoicesReport(CustomerInvoicesInput input) {
+  return previewReport(&DetailedInvoicesReport::layOutSales, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input) {
+  return previewReport(&DetailedInvoicesReport::layOutPurchases, std::move(input));
 }

@@ -15,6 +15,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "services/documents/account_reports.h"
 #include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/document_resources.h"
@@ -95,6 +96,11 @@ class APP_EXPORT PdfService : public QObject {
   QCoro::Task<void> generateInventoryReport(StockCountInput input);
   QCoro::Task<void> generateItemMovementsReport(MovementsReportInput input);
   QCoro::Task<void> generateStockTransfersReport(QList<StockTransferModel> transfers);
+  // A person's statement ("Customer_Statement_" or "Supplier_Statement_" and the name) and the invoices picked on
+  // an account ("Detailed_Sales_Report_" or "Detailed_Purchases_Report_" and the name), opened in the preview.
+  QCoro::Task<void> generateAccountStatement(StatementReportInput input);
+  QCoro::Task<void> generateCustomerDetailedInvoicesReport(CustomerInvoicesInput input);
+  QCoro::Task<void> generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input);
   // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
   static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
                                     std::optional<double> previousBalance, const SaleModel& sale,
