@@ -21,15 +21,18 @@
 #include "core/screen_presenter.h"
 #include "core/service_locator.h"
 #include "services/auth/auth_service.h"
-#include "services/documents/account_statement_report.h"
-#include "services/documents/detailed_invoices_report.h"
-#include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/pdf_text.h"
 #include "services/documents/purchase_document_layout.h"
+#include "services/documents/reports/account_statement_report.h"
+#include "services/documents/reports/balances_report.h"
+#include "services/documents/reports/detailed_invoices_report.h"
+#include "services/documents/reports/expenses_report.h"
+#include "services/documents/reports/item_movements_report.h"
+#include "services/documents/reports/stock_count_report.h"
+#include "services/documents/reports/stock_transfers_report.h"
+#include "services/documents/reports/vault_report.h"
 #include "services/documents/sale_document_layout.h"
-#include "services/documents/stock_count_report.h"
-#include "services/documents/stock_transfers_report.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/unit_formatter.h"
 
@@ -412,4 +415,23 @@ QCoro::Task<void> PdfService::generateCustomerDetailedInvoicesReport(CustomerInv
 
 QCoro::Task<void> PdfService::generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input) {
   return previewReport(&DetailedInvoicesReport::layOutPurchases, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateExpensesReport(ExpensesReportInput input) {
+  return previewReport(&ExpensesReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateVaultReport(VaultReportInput input) {
+  return previewReport(&VaultReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateBalancesReport(BalancesReportInput input) {
+  return previewReport(&BalancesReport::layOut, std::move(input));
+}
+
+QCoro::Task<QByteArray> PdfService::generateHistoryReport(HistoryReportInput input) {
+  QPointer<PdfService> self(this);
+  const DocumentResources resources = co_await loadResources();
+  if (!self) co_return QByteArray();
+  co_return co_await save(HistoryReport::layOut(resources, input));
 }

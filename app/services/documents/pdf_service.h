@@ -15,7 +15,6 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
-#include "services/documents/account_reports.h"
 #include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/document_resources.h"
@@ -23,6 +22,9 @@
 #include "services/documents/layout/document.h"
 #include "services/documents/layout/document_font.h"
 #include "services/documents/receipt_blocks.h"
+#include "services/documents/reports/account_reports.h"
+#include "services/documents/reports/finance_reports.h"
+#include "services/documents/reports/history_report.h"
 #include "services/documents/stock_reports.h"
 #include "services/documents/voucher_document_layout.h"
 #include "services/rules/product_lookup.h"
@@ -101,6 +103,13 @@ class APP_EXPORT PdfService : public QObject {
   QCoro::Task<void> generateAccountStatement(StatementReportInput input);
   QCoro::Task<void> generateCustomerDetailedInvoicesReport(CustomerInvoicesInput input);
   QCoro::Task<void> generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input);
+  // The finance lists' reports, opened in the preview: expenses ("Expenses_Report_"), the vault ("Vault_Report_")
+  // and people's balances ("Balances_Report_"), each followed by the time.
+  QCoro::Task<void> generateExpensesReport(ExpensesReportInput input);
+  QCoro::Task<void> generateVaultReport(VaultReportInput input);
+  QCoro::Task<void> generateBalancesReport(BalancesReportInput input);
+  // A sales or purchases register's PDF bytes; its screen opens the preview under its own title.
+  QCoro::Task<QByteArray> generateHistoryReport(HistoryReportInput input);
   // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
   static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
                                     std::optional<double> previousBalance, const SaleModel& sale,

@@ -42,6 +42,7 @@ struct ReportTableLook {
   QColor gridColor = Qt::black;
   qreal gridWidth = 1;
   QMarginsF padding{5, 5, 5, 5};
+  bool boldBody = false;
   bool bodyAtStart = false;                     // body cells at the reading start (the right edge), else centred
   std::optional<qsizetype> startAlignedColumn;  // one column whose body cells stand at the reading start
 };

@@ -1,4 +1,4 @@
-#include "services/documents/report_blocks.h"
+#include "services/documents/reports/report_blocks.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
@@ -57,7 +57,7 @@ BlockPtr ReportBlocks::summaryBox(const QList<ReportFigure>& figures, qreal spac
 BlockPtr ReportBlocks::table(QList<TableColumn> columns, const QStringList& headers, const QList<QStringList>& rows,
                              const ReportTableLook& look) const {
   const TextStyle headerStyle{m_resources.bold, look.headerSize, look.headerColor};
-  const TextStyle bodyStyle{m_resources.regular, look.bodySize};
+  const TextStyle bodyStyle{look.boldBody ? m_resources.bold : m_resources.regular, look.bodySize};
   const TextOptions centred{.align = TextAlign::Center, .fillWidth = true};
   const TextOptions atStart{.align = TextAlign::Start, .fillWidth = true};
   TableRow header;
