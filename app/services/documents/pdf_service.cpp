@@ -25,12 +25,15 @@
 #include "services/documents/pdf_text.h"
 #include "services/documents/purchase_document_layout.h"
 #include "services/documents/reports/account_statement_report.h"
+#include "services/documents/reports/analytics_report.h"
 #include "services/documents/reports/balances_report.h"
+#include "services/documents/reports/daily_summary_report.h"
 #include "services/documents/reports/detailed_invoices_report.h"
 #include "services/documents/reports/expenses_report.h"
 #include "services/documents/reports/item_movements_report.h"
 #include "services/documents/reports/stock_count_report.h"
 #include "services/documents/reports/stock_transfers_report.h"
+#include "services/documents/reports/supplier_profit_report.h"
 #include "services/documents/reports/vault_report.h"
 #include "services/documents/sale_document_layout.h"
 #include "services/repository/local_repository.h"
@@ -434,4 +437,16 @@ QCoro::Task<QByteArray> PdfService::generateHistoryReport(HistoryReportInput inp
   const DocumentResources resources = co_await loadResources();
   if (!self) co_return QByteArray();
   co_return co_await save(HistoryReport::layOut(resources, input));
+}
+
+QCoro::Task<void> PdfService::generateAnalyticsReport(AnalyticsReportInput input) {
+  return previewReport(&AnalyticsReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateDailySummaryReport(DailySummaryInput input) {
+  return previewReport(&DailySummaryReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateSupplierSalesProfitReport(SupplierProfitInput input) {
+  return previewReport(&SupplierProfitReport::layOut, std::move(input));
 }

@@ -23,6 +23,7 @@
 #include "services/documents/layout/document_font.h"
 #include "services/documents/receipt_blocks.h"
 #include "services/documents/reports/account_reports.h"
+#include "services/documents/reports/analytics_reports.h"
 #include "services/documents/reports/finance_reports.h"
 #include "services/documents/reports/history_report.h"
 #include "services/documents/stock_reports.h"
@@ -110,6 +111,11 @@ class APP_EXPORT PdfService : public QObject {
   QCoro::Task<void> generateBalancesReport(BalancesReportInput input);
   // A sales or purchases register's PDF bytes; its screen opens the preview under its own title.
   QCoro::Task<QByteArray> generateHistoryReport(HistoryReportInput input);
+  // The reports centre's documents, opened in the preview: a period's figures ("analytics_report_"), a day's journal
+  // ("Daily_Summary_" and the day) and the sales and profit by supplier ("Supplier_Sales_Profits_").
+  QCoro::Task<void> generateAnalyticsReport(AnalyticsReportInput input);
+  QCoro::Task<void> generateDailySummaryReport(DailySummaryInput input);
+  QCoro::Task<void> generateSupplierSalesProfitReport(SupplierProfitInput input);
   // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
   static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
                                     std::optional<double> previousBalance, const SaleModel& sale,

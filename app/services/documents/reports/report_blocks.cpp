@@ -35,13 +35,21 @@ DocumentSection ReportBlocks::pages(const ReportHeading& heading, qreal margin) 
   return section;
 }
 
+BlockPtr ReportBlocks::summaryItem(const ReportFigure& figure) const {
+  return DocumentBlocks(m_resources.settings)
+      .buildSummaryItem(figure.label, figure.amount, m_resources.currencySymbol, m_resources.bold, m_resources.regular,
+                        figure.isTotal);
+}
+
 BlockPtr ReportBlocks::summaryBox(const QList<ReportFigure>& figures, qreal spaceBelow) const {
-  const DocumentBlocks blocks(m_resources.settings);
-  QList<RowItem> items;
-  for (const ReportFigure& figure : figures) {
-    items << RowItem{blocks.buildSummaryItem(figure.label, figure.amount, m_resources.currencySymbol, m_resources.bold,
-                                             m_resources.regular, figure.isTotal)};
-  }
+  QList<BlockPtr> items;
+  for (const ReportFigure& figure : figures) items << summaryItem(figure);
+  return summaryBox(items, spaceBelow);
+}
+
+BlockPtr ReportBlocks::summaryBox(const QList<BlockPtr>& items, qreal spaceBelow) const {
+  QList<RowItem> row;
+  for (const BlockPtr& item : items) row << RowItem{item};
   const BoxStyle style{.fill = QColor(0xFA, 0xFA, 0xFA),
                        .borderWidth = 1,
                        .borderColor = QColor(0xE0, 0xE0, 0xE0),
@@ -49,8 +57,7 @@ BlockPtr ReportBlocks::summaryBox(const QList<ReportFigure>& figures, qreal spac
                        .padding = QMarginsF(10, 10, 10, 10),
                        .fillWidth = true};
   const BlockPtr box = std::make_shared<BoxBlock>(
-      std::make_shared<RowBlock>(items, RowOptions{.main = MainAlign::SpaceEvenly, .cross = CrossAlign::Center}),
-      style);
+      std::make_shared<RowBlock>(row, RowOptions{.main = MainAlign::SpaceEvenly, .cross = CrossAlign::Center}), style);
   return std::make_shared<ColumnBlock>(QList<BlockPtr>{box, GapBlock::vertical(spaceBelow)});
 }
 

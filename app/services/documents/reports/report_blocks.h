@@ -57,6 +57,8 @@ class APP_EXPORT ReportBlocks {
   DocumentSection pages(const ReportHeading& heading, qreal margin = 16) const;
   // Figures side by side, the first at the right, spread evenly in a framed box; `spaceBelow` follows it.
   BlockPtr summaryBox(const QList<ReportFigure>& figures, qreal spaceBelow) const;
+  BlockPtr summaryBox(const QList<BlockPtr>& items, qreal spaceBelow) const;
+  BlockPtr summaryItem(const ReportFigure& figure) const;
   // Columns leftmost first; header texts are normalised here, cells print as given. The header row repeats on every
   // page the table runs onto.
   BlockPtr table(QList<TableColumn> columns, const QStringList& headers, const QList<QStringList>& rows,
