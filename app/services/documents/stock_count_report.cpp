@@ -1,8 +1,8 @@
-#include "services/documents/reports/stock_count_report.h"
+#include "services/documents/stock_count_report.h"
 
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 QString StockCountReport::breakdown(const QList<std::pair<QString, double>>& split) {
   QStringList parts;

@@ -1,9 +1,9 @@
-#include "services/documents/reports/expenses_report.h"
+#include "services/documents/expenses_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 Document ExpensesReport::layOut(const DocumentResources& resources, const ExpensesReportInput& input) {
   const ReportBlocks blocks(resources);

@@ -1,9 +1,9 @@
-#include "services/documents/reports/stock_transfers_report.h"
+#include "services/documents/stock_transfers_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 namespace {
 const QString kUnknown = QStringLiteral("غير معروف");

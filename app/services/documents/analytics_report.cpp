@@ -1,4 +1,4 @@
-#include "services/documents/reports/analytics_report.h"
+#include "services/documents/analytics_report.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "core/utils/formatters.h"
 #include "services/documents/layout/gap_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 namespace {
 // The analytics tables read from the right: label first, value after it.

@@ -1,9 +1,9 @@
-#include "services/documents/reports/balances_report.h"
+#include "services/documents/balances_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 Document BalancesReport::layOut(const DocumentResources& resources, const BalancesReportInput& input) {
   const ReportBlocks blocks(resources);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "services/documents/analytics_reports.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/analytics_reports.h"
 
 // A period's sales and profit by supplier ("Supplier_Sales_Profits_" and the time): the totals of the groups it
 // lists, then each group's bar with its sales, profit and margin, and its products' table. Products without a

@@ -1,4 +1,4 @@
-#include "services/documents/reports/supplier_profit_report.h"
+#include "services/documents/supplier_profit_report.h"
 
 #include <cmath>
 
@@ -10,7 +10,7 @@
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 namespace {
 BlockPtr text(const QString& value, const DocumentFont& font, qreal size, QColor color) {

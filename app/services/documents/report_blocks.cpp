@@ -1,4 +1,4 @@
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"

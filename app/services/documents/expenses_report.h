@@ -2,8 +2,8 @@
 
 #include "app_export.h"
 #include "services/documents/document_resources.h"
+#include "services/documents/finance_reports.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/finance_reports.h"
 
 // The expenses list ("Expenses_Report_" and the time): their total, then one row per expense.
 class APP_EXPORT ExpensesReport {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "services/documents/account_reports.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/account_reports.h"
 
 // A customer's or supplier's statement: the opening balance, the period's totals and the final balance, each dated
 // line with the balance after it, and the returned invoices when there are any. Each statement puts first the

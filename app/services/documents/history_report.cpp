@@ -1,4 +1,4 @@
-#include "services/documents/reports/history_report.h"
+#include "services/documents/history_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
@@ -6,7 +6,7 @@
 #include "services/documents/layout/gap_block.h"
 #include "services/documents/layout/row_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 Document HistoryReport::layOut(const DocumentResources& resources, const HistoryReportInput& input) {
   const ReportBlocks blocks(resources);

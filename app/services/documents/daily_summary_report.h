@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "services/documents/analytics_reports.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/analytics_reports.h"
 
 // The figures of one business day, summed over its records as handed over.
 struct APP_EXPORT DailyFigures {

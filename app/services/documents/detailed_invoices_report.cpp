@@ -1,4 +1,4 @@
-#include "services/documents/reports/detailed_invoices_report.h"
+#include "services/documents/detailed_invoices_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
@@ -8,7 +8,7 @@
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 #include "services/rules/supplier_statement.h"
 
 namespace {

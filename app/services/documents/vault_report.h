@@ -2,8 +2,8 @@
 
 #include "app_export.h"
 #include "services/documents/document_resources.h"
+#include "services/documents/finance_reports.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/finance_reports.h"
 
 // The vault's rows ("Vault_Report_" and the time): the period's income and expense and the balance now, then one
 // row per listed vault row. Archived rows are marked as such and count in no sum; rows that moved no cash

@@ -1,4 +1,4 @@
-#include "services/documents/reports/account_statement_report.h"
+#include "services/documents/account_statement_report.h"
 
 #include "core/utils/formatters.h"
 #include "services/documents/layout/box_block.h"
@@ -6,7 +6,7 @@
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 namespace {
 const QString kOwes = QStringLiteral("عليه");

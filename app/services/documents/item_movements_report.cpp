@@ -1,9 +1,9 @@
-#include "services/documents/reports/item_movements_report.h"
+#include "services/documents/item_movements_report.h"
 
 #include "core/clock.h"
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 
 QString ItemMovementsReport::movementKind(const QString& type) {
   static const QHash<QString, QString> kKinds{

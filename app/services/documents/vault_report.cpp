@@ -1,10 +1,10 @@
-#include "services/documents/reports/vault_report.h"
+#include "services/documents/vault_report.h"
 
 #include <cmath>
 
 #include "core/utils/formatters.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 #include "services/rules/vault_ledger.h"
 
 Document VaultReport::layOut(const DocumentResources& resources, const VaultReportInput& input) {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "services/documents/analytics_reports.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/analytics_reports.h"
 
 // The reports centre's figures of a period ("analytics_report_" and the time): sales and profit, purchases, stock
 // value, expenses by category, the vault's movement, the best-selling and most profitable products, customers,

@@ -1,4 +1,4 @@
-#include "services/documents/reports/daily_summary_report.h"
+#include "services/documents/daily_summary_report.h"
 
 #include <cmath>
 
@@ -6,7 +6,7 @@
 #include "core/utils/formatters.h"
 #include "services/documents/layout/gap_block.h"
 #include "services/documents/pdf_text.h"
-#include "services/documents/reports/report_blocks.h"
+#include "services/documents/report_blocks.h"
 #include "services/rules/vault_ledger.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app_export.h"
+#include "services/documents/account_reports.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
-#include "services/documents/reports/account_reports.h"
 
 // The invoices picked on a customer's or a supplier's account, one framed block each: its number and date, its
 // lines, its stored total and what is left unpaid. A block that does not fit continues on the next page in a frame
