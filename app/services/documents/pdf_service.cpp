@@ -21,10 +21,21 @@
 #include "core/screen_presenter.h"
 #include "core/service_locator.h"
 #include "services/auth/auth_service.h"
+#include "services/documents/account_statement_report.h"
+#include "services/documents/analytics_report.h"
+#include "services/documents/balances_report.h"
+#include "services/documents/daily_summary_report.h"
+#include "services/documents/detailed_invoices_report.h"
+#include "services/documents/expenses_report.h"
+#include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/pdf_text.h"
 #include "services/documents/purchase_document_layout.h"
 #include "services/documents/sale_document_layout.h"
+#include "services/documents/stock_count_report.h"
+#include "services/documents/stock_transfers_report.h"
+#include "services/documents/supplier_profit_report.h"
+#include "services/documents/vault_report.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/unit_formatter.h"
 
@@ -375,24 +386,67 @@ QCoro::Task<void> PdfService::generateExpenseReceipt(ExpenseModel expense) {
   co_await previewPdf(std::move(document), title);
 }
 
-namespace {
-
-// The stock documents are laid out by the reports' own work; until then their entry points say so.
-const QString kNotLaidOut = QStringLiteral("تقارير المخزون غير متاحة بعد");
-
-}  // namespace
-
-QCoro::Task<void> PdfService::generateInventoryReport(StockCountInput) {
-  throw AppError(kNotLaidOut);
-  co_return;
+template <typename Input>
+QCoro::Task<void> PdfService::previewReport(Document (*layOut)(const DocumentResources&, const Input&), Input input) {
+  QPointer<PdfService> self(this);
+  const DocumentResources resources = co_await loadResources();
+  if (!self) co_return;
+  Document document = layOut(resources, input);
+  const QString title = document.title;
+  co_await previewPdf(std::move(document), title);
 }
 
-QCoro::Task<void> PdfService::generateItemMovementsReport(MovementsReportInput) {
-  throw AppError(kNotLaidOut);
-  co_return;
+QCoro::Task<void> PdfService::generateInventoryReport(StockCountInput input) {
+  return previewReport(&StockCountReport::layOut, std::move(input));
 }
 
-QCoro::Task<void> PdfService::generateStockTransfersReport(QList<StockTransferModel>) {
-  throw AppError(kNotLaidOut);
-  co_return;
+QCoro::Task<void> PdfService::generateItemMovementsReport(MovementsReportInput input) {
+  return previewReport(&ItemMovementsReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateStockTransfersReport(QList<StockTransferModel> transfers) {
+  return previewReport(&StockTransfersReport::layOut, std::move(transfers));
+}
+
+QCoro::Task<void> PdfService::generateAccountStatement(StatementReportInput input) {
+  return previewReport(&AccountStatementReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateCustomerDetailedInvoicesReport(CustomerInvoicesInput input) {
+  return previewReport(&DetailedInvoicesReport::layOutSales, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input) {
+  return previewReport(&DetailedInvoicesReport::layOutPurchases, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateExpensesReport(ExpensesReportInput input) {
+  return previewReport(&ExpensesReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateVaultReport(VaultReportInput input) {
+  return previewReport(&VaultReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateBalancesReport(BalancesReportInput input) {
+  return previewReport(&BalancesReport::layOut, std::move(input));
+}
+
+QCoro::Task<QByteArray> PdfService::generateHistoryReport(HistoryReportInput input) {
+  QPointer<PdfService> self(this);
+  const DocumentResources resources = co_await loadResources();
+  if (!self) co_return QByteArray();
+  co_return co_await save(HistoryReport::layOut(resources, input));
+}
+
+QCoro::Task<void> PdfService::generateAnalyticsReport(AnalyticsReportInput input) {
+  return previewReport(&AnalyticsReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateDailySummaryReport(DailySummaryInput input) {
+  return previewReport(&DailySummaryReport::layOut, std::move(input));
+}
+
+QCoro::Task<void> PdfService::generateSupplierSalesProfitReport(SupplierProfitInput input) {
+  return previewReport(&SupplierProfitReport::layOut, std::move(input));
 }

@@ -15,10 +15,14 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "services/documents/account_reports.h"
+#include "services/documents/analytics_reports.h"
 #include "services/documents/branding.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/document_resources.h"
 #include "services/documents/document_settings.h"
+#include "services/documents/finance_reports.h"
+#include "services/documents/history_report.h"
 #include "services/documents/layout/document.h"
 #include "services/documents/layout/document_font.h"
 #include "services/documents/receipt_blocks.h"
@@ -95,6 +99,23 @@ class APP_EXPORT PdfService : public QObject {
   QCoro::Task<void> generateInventoryReport(StockCountInput input);
   QCoro::Task<void> generateItemMovementsReport(MovementsReportInput input);
   QCoro::Task<void> generateStockTransfersReport(QList<StockTransferModel> transfers);
+  // A person's statement ("Customer_Statement_" or "Supplier_Statement_" and the name) and the invoices picked on
+  // an account ("Detailed_Sales_Report_" or "Detailed_Purchases_Report_" and the name), opened in the preview.
+  QCoro::Task<void> generateAccountStatement(StatementReportInput input);
+  QCoro::Task<void> generateCustomerDetailedInvoicesReport(CustomerInvoicesInput input);
+  QCoro::Task<void> generateSupplierDetailedInvoicesReport(SupplierInvoicesInput input);
+  // The finance lists' reports, opened in the preview: expenses ("Expenses_Report_"), the vault ("Vault_Report_")
+  // and people's balances ("Balances_Report_"), each followed by the time.
+  QCoro::Task<void> generateExpensesReport(ExpensesReportInput input);
+  QCoro::Task<void> generateVaultReport(VaultReportInput input);
+  QCoro::Task<void> generateBalancesReport(BalancesReportInput input);
+  // A sales or purchases register's PDF bytes; its screen opens the preview under its own title.
+  QCoro::Task<QByteArray> generateHistoryReport(HistoryReportInput input);
+  // The reports centre's documents, opened in the preview: a period's figures ("analytics_report_"), a day's journal
+  // ("Daily_Summary_" and the day) and the sales and profit by supplier ("Supplier_Sales_Profits_").
+  QCoro::Task<void> generateAnalyticsReport(AnalyticsReportInput input);
+  QCoro::Task<void> generateDailySummaryReport(DailySummaryInput input);
+  QCoro::Task<void> generateSupplierSalesProfitReport(SupplierProfitInput input);
   // The invoice as a text message, each line ending in a newline; `currencySymbol` follows every amount.
   static QString getSaleInvoiceText(const std::optional<PersonModel>& customer, const QList<SaleItemModel>& lines,
                                     std::optional<double> previousBalance, const SaleModel& sale,
@@ -114,6 +135,9 @@ class APP_EXPORT PdfService : public QObject {
 
  private:
   QCoro::Task<QImage> loadLogo(QString location);
+  // Lays a report out with the resources of this moment and opens it in the preview under its own title.
+  template <typename Input>
+  QCoro::Task<void> previewReport(Document (*layOut)(const DocumentResources&, const Input&), Input input);
   // The lines' products from the local store, so that carton lines print in cartons and pieces.
   QCoro::Task<> findLineProducts(ProductLookup& products, QList<std::pair<std::optional<QString>, QString>> lines);
 

@@ -24,6 +24,18 @@ qreal BoxBlock::minimumWidth() {
   return (m_child ? m_child->minimumWidth() : 0) + m_style.padding.left() + m_style.padding.right();
 }
 
+Block::Split BoxBlock::split(qreal width, qreal height, bool mustProgress) {
+  if (!m_child || m_style.height) return {};
+  const QMarginsF& pad = m_style.padding;
+  const qreal outer = m_style.width ? *m_style.width : width;
+  const Split inner = m_child->split(std::max<qreal>(outer - pad.left() - pad.right(), 0),
+                                     std::max<qreal>(height - pad.top() - pad.bottom(), 0), mustProgress);
+  if (!inner.head) return {};
+  Split result{std::make_shared<BoxBlock>(inner.head, m_style)};
+  if (inner.tail) result.tail = std::make_shared<BoxBlock>(inner.tail, m_style);
+  return result;
+}
+
 void BoxBlock::paint(QPainter& painter, QPointF topLeft) const {
   const QRectF outer(topLeft, m_size);
   if (m_style.fill.isValid() || m_style.borderWidth > 0) {

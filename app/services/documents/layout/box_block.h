@@ -28,6 +28,8 @@ class APP_EXPORT BoxBlock : public Block {
   QSizeF layout(qreal maxWidth) override;
   void paint(QPainter& painter, QPointF topLeft) const override;
   qreal minimumWidth() override;
+  // A box of free height continues on the next page when its child splits: each part in a frame of its own.
+  Split split(qreal width, qreal height, bool mustProgress) override;
 
  private:
   BlockPtr m_child;

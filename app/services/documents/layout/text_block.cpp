@@ -92,7 +92,11 @@ qreal TextBlock::smallestScale() const {
 QSizeF TextBlock::layout(qreal maxWidth) {
   const bool bounded = std::isfinite(maxWidth);
   const qreal lineWidth = bounded ? std::max<qreal>(maxWidth, 0) : kUnbounded;
-  shape(1, lineWidth, !m_options.shrinkToFit);
+  const bool fitsAsShaped = m_layout && m_lines == 1 && m_shapedWidth >= lineWidth && m_widest <= lineWidth;
+  if (!fitsAsShaped) {
+    shape(1, lineWidth, !m_options.shrinkToFit);
+    m_shapedWidth = lineWidth;
+  }
   if (m_options.shrinkToFit && bounded && m_widest > lineWidth && m_widest > 0) {
     // Glyph advances do not scale exactly with the size: shrink again until the line fits, down to the smallest size.
     const qreal smallest = smallestScale();
@@ -102,6 +106,7 @@ QSizeF TextBlock::layout(qreal maxWidth) {
       shape(scale, lineWidth, false);
     }
     if (m_widest > lineWidth) shape(scale, lineWidth, true);
+    m_shapedWidth = -1;
   }
   const qreal width = m_options.fillWidth && bounded ? maxWidth : std::min(m_widest, lineWidth);
   m_size = QSizeF(width, m_height);
@@ -111,6 +116,7 @@ QSizeF TextBlock::layout(qreal maxWidth) {
 qreal TextBlock::minimumWidth() {
   if (!m_options.shrinkToFit || m_options.minSize <= 0) return 0;
   shape(smallestScale(), kUnbounded, false);
+  m_shapedWidth = -1;
   return m_widest;
 }
 

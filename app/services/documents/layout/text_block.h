@@ -49,5 +49,8 @@ class APP_EXPORT TextBlock : public Block {
   std::unique_ptr<QTextLayout> m_layout;
   int m_lines = 0;
   qreal m_widest = 0;
+  // The line width of the last full-size shaping: a text that fitted on one line there fits any width down to its
+  // own, and is not shaped again (a table measures its widest cells, then lays them out in their columns).
+  qreal m_shapedWidth = -1;
   qreal m_height = 0;
 };
