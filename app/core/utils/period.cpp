@@ -59,6 +59,13 @@ QString monthName(int month) {
   return month >= 1 && month <= 12 ? names[month - 1] : QString();
 }
 
+QString weekdayName(int dayOfWeek) {
+  static const QStringList names{QStringLiteral("إثنين"), QStringLiteral("ثلاثاء"), QStringLiteral("أربعاء"),
+                                 QStringLiteral("خميس"),  QStringLiteral("جمعة"),   QStringLiteral("سبت"),
+                                 QStringLiteral("أحد")};
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[dayOfWeek - 1] : QString();
+}
+
 }  // namespace Periods
 
 PeriodFilter PeriodFilter::of(const QString& mode, std::optional<QDate> reference) {

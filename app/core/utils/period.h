@@ -41,6 +41,8 @@ APP_EXPORT Period all();
 
 // "يناير" .. "ديسمبر" for 1..12; empty otherwise.
 APP_EXPORT QString monthName(int month);
+// The short name of a weekday, Monday 1 .. Sunday 7 ("إثنين" .. "أحد"); empty otherwise.
+APP_EXPORT QString weekdayName(int dayOfWeek);
 
 }  // namespace Periods
 
