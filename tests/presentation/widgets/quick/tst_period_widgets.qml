@@ -46,6 +46,21 @@ Item {
         homeSource: Qt.resolvedUrl("Backdrop.qml")
     }
 
+    PeriodFilterBarState { id: barState }
+    Column {
+        id: bars
+        z: 1
+        x: 16
+        y: 16
+        width: root.width - 32
+        spacing: 10
+        visible: false
+        PeriodFilterBar { objectName: "periodBar"; width: parent.width; bar: barState }
+        PeriodFilterBar { width: parent.width; bar: barState; markPickers: true; accent: "#0D9488" }
+        PaymentFilterBar { current: "partial" }
+    }
+    SignalSpy { id: chosenSpy; target: barState; signalName: "chosen" }
+
     TestCase {
         name: "PeriodWidgets"
         when: windowShown
@@ -57,6 +72,8 @@ Item {
         }
 
         function cleanup() {
+            bars.visible = false
+            chosenSpy.clear()
             Navigator.popToRoot()
             AppTheme.dark = false
         }
@@ -123,7 +140,80 @@ Item {
             compare(root.closedWith.end, "2024-03-20")
         }
 
+        // Opens a bottom sheet and waits until it has slid in.
+        function openSheet(view) {
+            Navigator.showBottomSheet(view, {})
+            const sheet = root.findNamed(route(), "sheetPanel")
+            tryVerify(() => sheet.y === root.height - sheet.height + AppTheme.sheetRadius)
+        }
+
+        function test_monthDialogStepsYearsAndClosesWithTheFirstDay() {
+            open("MonthPickerDialog", {reference: "2024-07-18"})
+            compare(root.findNamed(route(), "shownYear").text, "2024")
+            tapNamed("lowerYear")
+            tapNamed("lowerYear")
+            tapNamed("month_3")
+            tapNamed("confirmButton")
+            compare(root.closedWith, "2022-03-01")
+        }
+
+        function test_yearDialogIsUnbounded() {
+            open("YearPickerDialog", {reference: ""})
+            const year = Number(root.findNamed(route(), "shownYear").text)
+            tapNamed("raiseYear")
+            tapNamed("raiseYear")
+            tapNamed("confirmButton")
+            compare(root.closedWith, (year + 2) + "-01-01")
+        }
+
+        // The sheet never goes past this month; a month chosen in an earlier year stays chosen in the current one.
+        function test_monthSheetStopsAtTheCurrentMonth() {
+            openSheet("MonthPickerSheet")
+            const year = Number(root.findNamed(route(), "shownYear").text)
+            verify(!root.findNamed(route(), "raiseYear").enabled)
+            const month = new Date().getMonth() + 1
+            if (month < 12) {
+                tapNamed("month_12")
+                verify(!root.findNamed(route(), "confirmButton").text.includes("ديسمبر"))
+            }
+            tapNamed("lowerYear")
+            tapNamed("month_12")
+            tapNamed("raiseYear")
+            compare(root.findNamed(route(), "confirmButton").text, "عرض ديسمبر " + year)
+            tapNamed("confirmButton")
+            compare(root.closedWith, year + "-12-01")
+        }
+
+        function test_yearSheetClosesOnATile() {
+            openSheet("YearPickerSheet")
+            const year = new Date().getFullYear()
+            verify(root.findNamed(route(), "year_" + (year - 5)))
+            verify(!root.findNamed(route(), "year_" + (year - 6)))
+            tapNamed("year_" + (year - 2))
+            compare(root.closedWith, (year - 2) + "-01-01")
+        }
+
+        // Quick chips choose at once; a picker chip chooses what its picker confirms, and nothing when dismissed.
+        function test_barChoosesThroughItsPickers() {
+            bars.visible = true
+            mouseClick(root.findNamed(bars, "periodChip_today"))
+            compare(chosenSpy.count, 1)
+            mouseClick(root.findNamed(bars, "periodChip_pick_year"))
+            tryVerify(() => Navigator.isDialogOpen)
+            Navigator.closeTopRoute()
+            wait(0)
+            compare(chosenSpy.count, 1)
+            mouseClick(root.findNamed(bars, "periodChip_pick_year"))
+            tryVerify(() => Navigator.isDialogOpen)
+            tryCompare(root.findNamed(route(), "dialogCard"), "scale", 1)
+            tapNamed("confirmButton")
+            tryCompare(chosenSpy, "count", 2)
+        }
+
         function save(what, dark) {
+            const card = root.findNamed(frame, "dialogCard")
+            if (card)
+                tryCompare(card, "opacity", 1)
             waitForRendering(root)
             grabImage(root).save("screenshots/widgets_" + what + "_" + (dark ? "dark" : "light") + ".png")
         }
@@ -139,6 +229,18 @@ Item {
             Navigator.popToRoot()
             open("DateRangePickerDialog", {start: "2024-02-05", end: "2024-02-17"})
             save("range_picker", data.dark)
+            Navigator.popToRoot()
+            open("MonthPickerDialog", {reference: "2024-03-01"})
+            save("month_dialog", data.dark)
+            Navigator.popToRoot()
+            openSheet("MonthPickerSheet")
+            save("month_sheet", data.dark)
+            Navigator.popToRoot()
+            openSheet("YearPickerSheet")
+            save("year_sheet", data.dark)
+            Navigator.popToRoot()
+            bars.visible = true
+            save("filter_bars", data.dark)
         }
     }
 }
