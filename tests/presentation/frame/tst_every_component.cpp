@@ -13,6 +13,8 @@
 #include "presentation/settings/display_preferences_state.h"
 #include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
+#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/period_picker_state.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/backend/supabase_service.h"
@@ -121,6 +123,9 @@ class EveryComponentTest : public QObject {
               {"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))},
               {"saveMethod", "saveLowStockThreshold"}};
     if (name == "BiometricNoticeDialog") return {{"google", false}};
+    if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
+    if (name == "YearStepper" || name == "MonthGridChoice")
+      return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};
     if (name == "RestoreConfirmDialog") return {{"backup", QVariant::fromValue(new BackupSettingsState(owner))}};
     return {};
   }
