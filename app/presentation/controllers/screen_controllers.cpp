@@ -13,6 +13,7 @@
 #include "presentation/people/people_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
+#include "presentation/sales/quotations_controller.h"
 #include "presentation/sales/sales_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
@@ -37,9 +38,9 @@ struct ControllerList {
   static void removeAll() { (ServiceLocator::remove<Controllers>(), ...); }
 };
 
-using ScreenControllers =
-    ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts, FinanceController,
-                   InventoryController, SalesController, DashboardController, CategoryController, WarehouseController>;
+using ScreenControllers = ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts,
+                                         FinanceController, InventoryController, SalesController, QuotationsController,
+                                         DashboardController, CategoryController, WarehouseController>;
 }  // namespace
 
 void registerScreenControllers() {

@@ -9,10 +9,13 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/settings/backup_settings_state.h"
 #include "presentation/settings/display_preferences_state.h"
 #include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
+#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/period_picker_state.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/backend/supabase_service.h"
@@ -121,6 +124,12 @@ class EveryComponentTest : public QObject {
               {"prefs", QVariant::fromValue(new DisplayPreferencesState(owner))},
               {"saveMethod", "saveLowStockThreshold"}};
     if (name == "BiometricNoticeDialog") return {{"google", false}};
+    if (name == "PartialReturnDialog")
+      return {{"form",
+               QVariant::fromValue(new PartialReturnDialogState({}, std::nullopt, "ج.م", nullptr, nullptr, owner))}};
+    if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
+    if (name == "YearStepper" || name == "MonthGridChoice")
+      return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};
     if (name == "RestoreConfirmDialog") return {{"backup", QVariant::fromValue(new BackupSettingsState(owner))}};
     return {};
   }

@@ -15,6 +15,7 @@
 #include "presentation/sales/checkout_state.h"
 #include "presentation/sales/line_edit.h"
 #include "presentation/sales/link_opener.h"
+#include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/sale_documents.h"
@@ -542,6 +543,36 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
+  // A carton line of 2 x 12: 2 cartons or 24 pieces at most; 25 pieces are refused and the dialog stays open.
+  void partialReturnDialog() {
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      SaleItemModel line;
+      line.productName = QStringLiteral("شاي العروسة ناعم");
+      line.quantity = 2;
+      line.price = 120;
+      line.isSubUnit = true;
+      line.conversionFactor = 12;
+      auto* form = new PartialReturnDialogState(line, std::nullopt, m_currency->currencySymbol(), nullptr, m_navigator);
+      m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{"form", QVariant::fromValue(form)}});
+      QTRY_VERIFY(named("dialogCard", topRoute()));
+      QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+      QCOMPARE(named("available", topRoute())->property("text").toString(),
+               QStringLiteral("الكمية المتاحة للإرجاع: 2 كرتونة"));
+      click(named("piecesChoice", topRoute()));
+      QTRY_VERIFY(form->inPieces());
+      type(named("quantityField", topRoute()), QStringLiteral("25"));
+      QCOMPARE(form->text(), QStringLiteral("25"));
+      picture(QStringLiteral("partial_return_%1").arg(dark ? "dark" : "light"));
+      click(named("confirmButton", topRoute()));
+      QVERIFY(m_navigator->isDialogOpen());
+      m_navigator->closeAllSnackbars();
+      type(named("quantityField", topRoute()), QStringLiteral("24"));
+      click(named("confirmButton", topRoute()));
+      waitForNoRoute();
+    }
+  }
+
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("width");

@@ -1,0 +1,76 @@
+#include "presentation/sales/partial_return_dialog_state.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/sales_controller.h"
+
+PartialReturnDialogState::PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product,
+                                                   QString currencySymbol, SalesController* sales, Navigator* navigator,
+                                                   QObject* parent)
+    : QObject(parent),
+      m_line(line),
+      m_form(ReturnableLine::ofSale(line, std::move(product))),
+      m_currencySymbol(std::move(currencySymbol)),
+      m_sales(sales),
+      m_navigator(navigator),
+      m_mode(m_form.initialMode()) {}
+
+QString PartialReturnDialogState::cartonChoice() const {
+  return QStringLiteral("بالـ ") + m_form.cartonLabel();
+}
+
+QString PartialReturnDialogState::pieceChoice() const {
+  return QStringLiteral("بالـ ") + m_form.pieceLabel() + QStringLiteral(" (قطع)");
+}
+
+void PartialReturnDialogState::setInPieces(bool pieces) {
+  const auto mode = pieces ? PartialReturnForm::Mode::BaseUnit : PartialReturnForm::Mode::SubUnit;
+  if (mode == m_mode || !cartonLine()) return;
+  m_mode = mode;
+  m_text = QStringLiteral("1");
+  emit changed();
+}
+
+void PartialReturnDialogState::setText(const QString& text) {
+  if (text == m_text) return;
+  m_text = text;
+  emit changed();
+}
+
+QString PartialReturnDialogState::available() const {
+  return QStringLiteral("الكمية المتاحة للإرجاع: ") + m_form.available(m_mode);
+}
+
+QString PartialReturnDialogState::fieldLabel() const {
+  return inPieces() ? QStringLiteral("عدد القطع المراد إرجاعها") : QStringLiteral("الكمية المراد إرجاعها");
+}
+
+QString PartialReturnDialogState::estimate() const {
+  if (PartialReturnForm::entered(m_text) <= 0) return {};
+  return QStringLiteral("المبلغ المسترد المقدر: ") + SmartFormatter::format(m_form.estimate(m_mode, m_text)) + u' ' +
+         m_currencySymbol;
+}
+
+bool PartialReturnDialogState::confirm() {
+  const std::optional<PartialReturnForm::Confirmed> confirmed = m_form.confirm(m_mode, m_text);
+  if (!confirmed) {
+    const QString message = m_form.refusal(m_mode);
+    emit refused(message);
+    if (m_navigator) {
+      SnackbarRequest request;
+      request.title = QStringLiteral("خطأ في الكمية");
+      request.message = message;
+      request.tone = SnackbarRequest::Tone::Error;
+      request.tinted = true;
+      m_navigator->showSnackbar(request);
+    }
+    return false;
+  }
+  if (m_navigator) m_navigator->closeTopRoute();
+  if (m_sales)
+    detach(m_sales->processItemPartialReturn(m_line, confirmed->unitMode, confirmed->lineQuantity), lcUi(),
+           QStringLiteral("PartialReturnDialog"));
+  return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+
+#include "app_export.h"
+#include "data/models/invoices/sale_item_model.h"
+#include "services/rules/partial_return_form.h"
+
+class Navigator;
+class SalesController;
+
+// The sales partial-return dialog over one line: the unit switch of a carton line, what is still returnable, the
+// typed quantity and the money it brings back in the currency in use, and the confirmation that hands a valid
+// quantity to the point of sale's controller (an invalid one is answered with a message and the dialog stays).
+class APP_EXPORT PartialReturnDialogState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("Made by the screen that opens the dialog")
+  Q_PROPERTY(QString productName READ productName CONSTANT)
+  Q_PROPERTY(bool cartonLine READ cartonLine CONSTANT)
+  Q_PROPERTY(QString cartonChoice READ cartonChoice CONSTANT)
+  Q_PROPERTY(QString pieceChoice READ pieceChoice CONSTANT)
+  Q_PROPERTY(bool inPieces READ inPieces WRITE setInPieces NOTIFY changed)
+  Q_PROPERTY(QString text READ text WRITE setText NOTIFY changed)
+  Q_PROPERTY(QString available READ available NOTIFY changed)
+  Q_PROPERTY(QString equivalence READ equivalence NOTIFY changed)
+  Q_PROPERTY(QString fieldLabel READ fieldLabel NOTIFY changed)
+  Q_PROPERTY(QString unitLabel READ unitLabel NOTIFY changed)
+  // Empty while the typed quantity is not above 0.
+  Q_PROPERTY(QString estimate READ estimate NOTIFY changed)
+
+ public:
+  PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product, QString currencySymbol,
+                           SalesController* sales, Navigator* navigator, QObject* parent = nullptr);
+
+  QString productName() const { return m_line.productName; }
+  bool cartonLine() const { return m_form.isCartonLine(); }
+  QString cartonChoice() const;
+  QString pieceChoice() const;
+  bool inPieces() const { return m_mode == PartialReturnForm::Mode::BaseUnit; }
+  // Switching the unit starts the quantity again at "1".
+  void setInPieces(bool pieces);
+  QString text() const { return m_text; }
+  void setText(const QString& text);
+  QString available() const;
+  QString equivalence() const { return m_form.equivalence(m_mode); }
+  QString fieldLabel() const;
+  QString unitLabel() const { return m_form.unitLabel(m_mode); }
+  QString estimate() const;
+
+  // True when the quantity was handed to the return (the dialog then closes); false after the refusal message.
+  Q_INVOKABLE bool confirm();
+
+ signals:
+  void changed();
+  void refused(const QString& message);
+
+ private:
+  SaleItemModel m_line;
+  PartialReturnForm m_form;
+  QString m_currencySymbol;
+  QPointer<SalesController> m_sales;
+  Navigator* m_navigator;
+  PartialReturnForm::Mode m_mode;
+  QString m_text = QStringLiteral("1");
+};

@@ -1,0 +1,292 @@
+#include "presentation/sales/quotations_controller.h"
+
+#include <QPointer>
+#include <algorithm>
+
+#include "core/detach.h"
+#include "core/errors.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/sales/quotation_documents.h"
+#include "presentation/sales/sales_controller.h"
+#include "services/documents/pdf_service.h"
+#include "services/printing/bluetooth_printer_service.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+
+QuotationsServices servicesFromLocator() {
+  return {
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
+      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr,
+      .realtime = ServiceLocator::isRegistered<RealtimeService>() ? ServiceLocator::find<RealtimeService>() : nullptr,
+      .sync = ServiceLocator::isRegistered<SyncService>() ? ServiceLocator::find<SyncService>() : nullptr};
+}
+
+QString failureText(const std::exception& error) {
+  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
+  return QString::fromUtf8(error.what());
+}
+
+}  // namespace
+
+QuotationsController::QuotationsController(QuotationsServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_documents(services.documents),
+      m_sales(services.sales),
+      m_navigator(services.navigator) {}
+
+QuotationsController::QuotationsController(QObject* parent) : QuotationsController(servicesFromLocator(), parent) {
+  if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
+    m_ownDocuments = std::make_unique<PrintedQuotationDocuments>(*ServiceLocator::find<PdfService>(),
+                                                                 *ServiceLocator::find<BluetoothPrinterService>());
+    m_documents = m_ownDocuments.get();
+  }
+}
+
+QuotationsController::~QuotationsController() = default;
+
+// Loading ---------------------------------------------------------------------------------------------------------
+
+QCoro::Task<> QuotationsController::loadInitialData() {
+  co_await loadProducts();
+  co_await loadSavedQuotations();
+  co_await loadCustomers();
+}
+
+QCoro::Task<> QuotationsController::loadProducts() {
+  QPointer<QuotationsController> self(this);
+  QList<ProductModel> products = co_await m_repository.getProducts();
+  if (!self) co_return;
+  m_products = std::move(products);
+  m_categories = {kAllCategories};
+  for (const ProductModel& product : std::as_const(m_products))
+    if (!product.category.isEmpty() && !m_categories.contains(product.category)) m_categories << product.category;
+  filterProducts();
+}
+
+QCoro::Task<> QuotationsController::loadSavedQuotations() {
+  QPointer<QuotationsController> self(this);
+  QList<SaleModel> quotations = co_await m_repository.getSales(std::nullopt, true);
+  if (!self) co_return;
+  m_quotations = std::move(quotations);
+  emit quotationsChanged();
+}
+
+QCoro::Task<> QuotationsController::loadCustomers() {
+  QPointer<QuotationsController> self(this);
+  QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
+  if (!self) co_return;
+  m_customers = std::move(customers);
+  emit customersChanged();
+}
+
+void QuotationsController::setSelectedCategory(const QString& category) {
+  if (category == m_selectedCategory) return;
+  m_selectedCategory = category;
+  filterProducts();
+}
+
+void QuotationsController::setSearchQuery(const QString& query) {
+  if (query == m_searchQuery) return;
+  m_searchQuery = query;
+  filterProducts();
+}
+
+void QuotationsController::filterProducts() {
+  const QString needle = m_searchQuery.toLower();
+  m_filteredProducts.clear();
+  for (const ProductModel& product : std::as_const(m_products)) {
+    if (product.stock <= 0 || !product.name.toLower().contains(needle)) continue;
+    if (m_selectedCategory != kAllCategories && product.category != m_selectedCategory) continue;
+    m_filteredProducts << product;
+  }
+  emit productsChanged();
+}
+
+// The cart --------------------------------------------------------------------------------------------------------
+
+double QuotationsController::cartTotal() const {
+  double total = 0;
+  for (const CartItem& item : m_cart.items()) total += item.total();
+  return total;
+}
+
+void QuotationsController::addToCart(const ProductModel& product) {
+  const QList<CartItem>& items = m_cart.items();
+  const auto same = std::find_if(items.begin(), items.end(),
+                                 [&](const CartItem& item) { return product.id && item.product.id == product.id; });
+  if (same != items.end()) {
+    CartItem raised = *same;
+    raised.quantity += 1;
+    m_cart.replace(int(same - items.begin()), raised);
+  } else {
+    m_cart.append(CartItem(product));
+  }
+  emit cartChanged();
+}
+
+void QuotationsController::addProductAt(int filteredRow) {
+  if (filteredRow >= 0 && filteredRow < m_filteredProducts.size()) addToCart(m_filteredProducts.at(filteredRow));
+}
+
+void QuotationsController::updateQuantity(int row, double step) {
+  if (row < 0 || row >= m_cart.rowCount()) return;
+  CartItem item = m_cart.at(row);
+  item.quantity += step;
+  if (item.quantity > 0)
+    m_cart.replace(row, item);
+  else
+    m_cart.remove(row);
+  emit cartChanged();
+}
+
+bool QuotationsController::setPrice(int row, double price) {
+  if (row < 0 || row >= m_cart.rowCount() || price < 0) return false;
+  CartItem item = m_cart.at(row);
+  item.price = price;
+  m_cart.replace(row, item);
+  emit cartChanged();
+  return true;
+}
+
+void QuotationsController::clearCart() {
+  m_cart.reset();
+  m_selectedCustomer.reset();
+  m_validityDays.reset();
+  emit cartChanged();
+}
+
+void QuotationsController::selectCustomer(std::optional<PersonModel> customer) {
+  m_selectedCustomer = std::move(customer);
+  emit cartChanged();
+}
+
+QString QuotationsController::customerName() const {
+  return m_selectedCustomer ? m_selectedCustomer->name : QString();
+}
+
+bool QuotationsController::setValidityDays(std::optional<int> days) {
+  if (days && *days < 0) return false;
+  m_validityDays = days;
+  emit cartChanged();
+  return true;
+}
+
+// Saving, deleting, converting, printing --------------------------------------------------------------------------
+
+QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
+  if (m_cart.rowCount() == 0 || m_saving) co_return std::nullopt;
+  QPointer<QuotationsController> self(this);
+  m_saving = true;
+  emit busyChanged();
+
+  SaleModel quotation;
+  quotation.date = DateTime::now();
+  quotation.total = cartTotal();
+  quotation.itemsCount = m_cart.rowCount();
+  quotation.customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt;
+  quotation.isQuotation = true;
+  quotation.validityDays = m_validityDays;
+  QList<SaleItemModel> lines;
+  for (const CartItem& item : m_cart.items()) {
+    SaleItemModel line;
+    line.productId = item.product.id;
+    line.productName = item.product.name;
+    line.price = item.price;
+    line.costPrice = item.product.costPrice;
+    line.quantity = item.quantity;
+    line.category = item.product.category;
+    line.unit = item.product.unit;
+    lines << line;
+  }
+
+  std::optional<SaleModel> saved;
+  try {
+    // Header and lines in one transaction: a failure leaves neither behind.
+    auto written = co_await m_repository.performAtomicSaleInsertion(std::nullopt, lines, quotation, std::nullopt);
+    saved = written.sale;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[QuotationsController]"
+                              << "saveQuotation error:" << failureText(error);
+  }
+  if (!self) co_return saved;
+  m_saving = false;
+  emit busyChanged();
+  if (!saved) {
+    show(kError, QStringLiteral("فشل في حفظ عرض السعر"));
+    co_return std::nullopt;
+  }
+  clearCart();
+  detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+  co_return saved;
+}
+
+QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
+  QPointer<QuotationsController> self(this);
+  co_await m_repository.deleteSale(id);
+  if (self) detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+}
+
+QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quotationId) {
+  co_return co_await m_repository.getSaleItems(std::move(quotationId));
+}
+
+QCoro::Task<> QuotationsController::convertToSale(SaleModel quotation) {
+  QPointer<QuotationsController> self(this);
+  const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
+  if (!self || !m_sales) co_return;
+  m_sales->importQuotation(quotation, lines);
+}
+
+QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(SaleModel quotation) {
+  Printed parts;
+  parts.lines = co_await m_repository.getSaleItems(*quotation.id);
+  if (quotation.customerId) parts.customer = co_await m_repository.getPerson(*quotation.customerId);
+  co_return parts;
+}
+
+QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
+  if (!m_documents) co_return;
+  QPointer<QuotationsController> self(this);
+  QuotationDocuments* documents = m_documents;
+  try {
+    Printed parts = co_await printedParts(quotation);
+    co_await documents->showQuotation(std::move(parts.customer), std::move(parts.lines), std::move(quotation));
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[QuotationsController]"
+                              << "printQuotation error:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في توليد عرض السعر"));
+  }
+}
+
+QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
+  if (!m_documents) co_return;
+  QPointer<QuotationsController> self(this);
+  QuotationDocuments* documents = m_documents;
+  try {
+    Printed parts = co_await printedParts(quotation);
+    co_await documents->printReceipt(std::move(parts.customer), std::move(parts.lines), std::move(quotation));
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[QuotationsController]"
+                              << "printThermalQuotation error:" << failureText(error);
+    if (self) show(kError, QStringLiteral("فشل في توليد عرض السعر الحراري"));
+  }
+}
+
+void QuotationsController::show(const QString& title, const QString& message) {
+  emit messageShown(title, message);
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = title;
+  request.message = message;
+  request.tone = SnackbarRequest::Tone::Error;
+  m_navigator->showSnackbar(request);
+}
