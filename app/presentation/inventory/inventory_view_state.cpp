@@ -98,7 +98,7 @@ void InventoryViewState::confirmDelete(int row) {
 QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QString name) {
   if (!m_navigator) co_return;
   QPointer<InventoryViewState> self(this);
-  // GCC 12: the dialog's properties are named before the await, never built inside it.
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   const QString message = QStringLiteral(
                               "هل أنت متأكد من حذف \"%1\"؟ سيتوقف ظهوره في المخزن والتقارير ولا يمكن "
                               "التراجع عن هذا الإجراء.")
@@ -108,9 +108,11 @@ QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QSt
   properties.insert(QStringLiteral("message"), message);
   properties.insert(QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً"));
   properties.insert(QStringLiteral("destructive"), true);
-  const QVariant answer = co_await m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  const QVariant answer = co_await std::move(asked);
   if (!self || !m_inventory || !answer.toBool()) co_return;
-  co_await m_inventory->deleteProduct(productId);
+  QCoro::Task<bool> deleting = m_inventory->deleteProduct(productId);
+  co_await std::move(deleting);
 }
 
 void InventoryViewState::openSort() {

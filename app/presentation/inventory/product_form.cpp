@@ -196,7 +196,9 @@ QCoro::Task<bool> ProductForm::submit() {
   m_busy = true;
   emit busyChanged();
   QPointer<ProductForm> self(this);
-  const bool saved = co_await m_inventory->upsertProduct(*made.product, made.startingStock);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> saving = m_inventory->upsertProduct(*made.product, made.startingStock);
+  const bool saved = co_await std::move(saving);
   if (!self) co_return saved;
   m_busy = false;
   emit busyChanged();

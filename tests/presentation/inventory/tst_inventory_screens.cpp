@@ -16,6 +16,7 @@
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_product_list.h"
+#include "presentation/inventory/warehouse_controller.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
 #include "screen_driver.h"
@@ -76,9 +77,11 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   Navigator* m_navigator = nullptr;
   InventoryController* m_inventory = nullptr;
   CategoryController* m_categories = nullptr;
+  WarehouseController* m_warehouses = nullptr;
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
+  QString m_mainWarehouse;
 
   InventoryController& inventory() { return *m_inventory; }
   void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
@@ -113,7 +116,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QDir().mkpath(QStringLiteral("screenshots"));
     setUpRepository();
     resetRepository();
-    generateStore(
+    const GeneratedStore shop = generateStore(
         *db,
         StoreSize{
             .products = 300, .customers = 5, .suppliers = 3, .sales = 80, .purchases = 4, .expenses = 4, .months = 2});
@@ -123,6 +126,10 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
           product("near", "قريب الانتهاء", 40, today.addDays(29).toString(Qt::ISODate)),
           product("later", "بعيد الانتهاء", 40, today.addDays(31).toString(Qt::ISODate)),
           product("expired", "منتهي", 40, today.addDays(-1).toString(Qt::ISODate))});
+    // A branch that holds 4 of the product at the threshold; the main warehouse has no row for it.
+    seed("warehouses", {{{"id", "branch"}, {"name", "فرع المعادي"}, {"code", "B-02"}, {"address", "شارع 9، المعادي"}}});
+    seed("warehouse_stocks", {{{"id", "branch-low"}, {"warehouse_id", "branch"}, {"product_id", "low"}, {"stock", 4}}});
+    m_mainWarehouse = shop.warehouseId;
     m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
     m_account = std::make_unique<TestAccount>(m_preferences.get());
     m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
@@ -145,6 +152,9 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
                                                                                 .may = may,
                                                                                 .navigator = m_navigator},
                                                               this));
+    m_warehouses = ServiceLocator::put(
+        new WarehouseController(WarehouseServices{.repository = *repo, .may = may, .navigator = m_navigator}, this));
+    awaitTask(m_warehouses->loadWarehouses());
     awaitTask(m_categories->fetchCategories());
     awaitTask(m_inventory->fetchProducts());
 
@@ -294,6 +304,53 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("addProduct"));
   }
 
+  // The warehouse cards stand side by side from 900 wide and in one column at 899.
+  void theWarehouseGridBreaksAt900() {
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("warehouseCard").size(), 2);
+    QCOMPARE(named("warehouseCount")->property("text").toString(), QStringLiteral("2 مخزن نشط"));
+    m_window->resize(900, 860);
+    QTRY_COMPARE(allNamed("warehouseCard")[0]->y(), allNamed("warehouseCard")[1]->y());
+    QCOMPARE(allNamed("warehouseCard")[0]->height(), 210.0);
+    m_window->resize(899, 860);
+    QTRY_VERIFY(allNamed("warehouseCard")[0]->y() != allNamed("warehouseCard")[1]->y());
+    // Only the branch can be deleted, and its confirmation names it.
+    QCOMPARE(allNamed("deleteWarehouse").size(), 1);
+    click(named("deleteWarehouse"));
+    QTRY_VERIFY(topRoute() && topRoute()->property("message").isValid());
+    QCOMPARE(topRoute()->property("message").toString(), QStringLiteral("هل أنت متأكد من حذف المخزن \"فرع المعادي\"؟"));
+    // Closed on its own: the navigator does not survive a dialog awaited while popToRoot closes it with its screen.
+    click(named("cancelButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QCOMPARE(m_warehouses->warehouses().size(), 2);
+  }
+
+  // The main warehouse's products sheet lists, besides its rows, what it holds of a product without a row there:
+  // the product's total less the branch's row. A blank name is refused in the add sheet.
+  void theDefaultWarehouseListsItsShare() {
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("showProducts").size(), 2);
+    const bool mainFirst = m_warehouses->warehouses().first().id == m_mainWarehouse;
+    click(allNamed("showProducts")[mainFirst ? 0 : 1]);
+    waitForSheet();
+    auto* held =
+        qobject_cast<QAbstractItemModel*>(named("warehouseProducts", topRoute())->property("model").value<QObject*>());
+    QVERIFY(held);
+    type(named("warehouseSearch", topRoute()), QStringLiteral("حد المخزون"));
+    QTRY_COMPARE(held->rowCount(), 1);
+    QCOMPARE(held->index(0, 0).data(held->roleNames().key("stockText")).toString(), QStringLiteral("6.0"));
+    QVERIFY(named("productsSummary", topRoute())->property("text").toString().startsWith("إجمالي الأصناف: 30"));
+    picture("warehouse_products");
+    m_navigator->closeTopRoute();
+
+    click(named("addWarehouse"));
+    waitForSheet();
+    type(named("warehouseName", topRoute()), QStringLiteral("   "));
+    click(named("saveWarehouse", topRoute()));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(m_warehouses->warehouses().size(), 2);
+  }
+
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << false;
@@ -309,6 +366,11 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("editProduct"));
     waitForSheet();
     picture("product_sheet_" + look);
+    m_navigator->popToRoot();
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("warehouseCard").size(), 2);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("warehouses_" + look);
   }
 };
 
