@@ -371,6 +371,14 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(allNamed("warehouseCard").size(), 2);
     QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("warehouses_" + look);
+    click(named("openTransfer"));
+    QTRY_VERIFY(named("linesHeading"));
+    QTRY_VERIFY(!named("sourceChoice")->property("currentText").toString().isEmpty());
+    picture("transfer_" + look);
+    m_navigator->closeTopRoute();
+    click(named("openHistory"));
+    QTRY_VERIFY(named("noTransfers"));
+    picture("transfer_history_" + look);
   }
 };
 
