@@ -59,6 +59,13 @@ QString monthName(int month) {
   return month >= 1 && month <= 12 ? names[month - 1] : QString();
 }
 
+QString weekdayName(int dayOfWeek) {
+  static const QStringList names{QStringLiteral("إثنين"), QStringLiteral("ثلاثاء"), QStringLiteral("أربعاء"),
+                                 QStringLiteral("خميس"),  QStringLiteral("جمعة"),   QStringLiteral("سبت"),
+                                 QStringLiteral("أحد")};
+  return dayOfWeek >= 1 && dayOfWeek <= 7 ? names[dayOfWeek - 1] : QString();
+}
+
 }  // namespace Periods
 
 PeriodFilter PeriodFilter::of(const QString& mode, std::optional<QDate> reference) {
@@ -120,4 +127,34 @@ std::optional<PeriodFilter> PeriodFilter::forChip(const QString& chip, QDate tod
   if (chip == kMonth) return of(kMonth, today);
   if (chip == kYear) return of(kYear, QDate(today.year(), 1, 1));
   return std::nullopt;
+}
+
+QList<PeriodChip> PeriodFilter::chips(const QString& rangeChip) {
+  return {{kAll, QStringLiteral("الكل")},
+          {QStringLiteral("today"), QStringLiteral("اليوم")},
+          {QStringLiteral("yesterday"), QStringLiteral("أمس")},
+          {kWeek, QStringLiteral("هذا الأسبوع")},
+          {kMonth, QStringLiteral("هذا الشهر")},
+          {kYear, QStringLiteral("هذه السنة")},
+          {QStringLiteral("pick_month"), QStringLiteral("اختر شهراً"), true},
+          {QStringLiteral("pick_year"), QStringLiteral("اختر سنة"), true},
+          {rangeChip, QStringLiteral("اختر فترة"), true}};
+}
+
+QString PeriodFilter::subtitle(QDate today, const QString& records) const {
+  const auto slashed = [](QDate day) { return day.toString(QStringLiteral("yyyy/MM/dd")); };
+  if (isRange()) {
+    if (!rangeStart || !rangeEnd) return QStringLiteral("كافة ال") + records;
+    return QStringLiteral("الفترة: ") + slashed(*rangeStart) + QStringLiteral(" - ") + slashed(*rangeEnd);
+  }
+  const QString chip = activeChip(today);
+  if (chip == u"today") return records + QStringLiteral(" اليوم");
+  if (chip == u"yesterday") return records + QStringLiteral(" أمس");
+  if (chip == kWeek) return records + QStringLiteral(" هذا الأسبوع");
+  if (chip == kMonth) return records + QStringLiteral(" هذا الشهر");
+  if (chip == kYear) return records + QStringLiteral(" هذه السنة");
+  if (chip == u"pick_month" && mode == kDay) return QStringLiteral("يوم ") + slashed(*reference);
+  if (chip == u"pick_month") return QStringLiteral("شهر %1 / %2").arg(reference->month()).arg(reference->year());
+  if (chip == u"pick_year") return QStringLiteral("سنة %1").arg(reference->year());
+  return QStringLiteral("كافة ال") + records;
 }

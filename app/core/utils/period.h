@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -41,8 +42,19 @@ APP_EXPORT Period all();
 
 // "يناير" .. "ديسمبر" for 1..12; empty otherwise.
 APP_EXPORT QString monthName(int month);
+// The short name of a weekday, Monday 1 .. Sunday 7 ("إثنين" .. "أحد"); empty otherwise.
+APP_EXPORT QString weekdayName(int dayOfWeek);
 
 }  // namespace Periods
+
+// A chip of a period bar: its key, its Arabic label, and whether it opens a picker instead of setting a filter.
+struct APP_EXPORT PeriodChip {
+  QString key;
+  QString label;
+  bool picker = false;
+
+  friend bool operator==(const PeriodChip&, const PeriodChip&) = default;
+};
 
 // The date filter of a list (sales history, purchases, expenses) as its controller holds it: a mode with its
 // reference day, or a range of days. The chip bars read it and write it only through these rules.
@@ -81,6 +93,15 @@ struct APP_EXPORT PeriodFilter {
   // The filter a chip sets at `today`: "all", "today", "yesterday", "week", "month", "year"; none for a chip that
   // opens a picker instead.
   static std::optional<PeriodFilter> forChip(const QString& chip, QDate today);
+
+  // The nine chips of a bar in their order, the last being the range chip under the key the bar passes.
+  static QList<PeriodChip> chips(const QString& rangeChip = kCustomRange);
+
+  // The line that names the period on a report of `records` (indefinite plural: "مبيعات", "مشتريات"), by the chip
+  // active at `today`: "مبيعات اليوم", "مبيعات أمس", "مبيعات هذا الأسبوع", "مبيعات هذا الشهر", "مبيعات هذه السنة",
+  // a picked day "يوم 2024/03/05", month "شهر 3 / 2024" or year "سنة 2024", a range "الفترة: 2024/01/05 -
+  // 2024/02/10"; "كافة المبيعات" only when nothing narrows the list.
+  QString subtitle(QDate today, const QString& records) const;
 
   friend bool operator==(const PeriodFilter&, const PeriodFilter&) = default;
 };

@@ -2,6 +2,8 @@
 
 #include "core/utils/period.h"
 
+Q_DECLARE_METATYPE(PeriodFilter)
+
 namespace {
 QDateTime local(QDate day, QTime time) {
   return QDateTime(day, time, Qt::LocalTime);
@@ -106,6 +108,41 @@ class PeriodTest : public QObject {
     QCOMPARE(range.activeChip(today, QStringLiteral("pick_range")), QStringLiteral("pick_range"));
     QCOMPARE(*range.period(today), Periods::days(QDate(2024, 3, 1), QDate(2024, 3, 9)));
     QVERIFY(!range.reference);
+  }
+
+  void theBarOffersNineChips() {
+    const QList<PeriodChip> chips = PeriodFilter::chips(QStringLiteral("pick_range"));
+    QStringList keys;
+    for (const PeriodChip& chip : chips) keys << chip.key;
+    QCOMPARE(keys, QStringList({"all", "today", "yesterday", "week", "month", "year", "pick_month", "pick_year",
+                                "pick_range"}));
+    QCOMPARE(chips[4].label, QStringLiteral("هذا الشهر"));
+    QVERIFY(!chips[5].picker);
+    QVERIFY(chips[6].picker && chips[8].picker);
+  }
+
+  // A report names the filter in force; "كافة" only when nothing narrows the list.
+  void reportSubtitlesNameTheActiveFilter_data() {
+    QTest::addColumn<PeriodFilter>("filter");
+    QTest::addColumn<QString>("subtitle");
+    const QDate today(2024, 3, 8);
+    QTest::newRow("all") << PeriodFilter::everything() << "كافة المبيعات";
+    QTest::newRow("today") << PeriodFilter::of("day", today) << "مبيعات اليوم";
+    QTest::newRow("yesterday") << PeriodFilter::of("day", today.addDays(-1)) << "مبيعات أمس";
+    QTest::newRow("a picked day") << PeriodFilter::of("day", QDate(2024, 3, 1)) << "يوم 2024/03/01";
+    QTest::newRow("week") << PeriodFilter::of("week", today) << "مبيعات هذا الأسبوع";
+    QTest::newRow("this month") << PeriodFilter::of("month", QDate(2024, 3, 1)) << "مبيعات هذا الشهر";
+    QTest::newRow("a picked month") << PeriodFilter::of("month", QDate(2023, 3, 1)) << "شهر 3 / 2023";
+    QTest::newRow("this year") << PeriodFilter::of("year", QDate(2024, 1, 1)) << "مبيعات هذه السنة";
+    QTest::newRow("a picked year") << PeriodFilter::of("year", QDate(2022, 1, 1)) << "سنة 2022";
+    QTest::newRow("range") << PeriodFilter::between(QDate(2024, 1, 5), QDate(2024, 2, 10))
+                           << "الفترة: 2024/01/05 - 2024/02/10";
+    QTest::newRow("a month without its day") << PeriodFilter::of("month", std::nullopt) << "كافة المبيعات";
+  }
+  void reportSubtitlesNameTheActiveFilter() {
+    QFETCH(PeriodFilter, filter);
+    QFETCH(QString, subtitle);
+    QCOMPARE(filter.subtitle(QDate(2024, 3, 8), QStringLiteral("مبيعات")), subtitle);
   }
 };
 

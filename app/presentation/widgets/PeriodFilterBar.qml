@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+
+// The period chip row of a list, over a PeriodFilterBarState that its screen owns: nine chips in a row that scrolls
+// sideways, the active one filled with `accent`. With `markPickers` (purchases, expenses) the picker chips carry a
+// small arrow and, when not active, the accent on their border, icon and text.
+ListView {
+    id: root
+
+    required property PeriodFilterBarState bar
+    property color accent: AppTheme.primary
+    property bool markPickers: false
+    property bool dark: AppTheme.dark
+
+    implicitHeight: 44
+    orientation: ListView.Horizontal
+    spacing: 8
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    model: bar.chips
+
+    delegate: Rectangle {
+        id: chip
+        required property var modelData
+        readonly property bool active: root.bar.activeChip === modelData.key
+        readonly property bool marked: root.markPickers && modelData.picker && !active
+        readonly property color ink: active ? "white" : marked ? root.accent : (root.dark ? "#E2E8F0" : "#334155")
+
+        objectName: "periodChip_" + modelData.key
+        height: 40
+        width: row.implicitWidth + 28
+        y: 2
+        radius: 20
+        color: active ? root.accent : (root.dark ? "#1E293B" : "white")
+        border.width: active ? 0 : 1
+        border.color: marked ? root.accent : (root.dark ? "#334155" : "#E2E8F0")
+        Behavior on color { ColorAnimation { duration: 200 } }
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 6
+            MaterialIcon { icon: chip.modelData.icon; size: 18; color: chip.ink }
+            Label {
+                text: chip.modelData.label
+                font.pixelSize: 14
+                font.bold: chip.active
+                color: chip.ink
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            MaterialIcon {
+                visible: root.markPickers && chip.modelData.picker
+                icon: "\ue5c5"
+                size: 18
+                color: chip.ink
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: root.bar.tap(chip.modelData.key)
+        }
+    }
+}

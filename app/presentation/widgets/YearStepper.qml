@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The year row of the month and year pickers: a button that lowers the year, the year, and one that raises it.
+RowLayout {
+    id: root
+
+    required property PeriodPickerState picker
+    property bool dark: AppTheme.dark
+
+    spacing: 8
+
+    ToolButton {
+        objectName: "lowerYear"
+        onClicked: root.picker.lower()
+        contentItem: MaterialIcon { icon: "\ue5cc"; color: root.dark ? "#F1F5F9" : "#0F172A" }
+    }
+    Label {
+        objectName: "shownYear"
+        Layout.fillWidth: true
+        horizontalAlignment: Text.AlignHCenter
+        text: String(root.picker.year)
+        font.bold: true
+        font.pixelSize: 26
+    }
+    ToolButton {
+        objectName: "raiseYear"
+        enabled: root.picker.canRaise
+        onClicked: root.picker.raise()
+        contentItem: MaterialIcon {
+            icon: "\ue5cb"
+            color: parent.enabled ? (root.dark ? "#F1F5F9" : "#0F172A") : (root.dark ? "#475569" : "#CBD5E1")
+        }
+    }
+}
