@@ -18,7 +18,6 @@ BottomSheet {
         property string key
         property alias label: caption.text
         property alias icon: input.icon
-        property alias placeholder: input.placeholder
         property bool number: false
         x: 20
         width: parent ? parent.width - 40 : 0
@@ -154,13 +153,41 @@ BottomSheet {
             Gap {}
             Entry { key: "barcode"; number: true; icon: "\ue8b6"; label: "باركود (اختياري)" }
             Gap {}
-            // Typed as yyyy-MM-dd, between 2000-01-01 and 2100-01-01; the form refuses any other text.
-            Entry {
-                key: "expiry"
-                number: true
-                icon: "\ue916"
-                label: "تاريخ الصلاحية (اختياري)"
-                placeholder: "لم يتم التحديد (مثال: 2026-12-31)"
+            Label {
+                x: 20
+                text: "تاريخ الصلاحية (اختياري)"
+                font.bold: true
+                font.pixelSize: 12
+                color: AppTheme.mutedText
+                bottomPadding: 6
+            }
+            ItemDelegate {
+                id: expiryRow
+                objectName: "expiryRow"
+                readonly property string chosen: root.form ? (root.form.fields["expiry"] ?? "") : ""
+                x: 20
+                width: parent.width - 40
+                height: 56
+                background: Rectangle { radius: 14; color: AppTheme.background; border.color: AppTheme.border }
+                contentItem: RowLayout {
+                    spacing: 10
+                    MaterialIcon { icon: "\ue916"; size: 22; color: "#6366F1" }
+                    Label {
+                        objectName: "expiryText"
+                        Layout.fillWidth: true
+                        text: expiryRow.chosen.length > 0 ? expiryRow.chosen : "لم يتم التحديد"
+                        color: expiryRow.chosen.length > 0 ? AppTheme.text : AppTheme.mutedText
+                    }
+                    ToolButton {
+                        objectName: "clearExpiry"
+                        visible: expiryRow.chosen.length > 0
+                        text: "\ue5cd"
+                        font.family: AppTheme.iconFont
+                        Material.foreground: "#EF4444"
+                        onClicked: root.form.clearExpiry()
+                    }
+                }
+                onClicked: root.form.pickExpiry()
             }
             Label {
                 objectName: "formMessage"

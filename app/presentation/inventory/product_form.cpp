@@ -1,5 +1,6 @@
 #include "presentation/inventory/product_form.h"
 
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -179,6 +180,33 @@ ProductForm::Draft ProductForm::draft() const {
   product.barcode = nonBlank(effectiveBarcode);
   draft.product = product;
   return draft;
+}
+
+void ProductForm::pickExpiry() {
+  detach(askExpiry(), lcUi(), QStringLiteral("ProductForm askExpiry"));
+}
+
+void ProductForm::clearExpiry() {
+  m_fields.insert(QStringLiteral("expiry"), QString());
+  emit filled();
+}
+
+QCoro::Task<> ProductForm::askExpiry() {
+  if (!m_navigator) co_return;
+  bool ok = true;
+  const QDate chosen = expiryFrom(m_fields.value(QStringLiteral("expiry")).toString(), &ok).value_or(QDate());
+  const QDate initial = chosen.isValid() ? chosen : Clock::now().date();
+  QVariantMap properties;
+  properties.insert(QStringLiteral("selectedDate"), initial.toString(kDateFormat));
+  properties.insert(QStringLiteral("minimumDate"), std::min(initial, kFirstExpiry).toString(kDateFormat));
+  properties.insert(QStringLiteral("maximumDate"), kLastExpiry.toString(kDateFormat));
+  QPointer<ProductForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+  const QVariant picked = co_await std::move(asked);
+  if (!self || !picked.isValid() || picked.toString().isEmpty()) co_return;
+  m_fields.insert(QStringLiteral("expiry"), picked.toString());
+  emit filled();
 }
 
 void ProductForm::save() {

@@ -55,6 +55,10 @@ class APP_EXPORT ProductForm : public QObject {
   // A name chosen among the add sheet's proposals: the stored product's prices, carton, category, barcode and unit
   // fill the sheet; the quantity and the expiry date stay.
   Q_INVOKABLE void chooseName(const QString& name);
+  // Opens the shared date picker on the chosen expiry date (today when none), from 2000-01-01 (or that date when
+  // earlier) to 2100-01-01; a picked day becomes the field's text, a cancelled picker changes nothing.
+  Q_INVOKABLE void pickExpiry();
+  Q_INVOKABLE void clearExpiry();
   // Starts the save; the sheet closes on `saved`.
   Q_INVOKABLE void save();
   QCoro::Task<bool> submit();
@@ -81,6 +85,7 @@ class APP_EXPORT ProductForm : public QObject {
 
  private:
   void refuse(const QString& title, const QString& message);
+  QCoro::Task<> askExpiry();
 
   QPointer<InventoryController> m_inventory;
   QPointer<Navigator> m_navigator;

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
 #include "data/database/sqlite_connection.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
@@ -283,12 +284,21 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("formMessage", topRoute()));
     QVERIFY(!inventory().findProductByName(QStringLiteral("عصير مانجو")));
     type(named("factor", topRoute()), QStringLiteral("6"));
+    // The expiry date comes from the shared picker; the day it closes with shows on the row.
+    click(named("expiryRow", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 3);
+    QVERIFY(m_navigator->isDialogOpen());
+    m_navigator->closeRoute(topRoute(), QStringLiteral("2027-05-01"));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_VERIFY(named("expiryText", topRoute()) &&
+                named("expiryText", topRoute())->property("text").toString() == QStringLiteral("2027-05-01"));
     click(named("saveProduct", topRoute()));
     QTRY_VERIFY(inventory().findProductByName(QStringLiteral("عصير مانجو")));
     const ProductModel juice = *inventory().findProductByName(QStringLiteral("عصير مانجو"));
     QCOMPARE(juice.price, 12.5);
     QCOMPARE(juice.conversionFactor, 6);
     QCOMPARE(juice.stock, 24.0);
+    QCOMPARE(SmartFormatter::formatDate(*juice.expiryDate), QStringLiteral("2027-05-01"));
     QTRY_COMPARE(m_navigator->depth(), 1);
   }
 
