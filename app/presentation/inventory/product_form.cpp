@@ -1,0 +1,248 @@
+#include "presentation/inventory/product_form.h"
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/utils/formatters.h"
+#include "core/utils/money.h"
+#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/inventory_messages.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The field's typed number, `emptyValue` when nothing is typed; a refused text leaves its reason in `refusal`.
+double numberOf(const QVariantMap& fields, const QString& key, const QString& label, double emptyValue,
+                QString& refusal, bool allowNegative = false) {
+  const Money::ParseResult read = Money::parse(fields.value(key).toString(), {.allowNegative = allowNegative});
+  if (read.ok()) return *read.value;
+  if (read.error == Money::ParseError::Empty) return emptyValue;
+  if (refusal.isEmpty()) refusal = label + QStringLiteral(": ") + read.message();
+  return emptyValue;
+}
+
+// A carton holds a whole number of base units: 2.5 or 0 would change every carton line's quantity.
+int factorOf(const QVariantMap& fields, QString& refusal) {
+  const QString typed = fields.value(QStringLiteral("factor")).toString();
+  const Money::ParseResult read = Money::parse(typed, {.allowNegative = true});
+  if (read.error == Money::ParseError::Empty) return 1;
+  const double value = read.value.value_or(0);
+  if (read.ok() && value == std::floor(value) && value >= 1 && value <= ProductForm::kMaxFactor)
+    return static_cast<int>(value);
+  if (refusal.isEmpty())
+    refusal = QStringLiteral("معامل التحويل يجب أن يكون عدداً صحيحاً من 1 إلى %1").arg(ProductForm::kMaxFactor);
+  return 1;
+}
+
+std::optional<QString> nonBlank(const QString& text) {
+  return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
+}
+
+}  // namespace
+
+ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, std::optional<ProductModel> edited,
+                         QObject* parent)
+    : QObject(parent),
+      m_inventory(&inventory),
+      m_navigator(navigator),
+      m_edited(std::move(edited)),
+      m_nameSuggestions(inventory.nameSuggestions()),
+      m_categorySuggestions(inventory.categorySuggestions()),
+      m_unitSuggestions(inventory.unitSuggestions()) {
+  if (!m_edited) return;
+  const ProductModel& product = *m_edited;
+  m_fields = {{"name", product.name},
+              {"category", product.category},
+              {"unit", product.unit.value_or(QString())},
+              {"cost", SmartFormatter::formatEdit(product.costPrice)},
+              {"price", SmartFormatter::formatEdit(product.price)},
+              {"halfWholesale", SmartFormatter::formatEdit(product.priceHalfWholesale)},
+              {"wholesale", SmartFormatter::formatEdit(product.priceWholesale)},
+              {"cartonName", product.subUnitName.value_or(QString())},
+              {"factor", product.conversionFactor < 2 ? QString() : QString::number(product.conversionFactor)},
+              {"quantity", SmartFormatter::formatEdit(product.stock)},
+              {"barcode", product.barcode.value_or(QString())},
+              {"expiry", product.expiryDate ? SmartFormatter::formatDate(*product.expiryDate) : QString()}};
+}
+
+void ProductForm::chooseName(const QString& name) {
+  m_fields.insert(QStringLiteral("name"), name);
+  const std::optional<ProductModel> found = m_inventory ? m_inventory->findProductByName(name) : std::nullopt;
+  if (!found) return;
+  m_fields.insert({{"cost", SmartFormatter::formatDecimal(found->costPrice)},
+                   {"price", SmartFormatter::formatDecimal(found->price)},
+                   {"wholesale", SmartFormatter::formatDecimal(found->priceWholesale)},
+                   {"halfWholesale", SmartFormatter::formatDecimal(found->priceHalfWholesale)},
+                   {"cartonName", found->subUnitName.value_or(QString())},
+                   {"factor", QString::number(found->conversionFactor)},
+                   {"category", found->category},
+                   {"barcode", found->barcode.value_or(QString())},
+                   {"unit", found->unit.value_or(QString())}});
+  emit filled();
+}
+
+std::optional<QDate> ProductForm::expiryFrom(const QString& text, bool* ok) {
+  *ok = true;
+  if (text.trimmed().isEmpty()) return std::nullopt;
+  const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
+  *ok = date.isValid() && date >= kFirstExpiry && date <= kLastExpiry;
+  return *ok ? std::optional<QDate>(date) : std::nullopt;
+}
+
+ProductForm::Draft ProductForm::draft() const {
+  Draft draft;
+  const auto typed = [this](const char* key) { return m_fields.value(QLatin1String(key)).toString(); };
+  if (typed("name").trimmed().isEmpty() || typed("category").isEmpty() || typed("quantity").isEmpty()) {
+    draft.refusalTitle = QStringLiteral("خطأ");
+    draft.refusal = isEdit() ? QStringLiteral("يرجى إكمال البيانات الأساسية")
+                             : QStringLiteral("يرجى إكمال البيانات الأساسية (الاسم، التصنيف، الكمية)");
+    return draft;
+  }
+  QString refusal;
+  const double cost = numberOf(m_fields, QStringLiteral("cost"), QStringLiteral("سعر الشراء"), 0, refusal);
+  const double price = numberOf(m_fields, QStringLiteral("price"), QStringLiteral("سعر البيع"), 0, refusal);
+  const double half = numberOf(m_fields, QStringLiteral("halfWholesale"), QStringLiteral("سعر نصف الجملة"), 0, refusal);
+  const double wholesale = numberOf(m_fields, QStringLiteral("wholesale"), QStringLiteral("سعر الجملة"), 0, refusal);
+  // The edit sheet sets the stock as counted, which an oversold product may have below 0.
+  const double quantity =
+      numberOf(m_fields, QStringLiteral("quantity"), QStringLiteral("الكمية"), 0, refusal, isEdit());
+  const int factor = factorOf(m_fields, refusal);
+  bool expiryOk = true;
+  const std::optional<QDate> expiryDay = expiryFrom(typed("expiry"), &expiryOk);
+  if (!expiryOk && refusal.isEmpty())
+    refusal = QStringLiteral("تاريخ الصلاحية غير صحيح: اكتبه بالشكل 2026-12-31 بين 2000-01-01 و2100-01-01");
+  if (!refusal.isEmpty()) {
+    draft.refusalTitle = QStringLiteral("خطأ في الإدخال");
+    draft.refusal = refusal;
+    return draft;
+  }
+
+  const QString name = typed("name").trimmed();
+  const QString category = typed("category").trimmed();
+  const QString unit = typed("unit").trimmed();
+  const QString barcode = typed("barcode").trimmed();
+  const QString cartonName = typed("cartonName").trimmed();
+  std::optional<DateTime> expiry;
+  if (expiryDay) expiry = DateTime::fromQDateTime(QDateTime(*expiryDay, QTime(0, 0)));
+
+  // The add sheet's stored product of that name is the one the repository would top up, letter case and blanks
+  // aside, so both agree.
+  const std::optional<ProductModel> same =
+      isEdit() ? m_edited : (m_inventory ? m_inventory->findProductByName(name) : std::nullopt);
+  const QString effectiveBarcode = barcode.isEmpty() && same ? same->barcode.value_or(QString()) : barcode;
+  if (m_inventory && !effectiveBarcode.isEmpty()) {
+    const std::optional<QString> ownId = same ? same->id : std::nullopt;
+    if (const auto holder = m_inventory->findProductByBarcode(effectiveBarcode, ownId)) {
+      draft.refusalTitle = QStringLiteral("خطأ في الباركود");
+      draft.refusal = QStringLiteral("هذا الباركود مسجل مسبقاً لصنف: ") + holder->name;
+      return draft;
+    }
+  }
+
+  ProductModel product = same.value_or(ProductModel());
+  if (isEdit()) {
+    // A kept expiry date keeps its stored time of day.
+    const bool expiryKept = m_edited->expiryDate && expiryDay &&
+                            SmartFormatter::formatDate(*m_edited->expiryDate) == expiryDay->toString(kDateFormat);
+    product.stock = quantity;
+    product.name = name;
+    product.costPrice = cost;
+    product.price = price;
+    product.unit = unit;
+    product.category = category;
+    product.expiryDate = expiryKept ? m_edited->expiryDate : expiry;
+    draft.startingStock = m_edited->stock;
+    draft.success = QStringLiteral("تم تحديث بيانات المنتج بنجاح");
+  } else if (same) {
+    product.stock = same->stock + quantity;
+    if (cost > 0) product.costPrice = cost;
+    if (price > 0) product.price = price;
+    if (!unit.isEmpty()) product.unit = unit;
+    if (!category.isEmpty()) product.category = category;
+    if (expiry) product.expiryDate = expiry;
+    draft.startingStock = same->stock;
+    draft.success = QStringLiteral("تم تحديث المنتج وزيادة المخزون بنجاح");
+  } else {
+    product.name = name;
+    product.price = price;
+    product.costPrice = cost;
+    product.stock = quantity;
+    product.category = category.isEmpty() ? QStringLiteral("عام") : category;
+    product.unit = unit.isEmpty() ? QStringLiteral("قطعة") : unit;
+    product.expiryDate = expiry;
+    draft.success = QStringLiteral("تم إضافة المنتج الجديد بنجاح");
+  }
+  product.priceWholesale = wholesale;
+  product.priceHalfWholesale = half;
+  product.conversionFactor = factor;
+  if (!cartonName.isEmpty()) product.subUnitName = cartonName;
+  product.barcode = nonBlank(effectiveBarcode);
+  draft.product = product;
+  return draft;
+}
+
+void ProductForm::pickExpiry() {
+  detach(askExpiry(), lcUi(), QStringLiteral("ProductForm askExpiry"));
+}
+
+void ProductForm::clearExpiry() {
+  m_fields.insert(QStringLiteral("expiry"), QString());
+  emit filled();
+}
+
+QCoro::Task<> ProductForm::askExpiry() {
+  if (!m_navigator) co_return;
+  bool ok = true;
+  const QDate chosen = expiryFrom(m_fields.value(QStringLiteral("expiry")).toString(), &ok).value_or(QDate());
+  const QDate initial = chosen.isValid() ? chosen : Clock::now().date();
+  QVariantMap properties;
+  properties.insert(QStringLiteral("selectedDate"), initial.toString(kDateFormat));
+  properties.insert(QStringLiteral("minimumDate"), std::min(initial, kFirstExpiry).toString(kDateFormat));
+  properties.insert(QStringLiteral("maximumDate"), kLastExpiry.toString(kDateFormat));
+  QPointer<ProductForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+  const QVariant picked = co_await std::move(asked);
+  if (!self || !picked.isValid() || picked.toString().isEmpty()) co_return;
+  m_fields.insert(QStringLiteral("expiry"), picked.toString());
+  emit filled();
+}
+
+void ProductForm::save() {
+  detach(submit(), lcUi(), QStringLiteral("ProductForm submit"));
+}
+
+QCoro::Task<bool> ProductForm::submit() {
+  if (m_busy || !m_inventory) co_return false;
+  const Draft made = draft();
+  if (!made.product) {
+    refuse(made.refusalTitle, made.refusal);
+    co_return false;
+  }
+  refuse({}, {});
+  m_busy = true;
+  emit busyChanged();
+  QPointer<ProductForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> saving = m_inventory->upsertProduct(*made.product, made.startingStock);
+  const bool saved = co_await std::move(saving);
+  if (!self) co_return saved;
+  m_busy = false;
+  emit busyChanged();
+  if (!saved) co_return false;
+  showInventoryMessage(m_navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
+  emit this->saved();
+  co_return true;
+}
+
+void ProductForm::refuse(const QString& title, const QString& message) {
+  if (m_message != message) {
+    m_message = message;
+    emit messageChanged();
+  }
+  if (!message.isEmpty())
+    showInventoryMessage(
+        m_navigator, title, message,
+        title == QStringLiteral("خطأ في الباركود") ? SnackbarRequest::Tone::Warning : SnackbarRequest::Tone::Error);
+}

@@ -1,0 +1,200 @@
+#include "presentation/inventory/stock_transfer_form.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "core/utils/money.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/inventory_messages.h"
+#include "presentation/inventory/warehouse_controller.h"
+#include "services/repository/local_repository.h"
+
+namespace {
+template <typename Controller>
+Controller* registered() {
+  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<Controller>() : nullptr;
+}
+}  // namespace
+
+StockTransferForm::StockTransferForm(QObject* parent)
+    : StockTransferForm(registered<WarehouseController>(), registered<InventoryController>(),
+                        ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+
+StockTransferForm::StockTransferForm(WarehouseController* warehouses, InventoryController* inventory,
+                                     Navigator* navigator, QObject* parent)
+    : QObject(parent), m_controller(warehouses), m_inventory(inventory), m_navigator(navigator) {
+  if (m_controller) {
+    connect(m_controller, &WarehouseController::warehousesChanged, this, &StockTransferForm::warehousesArrived);
+    connect(m_controller, &WarehouseController::loadingChanged, this, &StockTransferForm::changed);
+    m_controller->startNewTransfer();
+    const QList<WarehouseModel>& list = m_controller->warehouses();
+    if (!list.isEmpty()) m_sourceId = list[0].id.value_or(QString());
+    if (list.size() > 1) m_targetId = list[1].id.value_or(QString());
+  }
+  if (m_inventory) connect(m_inventory, &InventoryController::productsChanged, this, &StockTransferForm::changed);
+}
+
+void StockTransferForm::warehousesArrived() {
+  // A form opened before the first load takes the first warehouse as its source once a second one exists.
+  if (m_sourceId.isEmpty() && m_controller->warehouses().size() > 1)
+    m_sourceId = m_controller->warehouses().first().id.value_or(QString());
+  emit changed();
+}
+
+QVariantList StockTransferForm::warehouses() const {
+  QVariantList rows;
+  if (m_controller)
+    for (const WarehouseModel& each : m_controller->warehouses())
+      rows.append(QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}});
+  return rows;
+}
+
+QVariantList StockTransferForm::targets() const {
+  QVariantList rows;
+  for (const QVariant& each : warehouses())
+    if (each.toMap().value("id").toString() != m_sourceId) rows.append(each);
+  return rows;
+}
+
+QVariantList StockTransferForm::products() const {
+  QVariantList rows;
+  if (m_inventory)
+    for (const ProductModel& each : m_inventory->products())
+      rows.append(QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}});
+  return rows;
+}
+
+QString StockTransferForm::availableText() const {
+  return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatDecimal(m_available);
+}
+
+QVariantList StockTransferForm::lineRows() const {
+  QVariantList rows;
+  for (const StockTransferItemModel& line : m_lines)
+    rows.append(
+        QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
+                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity)}});
+  return rows;
+}
+
+QString StockTransferForm::heading() const {
+  return QStringLiteral("الأصناف المحددة للتحويل (%1)").arg(m_lines.size());
+}
+
+bool StockTransferForm::busy() const {
+  return m_controller && m_controller->isLoading();
+}
+
+void StockTransferForm::chooseSource(const QString& id) {
+  if (id == m_sourceId) return;
+  m_sourceId = id;
+  if (m_targetId == id) {
+    m_targetId.clear();
+    for (const WarehouseModel& each : m_controller->warehouses())
+      if (each.id && *each.id != id) {
+        m_targetId = *each.id;
+        break;
+      }
+  }
+  // The lines were checked against the old source.
+  m_lines.clear();
+  linesChanged();
+  detach(refreshAvailable(), lcUi(), QStringLiteral("StockTransferForm refreshAvailable"));
+}
+
+void StockTransferForm::chooseTarget(const QString& id) {
+  m_targetId = id;
+  emit changed();
+}
+
+void StockTransferForm::chooseProduct(const QString& id) {
+  m_productId = id;
+  emit changed();
+  detach(refreshAvailable(), lcUi(), QStringLiteral("StockTransferForm refreshAvailable"));
+}
+
+QCoro::Task<> StockTransferForm::refreshAvailable() {
+  const quint64 request = ++m_request;
+  if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) {
+    m_available = 0;
+    emit changed();
+    co_return;
+  }
+  QPointer<StockTransferForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);
+  const double available = co_await std::move(reading);
+  if (!self || request != m_request) co_return;
+  m_available = available;
+  emit changed();
+}
+
+bool StockTransferForm::addLine(const QString& typedQuantity) {
+  if (m_productId.isEmpty()) {
+    refuse(QStringLiteral("يرجى اختيار المنتج المراد تحويله"));
+    return false;
+  }
+  const Money::ParseResult read = Money::parse(typedQuantity);
+  const double quantity = read.value.value_or(0);
+  if (quantity <= 0) {
+    refuse(QStringLiteral("يرجى إدخال كمية صحيحة أكبر من صفر"));
+    return false;
+  }
+  if (quantity > m_available) {
+    refuse(QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (%1)")
+               .arg(SmartFormatter::formatDecimal(m_available)));
+    return false;
+  }
+  auto same = std::find_if(m_lines.begin(), m_lines.end(),
+                           [this](const StockTransferItemModel& line) { return line.productId == m_productId; });
+  if (same != m_lines.end()) {
+    if (same->quantity + quantity > m_available) {
+      refuse(QStringLiteral("إجمالي الكمية للتحويل تتجاوز المتاح في المخزن المصدر"));
+      return false;
+    }
+    same->quantity += quantity;
+  } else {
+    StockTransferItemModel line;
+    line.productId = m_productId;
+    line.quantity = quantity;
+    if (m_inventory)
+      for (const ProductModel& each : m_inventory->products())
+        if (each.id == m_productId) line.productName = each.name;
+    m_lines.append(line);
+  }
+  m_productId.clear();
+  m_available = 0;
+  ++m_request;
+  m_message.clear();
+  linesChanged();
+  return true;
+}
+
+void StockTransferForm::removeLine(int index) {
+  if (index < 0 || index >= m_lines.size()) return;
+  m_lines.removeAt(index);
+  linesChanged();
+}
+
+void StockTransferForm::linesChanged() {
+  if (m_controller) m_controller->startNewTransfer();
+  emit changed();
+}
+
+void StockTransferForm::confirm(const QString& notes) {
+  if (!m_controller) return;
+  if (m_sourceId.isEmpty() || m_targetId.isEmpty()) {
+    refuse(QStringLiteral("يرجى تحديد المخزن المصدر والمستهدف"));
+    return;
+  }
+  detach(m_controller->executeStockTransfer(m_sourceId, m_targetId, m_lines, notes.trimmed()), lcUi(),
+         QStringLiteral("WarehouseController executeStockTransfer"));
+}
+
+void StockTransferForm::refuse(const QString& message) {
+  m_message = message;
+  emit changed();
+  showInventoryMessage(m_navigator, QStringLiteral("تنبيه"), message, SnackbarRequest::Tone::Warning);
+}

@@ -1,0 +1,47 @@
+#include "presentation/inventory/transfer_history.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/inventory/warehouse_controller.h"
+#include "services/repository/local_repository.h"
+
+TransferHistory::TransferHistory(QObject* parent)
+    : TransferHistory(ServiceLocator::isRegistered<LocalRepository>()
+                          ? ServiceLocator::findIfRegistered<WarehouseController>()
+                          : nullptr,
+                      parent) {}
+
+TransferHistory::TransferHistory(WarehouseController* warehouses, QObject* parent)
+    : QObject(parent), m_controller(warehouses) {
+  if (m_controller)
+    connect(m_controller, &WarehouseController::transfersChanged, this, &TransferHistory::transfersChanged);
+}
+
+QVariantList TransferHistory::transfers() const {
+  QVariantList rows;
+  if (!m_controller) return rows;
+  const auto nameOr = [](const std::optional<QString>& name) {
+    return name && !name->trimmed().isEmpty() ? *name : QStringLiteral("مخزن غير معروف");
+  };
+  for (const StockTransferModel& transfer : m_controller->transfers()) {
+    QVariantList lines;
+    for (const StockTransferItemModel& line : transfer.items)
+      lines.append(
+          QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
+                      {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity)}});
+    rows.append(QVariantMap{{"from", nameOr(transfer.fromWarehouseName)},
+                            {"to", nameOr(transfer.toWarehouseName)},
+                            {"date", transfer.date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd - hh:mm AP"))},
+                            {"count", QStringLiteral("الأصناف المحولة (%1):").arg(transfer.items.size())},
+                            {"notes", transfer.notes.value_or(QString()).trimmed()},
+                            {"lines", lines}});
+  }
+  return rows;
+}
+
+void TransferHistory::print() {
+  if (m_controller)
+    detach(m_controller->printTransfersHistory(), lcUi(), QStringLiteral("WarehouseController printTransfersHistory"));
+}

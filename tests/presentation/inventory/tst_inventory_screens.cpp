@@ -1,0 +1,396 @@
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/clock.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/view_files.h"
+#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/inventory_product_list.h"
+#include "presentation/inventory/warehouse_controller.h"
+#include "repository_fixture.h"
+#include "root_window_fixture.h"
+#include "screen_driver.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "store_generator.h"
+#include "test_account.h"
+
+namespace {
+
+const QString kTestCategory = QStringLiteral("فحص");
+
+QJsonObject product(const QString& id, const QString& name, double stock, const QString& expiry = {}) {
+  QJsonObject map{{"id", id},        {"name", name},   {"price", 15},
+                  {"cost_price", 9}, {"stock", stock}, {"category", kTestCategory},
+                  {"unit", "علبة"}};
+  if (!expiry.isEmpty()) map.insert("expiry_date", expiry);
+  return map;
+}
+
+// The inventory area's screens in a window of their own over the navigator's layers, right to left as the program
+// shows them; the screens are pushed over a placeholder home.
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+Window {
+    width: 1280
+    height: 860
+    visible: true
+    color: AppTheme.background
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    property alias homeSource: frame.homeSource
+    function setDark(dark) { AppTheme.dark = dark }
+    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+// The inventory screens on a generated shop of a few hundred products with the real controllers: the card
+// statuses at their thresholds, the chips, the search and the sort sheet, the product sheets by keys and clicks,
+// what a staff member without the inventory permission sees, and pictures of each in both looks.
+class InventoryScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<TestAccount> m_account;
+  std::unique_ptr<SharedSettingsService> m_shared;
+  std::unique_ptr<SettingsService> m_settings;
+  std::unique_ptr<CurrencyService> m_currency;
+  Navigator* m_navigator = nullptr;
+  InventoryController* m_inventory = nullptr;
+  CategoryController* m_categories = nullptr;
+  WarehouseController* m_warehouses = nullptr;
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+  QStringList m_warnings;
+  QString m_mainWarehouse;
+
+  InventoryController& inventory() { return *m_inventory; }
+  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
+  void grantInventory(bool granted) {
+    m_account->setProfile({{"id", "me"},
+                           {"role", "employee"},
+                           {"owner_id", "boss"},
+                           {"permissions", QJsonObject{{"inventory", granted}}}});
+  }
+  QAbstractItemModel* cards() {
+    QQuickItem* list = named("productList");
+    return list ? qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>()) : nullptr;
+  }
+  void openInventory() {
+    m_navigator->pushScreen(QStringLiteral("InventoryView"));
+    QTRY_VERIFY(named("productList"));
+  }
+  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
+  // The card data of the product of that name among the listed ones.
+  QVariant role(const QString& name, int role) {
+    QAbstractItemModel* model = cards();
+    for (int row = 0; model && row < model->rowCount(); ++row)
+      if (model->index(row, 0).data(InventoryProductList::NameRole).toString() == name)
+        return model->index(row, 0).data(role);
+    return {};
+  }
+
+ private slots:
+  void initTestCase() {
+    RootWindowFixture::keepGlDriverLoaded();
+    prepareAppearance();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    setUpRepository();
+    resetRepository();
+    const GeneratedStore shop = generateStore(
+        *db,
+        StoreSize{
+            .products = 300, .customers = 5, .suppliers = 3, .sales = 80, .purchases = 4, .expenses = 4, .months = 2});
+    const QDate today = QDate::currentDate();
+    seed("products",
+         {product("low", "حد المخزون", 10), product("normal", "فوق الحد", 10.5), product("out", "نفد تماماً", 0),
+          product("near", "قريب الانتهاء", 40, today.addDays(29).toString(Qt::ISODate)),
+          product("later", "بعيد الانتهاء", 40, today.addDays(31).toString(Qt::ISODate)),
+          product("expired", "منتهي", 40, today.addDays(-1).toString(Qt::ISODate))});
+    // A branch that holds 4 of the product at the threshold; the main warehouse has no row for it.
+    seed("warehouses", {{{"id", "branch"}, {"name", "فرع المعادي"}, {"code", "B-02"}, {"address", "شارع 9، المعادي"}}});
+    seed("warehouse_stocks", {{{"id", "branch-low"}, {"warehouse_id", "branch"}, {"product_id", "low"}, {"stock", 4}}});
+    m_mainWarehouse = shop.warehouseId;
+    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
+    m_account = std::make_unique<TestAccount>(m_preferences.get());
+    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
+    m_shared =
+        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
+    awaitTask(m_settings->init());
+    m_currency = std::make_unique<CurrencyService>(*m_preferences);
+    m_navigator = ServiceLocator::put(new Navigator(this));
+    ServiceLocator::put(repo.get());
+    ServiceLocator::put(&m_account->auth);
+    ServiceLocator::put(m_settings.get());
+    ServiceLocator::put(m_currency.get());
+    const auto may = [this](const QString& right) { return m_account->auth.hasPermission(right); };
+    m_categories = ServiceLocator::put(
+        new CategoryController(CategoryServices{.repository = *repo, .may = may, .navigator = m_navigator}, this));
+    m_inventory = ServiceLocator::put(new InventoryController(InventoryServices{.repository = *repo,
+                                                                                .categories = m_categories,
+                                                                                .preferences = m_preferences.get(),
+                                                                                .may = may,
+                                                                                .navigator = m_navigator},
+                                                              this));
+    m_warehouses = ServiceLocator::put(
+        new WarehouseController(WarehouseServices{.repository = *repo, .may = may, .navigator = m_navigator}, this));
+    awaitTask(m_warehouses->loadWarehouses());
+    awaitTask(m_categories->fetchCategories());
+    awaitTask(m_inventory->fetchProducts());
+
+    prepareEngine(m_engine);
+    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
+      for (const QQmlError& error : errors) m_warnings << error.toString();
+    });
+    QQmlComponent host(&m_engine);
+    host.setData(kHost, QUrl(QStringLiteral("qrc:/inventory_screens_host.qml")));
+    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("ScreenPlaceholder")}});
+    QVERIFY2(window, qPrintable(host.errorString()));
+    m_window = qobject_cast<QQuickWindow*>(window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    drive(m_window, m_navigator);
+  }
+
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+
+  void cleanup() {
+    m_navigator->popToRoot();
+    m_navigator->closeAllSnackbars();
+    inventory().setSearchQuery({});
+    inventory().setSelectedCategory(InventoryController::kAll);
+    inventory().setSortOption(InventoryController::kByName);
+    inventory().setAscending(true);
+    m_account->setProfile({{"id", "me"}});
+    m_window->resize(1280, 860);
+    setDark(false);
+    waitForNoRoute();
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+  }
+
+  void cleanupTestCase() {
+    delete m_window;
+    m_window = nullptr;
+  }
+
+  void stockStatus_data() {
+    QTest::addColumn<double>("stock");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("below zero") << -1.0 << "out";
+    QTest::newRow("zero") << 0.0 << "out";
+    QTest::newRow("the threshold itself") << 10.0 << "low";
+    QTest::newRow("just above it") << 10.5 << "normal";
+  }
+  void stockStatus() {
+    QFETCH(double, stock);
+    QFETCH(QString, status);
+    QCOMPARE(InventoryProductList::stockStatus(stock, 10), status);
+  }
+
+  void expiryStatus_data() {
+    QTest::addColumn<qint64>("secondsAhead");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("an hour ago") << qint64(-3600) << "expired";
+    QTest::newRow("29 days ahead") << qint64(29 * 86400) << "near";
+    QTest::newRow("31 days ahead") << qint64(31 * 86400) << "later";
+  }
+  void expiryStatus() {
+    QFETCH(qint64, secondsAhead);
+    QFETCH(QString, status);
+    const QDateTime now(QDate(2026, 3, 1), QTime(12, 0));
+    QCOMPARE(InventoryProductList::expiryStatus(DateTime::fromQDateTime(now.addSecs(secondsAhead)), now), status);
+    QCOMPARE(InventoryProductList::expiryStatus(std::nullopt, now), QString());
+  }
+
+  // The test category's chip lists its six cards with their statuses; a search that matches nothing shows the
+  // notice and the clear button, which brings the list back; the figures stay those of every product.
+  void chipsSearchAndCards() {
+    openInventory();
+    QVERIFY(named("figures"));
+    QTRY_VERIFY(named("chip_" + kTestCategory));
+    click(named("chip_" + kTestCategory));
+    QTRY_COMPARE(cards()->rowCount(), 6);
+    QCOMPARE(role("حد المخزون", InventoryProductList::StockStatusRole).toString(), QStringLiteral("low"));
+    QCOMPARE(role("فوق الحد", InventoryProductList::StockStatusRole).toString(), QStringLiteral("normal"));
+    QCOMPARE(role("نفد تماماً", InventoryProductList::StockTextRole).toString(), QStringLiteral("نفد من المخزون"));
+    QCOMPARE(role("قريب الانتهاء", InventoryProductList::ExpiryStatusRole).toString(), QStringLiteral("near"));
+    QCOMPARE(role("بعيد الانتهاء", InventoryProductList::ExpiryStatusRole).toString(), QStringLiteral("later"));
+    QCOMPARE(role("منتهي", InventoryProductList::ExpiryStatusRole).toString(), QStringLiteral("expired"));
+    QVERIFY(role("حد المخزون", InventoryProductList::CostTextRole).toString().startsWith(QStringLiteral("ت: 9 ")));
+
+    QVERIFY(!named("clearSearch"));
+    type(named("inventorySearch"), QStringLiteral("zzzz"));
+    QTRY_VERIFY(named("emptyNotice"));
+    QCOMPARE(cards()->rowCount(), 0);
+    QVERIFY(inventory().productCount() > 300);
+    click(named("clearSearch"));
+    QTRY_COMPARE(cards()->rowCount(), 6);
+    QVERIFY(!named("clearSearch"));
+  }
+
+  // The sort sheet applies each choice behind it and shows both until it is closed.
+  void theSortSheet() {
+    openInventory();
+    click(named("moreActions"));
+    QTRY_VERIFY(named("menuSort"));
+    click(named("menuSort"));
+    waitForSheet();
+    click(named("sortByQuantity", topRoute()));
+    QTRY_COMPARE(inventory().sortOption(), InventoryController::kByQuantity);
+    click(named("descending", topRoute()));
+    QTRY_VERIFY(!inventory().isAscending());
+    QCOMPARE(m_navigator->depth(), 2);
+    QVERIFY(named("sortByQuantity", topRoute())->property("chosen").toBool());
+    QVERIFY(named("descending", topRoute())->property("chosen").toBool());
+    const QList<ProductModel>& listed = inventory().filteredProducts();
+    QVERIFY(listed.first().stock >= listed.last().stock);
+    picture("inventory_sort_sheet");
+  }
+
+  // A new product by keys and clicks: a carton factor of 2.5 is refused on the sheet, 6 is saved with a price
+  // typed in Arabic-Indic digits.
+  void addingAProductThroughTheSheet() {
+    openInventory();
+    click(named("addProduct"));
+    waitForSheet();
+    type(named("nameChoice", topRoute()), QStringLiteral("عصير مانجو"));
+    type(named("category", topRoute()), QStringLiteral("مشروبات"));
+    type(named("price", topRoute()), QStringLiteral("١٢٫٥"));
+    type(named("quantity", topRoute()), QStringLiteral("24"));
+    click(named("cartonToggle", topRoute()));
+    QTRY_VERIFY(named("factor", topRoute()));
+    type(named("factor", topRoute()), QStringLiteral("2.5"));
+    click(named("saveProduct", topRoute()));
+    QTRY_VERIFY(named("formMessage", topRoute()));
+    QVERIFY(!inventory().findProductByName(QStringLiteral("عصير مانجو")));
+    type(named("factor", topRoute()), QStringLiteral("6"));
+    // The expiry date comes from the shared picker; the day it closes with shows on the row.
+    click(named("expiryRow", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 3);
+    QVERIFY(m_navigator->isDialogOpen());
+    m_navigator->closeRoute(topRoute(), QStringLiteral("2027-05-01"));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_VERIFY(named("expiryText", topRoute()) &&
+                named("expiryText", topRoute())->property("text").toString() == QStringLiteral("2027-05-01"));
+    click(named("saveProduct", topRoute()));
+    QTRY_VERIFY(inventory().findProductByName(QStringLiteral("عصير مانجو")));
+    const ProductModel juice = *inventory().findProductByName(QStringLiteral("عصير مانجو"));
+    QCOMPARE(juice.price, 12.5);
+    QCOMPARE(juice.conversionFactor, 6);
+    QCOMPARE(juice.stock, 24.0);
+    QCOMPARE(SmartFormatter::formatDate(*juice.expiryDate), QStringLiteral("2027-05-01"));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+  }
+
+  // A staff member without the inventory permission sees the catalogue but no add, edit or delete button.
+  void withoutThePermissionNothingIsWritten() {
+    openInventory();
+    QTRY_VERIFY(named("editProduct"));
+    grantInventory(false);
+    QTRY_VERIFY(!named("addProduct"));
+    QVERIFY(!named("editProduct"));
+    QVERIFY(!named("deleteProduct"));
+    grantInventory(true);
+    QTRY_VERIFY(named("addProduct"));
+  }
+
+  // The warehouse cards stand side by side from 900 wide and in one column at 899.
+  void theWarehouseGridBreaksAt900() {
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("warehouseCard").size(), 2);
+    QCOMPARE(named("warehouseCount")->property("text").toString(), QStringLiteral("2 مخزن نشط"));
+    m_window->resize(900, 860);
+    QTRY_COMPARE(allNamed("warehouseCard")[0]->y(), allNamed("warehouseCard")[1]->y());
+    QCOMPARE(allNamed("warehouseCard")[0]->height(), 210.0);
+    m_window->resize(899, 860);
+    QTRY_VERIFY(allNamed("warehouseCard")[0]->y() != allNamed("warehouseCard")[1]->y());
+    // Only the branch can be deleted, and its confirmation names it.
+    QCOMPARE(allNamed("deleteWarehouse").size(), 1);
+    click(named("deleteWarehouse"));
+    QTRY_VERIFY(topRoute() && topRoute()->property("message").isValid());
+    QCOMPARE(topRoute()->property("message").toString(), QStringLiteral("هل أنت متأكد من حذف المخزن \"فرع المعادي\"؟"));
+    // Closed on its own: the navigator does not survive a dialog awaited while popToRoot closes it with its screen.
+    click(named("cancelButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QCOMPARE(m_warehouses->warehouses().size(), 2);
+  }
+
+  // The main warehouse's products sheet lists, besides its rows, what it holds of a product without a row there:
+  // the product's total less the branch's row. A blank name is refused in the add sheet.
+  void theDefaultWarehouseListsItsShare() {
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("showProducts").size(), 2);
+    const bool mainFirst = m_warehouses->warehouses().first().id == m_mainWarehouse;
+    click(allNamed("showProducts")[mainFirst ? 0 : 1]);
+    waitForSheet();
+    auto* held =
+        qobject_cast<QAbstractItemModel*>(named("warehouseProducts", topRoute())->property("model").value<QObject*>());
+    QVERIFY(held);
+    type(named("warehouseSearch", topRoute()), QStringLiteral("حد المخزون"));
+    QTRY_COMPARE(held->rowCount(), 1);
+    QCOMPARE(held->index(0, 0).data(held->roleNames().key("stockText")).toString(), QStringLiteral("6.0"));
+    QVERIFY(named("productsSummary", topRoute())->property("text").toString().startsWith("إجمالي الأصناف: 30"));
+    picture("warehouse_products");
+    m_navigator->closeTopRoute();
+
+    click(named("addWarehouse"));
+    waitForSheet();
+    type(named("warehouseName", topRoute()), QStringLiteral("   "));
+    click(named("saveWarehouse", topRoute()));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(m_warehouses->warehouses().size(), 2);
+  }
+
+  void pictures_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void pictures() {
+    QFETCH(bool, dark);
+    setDark(dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    openInventory();
+    QTRY_VERIFY(named("productCard"));
+    picture("inventory_" + look);
+    click(named("editProduct"));
+    waitForSheet();
+    picture("product_sheet_" + look);
+    m_navigator->popToRoot();
+    m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
+    QTRY_COMPARE(allNamed("warehouseCard").size(), 2);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("warehouses_" + look);
+    click(named("openTransfer"));
+    QTRY_VERIFY(named("linesHeading"));
+    QTRY_VERIFY(!named("sourceChoice")->property("currentText").toString().isEmpty());
+    picture("transfer_" + look);
+    m_navigator->closeTopRoute();
+    click(named("openHistory"));
+    QTRY_VERIFY(named("noTransfers"));
+    picture("transfer_history_" + look);
+  }
+};
+
+QTEST_MAIN(InventoryScreensTest)
+#include "tst_inventory_screens.moc"

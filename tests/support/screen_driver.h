@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+#include <algorithm>
+
+#include "presentation/frame/navigator.h"
+
+// Keys and clicks on a screen test's window, as a person would give them: items found by their object name among
+// the visible ones, clicks that scroll the item into view first, typing into a field's "input", and pictures.
+class ScreenDriver {
+ public:
+  void drive(QQuickWindow* window, Navigator* navigator) {
+    m_window = window;
+    m_navigator = navigator;
+  }
+
+  // The first visible item of that name.
+  QQuickItem* named(const QString& name, QQuickItem* under = nullptr) const {
+    QQuickItem* root = under ? under : m_window->contentItem();
+    if (root->objectName() == name && root->isVisible()) return root;
+    for (QQuickItem* child : root->childItems()) {
+      if (!child->isVisible()) continue;
+      if (QQuickItem* found = named(name, child)) return found;
+    }
+    return nullptr;
+  }
+  QList<QQuickItem*> allNamed(const QString& name, QQuickItem* under = nullptr) const {
+    QList<QQuickItem*> found;
+    QQuickItem* root = under ? under : m_window->contentItem();
+    if (root->objectName() == name && root->isVisible()) found << root;
+    for (QQuickItem* child : root->childItems())
+      if (child->isVisible()) found << allNamed(name, child);
+    return found;
+  }
+  // Scrolls the flickables around the item until it shows, then clicks its centre.
+  void click(QQuickItem* item) const {
+    QVERIFY(item);
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+      if (!up->inherits("QQuickFlickable")) continue;
+      auto* content = up->property("contentItem").value<QQuickItem*>();
+      const double top = item->mapToItem(content, QPointF(0, 0)).y();
+      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
+    }
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  // Replaces the text of the field's "input" by typing.
+  void type(QQuickItem* field, const QString& text) const {
+    QVERIFY(field);
+    QQuickItem* input =
+        field->objectName() == QStringLiteral("input") ? field : field->findChild<QQuickItem*>(QStringLiteral("input"));
+    QVERIFY(input);
+    input->forceActiveFocus();
+    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window, Qt::Key_Backspace);
+    for (const QChar c : text) {
+      const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
+      QTest::sendKeyEvent(QTest::Click, m_window, key, QString(c), Qt::NoModifier);
+    }
+  }
+  QQuickItem* topRoute() const { return m_navigator->topRoute(); }
+  // Until the top sheet has slid in.
+  void waitForSheet() const {
+    QTRY_VERIFY(topRoute());
+    QQuickItem* panel = named(QStringLiteral("sheetPanel"), topRoute());
+    QVERIFY(panel);
+    QTRY_VERIFY(qAbs(panel->y() + panel->height() - topRoute()->height() - 24) < 1);
+  }
+  void picture(const QString& file) const {
+    const QImage image = m_window->grabWindow();
+    QVERIFY(!image.isNull());
+    QVERIFY(image.save(QStringLiteral("screenshots/%1.png").arg(file)));
+  }
+
+ private:
+  QQuickWindow* m_window = nullptr;
+  Navigator* m_navigator = nullptr;
+};
