@@ -1,5 +1,7 @@
 #include "presentation/inventory/inventory_controller.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -9,9 +11,11 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_messages.h"
+#include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/stock_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
@@ -39,6 +43,7 @@ InventoryServices servicesFromLocator() {
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+      .sharing = ServiceLocator::findIfRegistered<FileSharing>(),
   };
 }
 
@@ -51,7 +56,9 @@ InventoryController::InventoryController(InventoryServices services, QObject* pa
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
       m_navigator(services.navigator),
-      m_documents(services.documents) {
+      m_documents(services.documents),
+      m_sharing(services.sharing),
+      m_temporaryFolder(services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder) {
   if (m_preferences) {
     m_sortOption = m_preferences->value(kSortKey, kByName).toString();
     m_isAscending = m_preferences->value(kAscendingKey, true).toBool();
@@ -347,6 +354,37 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
   show(QStringLiteral("نجاح"), QStringLiteral("تم حذف المنتج بنجاح"), false);
   co_await fetchProducts();
   co_return true;
+}
+
+QCoro::Task<QString> InventoryController::exportToExcel() {
+  QPointer<InventoryController> self(this);
+  setLoading(true);
+  QList<ProductModel> products;
+  products.reserve(m_products.size());
+  for (const int at : m_byName) products << m_products[at];
+  const QDateTime now = QDateTime::currentDateTimeUtc();
+  const QString path =
+      QDir(m_temporaryFolder).filePath(QStringLiteral("inventory_export_%1.xlsx").arg(now.toMSecsSinceEpoch()));
+  // GCC 12: the sheets and properties are named here, not built as braced temporaries in the coroutine.
+  QList<SpreadsheetSheet> sheets;
+  sheets << ProductSpreadsheet::sheetOf(products);
+  QHash<QString, QString> properties;
+  properties.insert(ProductSpreadsheet::kExportedAtProperty, now.toString(Qt::ISODateWithMs));
+  QString written;
+  try {
+    if (!writeSpreadsheet(path, sheets, m_temporaryFolder, properties))
+      throw std::runtime_error("the workbook could not be written");
+    written = path;
+    if (m_sharing) {
+      QStringList files{path};
+      co_await m_sharing->shareFiles(files, QStringLiteral("تصدير بيانات المخزون"));
+    }
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[InventoryController] Error exporting excel:" << error.what();
+    if (self) show(kError, QStringLiteral("فشل تصدير الملف: ") + QString::fromUtf8(error.what()), true);
+  }
+  if (self) setLoading(false);
+  co_return written;
 }
 
 void InventoryController::openPrintOptions() {

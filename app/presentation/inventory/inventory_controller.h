@@ -19,6 +19,7 @@
 #include "services/documents/stock_reports.h"
 
 class CategoryController;
+class FileSharing;
 class KeyValueStore;
 class LocalRepository;
 class Navigator;
@@ -38,6 +39,10 @@ struct InventoryServices {
   SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
   StockDocuments* documents = nullptr;
+  // Hands an exported workbook to the user; without it an export writes the file and stops.
+  FileSharing* sharing = nullptr;
+  // Where exported workbooks are written: the platform's temporary folder unless given.
+  QString temporaryFolder;
 };
 
 // The inventory screen's state and its product writes: every live product, the filtered and sorted list, the
@@ -117,6 +122,10 @@ class APP_EXPORT InventoryController : public ScreenController {
                                   QString permission = QStringLiteral("inventory"));
   QCoro::Task<bool> deleteProduct(QString productId);
 
+  // Writes every live product, in name order, to a workbook that records the export's time, and shares it. Gives
+  // the file written (empty when it failed, which is reported).
+  QCoro::Task<QString> exportToExcel();
+
   // The stock count's print-options sheet: every column starts on each time it opens; the report takes every live
   // product (not the filtered list) and, with several warehouses, what each holds of each product.
   void openPrintOptions();
@@ -148,6 +157,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   std::function<bool(const QString&)> m_may;
   QPointer<Navigator> m_navigator;
   StockDocuments* m_documents;
+  QPointer<FileSharing> m_sharing;
+  QString m_temporaryFolder;
   std::unique_ptr<StockDocuments> m_ownDocuments;
   StockCountColumns m_printColumns;
 

@@ -54,6 +54,11 @@ class Workbook {
     return true;
   }
 
+  bool setProperty(const QString& name, const QString& value) {
+    return m_workbook &&
+           ok(workbook_set_custom_property_string(m_workbook, name.toUtf8().constData(), value.toUtf8().constData()));
+  }
+
   bool close() {
     const lxw_error result = workbook_close(std::exchange(m_workbook, nullptr));
     return ok(result);
@@ -80,7 +85,8 @@ class Workbook {
 
 }  // namespace
 
-bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets, const QString& workFolder) {
+bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets, const QString& workFolder,
+                      const QHash<QString, QString>& properties) {
   // The writer opens its file by a byte path, which not every system reads as UTF-8; the work file has an ASCII name.
   QTemporaryFile work(QDir(workFolder).filePath(QStringLiteral("workbook-XXXXXX.xlsx")));
   if (!work.open()) return false;
@@ -89,6 +95,9 @@ bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets
     Workbook workbook(QFile::encodeName(work.fileName()), QFile::encodeName(workFolder));
     for (const SpreadsheetSheet& sheet : sheets) {
       if (!workbook.add(sheet)) return false;
+    }
+    for (auto property = properties.cbegin(); property != properties.cend(); ++property) {
+      if (!workbook.setProperty(property.key(), property.value())) return false;
     }
     if (!workbook.close()) return false;
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -18,6 +19,7 @@ struct APP_EXPORT SpreadsheetSheet {
 
 // Writes the sheets, in order and right to left with bold headers, as an xlsx workbook at `path` (replacing a file
 // there). The workbook is encoded into a file of its own in `workFolder` first and moved to `path` only when it is
-// whole, so a failure leaves nothing at `path`. False when the workbook cannot be encoded.
-APP_EXPORT bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets,
-                                 const QString& workFolder);
+// whole, so a failure leaves nothing at `path`. `properties` become the workbook's custom text properties. False
+// when the workbook cannot be encoded.
+APP_EXPORT bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets, const QString& workFolder,
+                                 const QHash<QString, QString>& properties = {});

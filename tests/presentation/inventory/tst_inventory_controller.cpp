@@ -1,11 +1,14 @@
 #include <QTemporaryDir>
 
 #include "data/database/sqlite_connection.h"
+#include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/product_spreadsheet.h"
 #include "recorded_stock_documents.h"
 #include "repository_fixture.h"
+#include "services/backup/spreadsheet_reader.h"
 
 namespace {
 
@@ -23,6 +26,16 @@ QStringList namesOf(const QList<ProductModel>& products) {
   return names;
 }
 
+// The desktop's sharing with the folder dialog answered: the files land in `folder`.
+class FolderSharing : public FileSharing {
+ public:
+  QString folder;
+
+ protected:
+  QCoro::Task<std::optional<QString>> pickFolder(QString) override { co_return folder; }
+  void openFolder(const QString&) override {}
+};
+
 }  // namespace
 
 // The inventory's controller on a real store: the edit and top-up paths that must not undo a sale or add twice,
@@ -35,6 +48,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
   std::unique_ptr<CategoryController> m_categories;
   std::unique_ptr<InventoryController> m_controller;
   QSet<QString> m_rights;
+  FolderSharing m_sharing;
   QStringList m_messages;
   RecordedStockDocuments m_documents;
 
@@ -46,7 +60,9 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
                                                                            .categories = m_categories.get(),
                                                                            .preferences = m_preferences.get(),
                                                                            .may = may,
-                                                                           .documents = &m_documents});
+                                                                           .documents = &m_documents,
+                                                                           .sharing = &m_sharing,
+                                                                           .temporaryFolder = m_folder->path()});
     connect(m_controller.get(), &InventoryController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
     awaitTask(m_categories->fetchCategories());
@@ -248,6 +264,36 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     seed("products", {product("rice", "Rice", 5, 20, "حبوب")});
     start();
     QCOMPARE(inventory().productWarehouseDisplay("rice"), text);
+  }
+
+  // Every live product in name order, numbers as numbers, the export's time recorded, the file shared.
+  void exportsTheCatalogue() {
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    QTemporaryDir shared;
+    m_sharing.folder = shared.path();
+    const QString path = awaitTask(inventory().exportToExcel());
+    QVERIFY(QFileInfo(path).fileName().startsWith("inventory_export_"));
+    QVERIFY(QFile::exists(shared.filePath(QFileInfo(path).fileName())));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const SpreadsheetBook book = readSpreadsheet(file.readAll());
+    QCOMPARE(book.sheets.size(), 1);
+    QCOMPARE(book.sheets[0].name, ProductSpreadsheet::kSheetName);
+    // The writer leaves an empty text out: the barcode-less row ends at its unit.
+    QList<QStringList> rows;
+    for (const auto& row : book.sheets[0].rows) {
+      QStringList cells;
+      for (const auto& cell : row) cells << cell.value_or("-");
+      rows << cells;
+    }
+    QCOMPARE(rows, (QList<QStringList>{ProductSpreadsheet::headers(),
+                                       {"Rice", "حبوب", "10", "20", "5", "قطعة"},
+                                       {"Salt", "حبوب", "2", "4", "-2", "قطعة", "7000"},
+                                       {"Tea", "مشروبات", "5", "10", "100", "قطعة", "6221"}}));
+    const QDateTime exportedAt =
+        QDateTime::fromString(book.properties.value(ProductSpreadsheet::kExportedAtProperty), Qt::ISODateWithMs);
+    QVERIFY(exportedAt >= before.addMSecs(-1) && exportedAt <= QDateTime::currentDateTimeUtc());
+    QVERIFY(!inventory().isLoading());
   }
 };
 

@@ -1,0 +1,334 @@
+#include "services/backup/spreadsheet_reader.h"
+
+#include <zip.h>
+
+#include <QXmlStreamReader>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QString kRelationshipsNamespace =
+    QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+
+[[noreturn]] void fail(const QString& why) {
+  throw SpreadsheetError(why.toStdString());
+}
+
+// The zip container, its parts read one by one within the unpacked-size budget.
+class Archive {
+ public:
+  Archive(const QByteArray& bytes, qint64 budget) : m_budget(budget) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (source) {
+      m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+      if (!m_zip) zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (!m_zip) fail(QStringLiteral("not a zip archive"));
+  }
+  ~Archive() { zip_discard(m_zip); }
+  Archive(const Archive&) = delete;
+  Archive& operator=(const Archive&) = delete;
+
+  // The part's bytes; none when the archive has no such part.
+  std::optional<QByteArray> part(const QString& name) {
+    const QByteArray path = name.startsWith(u'/') ? name.mid(1).toUtf8() : name.toUtf8();
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat(m_zip, path.constData(), 0, &stat) != 0) return std::nullopt;
+    if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
+      fail(QStringLiteral("encrypted part ") + name);
+    if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > m_budget)
+      fail(QStringLiteral("the workbook unpacks beyond its limit"));
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(m_zip, path.constData(), 0), &zip_fclose);
+    if (!file) fail(QStringLiteral("unreadable part ") + name);
+    QByteArray data;
+    char buffer[64 * 1024];
+    // The declared size is not trusted: the read stops at the budget whatever the header says.
+    for (;;) {
+      const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
+      if (read < 0) fail(QStringLiteral("damaged part ") + name);
+      if (read == 0) break;
+      m_budget -= read;
+      if (m_budget < 0) fail(QStringLiteral("the workbook unpacks beyond its limit"));
+      data.append(buffer, read);
+    }
+    return data;
+  }
+
+  QByteArray required(const QString& name) {
+    std::optional<QByteArray> data = part(name);
+    if (!data) fail(QStringLiteral("missing part ") + name);
+    return *data;
+  }
+
+ private:
+  zip_t* m_zip = nullptr;
+  qint64 m_budget;
+};
+
+void checkXml(const QXmlStreamReader& xml, const QString& part) {
+  if (xml.hasError()) fail(QStringLiteral("malformed %1: %2").arg(part, xml.errorString()));
+}
+
+QString attribute(const QXmlStreamReader& xml, const char* name) {
+  return xml.attributes().value(QLatin1String(name)).toString();
+}
+
+// A part's name resolved against the folder of the part that refers to it.
+QString resolve(const QString& base, const QString& target) {
+  if (target.startsWith(u'/')) return target.mid(1);
+  QStringList parts = base.split(u'/', Qt::SkipEmptyParts);
+  for (const QString& step : target.split(u'/', Qt::SkipEmptyParts)) {
+    if (step == QStringLiteral("..")) {
+      if (!parts.isEmpty()) parts.removeLast();
+    } else if (step != QStringLiteral(".")) {
+      parts << step;
+    }
+  }
+  return parts.join(u'/');
+}
+
+QString folderOf(const QString& part) {
+  const qsizetype slash = part.lastIndexOf(u'/');
+  return slash < 0 ? QString() : part.left(slash);
+}
+
+QString relationshipsOf(const QString& part) {
+  const QString folder = folderOf(part);
+  const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+  return (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") + file + QStringLiteral(".rels");
+}
+
+struct Relationship {
+  QString type;
+  QString target;  // resolved to a part name
+};
+
+QHash<QString, Relationship> readRelationships(Archive& archive, const QString& owner) {
+  QHash<QString, Relationship> result;
+  const QString name = relationshipsOf(owner);
+  const std::optional<QByteArray> data = archive.part(name);
+  if (!data) return result;
+  QXmlStreamReader xml(*data);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QStringLiteral("Relationship")) continue;
+    if (attribute(xml, "TargetMode") == QStringLiteral("External")) continue;
+    result.insert(attribute(xml, "Id"), {attribute(xml, "Type"), resolve(folderOf(owner), attribute(xml, "Target"))});
+  }
+  checkXml(xml, name);
+  return result;
+}
+
+std::optional<QString> targetOfType(const QHash<QString, Relationship>& relationships, QStringView typeEnd) {
+  for (const Relationship& each : relationships)
+    if (each.type.endsWith(typeEnd)) return each.target;
+  return std::nullopt;
+}
+
+// The text of a string item (<si> or <is>): its plain <t>, or its rich-text runs joined; phonetic runs are left out.
+QString readStringItem(QXmlStreamReader& xml) {
+  QString text;
+  const QString endName = xml.name().toString();
+  int phonetic = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      if (xml.name() == QStringLiteral("rPh"))
+        ++phonetic;
+      else if (xml.name() == QStringLiteral("t") && phonetic == 0)
+        text += xml.readElementText();
+    } else if (xml.isEndElement()) {
+      if (xml.name() == QStringLiteral("rPh"))
+        --phonetic;
+      else if (xml.name() == endName)
+        break;
+    }
+  }
+  return text;
+}
+
+QStringList readSharedStrings(Archive& archive, const QString& name) {
+  QStringList strings;
+  const std::optional<QByteArray> data = archive.part(name);
+  if (!data) return strings;  // a listed part that is missing: the cells that would need it fail on their own
+  QXmlStreamReader xml(*data);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QStringLiteral("si")) strings << readStringItem(xml);
+  }
+  checkXml(xml, name);
+  return strings;
+}
+
+// A stored number as text, never in exponent form: "1.234567890123E12" gives "1234567890123".
+QString numberText(const QString& stored) {
+  const QString text = stored.trimmed();
+  if (!text.contains(u'E') && !text.contains(u'e')) return text;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return text;
+  QString plain = QString::number(value, 'f', 15);
+  if (plain.contains(u'.')) {
+    while (plain.endsWith(u'0')) plain.chop(1);
+    if (plain.endsWith(u'.')) plain.chop(1);
+  }
+  return plain;
+}
+
+// "BC12" gives column 54 (0-based 54 is "BC"), none for a reference without letters.
+std::optional<int> columnOf(QStringView reference) {
+  int column = 0;
+  qsizetype letters = 0;
+  for (const QChar c : reference) {
+    const char16_t u = c.unicode();
+    if (u >= u'A' && u <= u'Z')
+      column = column * 26 + (u - u'A' + 1);
+    else if (u >= u'a' && u <= u'z')
+      column = column * 26 + (u - u'a' + 1);
+    else
+      break;
+    if (++letters > 3) return std::nullopt;
+  }
+  if (letters == 0) return std::nullopt;
+  return column - 1;
+}
+
+constexpr int kMaxColumns = 16384;
+
+void readCell(QXmlStreamReader& xml, const QStringList& shared, QList<std::optional<QString>>& row, int& column) {
+  const QString reference = attribute(xml, "r");
+  if (!reference.isEmpty()) {
+    const std::optional<int> at = columnOf(reference);
+    if (!at || *at >= kMaxColumns) fail(QStringLiteral("bad cell reference ") + reference);
+    column = *at;
+  }
+  const QString type = attribute(xml, "t");
+  std::optional<QString> value;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement()) {
+      if (xml.name() == QStringLiteral("v")) {
+        const QString stored = xml.readElementText();
+        if (type == QStringLiteral("s")) {
+          bool ok = false;
+          const int index = stored.trimmed().toInt(&ok);
+          if (!ok || index < 0 || index >= shared.size()) fail(QStringLiteral("bad shared string ") + stored);
+          value = shared[index];
+        } else if (type.isEmpty() || type == QStringLiteral("n")) {
+          value = numberText(stored);
+        } else if (type == QStringLiteral("b")) {
+          value = stored.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        } else {
+          value = stored;  // a formula's text result, an error code, a date in ISO form
+        }
+      } else if (xml.name() == QStringLiteral("is")) {
+        value = readStringItem(xml);
+      } else {
+        xml.skipCurrentElement();  // a formula: its cached result in <v> is what counts
+      }
+    } else if (xml.isEndElement() && xml.name() == QStringLiteral("c")) {
+      break;
+    }
+  }
+  if (value) {
+    if (row.size() <= column) row.resize(column + 1);
+    row[column] = value;
+  }
+  ++column;
+}
+
+SpreadsheetTable readSheet(Archive& archive, const QString& part, const QString& name, const QStringList& shared,
+                           int maxRows) {
+  SpreadsheetTable table{name, {}};
+  QXmlStreamReader xml(archive.required(part));
+  int rowIndex = -1;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QStringLiteral("row")) continue;
+    const QString reference = attribute(xml, "r");
+    if (reference.isEmpty()) {
+      ++rowIndex;
+    } else {
+      bool ok = false;
+      rowIndex = reference.toInt(&ok) - 1;
+      if (!ok || rowIndex < 0) fail(QStringLiteral("bad row reference ") + reference);
+    }
+    if (rowIndex >= maxRows) fail(QStringLiteral("the sheet has more than %1 rows").arg(maxRows));
+    QList<std::optional<QString>> row;
+    int column = 0;
+    while (!xml.atEnd()) {
+      xml.readNext();
+      if (xml.isStartElement() && xml.name() == QStringLiteral("c"))
+        readCell(xml, shared, row, column);
+      else if (xml.isEndElement() && xml.name() == QStringLiteral("row"))
+        break;
+    }
+    if (row.isEmpty()) continue;
+    if (table.rows.size() <= rowIndex) table.rows.resize(rowIndex + 1);
+    table.rows[rowIndex] = std::move(row);
+  }
+  checkXml(xml, part);
+  return table;
+}
+
+QHash<QString, QString> readProperties(Archive& archive, const QString& name) {
+  QHash<QString, QString> properties;
+  const std::optional<QByteArray> data = archive.part(name);
+  if (!data) return properties;
+  QXmlStreamReader xml(*data);
+  QString current;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement()) continue;
+    if (xml.name() == QStringLiteral("property"))
+      current = attribute(xml, "name");
+    else if (!current.isEmpty())
+      properties.insert(std::exchange(current, QString()), xml.readElementText());
+  }
+  checkXml(xml, name);
+  return properties;
+}
+
+}  // namespace
+
+SpreadsheetBook readSpreadsheet(const QByteArray& bytes, const SpreadsheetLimits& limits) {
+  if (bytes.size() > limits.archiveBytes) fail(QStringLiteral("the file is larger than its limit"));
+  // The old binary format and encrypted workbooks are both compound files, not zip archives.
+  if (bytes.startsWith("\xD0\xCF\x11\xE0")) fail(QStringLiteral("a compound file (old format or encrypted)"));
+  Archive archive(bytes, limits.unpackedBytes);
+  const QHash<QString, Relationship> root = readRelationships(archive, QString());
+  const QString workbookPart = targetOfType(root, u"/officeDocument").value_or(QStringLiteral("xl/workbook.xml"));
+  const std::optional<QByteArray> workbookData = archive.part(workbookPart);
+  if (!workbookData) fail(QStringLiteral("no workbook part (not an xlsx file)"));
+
+  const QHash<QString, Relationship> links = readRelationships(archive, workbookPart);
+  QStringList shared;
+  if (const std::optional<QString> strings = targetOfType(links, u"/sharedStrings"))
+    shared = readSharedStrings(archive, *strings);
+
+  SpreadsheetBook book;
+  if (const std::optional<QString> custom = targetOfType(root, u"/custom-properties"))
+    book.properties = readProperties(archive, *custom);
+
+  QXmlStreamReader xml(*workbookData);
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (!xml.isStartElement() || xml.name() != QStringLiteral("sheet")) continue;
+    QString id;
+    for (const QXmlStreamAttribute& each : xml.attributes())
+      if (each.namespaceUri() == kRelationshipsNamespace && each.name() == QStringLiteral("id"))
+        id = each.value().toString();
+    const auto link = links.constFind(id);
+    // A sheet whose part cannot be found (a chart sheet's target, a broken link) is passed over.
+    if (link == links.cend() || !link->type.endsWith(QStringLiteral("/worksheet"))) continue;
+    if (!archive.part(link->target)) continue;
+    book.sheets << readSheet(archive, link->target, attribute(xml, "name"), shared, limits.rows);
+  }
+  checkXml(xml, workbookPart);
+  return book;
+}
