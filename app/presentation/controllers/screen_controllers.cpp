@@ -4,7 +4,7 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
-#include "presentation/controllers/dashboard_controller.h"
+#include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/controllers/finance_controller.h"
 #include "presentation/controllers/people_controller.h"
 #include "presentation/frame/main_controller.h"
