@@ -4,9 +4,10 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
-#include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/controllers/finance_controller.h"
 #include "presentation/controllers/people_controller.h"
+#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
@@ -37,9 +38,9 @@ struct ControllerList {
   static void removeAll() { (ServiceLocator::remove<Controllers>(), ...); }
 };
 
-using ScreenControllers =
-    ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts, FinanceController,
-                   InventoryController, SalesController, DashboardController, CategoryController, WarehouseController>;
+using ScreenControllers = ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts,
+                                         FinanceController, InventoryController, SalesController, DashboardController,
+                                         AnalyticsController, CategoryController, WarehouseController>;
 }  // namespace
 
 void registerScreenControllers() {

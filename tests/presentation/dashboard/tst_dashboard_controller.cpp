@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "data/database/sqlite_connection.h"
 #include "platform/key_value_store.h"
+#include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "repository_fixture.h"
 #include "services/remote/shared_settings_service.h"
@@ -97,7 +98,7 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
   }
 
   // Stored total 90, profit 20; once the first line went back, what remains earns 10 less its discount share of 4,
-  // and the overview and today's snapshot agree on 6.
+  // and the overview, today's snapshot and the analytics agree on 6.
   void theWorkedExampleAgreesBeforeAndAfterAPartialReturn() {
     const SaleModel sale = sellExample();
     QCOMPARE(sale.total, 90.0);
@@ -113,6 +114,10 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(dashboard().salesProfit(), 6.0);
     QCOMPARE(dashboard().summaryNetSales(), 36.0);
     QCOMPARE(dashboard().summaryNetProfit(), 6.0);
+    AnalyticsController analytics(AnalyticsServices{.repository = *repo});
+    awaitTask(analytics.setPresetDateRange("this_month"));
+    QCOMPARE(analytics.salesProfit(), 6.0);
+    QCOMPARE(analytics.totalSales(), 36.0);
   }
 
   // A return counts on the day it happens: made and returned today nets nothing; last month's sale returned today

@@ -1,0 +1,172 @@
+#include "presentation/dashboard/analytics_controller.h"
+
+#include <QElapsedTimer>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/dashboard/reload_gate.h"
+#include "presentation/dashboard/report_documents.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+AnalyticsServices servicesFromLocator() {
+  return AnalyticsServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+  };
+}
+
+}  // namespace
+
+AnalyticsController::AnalyticsController(AnalyticsServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_currency(services.currency),
+      m_documents(services.documents),
+      m_gate(new ReloadGate(
+          kRefreshDelay, [this] { return load(); }, lcUi(), this)),
+      m_period(AnalyticsPeriod::ofPreset(AnalyticsPeriod::kAll, Clock::now().date())) {
+  if (m_currency)
+    connect(m_currency, &CurrencyService::currencyChanged, this, &AnalyticsController::currencySymbolChanged);
+}
+
+AnalyticsController::AnalyticsController(QObject* parent) : AnalyticsController(servicesFromLocator(), parent) {}
+
+AnalyticsController::~AnalyticsController() = default;
+
+void AnalyticsController::onInit() {
+  detach(loadAllReports(), lcUi(), QStringLiteral("AnalyticsController loadAllReports"));
+  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items"), QStringLiteral("purchases"),
+            QStringLiteral("purchase_items"), QStringLiteral("products"), QStringLiteral("persons"),
+            QStringLiteral("expenses"), QStringLiteral("vault_transactions")},
+           [this] { scheduleRefresh(); });
+}
+
+void AnalyticsController::onClose() {
+  m_gate->cancel();
+}
+
+QString AnalyticsController::currencySymbol() const {
+  return m_currency ? m_currency->currencySymbol() : QString();
+}
+
+int AnalyticsController::loads() const {
+  return m_gate->runs();
+}
+
+QCoro::Task<> AnalyticsController::loadAllReports() {
+  return m_gate->runNow();
+}
+
+void AnalyticsController::scheduleRefresh() {
+  m_gate->schedule();
+}
+
+QCoro::Task<> AnalyticsController::usePeriod(AnalyticsPeriod period) {
+  m_period = std::move(period);
+  emit periodChanged();
+  return loadAllReports();
+}
+
+QCoro::Task<> AnalyticsController::setPresetDateRange(QString preset) {
+  return usePeriod(AnalyticsPeriod::ofPreset(preset, Clock::now().date()));
+}
+
+QCoro::Task<> AnalyticsController::pickMonth(int year, int month) {
+  return usePeriod(AnalyticsPeriod::month(year, month));
+}
+
+QCoro::Task<> AnalyticsController::pickYear(int year) {
+  return usePeriod(AnalyticsPeriod::year(year));
+}
+
+QCoro::Task<> AnalyticsController::pickRange(QDate first, QDate last) {
+  return usePeriod(AnalyticsPeriod::range(first, last));
+}
+
+void AnalyticsController::choosePreset(const QString& preset) {
+  detach(setPresetDateRange(preset), lcUi(), QStringLiteral("AnalyticsController setPresetDateRange"));
+}
+
+void AnalyticsController::chooseMonth(int year, int month) {
+  detach(pickMonth(year, month), lcUi(), QStringLiteral("AnalyticsController pickMonth"));
+}
+
+void AnalyticsController::chooseYear(int year) {
+  detach(pickYear(year), lcUi(), QStringLiteral("AnalyticsController pickYear"));
+}
+
+void AnalyticsController::chooseRange(QDate first, QDate last) {
+  detach(pickRange(first, last), lcUi(), QStringLiteral("AnalyticsController pickRange"));
+}
+
+void AnalyticsController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit isLoadingChanged();
+}
+
+QCoro::Task<> AnalyticsController::load() {
+  QPointer<AnalyticsController> self(this);
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const QDateTime now = Clock::now();
+  const AnalyticsPeriod period = m_period.at(now.date());
+  if (!(period == m_period)) {
+    m_period = period;
+    emit periodChanged();
+  }
+  if (!m_hasLoadedOnce) setLoading(true);
+  try {
+    const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
+    QStringList ids;
+    for (const SaleModel& sale : sales) {
+      const bool touches =
+          period.period.contains(sale.date) || (sale.returnedAt && period.period.contains(*sale.returnedAt));
+      if (sale.id && !sale.isQuotation && touches) ids << *sale.id;
+    }
+    const SaleLines lines = co_await m_repository.getMultiSaleItems(ids);
+    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases();
+    const QList<ProductModel> products = co_await m_repository.getProducts();
+    const QList<PersonModel> persons = co_await m_repository.getPersons();
+    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
+    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
+    if (!self) co_return;
+    AnalyticsFigures figures;
+    figures.countSales(sales, lines, period.period);
+    figures.countPurchases(purchases, period.period);
+    figures.countStock(products, m_settings ? m_settings->lowStockThreshold() : 0, now);
+    figures.countSupplierDebts(persons);
+    figures.countMoney(expenses, rows, period.period);
+    m_figures = std::move(figures);
+    emit figuresChanged();
+    m_hasLoadedOnce = true;
+    qCDebug(lcUi).noquote() << "[AnalyticsController] Reports loaded in" << elapsed.elapsed() << "ms";
+  } catch (const std::exception& error) {
+    if (self) qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading reports:" << error.what();
+  }
+  if (self) setLoading(false);
+}
+
+QCoro::Task<> AnalyticsController::exportAnalyticsReport() {
+  if (!m_documents) co_return;
+  QPointer<AnalyticsController> self(this);
+  try {
+    co_await m_documents->showAnalyticsReport(m_period.label(), m_figures);
+  } catch (const std::exception& error) {
+    if (!self) co_return;
+    qCWarning(lcUi).noquote() << "[AnalyticsController] Error exporting the analytics report:" << error.what();
+    emit messageShown(QStringLiteral("خطأ في التصدير"), QStringLiteral("تعذر إنشاء ملف التقرير: ") + error.what());
+  }
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QString>
+
+#include "presentation/dashboard/analytics_figures.h"
+
+// The documents the owner's figures are handed to: the document service lays them out and opens their preview. The
+// controllers take this interface, so a test records what they hand over.
+class ReportDocuments {
+ public:
+  virtual ~ReportDocuments() = default;
+  virtual QCoro::Task<> showAnalyticsReport(QString periodLabel, AnalyticsFigures figures) = 0;
+};
