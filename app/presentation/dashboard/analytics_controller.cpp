@@ -131,6 +131,7 @@ QCoro::Task<> AnalyticsController::load() {
   try {
     const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
     QStringList ids;
+    // The lines of the sales made in the period and of those that went back in it.
     for (const SaleModel& sale : sales) {
       const bool touches =
           period.period.contains(sale.date) || (sale.returnedAt && period.period.contains(*sale.returnedAt));
@@ -152,6 +153,12 @@ QCoro::Task<> AnalyticsController::load() {
     m_figures = std::move(figures);
     emit figuresChanged();
     m_hasLoadedOnce = true;
+    // The sources and the task named, not temporaries of the await expression or of the call, which GCC 12
+    // destroys twice.
+    SupplierSalesAnalysis::Sources sources{sales, lines, products, persons, purchases, {}};
+    QCoro::Task<> suppliers = analyseSuppliers(std::move(sources), period.period);
+    co_await std::move(suppliers);
+    if (!self) co_return;
     qCDebug(lcUi).noquote() << "[AnalyticsController] Reports loaded in" << elapsed.elapsed() << "ms";
   } catch (const std::exception& error) {
     if (self) qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading reports:" << error.what();
@@ -167,6 +174,107 @@ QCoro::Task<> AnalyticsController::exportAnalyticsReport() {
   } catch (const std::exception& error) {
     if (!self) co_return;
     qCWarning(lcUi).noquote() << "[AnalyticsController] Error exporting the analytics report:" << error.what();
+    emit messageShown(QStringLiteral("خطأ في التصدير"), QStringLiteral("تعذر إنشاء ملف التقرير: ") + error.what());
+  }
+}
+
+void AnalyticsController::setSupplierSearchQuery(const QString& query) {
+  if (m_supplierQuery == query) return;
+  m_supplierQuery = query;
+  emit supplierViewChanged();
+}
+
+void AnalyticsController::setSupplierSortOption(const QString& option) {
+  if (m_supplierSort == option) return;
+  m_supplierSort = option;
+  emit supplierViewChanged();
+}
+
+QList<SupplierSalesReportGroup> AnalyticsController::filteredSupplierSalesGroups() const {
+  return SupplierSalesAnalysis::filtered(m_supplierGroups, m_supplierQuery, m_supplierSort);
+}
+
+QVariantList AnalyticsController::filteredSupplierSalesGroupsForView() const {
+  return SupplierSalesAnalysis::toVariantList(filteredSupplierSalesGroups());
+}
+
+double AnalyticsController::totalSupplierReportQuantity() const {
+  double total = 0;
+  for (const SupplierSalesReportGroup& group : m_supplierGroups) total += group.totalQuantity();
+  return total;
+}
+
+double AnalyticsController::totalSupplierReportSales() const {
+  double total = 0;
+  for (const SupplierSalesReportGroup& group : m_supplierGroups) total += group.totalSales();
+  return total;
+}
+
+double AnalyticsController::totalSupplierReportProfit() const {
+  double total = 0;
+  for (const SupplierSalesReportGroup& group : m_supplierGroups) total += group.totalProfit();
+  return total;
+}
+
+QString AnalyticsController::topProfitableSupplierName() const {
+  return SupplierSalesAnalysis::topProfitableSupplierName(m_supplierGroups);
+}
+
+void AnalyticsController::setSupplierGroups(QList<SupplierSalesReportGroup> groups) {
+  m_supplierGroups = std::move(groups);
+  emit supplierViewChanged();
+}
+
+QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
+  QPointer<AnalyticsController> self(this);
+  const Period period = m_period.at(Clock::now().date()).period;
+  try {
+    SupplierSalesAnalysis::Sources sources;
+    sources.sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
+    QStringList ids;
+    for (const SaleModel& sale : sources.sales)
+      if (sale.id && period.contains(sale.date)) ids << *sale.id;
+    sources.saleLines = co_await m_repository.getMultiSaleItems(ids);
+    sources.products = co_await m_repository.getProducts();
+    sources.persons = co_await m_repository.getPersons();
+    sources.purchases = co_await m_repository.getPurchases();
+    if (!self) co_return;
+    QCoro::Task<> analysis = analyseSuppliers(std::move(sources), period);
+    co_await std::move(analysis);
+  } catch (const std::exception& error) {
+    if (self)
+      qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading supplier sales and profits:" << error.what();
+  }
+}
+
+QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sources sources, Period period) {
+  QPointer<AnalyticsController> self(this);
+  const quint64 round = ++m_supplierRound;
+  if (m_supplierRuns++ == 0) emit isLoadingSupplierReportChanged();
+  try {
+    QStringList ids;
+    for (const PurchaseModel& purchase : sources.purchases)
+      if (purchase.id && !purchase.isReturn && purchase.supplierId && !purchase.supplierId->trimmed().isEmpty())
+        ids << *purchase.id;
+    sources.purchaseLines = co_await m_repository.getMultiPurchaseItems(ids);
+    if (self && round == m_supplierRound) setSupplierGroups(SupplierSalesAnalysis::build(sources, period));
+  } catch (const std::exception& error) {
+    if (self)
+      qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading supplier sales and profits:" << error.what();
+  }
+  if (self && --m_supplierRuns == 0) emit isLoadingSupplierReportChanged();
+}
+
+QCoro::Task<> AnalyticsController::exportSupplierSalesReportPdf() {
+  if (!m_documents) co_return;
+  QPointer<AnalyticsController> self(this);
+  try {
+    co_await m_documents->showSupplierSalesProfitReport(m_period.label(), filteredSupplierSalesGroups(),
+                                                        totalSupplierReportProfit(), totalSupplierReportQuantity(),
+                                                        totalSupplierReportSales());
+  } catch (const std::exception& error) {
+    if (!self) co_return;
+    qCWarning(lcUi).noquote() << "[AnalyticsController] Error exporting supplier sales report PDF:" << error.what();
     emit messageShown(QStringLiteral("خطأ في التصدير"), QStringLiteral("تعذر إنشاء ملف التقرير: ") + error.what());
   }
 }

@@ -9,6 +9,7 @@
 #include "app_export.h"
 #include "presentation/dashboard/analytics_figures.h"
 #include "presentation/dashboard/analytics_period.h"
+#include "presentation/dashboard/supplier_sales_analysis.h"
 #include "presentation/frame/screen_controller.h"
 
 class CurrencyService;
@@ -62,6 +63,16 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   Q_PROPERTY(bool showAllExpenseCategories MEMBER m_showAllExpenseCategories NOTIFY switchesChanged)
   Q_PROPERTY(bool showAllAlertItems MEMBER m_showAllAlertItems NOTIFY switchesChanged)
   Q_PROPERTY(QString currencySymbol READ currencySymbol NOTIFY currencySymbolChanged)
+  Q_PROPERTY(bool isLoadingSupplierReport READ isLoadingSupplierReport NOTIFY isLoadingSupplierReportChanged)
+  Q_PROPERTY(
+      QString supplierSearchQuery READ supplierSearchQuery WRITE setSupplierSearchQuery NOTIFY supplierViewChanged)
+  Q_PROPERTY(QString supplierSortOption READ supplierSortOption WRITE setSupplierSortOption NOTIFY supplierViewChanged)
+  Q_PROPERTY(
+      QVariantList filteredSupplierSalesGroups READ filteredSupplierSalesGroupsForView NOTIFY supplierViewChanged)
+  Q_PROPERTY(double totalSupplierReportQuantity READ totalSupplierReportQuantity NOTIFY supplierViewChanged)
+  Q_PROPERTY(double totalSupplierReportSales READ totalSupplierReportSales NOTIFY supplierViewChanged)
+  Q_PROPERTY(double totalSupplierReportProfit READ totalSupplierReportProfit NOTIFY supplierViewChanged)
+  Q_PROPERTY(QString topProfitableSupplierName READ topProfitableSupplierName NOTIFY supplierViewChanged)
 
  public:
   static constexpr std::chrono::milliseconds kRefreshDelay{400};
@@ -102,6 +113,25 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   QVariantList expensesByCategory() const { return toVariantList(m_figures.expensesByCategory); }
   QString currencySymbol() const;
 
+  // The supplier analysis of the period, as the last run left it, and the view of it the search and sort choose.
+  const QList<SupplierSalesReportGroup>& supplierSalesGroups() const { return m_supplierGroups; }
+  bool isLoadingSupplierReport() const { return m_supplierRuns > 0; }
+  QString supplierSearchQuery() const { return m_supplierQuery; }
+  void setSupplierSearchQuery(const QString& query);
+  QString supplierSortOption() const { return m_supplierSort; }
+  void setSupplierSortOption(const QString& option);
+  QList<SupplierSalesReportGroup> filteredSupplierSalesGroups() const;
+  QVariantList filteredSupplierSalesGroupsForView() const;
+  // Totals of all groups, whatever the search.
+  double totalSupplierReportQuantity() const;
+  double totalSupplierReportSales() const;
+  double totalSupplierReportProfit() const;
+  QString topProfitableSupplierName() const;
+  // The analysis alone, for the supplier report's screen; a failure is logged and leaves the groups as they were.
+  QCoro::Task<> loadSupplierSalesAndProfits();
+  // Hands the groups listed and the totals of all groups to the supplier sales and profit document.
+  QCoro::Task<> exportSupplierSalesReportPdf();
+
   // Reads every figure of the current period (a clock preset is worked out again first). A call during a running
   // load runs once more after it.
   QCoro::Task<> loadAllReports();
@@ -127,9 +157,14 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   void switchesChanged();
   void currencySymbolChanged();
   void messageShown(const QString& title, const QString& message);
+  void isLoadingSupplierReportChanged();
+  void supplierViewChanged();
 
  private:
   QCoro::Task<> load();
+  // Reads the purchases' lines and builds the groups; the other sources are read by the caller.
+  QCoro::Task<> analyseSuppliers(SupplierSalesAnalysis::Sources sources, Period period);
+  void setSupplierGroups(QList<SupplierSalesReportGroup> groups);
   QCoro::Task<> usePeriod(AnalyticsPeriod period);
   void setLoading(bool loading);
 
@@ -145,4 +180,9 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   bool m_showAllStockCategories = false;
   bool m_showAllExpenseCategories = false;
   bool m_showAllAlertItems = false;
+  QList<SupplierSalesReportGroup> m_supplierGroups;
+  QString m_supplierQuery;
+  QString m_supplierSort = SupplierSalesAnalysis::kProfitDesc;
+  int m_supplierRuns = 0;  // analyses running; runs may overlap, the last to end leaves its groups
+  quint64 m_supplierRound = 0;
 };

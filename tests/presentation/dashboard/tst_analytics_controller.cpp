@@ -33,13 +33,59 @@ QJsonObject saleLine(const QString& id, const QString& saleId, const QString& pr
           {"cost_price", cost}, {"quantity", quantity}, {"returned_quantity", returned}};
 }
 
+QJsonObject product(const QString& id, double cost, std::optional<QString> supplier = std::nullopt,
+                    const QString& barcode = {}, int factor = 1) {
+  QJsonObject product{{"id", id},
+                      {"name", id},
+                      {"price", 10},
+                      {"cost_price", cost},
+                      {"stock", 5},
+                      {"barcode", barcode},
+                      {"conversion_factor", factor}};
+  if (supplier) product["supplier_id"] = *supplier;
+  return product;
+}
+
+QJsonObject purchase(const QString& id, const QString& supplier, const QDateTime& date) {
+  return {{"id", id}, {"supplier_id", supplier}, {"total", 1}, {"payment_type", "cash"}, {"date", stamp(date)}};
+}
+
+QJsonObject purchaseLine(const QString& id, const QString& purchaseId, const QString& product, double cost,
+                         bool carton = false, int factor = 1) {
+  return {{"id", id},
+          {"purchase_id", purchaseId},
+          {"product_id", product},
+          {"product_name", product},
+          {"cost_price", cost},
+          {"quantity", 1},
+          {"is_sub_unit", carton},
+          {"conversion_factor", factor}};
+}
+
+QStringList names(const QList<SupplierSalesReportGroup>& groups) {
+  QStringList names;
+  for (const SupplierSalesReportGroup& group : groups) names << group.supplierName;
+  return names;
+}
+
 QJsonObject vaultRow(const QString& id, const QString& type, double amount, const QDateTime& date) {
   return {{"id", id}, {"type", type}, {"amount", amount}, {"title", type}, {"date", stamp(date)}};
 }
 
 struct RecordedDocuments : ReportDocuments {
+  struct SupplierReport {
+    QString label;
+    QList<SupplierSalesReportGroup> groups;
+    double profit, quantity, sales;
+  };
   QStringList labels;
   QList<AnalyticsFigures> analytics;
+  QList<SupplierReport> supplierReports;
+  QCoro::Task<> showSupplierSalesProfitReport(QString periodLabel, QList<SupplierSalesReportGroup> groups,
+                                              double totalProfit, double totalQuantity, double totalSales) override {
+    supplierReports << SupplierReport{periodLabel, groups, totalProfit, totalQuantity, totalSales};
+    co_return;
+  }
   QCoro::Task<> showAnalyticsReport(QString periodLabel, AnalyticsFigures figures) override {
     labels << periodLabel;
     analytics << figures;
@@ -219,6 +265,90 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(*analytics().figures().nearExpiryProducts[0].id, QStringLiteral("milk"));
     QCOMPARE(analytics().figures().expensesByCategory, (RankedAmounts{{"bills", 500}, {"rent", 300}}));
     QCOMPARE(analytics().netProfitAmount(), -800.0);
+  }
+
+  // A product naming its supplier stays with it whoever sold it last; one naming none goes to its newest supplier;
+  // one never bought goes to the group without supplier, listed last; a supplier no person has is unregistered.
+  void productsAreAttributedToTheirSupplier() {
+    seed("persons", {{{"id", "S"}, {"name", "Sami"}, {"type", "supplier"}, {"phone", "0100"}},
+                     {{"id", "T"}, {"name", "Tarek"}, {"type", "supplier"}}});
+    seed("products", {product("named", 1, QString("S")), product("bought", 1), product("loose", 1),
+                      product("ghost", 1, QString("X"))});
+    seed("purchases", {purchase("old", "S", at(2024, 1, 1)), purchase("new", "T", at(2024, 2, 1))});
+    seed("purchase_items", {purchaseLine("o1", "old", "bought", 1), purchaseLine("n1", "new", "bought", 1),
+                            purchaseLine("n2", "new", "named", 1)});
+    seed("sales", {sale("s1", 0, "cash", 0, at(2024, 3, 10))});
+    seed("sale_items", {saleLine("l1", "s1", "named", 10, 1, 5), saleLine("l2", "s1", "bought", 10, 1, 1),
+                        saleLine("l3", "s1", "loose", 10, 1, 9), saleLine("l4", "s1", "ghost", 10, 1, 2)});
+    awaitTask(analytics().pickMonth(2024, 3));
+    const QList<SupplierSalesReportGroup>& groups = analytics().supplierSalesGroups();
+    QCOMPARE(names(groups), (QStringList{"Sami", "مورد غير مسجل", "Tarek", "أصناف عامة (بدون مورد)"}));
+    QCOMPARE(groups[0].supplierPhone, std::optional<QString>("0100"));
+    QCOMPARE(groups[2].items[0].name, QStringLiteral("bought"));
+    QCOMPARE(analytics().topProfitableSupplierName(), QStringLiteral("Sami"));
+  }
+
+  // The cost of a line: its own, else the product's, else the newest purchase's converted to the unit sold, else
+  // none (all of the sale is profit).
+  void costsFallBackInOrder_data() {
+    QTest::addColumn<double>("lineCost");
+    QTest::addColumn<double>("productCost");
+    QTest::addColumn<bool>("bought");
+    QTest::addColumn<bool>("soldInCartons");
+    QTest::addColumn<double>("profit");
+    // Two lines' worth: quantity 2 at price 10 (a carton of 6 when sold in cartons).
+    QTest::newRow("the line's") << 4.0 << 3.0 << true << false << 12.0;
+    QTest::newRow("the product's") << 0.0 << 3.0 << true << false << 14.0;
+    QTest::newRow("the newest purchase's") << 0.0 << 0.0 << true << false << 16.0;
+    QTest::newRow("the newest purchase's, by the carton") << 0.0 << 0.0 << true << true << 20.0 - 12 * 2.0;
+    QTest::newRow("none") << 0.0 << 0.0 << false << false << 20.0;
+  }
+
+  void costsFallBackInOrder() {
+    QFETCH(double, lineCost);
+    QFETCH(double, productCost);
+    QFETCH(bool, bought);
+    QFETCH(bool, soldInCartons);
+    QFETCH(double, profit);
+    seed("products", {product("tea", productCost, std::nullopt, {}, 6)});
+    if (bought) {
+      // An older purchase at 5 a piece, the newest at 12 a carton of 6: 2 a piece.
+      seed("purchases", {purchase("p1", "S", at(2024, 1, 1)), purchase("p2", "S", at(2024, 2, 1))});
+      seed("purchase_items", {purchaseLine("a", "p1", "tea", 5), purchaseLine("b", "p2", "tea", 12, true, 6)});
+    }
+    seed("sales", {sale("s1", 20, "cash", 20, at(2024, 3, 10))});
+    QJsonObject line = saleLine("l1", "s1", "tea", 10, lineCost, 2);
+    line["is_sub_unit"] = soldInCartons;
+    line["conversion_factor"] = 6;
+    seed("sale_items", {line});
+    awaitTask(analytics().pickMonth(2024, 3));
+    QCOMPARE(analytics().supplierSalesGroups().size(), 1);
+    QCOMPARE(analytics().totalSupplierReportProfit(), profit);
+    QCOMPARE(analytics().totalSupplierReportQuantity(), soldInCartons ? 12.0 : 2.0);
+  }
+
+  // A search for "12" keeps the group one of whose items has the barcode 5012, with all its items; the document
+  // lists the matching groups and prints the totals of all.
+  void theSearchNarrowsTheListButNotTheTotals() {
+    seed("persons", {{{"id", "S"}, {"name", "Sami"}, {"type", "supplier"}},
+                     {{"id", "T"}, {"name", "Tarek"}, {"type", "supplier"}}});
+    seed("products", {product("tea", 1, QString("S"), "5012"), product("rice", 1, QString("S"), "7000"),
+                      product("salt", 1, QString("T"), "8000")});
+    seed("sales", {sale("s1", 0, "cash", 0, at(2024, 3, 10))});
+    seed("sale_items", {saleLine("l1", "s1", "tea", 10, 1, 1), saleLine("l2", "s1", "rice", 10, 1, 1),
+                        saleLine("l3", "s1", "salt", 10, 1, 1)});
+    awaitTask(analytics().pickMonth(2024, 3));
+    analytics().setSupplierSearchQuery(" 12 ");
+    const QList<SupplierSalesReportGroup> shown = analytics().filteredSupplierSalesGroups();
+    QCOMPARE(names(shown), QStringList{"Sami"});
+    QCOMPARE(shown[0].items.size(), 2);
+    awaitTask(analytics().exportSupplierSalesReportPdf());
+    QCOMPARE(m_documents.supplierReports.size(), 1);
+    QCOMPARE(m_documents.supplierReports[0].label, QStringLiteral("شهر 3/2024"));
+    QCOMPARE(names(m_documents.supplierReports[0].groups), QStringList{"Sami"});
+    QCOMPARE(m_documents.supplierReports[0].sales, 30.0);
+    QCOMPARE(m_documents.supplierReports[0].profit, 27.0);
+    QCOMPARE(m_documents.supplierReports[0].quantity, 3.0);
   }
 
   // The document gets the period's label and the figures on screen.
