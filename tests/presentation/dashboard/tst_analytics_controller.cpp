@@ -86,6 +86,7 @@ struct RecordedDocuments : ReportDocuments {
     supplierReports << SupplierReport{periodLabel, groups, totalProfit, totalQuantity, totalSales};
     co_return;
   }
+  QCoro::Task<> showDailySummaryReport(DailyJournalDay) override { co_return; }
   QCoro::Task<> showAnalyticsReport(QString periodLabel, AnalyticsFigures figures) override {
     labels << periodLabel;
     analytics << figures;
