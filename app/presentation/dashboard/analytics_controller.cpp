@@ -119,6 +119,8 @@ void AnalyticsController::setLoading(bool loading) {
 
 QCoro::Task<> AnalyticsController::load() {
   QPointer<AnalyticsController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   QElapsedTimer elapsed;
   elapsed.start();
   const QDateTime now = Clock::now();
@@ -129,7 +131,7 @@ QCoro::Task<> AnalyticsController::load() {
   }
   if (!m_hasLoadedOnce) setLoading(true);
   try {
-    const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
+    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
     QStringList ids;
     // The lines of the sales made in the period and of those that went back in it.
     for (const SaleModel& sale : sales) {
@@ -137,12 +139,12 @@ QCoro::Task<> AnalyticsController::load() {
           period.period.contains(sale.date) || (sale.returnedAt && period.period.contains(*sale.returnedAt));
       if (sale.id && !sale.isQuotation && touches) ids << *sale.id;
     }
-    const SaleLines lines = co_await m_repository.getMultiSaleItems(ids);
-    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases();
-    const QList<ProductModel> products = co_await m_repository.getProducts();
-    const QList<PersonModel> persons = co_await m_repository.getPersons();
-    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
+    const SaleLines lines = co_await repository.getMultiSaleItems(ids);
+    const QList<PurchaseModel> purchases = co_await repository.getPurchases();
+    const QList<ProductModel> products = co_await repository.getProducts();
+    const QList<PersonModel> persons = co_await repository.getPersons();
+    const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+    const QList<VaultTransactionModel> rows = co_await repository.getTransactions();
     if (!self) co_return;
     AnalyticsFigures figures;
     figures.countSales(sales, lines, period.period);
@@ -227,17 +229,19 @@ void AnalyticsController::setSupplierGroups(QList<SupplierSalesReportGroup> grou
 
 QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
   QPointer<AnalyticsController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   const Period period = m_period.at(Clock::now().date()).period;
   try {
     SupplierSalesAnalysis::Sources sources;
-    sources.sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
+    sources.sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
     QStringList ids;
     for (const SaleModel& sale : sources.sales)
       if (sale.id && period.contains(sale.date)) ids << *sale.id;
-    sources.saleLines = co_await m_repository.getMultiSaleItems(ids);
-    sources.products = co_await m_repository.getProducts();
-    sources.persons = co_await m_repository.getPersons();
-    sources.purchases = co_await m_repository.getPurchases();
+    sources.saleLines = co_await repository.getMultiSaleItems(ids);
+    sources.products = co_await repository.getProducts();
+    sources.persons = co_await repository.getPersons();
+    sources.purchases = co_await repository.getPurchases();
     if (!self) co_return;
     QCoro::Task<> analysis = analyseSuppliers(std::move(sources), period);
     co_await std::move(analysis);
@@ -249,6 +253,8 @@ QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
 
 QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sources sources, Period period) {
   QPointer<AnalyticsController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   const quint64 round = ++m_supplierRound;
   if (m_supplierRuns++ == 0) emit isLoadingSupplierReportChanged();
   try {
@@ -256,7 +262,7 @@ QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sourc
     for (const PurchaseModel& purchase : sources.purchases)
       if (purchase.id && !purchase.isReturn && purchase.supplierId && !purchase.supplierId->trimmed().isEmpty())
         ids << *purchase.id;
-    sources.purchaseLines = co_await m_repository.getMultiPurchaseItems(ids);
+    sources.purchaseLines = co_await repository.getMultiPurchaseItems(ids);
     if (self && round == m_supplierRound) setSupplierGroups(SupplierSalesAnalysis::build(sources, period));
   } catch (const std::exception& error) {
     if (self)

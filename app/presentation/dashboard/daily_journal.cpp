@@ -147,21 +147,23 @@ bool DailyJournal::isToday() const {
 
 QCoro::Task<> DailyJournal::load() {
   QPointer<DailyJournal> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   const QDate day = m_selected;
   const quint64 round = ++m_round;
   if (m_loads++ == 0) emit isLoadingChanged();
   try {
-    const QList<PersonModel> persons = co_await m_repository.getPersons();
-    const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
+    const QList<PersonModel> persons = co_await repository.getPersons();
+    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
     const Period period = Periods::day(day);
     QStringList ids;
     for (const SaleModel& sale : sales)
       if (sale.id && (period.contains(sale.date) || (sale.returnedAt && period.contains(*sale.returnedAt))))
         ids << *sale.id;
-    const SaleLines lines = co_await m_repository.getMultiSaleItems(ids);
-    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases();
-    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
+    const SaleLines lines = co_await repository.getMultiSaleItems(ids);
+    const QList<PurchaseModel> purchases = co_await repository.getPurchases();
+    const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+    const QList<VaultTransactionModel> rows = co_await repository.getTransactions();
     // A load overtaken by a newer one (the day stepped again) leaves the newer one's day.
     if (self && round == m_round) {
       m_day = DailyJournalDay::of(day, sales, lines, purchases, expenses, rows, persons);

@@ -111,16 +111,18 @@ void DashboardController::setLoading(bool loading) {
 
 QCoro::Task<> DashboardController::fetch(bool showLoading) {
   QPointer<DashboardController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   QElapsedTimer elapsed;
   elapsed.start();
   if (showLoading && !m_hasLoadedOnce) setLoading(true);
   const quint64 round = ++m_summaryRound;
   try {
-    const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
-    const QList<PersonModel> suppliers = co_await m_repository.getPersons(VaultLedger::kSupplier);
-    const QList<ProductModel> products = co_await m_repository.getProducts();
-    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
-    const SaleLines lines = co_await m_repository.getMultiSaleItems(saleIds(sales));
+    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+    const QList<PersonModel> suppliers = co_await repository.getPersons(VaultLedger::kSupplier);
+    const QList<ProductModel> products = co_await repository.getProducts();
+    const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+    const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
     if (!self) co_return;
     m_overview = DashboardOverview::of(sales, lines, products, suppliers);
     emit figuresChanged();
@@ -148,10 +150,12 @@ void DashboardController::chooseSummaryPeriod(const QString& period) {
 
 QCoro::Task<> DashboardController::updateSummary() {
   QPointer<DashboardController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
   const quint64 round = ++m_summaryRound;
-  const QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, false);
-  const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
-  const SaleLines lines = co_await m_repository.getMultiSaleItems(saleIds(sales));
+  const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+  const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+  const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
   if (!self || round != m_summaryRound) co_return;
   m_summary =
       DashboardSummary::of(sales, lines, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));

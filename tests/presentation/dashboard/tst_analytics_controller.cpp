@@ -352,6 +352,24 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.supplierReports[0].quantity, 3.0);
   }
 
+  // Three changes 100 ms apart reload once, 400 ms after the third; a chip reloads at once.
+  void changesCoalesceIntoOneReload() {
+    QSignalSpy figures(&analytics(), &AnalyticsController::figuresChanged);
+    for (int change = 0; change < 3; ++change) {
+      analytics().scheduleRefresh();
+      Clock::advance(100);
+      QCoreApplication::processEvents();
+    }
+    Clock::advance(AnalyticsController::kRefreshDelay.count() - 101);
+    QCoreApplication::processEvents();
+    QCOMPARE(analytics().loads(), 0);
+    Clock::advance(1);
+    QTRY_COMPARE(figures.count(), 1);
+    QCOMPARE(analytics().loads(), 1);
+    awaitTask(analytics().setPresetDateRange("today"));
+    QCOMPARE(analytics().loads(), 2);
+  }
+
   // The document gets the period's label and the figures on screen.
   void theReportIsHandedTheFiguresShown() {
     seed("sales", {sale("s1", 10, "cash", 10, at(2024, 3, 15))});

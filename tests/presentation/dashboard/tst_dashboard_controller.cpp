@@ -175,6 +175,51 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(dashboard().supplierDebt(), 300.0);
   }
 
+  // Ten change notices 20 ms apart cost one fetch, 250 ms after the last; none runs before.
+  void aBurstOfChangesCoalescesIntoOneFetch() {
+    QSignalSpy figures(&dashboard(), &DashboardController::figuresChanged);
+    for (int change = 0; change < 10; ++change) {
+      dashboard().scheduleRefresh();
+      Clock::advance(20);
+      QCoreApplication::processEvents();
+    }
+    Clock::advance(DashboardController::kRefreshDelay.count() - 21);
+    QCoreApplication::processEvents();
+    QCOMPARE(dashboard().fetches(), 0);
+    Clock::advance(1);
+    QTRY_COMPARE(figures.count(), 1);
+    QCOMPARE(dashboard().fetches(), 1);
+  }
+
+  // Any number of asks while a fetch runs make exactly one more, kRefreshDelay after it ends; its figures are the
+  // newest.
+  void asksDuringAFetchRunOnceAfterIt() {
+    QCoro::Task<> running = dashboard().fetchStats();
+    awaitTask(dashboard().fetchStats());
+    dashboard().scheduleRefresh();
+    awaitTask(dashboard().fetchStats(false));
+    sellExample();
+    awaitTask(std::move(running));
+    QCOMPARE(dashboard().fetches(), 1);
+    QSignalSpy figures(&dashboard(), &DashboardController::figuresChanged);
+    Clock::advance(DashboardController::kRefreshDelay.count());
+    QTRY_COMPARE(figures.count(), 1);
+    QCOMPARE(dashboard().fetches(), 2);
+    QCOMPARE(dashboard().totalSales(), 90.0);
+    Clock::advance(10 * DashboardController::kRefreshDelay.count());
+    QCoreApplication::processEvents();
+    QCOMPARE(dashboard().fetches(), 2);
+  }
+
+  // Closed, the controller runs no refresh that was pending.
+  void aClosedDashboardIsNotRefreshed() {
+    dashboard().scheduleRefresh();
+    dashboard().onClose();
+    Clock::advance(DashboardController::kRefreshDelay.count());
+    QCoreApplication::processEvents();
+    QCOMPARE(dashboard().fetches(), 0);
+  }
+
   // The period is the shop's preference: stored, then only the snapshot is worked out again.
   void choosingTheMonthKeepsItAndRecomputesTheSnapshot() {
     QJsonObject expense{{"id", "e1"}, {"title", "rent"}, {"amount", 30}, {"category", "rent"}};
