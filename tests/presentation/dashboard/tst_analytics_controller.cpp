@@ -96,6 +96,8 @@ struct RecordedDocuments : ReportDocuments {
 
 }  // namespace
 
+Q_DECLARE_METATYPE(AnalyticsPeriod)
+
 // The analytics of a period on a real store: the presets and their days, each column of the figures, and the
 // document they are handed to.
 class AnalyticsControllerTest : public QObject, public RepositoryFixture {
@@ -379,8 +381,6 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.analytics[0].totalSales, 10.0);
   }
 };
-
-Q_DECLARE_METATYPE(AnalyticsPeriod)
 
 QTEST_MAIN(AnalyticsControllerTest)
 #include "tst_analytics_controller.moc"
