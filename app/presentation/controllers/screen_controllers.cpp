@@ -4,7 +4,8 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
-#include "presentation/controllers/dashboard_controller.h"
+#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/inventory/category_controller.h"
@@ -38,9 +39,10 @@ struct ControllerList {
   static void removeAll() { (ServiceLocator::remove<Controllers>(), ...); }
 };
 
-using ScreenControllers = ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts,
-                                         FinanceController, InventoryController, SalesController, QuotationsController,
-                                         DashboardController, CategoryController, WarehouseController>;
+using ScreenControllers =
+    ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts, FinanceController,
+                   InventoryController, SalesController, QuotationsController, DashboardController, AnalyticsController,
+                   CategoryController, WarehouseController>;
 }  // namespace
 
 void registerScreenControllers() {

@@ -5,12 +5,12 @@
 
 #include "core/logging.h"
 #include "data/models/record_map.h"
-#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/record_lists.h"
 #include "services/repository/sale_repairs.h"
 #include "services/repository/snapshot_backfill.h"
+#include "services/rules/vault_ledger.h"
 
 using namespace RecordLists;
 
@@ -189,31 +189,32 @@ QCoro::Task<QList<PurchaseItemModel>> RepositoryReads::getPurchaseItems(QString 
 
 namespace {
 
-// The lines of several invoices in one pass over the table: invoice id -> its lines in cache order.
+// The lines of several invoices in one pass over the table's typed copies (no map is decoded again): invoice id ->
+// its lines in cache order.
 template <typename Line>
-QHash<QString, QList<Line>> groupLines(const QList<QJsonObject>& documents, const char* invoiceKey,
+QHash<QString, QList<Line>> groupLines(const QList<Line>& lines, QString Line::*invoiceId,
                                        const QStringList& invoiceIds) {
   const QSet<QString> wanted(invoiceIds.cbegin(), invoiceIds.cend());
-  QHash<QString, QList<Line>> lines;
-  for (const QJsonObject& document : documents) {
-    const std::optional<QString> invoiceId = RecordMap::text(document, invoiceKey);
-    if (invoiceId && wanted.contains(*invoiceId)) lines[*invoiceId].append(Line::fromMap(document));
-  }
-  return lines;
+  QHash<QString, QList<Line>> grouped;
+  grouped.reserve(wanted.size());
+  for (const Line& line : lines)
+    if (wanted.contains(line.*invoiceId)) grouped[line.*invoiceId].append(line);
+  return grouped;
 }
 
 }  // namespace
 
 QCoro::Task<QHash<QString, QList<SaleItemModel>>> RepositoryReads::getMultiSaleItems(QStringList saleIds) {
   if (saleIds.isEmpty()) co_return {};
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kSaleItems);
-  co_return groupLines<SaleItemModel>(documents, "sale_id", saleIds);
+  const QList<SaleItemModel> lines = co_await m_localDb.getTypedRecords<SaleItemModel>(CacheTable::kSaleItems, false);
+  co_return groupLines(lines, &SaleItemModel::saleId, saleIds);
 }
 
 QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> RepositoryReads::getMultiPurchaseItems(QStringList purchaseIds) {
   if (purchaseIds.isEmpty()) co_return {};
-  const QList<QJsonObject> documents = co_await m_localDb.getCachedRecords(CacheTable::kPurchaseItems);
-  co_return groupLines<PurchaseItemModel>(documents, "purchase_id", purchaseIds);
+  const QList<PurchaseItemModel> lines =
+      co_await m_localDb.getTypedRecords<PurchaseItemModel>(CacheTable::kPurchaseItems, false);
+  co_return groupLines(lines, &PurchaseItemModel::purchaseId, purchaseIds);
 }
 
 QCoro::Task<QList<ItemMovementModel>> RepositoryReads::getProductMovements(QString productId) {

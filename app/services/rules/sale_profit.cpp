@@ -3,13 +3,56 @@
 #include <algorithm>
 
 #include "core/utils/money.h"
+#include "services/rules/invoice_units.h"
 
-bool SaleProfit::someLineWithoutCost() const {
+namespace SaleProfit {
+
+Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines) {
+  double gross = 0;
+  double net = 0;
+  double soldMargin = 0;
+  double keptMargin = 0;
+  for (const SaleItemModel& line : lines) {
+    const double open = line.quantity - line.returnedQuantity;
+    gross += line.price * line.quantity;
+    soldMargin += (line.price - line.costPrice) * line.quantity;
+    if (open <= 0) continue;
+    net += line.price * open;
+    keptMargin += (line.price - line.costPrice) * open;
+  }
+  // Without lines nothing tells what was sold: the whole discount comes off. With lines all returned, none is left.
+  const double keptDiscount = lines.isEmpty() || net > 0 ? sale.discount : 0;
+  const double soldDiscount = net > 0 && gross > net ? sale.discount * gross / net : keptDiscount;
+
+  Figures figures;
+  figures.soldProfit = soldMargin - soldDiscount;
+  figures.soldValue = sale.total + (gross - net) - (soldDiscount - keptDiscount);
+  if (lines.isEmpty()) figures.soldValue = sale.total;
+  if (!sale.isReturn) {
+    figures.keptValue = sale.total;
+    figures.keptProfit = keptMargin - keptDiscount;
+  }
+  return figures;
+}
+
+double paidPart(const QString& paymentType, double total, double amountPaid) {
+  if (paymentType == u"cash") return total;
+  if (paymentType == u"credit") return 0;
+  return std::clamp(amountPaid, std::min(0.0, total), std::max(0.0, total));
+}
+
+double baseQuantity(const SaleItemModel& line, double quantity) {
+  return InvoiceUnits::saleBaseQuantity(quantity, line.isSubUnit, line.conversionFactor);
+}
+
+}  // namespace SaleProfit
+
+bool ProfitSheet::someLineWithoutCost() const {
   return std::any_of(lines.begin(), lines.end(), [](const ProfitLine& line) { return !line.hasCost; });
 }
 
-SaleProfit SaleProfit::of(const QList<SaleItemModel>& lines, double invoiceDiscount) {
-  SaleProfit sale;
+ProfitSheet ProfitSheet::of(const QList<SaleItemModel>& lines, double invoiceDiscount) {
+  ProfitSheet sale;
   for (const SaleItemModel& line : lines) {
     const double remaining = line.quantity - line.returnedQuantity;
     if (remaining <= 0) continue;

@@ -5,8 +5,44 @@
 
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
+#include "data/models/invoices/sale_model.h"
 
-// What one sale earned, from the numbers of its lines as they stand: each line counts what is left of it after
+// The one profit rule of a sale, shared by the dashboard's overview, its period snapshot and the analytics, so that
+// all three agree on a partly returned sale.
+//
+// Profit is counted on net quantities (quantity minus returned quantity) at each line's recorded cost, less the
+// invoice discount's share of what is still sold. A partial return lowers the stored total and discount by the
+// returned value's share (the return writer), so the stored discount already is the share of the lines still sold;
+// the discount the sale was made with is that share scaled back by the gross over the net value.
+//
+// A sale's figures split into what it still holds ("kept") and what went back ("returned"): a period counts what was
+// sold on the sale's date and takes off what went back on the date it went back (the sale's returned_at).
+namespace SaleProfit {
+
+struct APP_EXPORT Figures {
+  double soldValue = 0;  // the total the sale was made with
+  double soldProfit = 0;
+  double keptValue = 0;  // what the sale still holds: its stored total, 0 once returned in full
+  double keptProfit = 0;
+
+  double returnedValue() const { return soldValue - keptValue; }
+  double returnedProfit() const { return soldProfit - keptProfit; }
+};
+
+// The lines are the sale's live lines; a sale without lines has only its total and loses its whole discount.
+APP_EXPORT Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines);
+
+// The part of an invoice's total that was paid in cash: all of a cash invoice, nothing of a credit one, and of any
+// other (partial) the amount paid, within 0 and the total. The rest is credit, so the two always add up.
+APP_EXPORT double paidPart(const QString& paymentType, double total, double amountPaid);
+
+// A line's quantity in the product's base unit: a carton line counts its factor in pieces.
+APP_EXPORT double baseQuantity(const SaleItemModel& line, double quantity);
+
+}  // namespace SaleProfit
+
+// The same rule line by line, as the profit sheet shows one sale: what it earned from the numbers of its lines as
+// they stand: each line counts what is left of it after
 // partial returns (a line returned in full is left out), at its own price and cost per its own unit. The invoice
 // discount is shared over the counted lines in proportion to their revenue, so the sale's profit is what was
 // really taken in less the cost.
@@ -20,7 +56,7 @@ struct APP_EXPORT ProfitLine {
   bool hasCost = false;  // the line has a cost price above 0
 };
 
-struct APP_EXPORT SaleProfit {
+struct APP_EXPORT ProfitSheet {
   QList<ProfitLine> lines;
   double revenue = 0;   // at the lines' prices
   double discount = 0;  // the part of the invoice discount that falls on the counted lines
@@ -30,5 +66,5 @@ struct APP_EXPORT SaleProfit {
   bool isLoss() const { return profit < 0; }
   bool someLineWithoutCost() const;
 
-  static SaleProfit of(const QList<SaleItemModel>& lines, double invoiceDiscount);
+  static ProfitSheet of(const QList<SaleItemModel>& lines, double invoiceDiscount);
 };

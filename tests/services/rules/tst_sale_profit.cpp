@@ -42,7 +42,7 @@ class SaleProfitTest : public QObject {
   void figures() {
     QFETCH(QList<SaleItemModel>, lines);
     QFETCH(double, discount);
-    const SaleProfit sale = SaleProfit::of(lines, discount);
+    const ProfitSheet sale = ProfitSheet::of(lines, discount);
     QTEST(sale.revenue, "revenue");
     QTEST(sale.cost, "cost");
     QTEST(sale.profit, "profit");
@@ -53,7 +53,7 @@ class SaleProfitTest : public QObject {
 
   // The discount falls on each line by its share of the revenue, and the lines add up to the sale.
   void theDiscountIsSharedProRata() {
-    const SaleProfit sale = SaleProfit::of({line("أ", 1, 75, 50), line("ب", 1, 25, 0)}, 10);
+    const ProfitSheet sale = ProfitSheet::of({line("أ", 1, 75, 50), line("ب", 1, 25, 0)}, 10);
     QCOMPARE(sale.lines[0].discount, 7.5);
     QCOMPARE(sale.lines[1].discount, 2.5);
     QCOMPARE(sale.lines[0].profit, 17.5);
@@ -61,7 +61,7 @@ class SaleProfitTest : public QObject {
     QCOMPARE(sale.profit, 40.0);
     QVERIFY(sale.someLineWithoutCost());
     // A discount larger than what remains of the sale never turns into extra loss.
-    QCOMPARE(SaleProfit::of({line("أ", 1, 8, 5)}, 20).profit, -5.0);
+    QCOMPARE(ProfitSheet::of({line("أ", 1, 8, 5)}, 20).profit, -5.0);
   }
 };
 

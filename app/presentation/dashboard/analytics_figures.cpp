@@ -1,0 +1,139 @@
+#include "presentation/dashboard/analytics_figures.h"
+
+#include <QHash>
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+#include "services/rules/sale_profit.h"
+#include "services/rules/vault_ledger.h"
+
+namespace {
+
+const QString kUncategorised = QStringLiteral("غير مصنف");
+const QString kExpenseReversal = QStringLiteral("expense_reversal");
+
+// Sums by name, kept in the order names were first met so that ties keep a stable order.
+class Tally {
+ public:
+  void add(const QString& name, double value) {
+    const auto found = m_index.constFind(name);
+    if (found != m_index.cend()) {
+      m_amounts[*found].value += value;
+      return;
+    }
+    m_index.insert(name, m_amounts.size());
+    m_amounts.append({name, value});
+  }
+  // Largest first, at most `limit` entries (all when negative).
+  RankedAmounts ranked(qsizetype limit = -1) const {
+    RankedAmounts ranked = m_amounts;
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const NamedAmount& a, const NamedAmount& b) { return a.value > b.value; });
+    if (limit >= 0 && ranked.size() > limit) ranked.resize(limit);
+    return ranked;
+  }
+
+ private:
+  QHash<QString, qsizetype> m_index;
+  RankedAmounts m_amounts;
+};
+
+}  // namespace
+
+QVariantList toVariantList(const RankedAmounts& amounts) {
+  QVariantList rows;
+  rows.reserve(amounts.size());
+  for (const NamedAmount& amount : amounts)
+    rows.append(QVariantMap{{QStringLiteral("name"), amount.name}, {QStringLiteral("value"), amount.value}});
+  return rows;
+}
+
+void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
+  const PeriodTrade trade = PeriodTrade::of(sales, lines, period);
+  totalSales = trade.netSales;
+  cashSales = trade.cashSales;
+  creditSales = trade.creditSales;
+  salesProfit = trade.grossProfit;
+  salesCount = trade.salesCount;
+
+  Tally quantities;
+  Tally profits;
+  for (const SaleModel& sale : sales) {
+    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date)) continue;
+    for (const SaleItemModel& line : lines.value(*sale.id)) {
+      const double open = line.quantity - line.returnedQuantity;
+      if (open <= 0) continue;
+      quantities.add(line.productName, SaleProfit::baseQuantity(line, open));
+      profits.add(line.productName, (line.price - line.costPrice) * open);
+    }
+  }
+  topSellingProducts = quantities.ranked(kTopCount);
+  topProfitableProducts = profits.ranked(kTopCount);
+}
+
+void AnalyticsFigures::countPurchases(const QList<PurchaseModel>& purchases, const Period& period) {
+  totalPurchases = cashPurchases = creditPurchases = 0;
+  purchasesCount = 0;
+  for (const PurchaseModel& purchase : purchases) {
+    if (purchase.isDeleted || purchase.isReturn || !period.contains(purchase.date)) continue;
+    const double paid = SaleProfit::paidPart(purchase.paymentType, purchase.total, purchase.amountPaid);
+    totalPurchases += purchase.total;
+    cashPurchases += paid;
+    creditPurchases += purchase.total - paid;
+    ++purchasesCount;
+  }
+}
+
+void AnalyticsFigures::countStock(const QList<ProductModel>& products, int lowStockThreshold, const QDateTime& now) {
+  lowStockProducts.clear();
+  nearExpiryProducts.clear();
+  inventoryCostValue = inventorySaleValue = 0;
+  const QDateTime expiryLimit = now.addSecs(kNearExpirySeconds);
+  Tally categories;
+  for (const ProductModel& product : products) {
+    if (product.isDeleted) continue;
+    if (product.stock <= lowStockThreshold) lowStockProducts.append(product);
+    if (product.stock <= 0) continue;
+    if (product.expiryDate && product.expiryDate->toQDateTime() < expiryLimit) nearExpiryProducts.append(product);
+    categories.add(product.category.isEmpty() ? kUncategorised : product.category, product.stock);
+    inventoryCostValue += product.costPrice * product.stock;
+    inventorySaleValue += product.price * product.stock;
+  }
+  std::stable_sort(nearExpiryProducts.begin(), nearExpiryProducts.end(),
+                   [](const ProductModel& a, const ProductModel& b) { return *a.expiryDate < *b.expiryDate; });
+  stockByCategory = categories.ranked();
+}
+
+void AnalyticsFigures::countSupplierDebts(const QList<PersonModel>& persons) {
+  suppliersWithDebt.clear();
+  for (const PersonModel& person : persons)
+    if (!person.isDeleted && person.type == VaultLedger::kSupplier && person.balance > 0)
+      suppliersWithDebt.append(person);
+  std::stable_sort(suppliersWithDebt.begin(), suppliersWithDebt.end(),
+                   [](const PersonModel& a, const PersonModel& b) { return a.balance > b.balance; });
+  if (suppliersWithDebt.size() > kTopCount) suppliersWithDebt.resize(kTopCount);
+}
+
+void AnalyticsFigures::countMoney(const QList<ExpenseModel>& expenses, const QList<VaultTransactionModel>& rows,
+                                  const Period& period) {
+  Tally categories;
+  totalExpenses = 0;
+  for (const ExpenseModel& expense : expenses) {
+    if (expense.isDeleted || !period.contains(expense.date)) continue;
+    categories.add(expense.category, expense.amount);
+    totalExpenses += expense.amount;
+  }
+  expensesByCategory = categories.ranked();
+
+  totalDeposits = totalWithdrawals = 0;
+  for (const VaultTransactionModel& row : rows) {
+    if (row.isDeleted || !VaultLedger::isCash(row.type) || !period.contains(row.date)) continue;
+    if (row.type == VaultLedger::kExpense || row.amount < 0)
+      totalWithdrawals += std::abs(row.amount);
+    else if (row.type == kExpenseReversal)
+      totalWithdrawals -= row.amount;
+    else
+      totalDeposits += row.amount;
+  }
+}

@@ -1,0 +1,163 @@
+#include "presentation/dashboard/dashboard_controller.h"
+
+#include <QElapsedTimer>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/dashboard/reload_gate.h"
+#include "presentation/frame/main_controller.h"
+#include "services/realtime/realtime_service.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/vault_ledger.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+DashboardServices servicesFromLocator() {
+  return DashboardServices{
+      .repository = *ServiceLocator::find<LocalRepository>(),
+      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+      .sync = ServiceLocator::findIfRegistered<SyncService>(),
+      .tabs = ServiceLocator::findIfRegistered<MainController>(),
+  };
+}
+
+QStringList saleIds(const QList<SaleModel>& sales) {
+  QStringList ids;
+  ids.reserve(sales.size());
+  for (const SaleModel& sale : sales)
+    if (sale.id && !sale.isQuotation) ids << *sale.id;
+  return ids;
+}
+
+}  // namespace
+
+DashboardController::DashboardController(DashboardServices services, QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_currency(services.currency),
+      m_tabs(services.tabs),
+      m_gate(new ReloadGate(
+          kRefreshDelay, [this] { return fetch(m_showLoadingNext); }, lcUi(), this)) {
+  if (m_settings)
+    connect(m_settings, &SettingsService::summaryPeriodChanged, this, &DashboardController::summaryPeriodChanged);
+  if (m_currency)
+    connect(m_currency, &CurrencyService::currencyChanged, this, &DashboardController::currencySymbolChanged);
+}
+
+DashboardController::DashboardController(QObject* parent) : DashboardController(servicesFromLocator(), parent) {}
+
+DashboardController::~DashboardController() = default;
+
+void DashboardController::onInit() {
+  detach(fetchStats(), lcUi(), QStringLiteral("DashboardController fetchStats"));
+  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items"), QStringLiteral("products"),
+            QStringLiteral("persons"), QStringLiteral("expenses"), QStringLiteral("purchases")},
+           [this] { scheduleRefresh(); });
+  if (m_tabs) connect(m_tabs, &MainController::tabShown, this, &DashboardController::scheduleRefresh);
+}
+
+void DashboardController::onClose() {
+  m_gate->cancel();
+  if (m_tabs) disconnect(m_tabs, nullptr, this, nullptr);
+}
+
+void DashboardController::setHideSummaryValues(bool hide) {
+  if (m_hideSummary == hide) return;
+  m_hideSummary = hide;
+  emit hidingChanged();
+}
+
+void DashboardController::setHideOverviewValues(bool hide) {
+  if (m_hideOverview == hide) return;
+  m_hideOverview = hide;
+  emit hidingChanged();
+}
+
+QString DashboardController::summaryPeriod() const {
+  return m_settings && !m_settings->summaryPeriod().isEmpty() ? m_settings->summaryPeriod() : DashboardPeriods::kToday;
+}
+
+QString DashboardController::currencySymbol() const {
+  return m_currency ? m_currency->currencySymbol() : QString();
+}
+
+int DashboardController::fetches() const {
+  return m_gate->runs();
+}
+
+QCoro::Task<> DashboardController::fetchStats(bool showLoading) {
+  m_showLoadingNext = showLoading;
+  return m_gate->runNow();
+}
+
+void DashboardController::scheduleRefresh() {
+  m_showLoadingNext = false;
+  m_gate->schedule();
+}
+
+void DashboardController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit isLoadingChanged();
+}
+
+QCoro::Task<> DashboardController::fetch(bool showLoading) {
+  QPointer<DashboardController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  if (showLoading && !m_hasLoadedOnce) setLoading(true);
+  const quint64 round = ++m_summaryRound;
+  try {
+    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+    const QList<PersonModel> suppliers = co_await repository.getPersons(VaultLedger::kSupplier);
+    const QList<ProductModel> products = co_await repository.getProducts();
+    const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+    const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
+    if (!self) co_return;
+    m_overview = DashboardOverview::of(sales, lines, products, suppliers);
+    emit figuresChanged();
+    if (round == m_summaryRound) {
+      m_summary =
+          DashboardSummary::of(sales, lines, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
+      emit summaryChanged();
+    }
+    m_hasLoadedOnce = true;
+    qCDebug(lcUi).noquote() << "[DashboardController] Dashboard stats fetched in" << elapsed.elapsed() << "ms";
+  } catch (const std::exception& error) {
+    if (self) qCWarning(lcUi).noquote() << "[DashboardController] Error fetching dashboard stats:" << error.what();
+  }
+  if (self) setLoading(false);
+}
+
+QCoro::Task<> DashboardController::setSummaryPeriod(QString period) {
+  if (m_settings) m_settings->setSummaryPeriod(period);
+  return updateSummary();
+}
+
+void DashboardController::chooseSummaryPeriod(const QString& period) {
+  detach(setSummaryPeriod(period), lcUi(), QStringLiteral("DashboardController setSummaryPeriod"));
+}
+
+QCoro::Task<> DashboardController::updateSummary() {
+  QPointer<DashboardController> self(this);
+  // The repository outlives this object, which may be gone after an await.
+  LocalRepository& repository = m_repository;
+  const quint64 round = ++m_summaryRound;
+  const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+  const QList<ExpenseModel> expenses = co_await repository.getExpenses();
+  const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
+  if (!self || round != m_summaryRound) co_return;
+  m_summary =
+      DashboardSummary::of(sales, lines, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
+  emit summaryChanged();
+}

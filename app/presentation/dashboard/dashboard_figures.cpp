@@ -1,0 +1,72 @@
+#include "presentation/dashboard/dashboard_figures.h"
+
+#include "services/rules/sale_profit.h"
+#include "services/rules/vault_ledger.h"
+
+namespace {
+
+bool counted(const SaleModel& sale) {
+  return sale.id && !sale.isDeleted && !sale.isQuotation;
+}
+
+}  // namespace
+
+DashboardOverview DashboardOverview::of(const QList<SaleModel>& sales, const SaleLines& lines,
+                                        const QList<ProductModel>& products, const QList<PersonModel>& suppliers) {
+  DashboardOverview overview;
+  for (const SaleModel& sale : sales) {
+    if (!counted(sale) || sale.isReturn) continue;
+    const SaleProfit::Figures figures = SaleProfit::of(sale, lines.value(*sale.id));
+    overview.totalSales += figures.keptValue;
+    overview.salesProfit += figures.keptProfit;
+  }
+  for (const ProductModel& product : products)
+    if (product.stock > 0) overview.expectedInventoryProfit += product.stock * (product.price - product.costPrice);
+  for (const PersonModel& supplier : suppliers)
+    if (supplier.type == VaultLedger::kSupplier && supplier.balance > 0) overview.supplierDebt += supplier.balance;
+  return overview;
+}
+
+PeriodTrade PeriodTrade::of(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
+  PeriodTrade trade;
+  for (const SaleModel& sale : sales) {
+    if (!counted(sale)) continue;
+    const bool made = period.contains(sale.date);
+    const bool wentBack = sale.returnedAt && period.contains(*sale.returnedAt);
+    if (!made && !wentBack) continue;
+    const SaleProfit::Figures figures = SaleProfit::of(sale, lines.value(*sale.id));
+    double value = 0;
+    if (made) {
+      ++trade.salesCount;
+      value += figures.soldValue;
+      trade.grossProfit += figures.soldProfit;
+    }
+    if (wentBack) {
+      value -= figures.returnedValue();
+      trade.grossProfit -= figures.returnedProfit();
+    }
+    // The share paid in cash of what the sale holds now stands for both what was sold and what went back.
+    const double base = sale.isReturn ? figures.soldValue : figures.keptValue;
+    const double cashShare = base != 0 ? SaleProfit::paidPart(sale.paymentType, base, sale.amountPaid) / base
+                                       : (sale.paymentType == u"cash");
+    trade.netSales += value;
+    trade.cashSales += value * cashShare;
+    trade.creditSales += value * (1 - cashShare);
+  }
+  return trade;
+}
+
+DashboardSummary DashboardSummary::of(const QList<SaleModel>& sales, const SaleLines& lines,
+                                      const QList<ExpenseModel>& expenses, const Period& period) {
+  const PeriodTrade trade = PeriodTrade::of(sales, lines, period);
+  DashboardSummary summary;
+  summary.netSales = trade.netSales;
+  for (const ExpenseModel& expense : expenses)
+    if (!expense.isDeleted && period.contains(expense.date)) summary.expenses += expense.amount;
+  summary.netProfit = trade.grossProfit - summary.expenses;
+  return summary;
+}
+
+Period DashboardPeriods::summary(const QString& summaryPeriod, QDate today) {
+  return summaryPeriod == kMonth ? Periods::month(today.year(), today.month()) : Periods::day(today);
+}

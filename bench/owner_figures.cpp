@@ -1,0 +1,148 @@
+// The owner's figures on a shop's store of years (the generated store): the dashboard's figures, the analytics of a
+// year and the supplier analysis, each after the store is loaded, against the same sums worked out by plain SQL
+// aggregates over the cached rows in one run.
+#include <sqlite3.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <functional>
+
+#include "await_task.h"
+#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/dashboard_controller.h"
+#include "services/localdb/local_db_service.h"
+#include "services/repository/local_repository.h"
+#include "signed_out_writer.h"
+#include "store_generator.h"
+
+namespace {
+
+constexpr int kRounds = 3;
+
+double best(const std::function<void()>& run) {
+  double fastest = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    run();
+    const double ms = timer.nsecsElapsed() / 1e6;
+    fastest = round == 0 ? ms : std::min(fastest, ms);
+  }
+  return fastest;
+}
+
+// The statements, run one after the other on a connection of their own; their sums are discarded.
+double sqlBaseline(const QString& path, const QStringList& statements) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+  const double ms = best([&] {
+    for (const QString& sql : statements) {
+      sqlite3_stmt* statement = nullptr;
+      sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
+      while (sqlite3_step(statement) == SQLITE_ROW) {
+      }
+      sqlite3_finalize(statement);
+    }
+  });
+  sqlite3_close(db);
+  return ms;
+}
+
+QString field(const char* alias, const char* key) {
+  return QStringLiteral("json_extract(%1.json_data, '$.%2')").arg(QLatin1String(alias), QLatin1String(key));
+}
+
+QString live(const char* alias, const char* table) {
+  return QStringLiteral("%1.target_table = '%2' AND coalesce(%3, 0) = 0")
+      .arg(QLatin1String(alias), QLatin1String(table), field(alias, "is_deleted"));
+}
+
+void figure(QTextStream& out, const QString& what, double value, double baseline, double goal) {
+  out << "  " << what << ": " << value << " ms; plain SQL aggregates: " << baseline << " ms; ratio " << value / baseline
+      << "; goal " << goal << " ms and 3x: " << (value <= goal && value <= 3 * baseline ? "reached" : "NOT reached")
+      << Qt::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  QTemporaryDir folder;
+  const StoreSize size = StoreSize::large();
+  const QString path = folder.filePath(QStringLiteral("store.sqlite"));
+  copyGeneratedStore(size, 1, path);
+  out << "store: " << size.sales << " sales with about " << size.sales * size.linesPerSale << " lines, "
+      << size.products << " products, " << size.purchases << " purchases (generated, seed 1)" << Qt::endl;
+
+  LocalDbService store(path);
+  store.init();
+  LocalRepository repository(store, signedOutWriter(), noBackendWarehouses());
+  repository.onInit();
+
+  const QString sales = live("s", "sales");
+  const QString lineProfit =
+      QStringLiteral("(%1 - %2) * (%3 - coalesce(%4, 0))")
+          .arg(field("i", "price"), field("i", "cost_price"), field("i", "quantity"), field("i", "returned_quantity"));
+  const QString lines = QStringLiteral(
+                            "data_cache i JOIN data_cache s ON s.target_table = 'sales' AND s.record_id = "
+                            "%1 WHERE %2 AND %3")
+                            .arg(field("i", "sale_id"), live("i", "sale_items"), sales);
+
+  {
+    DashboardController dashboard(DashboardServices{.repository = repository});
+    awaitTask(dashboard.fetchStats());
+    const double ms = best([&] { awaitTask(dashboard.fetchStats()); });
+    const double baseline = sqlBaseline(
+        path,
+        {QStringLiteral("SELECT sum(%1) FROM data_cache s WHERE %2").arg(field("s", "total"), sales),
+         QStringLiteral("SELECT sum(%1) FROM %2").arg(lineProfit, lines),
+         QStringLiteral("SELECT sum(%1 * (%2 - %3)) FROM data_cache p WHERE %4 AND %1 > 0")
+             .arg(field("p", "stock"), field("p", "price"), field("p", "cost_price"), live("p", "products")),
+         QStringLiteral("SELECT sum(%1) FROM data_cache p WHERE %2 AND %1 > 0")
+             .arg(field("p", "balance"), live("p", "persons")),
+         QStringLiteral("SELECT sum(%1) FROM data_cache e WHERE %2").arg(field("e", "amount"), live("e", "expenses"))});
+    figure(out, QStringLiteral("dashboard figures (%1 sales)").arg(dashboard.totalSales() > 0 ? size.sales : 0), ms,
+           baseline, 200);
+  }
+
+  const int year = QDate::currentDate().year();
+  const QString inYear = QStringLiteral("substr(%1, 1, 4) = '%2'").arg(field("s", "date")).arg(year);
+  {
+    AnalyticsController analytics(AnalyticsServices{.repository = repository});
+    awaitTask(analytics.pickYear(year));
+    const double ms = best([&] { awaitTask(analytics.loadAllReports()); });
+    const double baseline =
+        sqlBaseline(path, {QStringLiteral("SELECT %1, sum(%2) FROM data_cache s WHERE %3 AND %4 GROUP BY 1")
+                               .arg(field("s", "payment_type"), field("s", "total"), sales, inYear),
+                           QStringLiteral("SELECT %1, sum(%2), sum(%3 - coalesce(%4, 0)) FROM %5 AND %6 GROUP BY 1")
+                               .arg(field("i", "product_name"), lineProfit, field("i", "quantity"),
+                                    field("i", "returned_quantity"), lines, inYear),
+                           QStringLiteral("SELECT %1, sum(%2) FROM data_cache s WHERE %3 AND %4 GROUP BY 1")
+                               .arg(field("s", "payment_type"), field("s", "total"), live("s", "purchases"), inYear),
+                           QStringLiteral("SELECT %1, sum(%2) FROM data_cache p WHERE %3 AND %2 > 0 GROUP BY 1")
+                               .arg(field("p", "category"), field("p", "stock"), live("p", "products")),
+                           QStringLiteral("SELECT %1, sum(%2) FROM data_cache s WHERE %3 AND %4 GROUP BY 1")
+                               .arg(field("s", "category"), field("s", "amount"), live("s", "expenses"), inYear),
+                           QStringLiteral("SELECT %1 < 0, sum(%1) FROM data_cache s WHERE %2 AND %3 GROUP BY 1")
+                               .arg(field("s", "amount"), live("s", "vault_transactions"), inYear)});
+    figure(out, QStringLiteral("analytics of %1 (%2 sales in it)").arg(year).arg(analytics.salesCount()), ms, baseline,
+           500);
+
+    const double supplierMs = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
+    const double supplierBaseline =
+        sqlBaseline(path, {QStringLiteral("SELECT %1, %2, sum(%3) FROM %4 AND %5 GROUP BY 1, 2")
+                               .arg(field("i", "product_id"), field("i", "product_name"), lineProfit, lines, inYear),
+                           QStringLiteral("SELECT %1, %2 FROM data_cache p WHERE %3")
+                               .arg(field("p", "id"), field("p", "supplier_id"), live("p", "products")),
+                           QStringLiteral("SELECT %1, %2 FROM data_cache i WHERE %3")
+                               .arg(field("i", "product_id"), field("i", "cost_price"), live("i", "purchase_items"))});
+    figure(out,
+           QStringLiteral("supplier analysis of %1 (%2 groups)").arg(year).arg(analytics.supplierSalesGroups().size()),
+           supplierMs, supplierBaseline, 1000);
+  }
+  return 0;
+}

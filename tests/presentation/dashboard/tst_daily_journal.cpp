@@ -1,0 +1,201 @@
+#include "core/clock.h"
+#include "data/database/sqlite_connection.h"
+#include "presentation/dashboard/daily_journal.h"
+#include "presentation/dashboard/report_documents.h"
+#include "repository_fixture.h"
+
+namespace {
+
+QDateTime at(int year, int month, int day, int hour = 12) {
+  return QDateTime(QDate(year, month, day), QTime(hour, 0));
+}
+
+QString stamp(const QDateTime& moment) {
+  return moment.toString(Qt::ISODateWithMs);
+}
+
+QJsonObject sale(const QString& id, double total, const QString& type, double paid, const QDateTime& date) {
+  return {{"id", id},          {"total", total}, {"payment_type", type}, {"amount_paid", paid}, {"date", stamp(date)},
+          {"serial_number", 1}};
+}
+
+QJsonObject vaultRow(const QString& id, const QString& type, double amount, const QString& title = "row") {
+  return {{"id", id}, {"type", type}, {"amount", amount}, {"title", title}, {"date", stamp(at(2024, 3, 15))}};
+}
+
+struct RecordedDocuments : ReportDocuments {
+  QList<DailyJournalDay> days;
+  QCoro::Task<> showAnalyticsReport(QString, AnalyticsFigures) override { co_return; }
+  QCoro::Task<> showSupplierSalesProfitReport(QString, QList<SupplierSalesReportGroup>, double, double,
+                                              double) override {
+    co_return;
+  }
+  QCoro::Task<> showDailySummaryReport(DailyJournalDay day) override {
+    days << day;
+    co_return;
+  }
+};
+
+QStringList ids(const QList<SaleModel>& sales) {
+  QStringList ids;
+  for (const SaleModel& sale : sales) ids << *sale.id;
+  return ids;
+}
+
+}  // namespace
+
+// The daily journal on a real store: what a day lists, its figures, how its rows read, and its document.
+class DailyJournalTest : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+  RecordedDocuments m_documents;
+  std::unique_ptr<DailyJournal> m_journal;
+
+  DailyJournal& journal() { return *m_journal; }
+
+ private slots:
+  void initTestCase() { setUpRepository(); }
+
+  void init() {
+    resetRepository();
+    Clock::setFixed(at(2024, 3, 15, 20));
+    m_documents = {};
+    m_journal = std::make_unique<DailyJournal>(*repo, &m_documents);
+  }
+
+  void cleanup() {
+    m_journal.reset();
+    for (int round = 0; round < 20; ++round) {
+      QCoreApplication::processEvents();
+      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    }
+    Clock::reset();
+  }
+
+  // Quotations stay out; a sale of another day returned today is listed among today's returns and taken off the
+  // sales; a partial sale is paid in part and owes the rest, so cash and credit add up; with book entries only, the
+  // net cash is what the invoices paid less the expenses.
+  void aDayListsItsRecordsAndAddsUp() {
+    QJsonObject quotation = sale("quote", 500, "cash", 0, at(2024, 3, 15, 9));
+    quotation["is_quotation"] = true;
+    QJsonObject older = sale("older", 30, "cash", 30, at(2024, 3, 1));
+    older["is_return"] = true;
+    older["returned_at"] = stamp(at(2024, 3, 15, 10));
+    seed("sales", {quotation, older, sale("cash", 100, "cash", 100, at(2024, 3, 15, 9)),
+                   sale("part", 80, "partial", 50, at(2024, 3, 15, 11))});
+    QJsonObject bought{{"id", "p1"},
+                       {"total", 40},
+                       {"amount_paid", 40},
+                       {"payment_type", "cash"},
+                       {"date", stamp(at(2024, 3, 15, 8))}};
+    QJsonObject rent{
+        {"id", "e1"}, {"title", "rent"}, {"amount", 25}, {"category", "rent"}, {"date", stamp(at(2024, 3, 15, 7))}};
+    seed("purchases", {bought});
+    seed("expenses", {rent});
+    seed("vault_transactions", {vaultRow("v1", "discount", 5), vaultRow("v2", "debt_increase", 60)});
+    awaitTask(journal().load());
+
+    const DailyJournalDay& day = journal().day();
+    QCOMPARE(ids(day.sales), (QStringList{"part", "cash"}));
+    QCOMPARE(ids(day.returns), QStringList{"older"});
+    QCOMPARE(journal().totalSales(), 150.0);
+    QCOMPARE(journal().cashSales(), 120.0);
+    QCOMPARE(journal().creditSales(), 30.0);
+    QCOMPARE(JournalRows::paymentBadge(day.sales[0]), QStringLiteral("آجل"));
+    QCOMPARE(JournalRows::remainingText(80, 50), QStringLiteral("متبقي: 30"));
+    QCOMPARE(journal().totalPurchases(), 40.0);
+    QCOMPARE(journal().totalExpenses(), 25.0);
+    QCOMPARE(journal().netCash(), 150.0 - 40.0 - 25.0);
+    QVERIFY(JournalRows::isBookEntry(day.rows[0]));
+
+    seed("vault_transactions", {vaultRow("v3", "withdraw", -50)});
+    awaitTask(journal().load());
+    QCOMPARE(journal().netCash(), -50.0);
+  }
+
+  // Names: a known customer, a deleted one by the start of its id, none at all.
+  void namesFallBack_data() {
+    QTest::addColumn<QString>("customerId");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("known") << "c1"
+                           << "Sami";
+    QTest::newRow("unknown") << "9f3a77e1"
+                             << "عميل #9f3a";
+    QTest::newRow("none") << ""
+                          << "عميل نقدي";
+  }
+
+  void namesFallBack() {
+    QFETCH(QString, customerId);
+    QFETCH(QString, name);
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}}});
+    QJsonObject made = sale("s1", 10, "cash", 10, at(2024, 3, 15));
+    if (!customerId.isEmpty()) made["customer_id"] = customerId;
+    seed("sales", {made});
+    awaitTask(journal().load());
+    QCOMPARE(journal().day().customerName(journal().day().sales[0]), name);
+    QCOMPARE(journal().day().supplierName(PurchaseModel{}), QStringLiteral("مورد نقدي"));
+  }
+
+  void vaultRowsReadByType_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("sign");
+    QTest::addColumn<QString>("label");
+    QTest::newRow("earned discount") << "discount" << 5.0 << "خصم مكتسب"
+                                     << "+"
+                                     << "خصم مكتسب (وفر للمنشأة)";
+    QTest::newRow("allowed discount") << "discount" << 5.0 << "خصم"
+                                      << "-"
+                                      << "خصم مسموح به (تنازل للعميل)";
+    QTest::newRow("debt raised") << "debt_increase" << 9.0 << "x"
+                                 << "+"
+                                 << "زيادة دين آجل (غير نقدي)";
+    QTest::newRow("payment in") << "payment" << 200.0 << "x"
+                                << "+"
+                                << "إيداع / دخل";
+    QTest::newRow("payment out") << "payment" << -200.0 << "x"
+                                 << "-"
+                                 << "سحب / صرف";
+    QTest::newRow("sale return") << "sale_return" << -20.0 << "x"
+                                 << "-"
+                                 << "صرف مرتجع مبيعات";
+    QTest::newRow("deposit") << "deposit" << 20.0 << "x"
+                             << "+"
+                             << "إيداع نقدي";
+  }
+
+  void vaultRowsReadByType() {
+    QFETCH(QString, type);
+    QFETCH(double, amount);
+    QFETCH(QString, title);
+    QFETCH(QString, sign);
+    QFETCH(QString, label);
+    const VaultTransactionModel row = VaultTransactionModel::fromMap(vaultRow("v", type, amount, title));
+    QCOMPARE(JournalRows::vaultSign(row), sign);
+    QCOMPARE(JournalRows::vaultTypeLabel(row), label);
+  }
+
+  // Days step by the calendar; when the day is stepped twice before the first load ends, the day left is the last
+  // one chosen; the document gets the day shown.
+  void theNewestDayWins() {
+    seed("sales", {sale("today", 10, "cash", 10, at(2024, 3, 15)), sale("before", 20, "cash", 20, at(2024, 3, 13))});
+    QCoro::Task<> first = journal().stepDays(-1);
+    QCoro::Task<> second = journal().stepDays(-1);
+    awaitTask(std::move(first));
+    awaitTask(std::move(second));
+    QCOMPARE(journal().selectedDay(), QDate(2024, 3, 13));
+    QCOMPARE(ids(journal().day().sales), QStringList{"before"});
+    QVERIFY(!journal().isToday());
+    QVERIFY(!journal().isLoading());
+    awaitTask(journal().exportDay());
+    QCOMPARE(m_documents.days.size(), 1);
+    QCOMPARE(m_documents.days[0].day, QDate(2024, 3, 13));
+    awaitTask(journal().showToday());
+    QCOMPARE(ids(journal().day().sales), QStringList{"today"});
+  }
+};
+
+QTEST_MAIN(DailyJournalTest)
+#include "tst_daily_journal.moc"
