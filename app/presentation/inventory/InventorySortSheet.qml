@@ -7,7 +7,7 @@ import Zelmora
 BottomSheet {
     id: root
 
-    property var inventory
+    property var inventory: null
 
     component Option: ItemDelegate {
         id: option
