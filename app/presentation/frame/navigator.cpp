@@ -4,6 +4,7 @@
 #include <QJSEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlListReference>
 #include <QQuickItem>
 
 #include "core/clock.h"
@@ -128,12 +129,23 @@ quint64 Navigator::open(RouteKind kind, const QString& view, const QVariantMap& 
   }
   QQuickItem* item = create(viewUrl(view), properties, m_routeLayer);
   if (!item) return 0;
+  blockHover(item);
   if (item->metaObject()->indexOfSignal("closeRequested()") >= 0)
     connect(item, SIGNAL(closeRequested()), this, SLOT(closeSender()));
   const quint64 id = m_nextId++;
   m_routes.append({id, kind, item});
   emit routesChanged();
   return id;
+}
+
+// A route takes the mouse's hover from what lies under it: a button of the screen below is no longer hovered, so its
+// tooltip does not stay up over the route.
+void Navigator::blockHover(QQuickItem* route) {
+  QQmlComponent component(qmlEngine(route));
+  component.setData("import QtQuick\nHoverHandler { blocking: true }", QUrl());
+  QObject* handler = component.create(qmlContext(route));
+  if (!handler) return;
+  QQmlListReference(route, "data").append(handler);
 }
 
 QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer) {

@@ -106,6 +106,7 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   quint64 open(RouteKind kind, const QString& view, const QVariantMap& properties);
   QCoro::Task<QVariant> openForResult(RouteKind kind, QString view, QVariantMap properties);
   QQuickItem* create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer);
+  static void blockHover(QQuickItem* route);
   void showNextSnackbar();
   void dismissSnackbar();
   void dropClosedRoutes();

@@ -54,4 +54,13 @@ Rectangle {
             }
         }
     }
+
+    ToolButton {
+        objectName: "sampleButton"
+        x: 40
+        y: 300
+        text: "طباعة"
+        ToolTip.visible: hovered
+        ToolTip.text: "طباعة الفواتير"
+    }
 }

@@ -107,6 +107,17 @@ Item {
             verify(!Navigator.hasSnackbar)
         }
 
+        // A screen pushed over the home takes the mouse's hover: the home's button under the pointer lets go, and
+        // its tooltip does not stay up over the new screen.
+        function test_aPushedScreenTakesTheHoverFromTheScreenBelow() {
+            const button = findNamed(frame, "sampleButton")
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => button.hovered)
+            Navigator.pushScreen(root.sampleHome)
+            mouseMove(button, button.width / 2 + 1, button.height / 2)
+            tryVerify(() => !button.hovered)
+        }
+
         function test_routeButtonsCloseTheTopRoute() {
             Navigator.showBottomSheet(root.sampleSheet)
             Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
