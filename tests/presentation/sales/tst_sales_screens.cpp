@@ -657,6 +657,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     tap(named("paymentChip_all"));
     QTRY_COMPARE(historyCards().keys(), QList<int>{9004});
     QCOMPARE(historyCards()[9004]["accent"].toString(), QStringLiteral("#EF4444"));
+    QTRY_COMPARE(named("periodChip_week")->property("color").value<QColor>(), QColor("white"));
     picture("history_returns");
 
     // Leaving and coming back keeps the controller's filter.
