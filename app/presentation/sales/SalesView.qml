@@ -131,6 +131,16 @@ Rectangle {
                 ToolTip.text: "بيع سريع (منتج غير مسجل)"
                 onClicked: viewState.openQuickSale()
             }
+            RoundButton {
+                objectName: "historyButton"
+                radius: 12
+                text: "\ue889"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 22
+                ToolTip.visible: hovered
+                ToolTip.text: "سجل المبيعات"
+                onClicked: viewState.openHistory()
+            }
         }
 
         ListView {

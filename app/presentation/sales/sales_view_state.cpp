@@ -160,6 +160,10 @@ void SalesViewState::openQuickSale() {
         {{QStringLiteral("form"), QVariant::fromValue(new QuickSaleForm(*m_sales, m_navigator))}});
 }
 
+void SalesViewState::openHistory() {
+  if (m_sales && m_navigator) m_navigator->pushScreen(QStringLiteral("SalesHistoryView"));
+}
+
 void SalesViewState::clearCart() {
   if (m_sales) m_sales->clearCart();
 }

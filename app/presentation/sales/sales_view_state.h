@@ -69,6 +69,8 @@ class APP_EXPORT SalesViewState : public QObject {
   static bool opensUnitSheet(const struct ProductModel& product, bool fromList);
   Q_INVOKABLE void openCheckout();
   Q_INVOKABLE void openQuickSale();
+  // The past sales, over the same controller and its filters.
+  Q_INVOKABLE void openHistory();
   Q_INVOKABLE void clearCart();
   Q_INVOKABLE void setLayoutMode(const QString& mode);
 

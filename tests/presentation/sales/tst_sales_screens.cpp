@@ -20,6 +20,7 @@
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/sales/sales_history_view_state.h"
 #include "presentation/sales/sales_view_state.h"
 #include "presentation/sales/unit_choice.h"
 #include "recording_url_launcher.h"
@@ -32,6 +33,21 @@
 #include "test_account.h"
 
 namespace {
+
+// A sale of the history's own, numbered from 9000 so its card is told from the generated store's.
+QJsonObject historySale(int serial, const QString& paymentType, double paid, const QString& method = {},
+                        const QDateTime& when = QDateTime::currentDateTime()) {
+  SaleModel sale;
+  sale.id = QStringLiteral("history-%1").arg(serial);
+  sale.serialNumber = serial;
+  sale.date = DateTime::fromQDateTime(when);
+  sale.total = 100;
+  sale.amountPaid = paid;
+  sale.paymentType = paymentType;
+  sale.paymentMethod = method;
+  sale.itemsCount = 2;
+  return sale.toMap();
+}
 
 QJsonObject product(const QString& id, const QString& name, double stock, double price, int factor = 1,
                     double wholesale = 0, double halfWholesale = 0) {
@@ -571,6 +587,87 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
       click(named("confirmButton", topRoute()));
       waitForNoRoute();
     }
+  }
+
+  // The history's own cards, by serial: title, badge and accent.
+  QMap<int, QVariantMap> historyCards() {
+    QMap<int, QVariantMap> cards;
+    for (const QVariant& entry : named("saleList")->property("model").toList()) {
+      const QVariantMap card = entry.toMap();
+      const QString title = card.value("title").toString();
+      const int at = title.indexOf(QStringLiteral("#9"));
+      if (at >= 0 && title.mid(at + 1).toInt() >= 9000) cards.insert(title.mid(at + 1).toInt(), card);
+    }
+    return cards;
+  }
+  // A click where the item shows now: the list's header of chips sits above its first card, so it is not scrolled to.
+  void tap(QQuickItem* item) {
+    QVERIFY(item);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  }
+  int listedCards() { return named("saleList")->property("model").toList().size(); }
+  void openHistory() {
+    click(named("historyButton"));
+    QTRY_VERIFY(named("saleList"));
+    QTRY_VERIFY(!pos().isLoading());
+  }
+
+  // The history over the point of sale's controller: the badges by the effective payment type, the returned sale in
+  // the second tab only, a quotation in neither, the period and payment chips narrowing the list through the
+  // controller's filter, which outlives the screen.
+  void salesHistory() {
+    QDateTime longAgo = QDateTime::currentDateTime().addYears(-3);
+    QJsonObject returned = historySale(9004, "cash", 100);
+    returned["is_return"] = true;
+    QJsonObject quotation = historySale(9005, "cash", 100);
+    quotation["is_quotation"] = true;
+    seed("sales", {historySale(9001, "cash", 100, QStringLiteral("فودافون كاش")), historySale(9002, "cash", 40),
+                   historySale(9003, "cash", 0, QStringLiteral("نقداً"), longAgo), returned, quotation});
+    pos().filterSalesByDate(PeriodFilter::kAll, std::nullopt);
+    pos().filterSalesByPaymentType("all");
+    openHistory();
+
+    QMap<int, QVariantMap> cards = historyCards();
+    QCOMPARE(cards.keys(), (QList<int>{9001, 9002, 9003}));
+    QCOMPARE(cards[9001]["badge"].toString(), QStringLiteral("نقداً (فودافون كاش)"));
+    QCOMPARE(cards[9002]["badge"].toString(), QStringLiteral("جزئي"));
+    QCOMPARE(cards[9002]["accent"].toString(), QStringLiteral("#F59E0B"));
+    QCOMPARE(cards[9003]["badge"].toString(), QStringLiteral("آجل"));
+    QCOMPARE(cards[9003]["accent"].toString(), QStringLiteral("#EF4444"));
+    QTRY_VERIFY(named("saleCard"));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("history_light");
+    setDark(true);
+    QTRY_COMPARE(named("periodChip_week")->property("color").value<QColor>(), QColor("#1E293B"));
+    picture("history_dark");
+    setDark(false);
+
+    const int everything = listedCards();
+    tap(named("periodChip_today"));
+    QTRY_COMPARE(pos().dateMode(), PeriodFilter::kDay);
+    QVERIFY(listedCards() < everything);
+    QCOMPARE(historyCards().keys(), (QList<int>{9001, 9002}));
+    tap(named("paymentChip_partial"));
+    QTRY_COMPARE(historyCards().keys(), (QList<int>{9002}));
+    QCOMPARE(named("periodChip_today")->property("active").toBool(), true);
+
+    tap(named("returnsTab"));
+    QTRY_COMPARE(historyCards().keys(), QList<int>{});
+    tap(named("paymentChip_all"));
+    QTRY_COMPARE(historyCards().keys(), QList<int>{9004});
+    QCOMPARE(historyCards()[9004]["accent"].toString(), QStringLiteral("#EF4444"));
+    QTRY_COMPARE(named("periodChip_week")->property("color").value<QColor>(), QColor("white"));
+    picture("history_returns");
+
+    // Leaving and coming back keeps the controller's filter.
+    m_navigator->popToRoot();
+    waitForNoRoute();
+    openHistory();
+    QTRY_VERIFY(named("periodChip_today"));
+    QVERIFY(named("periodChip_today")->property("active").toBool());
+    tap(named("periodChip_all"));
+    QTRY_COMPARE(historyCards().keys(), (QList<int>{9001, 9002, 9003}));
   }
 
   void pictures_data() {

@@ -1,0 +1,258 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The store's past sales over the point of sale's controller: the figures, the search and the period and payment
+// chips pinned over the list, and the cards of the chosen tab.
+Page {
+    id: root
+
+    signal closeRequested()
+
+    SalesHistoryViewState { id: history }
+
+    background: Rectangle { color: AppTheme.background }
+
+    header: Column {
+        ScreenBar {
+            width: parent.width
+            title: "سجل المبيعات"
+            onBack: root.closeRequested()
+        }
+        TabBar {
+            id: tabs
+            objectName: "historyTabs"
+            width: parent.width
+            currentIndex: history.tab
+            onCurrentIndexChanged: history.tab = currentIndex
+            TabButton { objectName: "salesTab"; text: "المبيعات" }
+            TabButton { objectName: "returnsTab"; text: "المرتجعات والملغاة" }
+        }
+    }
+
+    ResponsiveContainer {
+        anchors.fill: parent
+        maxWidth: 1100
+
+        ListView {
+            id: list
+            objectName: "saleList"
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 12
+            clip: true
+            headerPositioning: ListView.PullBackHeader
+            model: history.loading ? [] : history.cards
+
+            header: Column {
+                width: list.width
+                spacing: 8
+                topPadding: 12
+                bottomPadding: 12
+
+                RowLayout {
+                    width: parent.width
+                    spacing: 10
+                    Repeater {
+                        model: [{title: "إجمالي المبيعات", icon: "\ue8d1", colour: "#3B82F6", value: history.totalText},
+                                {title: "مبيعات آجلة", icon: "\ue8b5", colour: "#8B5CF6", value: history.creditText},
+                                {title: "مبيعات نقداً", icon: "\ue227", colour: "#10B981", value: history.cashText}]
+                        delegate: Rectangle {
+                            id: stat
+                            required property var modelData
+                            required property int index
+                            objectName: "statCard" + index
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            height: 96
+                            radius: 16
+                            color: AppTheme.card
+                            border.color: AppTheme.border
+                            Column {
+                                anchors.fill: parent
+                                anchors.margins: 10
+                                spacing: 4
+                                Rectangle {
+                                    width: 32; height: 32; radius: 16
+                                    color: Qt.alpha(stat.modelData.colour, 0.15)
+                                    MaterialIcon { anchors.centerIn: parent; icon: stat.modelData.icon; size: 18; color: stat.modelData.colour }
+                                }
+                                Label { text: stat.modelData.title; font.pixelSize: 12; color: AppTheme.mutedText }
+                                Label {
+                                    objectName: "statValue"
+                                    width: parent.width
+                                    text: stat.modelData.value
+                                    font.bold: true
+                                    font.pixelSize: 16
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 9
+                                    color: stat.modelData.colour
+                                }
+                            }
+                        }
+                    }
+                }
+
+                TextField {
+                    id: searchField
+                    objectName: "salesSearch"
+                    width: parent.width
+                    placeholderText: "ابحث برقم الفاتورة..."
+                    text: history.search
+                    leftPadding: 44
+                    rightPadding: 44
+                    onTextEdited: history.search = text
+                    MaterialIcon { anchors.left: parent.left; anchors.leftMargin: 12; anchors.verticalCenter: parent.verticalCenter; icon: "\ue8b6"; size: 20; color: AppTheme.mutedText }
+                    ToolButton {
+                        objectName: "clearSalesSearch"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: history.search.length > 0
+                        text: "\ue5cd"
+                        font.family: AppTheme.iconFont
+                        Material.foreground: AppTheme.mutedText
+                        onClicked: history.search = ""
+                    }
+                }
+
+                PeriodFilterBar {
+                    objectName: "periodBar"
+                    width: parent.width
+                    bar: history.periodBar
+                }
+
+                PaymentFilterBar {
+                    objectName: "paymentBar"
+                    current: history.paymentFilter
+                    onChosen: key => history.choosePayment(key)
+                }
+            }
+
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                objectName: "saleCard"
+                width: list.width
+                height: cardColumn.implicitHeight + 24
+                radius: 16
+                color: AppTheme.card
+                border.color: Qt.alpha(modelData.accent, 0.35)
+
+                Column {
+                    id: cardColumn
+                    x: 14
+                    y: 12
+                    width: parent.width - 28
+                    spacing: 8
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: 10
+                        Rectangle {
+                            width: 44; height: 44; radius: 12
+                            color: Qt.alpha(card.modelData.accent, 0.12)
+                            MaterialIcon { anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.accent }
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "saleTitle"
+                                width: parent.width
+                                text: card.modelData.title
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                                font.bold: true
+                                font.strikeout: card.modelData.cancelled
+                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.text
+                            }
+                            Row {
+                                spacing: 4
+                                MaterialIcon { icon: "\ue8b5"; size: 14; color: AppTheme.mutedText }
+                                Label { text: card.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
+                            }
+                        }
+                        Column {
+                            spacing: 2
+                            Label {
+                                objectName: "saleAmount"
+                                anchors.right: parent.right
+                                text: card.modelData.amount
+                                font.bold: true
+                                font.pixelSize: 16
+                                font.strikeout: card.modelData.cancelled
+                                color: card.modelData.cancelled ? AppTheme.mutedText : "#10B981"
+                            }
+                            Label {
+                                objectName: "saleDiscount"
+                                anchors.right: parent.right
+                                visible: card.modelData.discount.length > 0
+                                text: card.modelData.discount
+                                font.pixelSize: 11
+                                color: "#EF4444"
+                            }
+                        }
+                    }
+
+                    Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: 8
+                        MaterialIcon { icon: "\ue7fd"; size: 16; color: AppTheme.mutedText }
+                        Label {
+                            Layout.fillWidth: true
+                            text: card.modelData.customer
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            color: AppTheme.text
+                        }
+                        Rectangle {
+                            objectName: "paymentBadge"
+                            property string text: card.modelData.badge
+                            width: badgeLabel.implicitWidth + 16
+                            height: 24
+                            radius: 8
+                            color: Qt.alpha(card.modelData.accent, 0.12)
+                            Label { id: badgeLabel; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 12; font.bold: true; color: card.modelData.accent }
+                        }
+                        Rectangle {
+                            width: itemsLabel.implicitWidth + 16
+                            height: 24
+                            radius: 8
+                            color: Qt.alpha(AppTheme.mutedText, 0.12)
+                            Label { id: itemsLabel; anchors.centerIn: parent; text: card.modelData.items; font.pixelSize: 12; color: AppTheme.mutedText }
+                        }
+                        MaterialIcon {
+                            visible: card.modelData.cancelled
+                            icon: "\ue149"
+                            size: 20
+                            color: AppTheme.mutedText
+                        }
+                    }
+                }
+            }
+
+            footer: Item { width: list.width; height: 16 }
+        }
+
+        ListShimmer {
+            objectName: "salesShimmer"
+            anchors.fill: parent
+            anchors.topMargin: list.headerItem ? list.headerItem.height : 0
+            visible: history.loading
+        }
+
+        Column {
+            objectName: "noSales"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (list.headerItem ? list.headerItem.height : 0) + 40
+            visible: !history.loading && history.cards.length === 0
+            spacing: 10
+            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: history.tab === 0 ? "\ue8b0" : "\ue166"; size: 72; color: Qt.alpha(AppTheme.primary, 0.4) }
+            Label { anchors.horizontalCenter: parent.horizontalCenter; text: history.emptyMessage; color: AppTheme.mutedText; font.pixelSize: 15 }
+        }
+    }
+}
