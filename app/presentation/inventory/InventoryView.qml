@@ -342,6 +342,17 @@ Page {
                                 color: AppTheme.mutedText
                             }
                             ToolButton {
+                                objectName: "productMovements"
+                                implicitHeight: 36
+                                text: "\ue889"
+                                font.family: AppTheme.iconFont
+                                font.pixelSize: 20
+                                Material.foreground: "#6366F1"
+                                ToolTip.visible: hovered
+                                ToolTip.text: "حركة الصنف"
+                                onClicked: viewState.openMovements(row.index)
+                            }
+                            ToolButton {
                                 objectName: "editProduct"
                                 visible: viewState.canWrite
                                 implicitHeight: 36

@@ -1,5 +1,6 @@
 #include "presentation/inventory/inventory_view_state.h"
 
+#include <QJsonObject>
 #include <QJsonValue>
 
 #include "core/detach.h"
@@ -86,6 +87,12 @@ void InventoryViewState::openEdit(int row) {
   if (!m_products || row < 0 || row >= m_products->rowCount() || !m_navigator || !canWrite()) return;
   auto* form = new ProductForm(*m_inventory, m_navigator, m_products->productAt(row));
   m_navigator->showBottomSheet(QStringLiteral("ProductSheet"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
+}
+
+void InventoryViewState::openMovements(int row) {
+  if (!m_products || row < 0 || row >= m_products->rowCount() || !m_navigator) return;
+  m_navigator->pushScreen(QStringLiteral("ItemMovementsView"),
+                          {{QStringLiteral("product"), m_products->productAt(row).toMap().toVariantMap()}});
 }
 
 void InventoryViewState::confirmDelete(int row) {

@@ -49,6 +49,8 @@ class APP_EXPORT InventoryViewState : public QObject {
   Q_INVOKABLE void openAdd();
   Q_INVOKABLE void openEdit(int row);
   Q_INVOKABLE void confirmDelete(int row);
+  // Pushes the product's ledger screen; reading it needs no right.
+  Q_INVOKABLE void openMovements(int row);
   Q_INVOKABLE void openSort();
   Q_INVOKABLE void openWarehouses();
   Q_INVOKABLE void printReport();

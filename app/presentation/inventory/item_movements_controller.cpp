@@ -5,11 +5,16 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
+#include "core/service_locator.h"
 #include "core/utils/period.h"
+#include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/movement_notes.h"
 #include "presentation/inventory/stock_documents.h"
+#include "services/documents/pdf_service.h"
+#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
+#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -20,6 +25,13 @@ bool newerFirst(const ItemMovementModel& a, const ItemMovementModel& b) {
   const DateTime bCreated = b.createdAt.value_or(b.date);
   if (aCreated != bCreated) return aCreated > bCreated;
   return a.id.value_or(QString()) > b.id.value_or(QString());
+}
+
+ItemMovementsServices servicesFromLocator() {
+  return ItemMovementsServices{.repository = *ServiceLocator::find<LocalRepository>(),
+                               .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
+                               .sync = ServiceLocator::findIfRegistered<SyncService>(),
+                               .navigator = ServiceLocator::findIfRegistered<Navigator>()};
 }
 
 }  // namespace
@@ -33,6 +45,16 @@ ItemMovementsController::ItemMovementsController(ProductModel product, ItemMovem
   reloadOn({QStringLiteral("item_movements")},
            [this] { detach(loadMovements(), lcUi(), QStringLiteral("ItemMovementsController loadMovements")); });
 }
+
+ItemMovementsController::ItemMovementsController(ProductModel product, QObject* parent)
+    : ItemMovementsController(std::move(product), servicesFromLocator(), parent) {
+  if (ServiceLocator::isRegistered<PdfService>()) {
+    m_ownDocuments = std::make_unique<PreviewedStockDocuments>(*ServiceLocator::find<PdfService>());
+    m_documents = m_ownDocuments.get();
+  }
+}
+
+ItemMovementsController::~ItemMovementsController() = default;
 
 QCoro::Task<> ItemMovementsController::loadMovements() {
   QPointer<ItemMovementsController> self(this);

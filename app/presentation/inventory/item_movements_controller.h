@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -40,6 +41,9 @@ class APP_EXPORT ItemMovementsController : public ScreenController {
 
  public:
   ItemMovementsController(ProductModel product, ItemMovementsServices services, QObject* parent = nullptr);
+  // Takes its services from the locator and prints through the document service when one is registered.
+  explicit ItemMovementsController(ProductModel product, QObject* parent = nullptr);
+  ~ItemMovementsController() override;
 
   const ProductModel& product() const { return m_product; }
   const QList<ItemMovementModel>& movements() const { return m_movements; }
@@ -80,6 +84,7 @@ class APP_EXPORT ItemMovementsController : public ScreenController {
 
   LocalRepository& m_repository;
   StockDocuments* m_documents;
+  std::unique_ptr<StockDocuments> m_ownDocuments;
   QPointer<Navigator> m_navigator;
   ProductModel m_product;
   QList<ItemMovementModel> m_movements;

@@ -17,6 +17,7 @@
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_product_list.h"
+#include "presentation/inventory/item_movements_controller.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
@@ -83,6 +84,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
   QString m_mainWarehouse;
+  QString m_ledgerProduct;
 
   InventoryController& inventory() { return *m_inventory; }
   void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
@@ -131,6 +133,24 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     seed("warehouses", {{{"id", "branch"}, {"name", "فرع المعادي"}, {"code", "B-02"}, {"address", "شارع 9، المعادي"}}});
     seed("warehouse_stocks", {{{"id", "branch-low"}, {"warehouse_id", "branch"}, {"product_id", "low"}, {"stock", 4}}});
     m_mainWarehouse = shop.warehouseId;
+    // A generated product that the generated trade left untouched gets a ledger over three months and both
+    // warehouses, one note naming a record by its id.
+    for (auto it = shop.productIds.crbegin(); it != shop.productIds.crend() && m_ledgerProduct.isEmpty(); ++it)
+      if (awaitTask(repo->getProductMovements(*it)).isEmpty()) m_ledgerProduct = *it;
+    QVERIFY(!m_ledgerProduct.isEmpty());
+    const auto movement = [this](const QString& id, const QString& type, double quantity, const QString& date,
+                                 const QString& warehouse, const QString& notes) {
+      return QJsonObject{{"id", id},     {"product_id", m_ledgerProduct}, {"type", type},  {"quantity", quantity},
+                         {"date", date}, {"warehouse_id", warehouse},     {"notes", notes}};
+    };
+    seed("item_movements",
+         {movement("l1", "opening_balance", 20, "2026-10-01T09:00:00", m_mainWarehouse, "رصيد أول المدة"),
+          movement("l2", "purchase", 12, "2026-10-10T11:30:00", m_mainWarehouse, "فاتورة مشتريات #PUR-204"),
+          movement("l3", "sale", -3, "2026-11-05T18:15:00", m_mainWarehouse, "فاتورة مبيعات #1042"),
+          movement("l4", "transfer", 5, "2026-11-20T10:00:00", "branch", "تحويل من المخزن الرئيسي"),
+          movement("l5", "adjustment", -1, "2026-12-01T08:45:00", m_mainWarehouse, "جرد نهاية الشهر"),
+          movement("l6", "sale_return", 1, "2026-12-05T13:20:00", "branch",
+                   "مرتجع من العميل a1b2c3d4-0000-4000-8000-00000000cccc")});
     m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
     m_account = std::make_unique<TestAccount>(m_preferences.get());
     m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
@@ -361,6 +381,64 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(m_warehouses->warehouses().size(), 2);
   }
 
+  // The ledger opened from a product card: newest first with the running balances of the whole store, then of one
+  // warehouse, within a date range, and back to everything; it ends with its screen.
+  void theItemMovementsScreen() {
+    QString name;
+    for (const ProductModel& each : inventory().products())
+      if (each.id == m_ledgerProduct) name = each.name;
+    inventory().setSearchQuery(name);
+    openInventory();
+    QTRY_VERIFY(named("productMovements"));
+    click(named("productMovements"));
+    QTRY_COMPARE(allNamed("movementCard").size(), 6);
+    QVERIFY(ServiceLocator::isRegistered<ItemMovementsController>());
+    const auto rows = [this](const char* role) {
+      QStringList texts;
+      auto* model = qobject_cast<QAbstractItemModel*>(named("movementList")->property("model").value<QObject*>());
+      for (int row = 0; row < model->rowCount(); ++row)
+        texts << model->index(row, 0).data(model->roleNames().key(role)).toString();
+      return texts;
+    };
+    QCOMPARE(rows("balanceText"),
+             QStringList({"رصيد: 34.0", "رصيد: 33.0", "رصيد: 34.0", "رصيد: 29.0", "رصيد: 32.0", "رصيد: 20.0"}));
+    QCOMPARE(rows("quantityText"), QStringList({"+1.0", "-1.0", "+5.0", "-3.0", "+12.0", "+20.0"}));
+    QCOMPARE(rows("reference"), QStringList({"#a1b2c3", "", "", "#1042", "#PUR-204", ""}));
+    // The bare invoice notes are carried by their badge; a record id is shortened.
+    QCOMPARE(rows("note"), QStringList({"مرتجع من العميل #a1b2c3", "جرد نهاية الشهر", "تحويل من المخزن الرئيسي", "", "",
+                                        "رصيد أول المدة"}));
+    QCOMPARE(rows("label").at(2), QStringLiteral("تحويل مخزني"));
+    QVERIFY(!named("resetFilter"));
+
+    QQuickItem* warehouses = named("warehouseFilter");
+    QTRY_COMPARE(warehouses->property("count").toInt(), 3);
+    const int branch = warehouses->property("model").toStringList().indexOf(QStringLiteral("فرع المعادي"));
+    QVERIFY(branch > 0);
+    QVERIFY(QMetaObject::invokeMethod(warehouses, "activated", Q_ARG(int, branch)));
+    QTRY_COMPARE(rows("balanceText"), QStringList({"رصيد: 6.0", "رصيد: 5.0"}));
+    QCOMPARE(warehouses->property("currentIndex").toInt(), branch);
+
+    const int depth = m_navigator->depth();
+    click(named("rangeRow"));
+    QTRY_COMPARE(m_navigator->depth(), depth + 1);
+    m_navigator->closeTopRoute(QVariantMap{{"start", "2026-11-01"}, {"end", "2026-11-30"}});
+    QTRY_COMPARE(named("rangeText")->property("text").toString(), QStringLiteral("2026/11/01 - 2026/11/30"));
+    QCOMPARE(rows("quantityText"), QStringList({"+5.0"}));
+    QCOMPARE(rows("balanceText"), QStringList({"رصيد: 5.0"}));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("item_movements_filtered");
+
+    QVERIFY(QMetaObject::invokeMethod(warehouses, "activated", Q_ARG(int, 0)));
+    QTRY_COMPARE(rows("quantityText"), QStringList({"+5.0", "-3.0"}));
+    click(named("resetFilter"));
+    QTRY_COMPARE(allNamed("movementCard").size(), 6);
+    QCOMPARE(named("rangeText")->property("text").toString(), QStringLiteral("كل الفترات (انقر للتحديد)"));
+    QTRY_VERIFY(!named("resetFilter"));
+
+    m_navigator->popToRoot();
+    QTRY_VERIFY(!ServiceLocator::isRegistered<ItemMovementsController>());
+  }
+
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << false;
@@ -389,6 +467,15 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("openHistory"));
     QTRY_VERIFY(named("noTransfers"));
     picture("transfer_history_" + look);
+    m_navigator->popToRoot();
+    for (const ProductModel& each : inventory().products())
+      if (each.id == m_ledgerProduct) inventory().setSearchQuery(each.name);
+    openInventory();
+    QTRY_VERIFY(named("productMovements"));
+    click(named("productMovements"));
+    QTRY_COMPARE(allNamed("movementCard").size(), 6);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("item_movements_" + look);
   }
 };
 
