@@ -1,4 +1,6 @@
+#include <QSemaphore>
 #include <QtTest>
+#include <memory>
 
 #include "await_task.h"
 #include "core/errors.h"
@@ -21,6 +23,26 @@ class SystemHostResolverTest : public QObject {
   void failsForANameThatCannotExist() {
     SystemHostResolver resolver;
     QVERIFY_THROWS_EXCEPTION(HostLookupError, awaitTask(resolver.lookup("zelmora.invalid", 3000ms)));
+  }
+
+  // A name server out of reach: the caller gets its time-out at once, the lookup is left to its own thread, and its
+  // late answer, after the resolver and the wait are gone, reaches nobody.
+  void aLookupWithoutAnswerIsLeftBehind() {
+    auto answer = std::make_shared<QSemaphore>();
+    auto answered = std::make_shared<QSemaphore>();
+    {
+      SystemHostResolver resolver([answer, answered](const QString&) {
+        answer->acquire();
+        QHostInfo info;
+        info.setAddresses({QHostAddress(QHostAddress::LocalHost)});
+        answered->release();
+        return info;
+      });
+      QVERIFY_THROWS_EXCEPTION(HostLookupError, awaitTask(resolver.lookup("shop.example", 50ms)));
+    }
+    answer->release();
+    QVERIFY(answered->tryAcquire(1, 5000));
+    QCoreApplication::processEvents();
   }
 };
 
