@@ -59,11 +59,13 @@ QCoro::Task<SettingsService*> loadSettings() {
   co_return settings;
 }
 
-// The kept session taken back; its store's first pull counts against this step's budget.
+// The kept session taken back. A store this device has pulled before opens from its own rows while its first pull
+// goes on in the background; the first pull of a store never pulled here counts against this step's budget.
 QCoro::Task<AuthService*> authenticate() {
   AuthService* auth = ServiceLocator::find<AuthService>();
   co_await auth->init();
-  co_await ServiceLocator::find<SessionSteps>()->signedInStepsFinished();
+  if (!ServiceLocator::find<SyncService>()->hasPulledStore(auth->activeUserId()))
+    co_await ServiceLocator::find<SessionSteps>()->signedInStepsFinished();
   co_return auth;
 }
 

@@ -1,5 +1,10 @@
 #include "auth_device.h"
 
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QtTest>
+#include <algorithm>
+
 #include "await_task.h"
 
 AuthDevice::AuthDevice(const BackendClientFixture& fixture, std::shared_ptr<CredentialStore> credentials)
@@ -21,6 +26,16 @@ void AuthDevice::build() {
 }
 
 void AuthDevice::tearDown() {
+  // Work the account goes on with in the background (a kept session's profile reload) ends before its objects do:
+  // a request whose manager goes away never resumes its caller.
+  if (client) {
+    const QNetworkAccessManager* network = client->transport()->network();
+    QVERIFY2(QTest::qWaitFor([network] {
+               const QList<QNetworkReply*> replies = network->findChildren<QNetworkReply*>();
+               return std::ranges::all_of(replies, [](const QNetworkReply* reply) { return reply->isFinished(); });
+             }),
+             "a request of the device is still waiting for the backend");
+  }
   auth.reset();
   if (localDb) localDb->onClose();
   localDb.reset();
@@ -40,9 +55,13 @@ std::optional<QString> AuthDevice::startSignedIn(const QString& email, const QSt
 }
 
 void AuthDevice::restart() {
+  rebuild();
+  start();
+}
+
+void AuthDevice::rebuild() {
   tearDown();
   build();
-  start();
 }
 
 QString AuthDevice::preferencesPath() const {

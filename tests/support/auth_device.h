@@ -23,6 +23,8 @@ class AuthDevice {
   std::optional<QString> startSignedIn(const QString& email, const QString& password);
   // The next start of the program on this device: new objects over the same files and credentials, then start().
   void restart();
+  // New objects over the same files and credentials, nothing started: a test starts them its own way.
+  void rebuild();
   QString preferencesPath() const;
 
   std::shared_ptr<CredentialStore> credentials;

@@ -1,6 +1,5 @@
 #include "services/auth/account_session.h"
 
-#include "core/clock.h"
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
@@ -36,22 +35,26 @@ QCoro::Task<void> AccountSession::init() {
   });
   const std::optional<BackendSession> kept = m_gateway->session();
   if (!kept) co_return;
-  if (Clock::nowUtc().toSecsSinceEpoch() >= kept->expiresAt) {
-    qCInfo(lcAuth).noquote() << "[AccountSession]"
-                             << "The kept session has expired at start-up; renewing it";
-    try {
-      co_await m_gateway->renew();
-    } catch (const BackendError& error) {
-      qCInfo(lcAuth).noquote() << "[AccountSession]"
-                               << "Renewing the kept session failed:" << error.message();
-    }
-    // A refusal has ended the session (and the listener with it); no answer keeps it for later.
-    if (!self || !m_gateway->session()) co_return;
-  }
   beginSession();
-  applyUser(m_gateway->session()->user);
+  applyUser(kept->user);
   applyLoggedIn(true);
-  co_await loadProfile();
+  // An expired session is renewed by the profile's request, which waits for a renewal already under way.
+  if (co_await openFromCachedProfile()) {
+    if (self) detach(loadProfile(), lcAuth(), QStringLiteral("AccountSession: reloading the kept session's profile"));
+    co_return;
+  }
+  if (self) co_await loadProfile();
+}
+
+QCoro::Task<bool> AccountSession::openFromCachedProfile() {
+  if (!m_user) co_return false;
+  QPointer<AccountSession> self(this);
+  const quint64 generation = m_sessionGeneration;
+  const std::optional<QJsonObject> cached = co_await m_cache.read(m_user->id);
+  if (!self || m_sessionGeneration != generation || !cached) co_return false;
+  applyProfile(*cached);
+  co_await announceStore();
+  co_return true;
 }
 
 QCoro::Task<std::optional<QString>> AccountSession::signInWithPassword(QString email, QString password) {

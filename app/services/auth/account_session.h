@@ -49,8 +49,10 @@ class APP_EXPORT AccountSession : public QObject {
                  std::shared_ptr<CredentialStore> credentials, LocalDbService* localDb, QObject* parent = nullptr);
   ~AccountSession() override;
 
-  // Takes back the kept session, renews it when it has expired, loads the profile, and from then on follows the
-  // gateway's events. A second call only reloads the profile.
+  // Takes back the kept session, loads the profile (renewing the session when it has expired), and from then on
+  // follows the gateway's events. With this account's profile kept on the device the session opens from it at once
+  // and the renewal and the profile's reload go on in the background, so a start never waits for the network. A
+  // second call only reloads the profile.
   QCoro::Task<void> init();
   // Sign-ins: none on success, else the message to show.
   QCoro::Task<std::optional<QString>> signInWithPassword(QString email, QString password);
@@ -96,6 +98,8 @@ class APP_EXPORT AccountSession : public QObject {
   // Emits storeSignedIn once per session, as soon as the profile names the store, after claiming the local data
   // for it. False when the local data of another store ended the session.
   QCoro::Task<bool> announceStore();
+  // Applies the account's kept profile and announces its store; false when none is kept.
+  QCoro::Task<bool> openFromCachedProfile();
   QCoro::Task<void> endSession(SessionEnd kind);
   QCoro::Task<void> onEvent(AuthEvent event);
   // A new session (or none) begins: a profile load still running for the earlier one must not fill it.

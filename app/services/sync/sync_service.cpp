@@ -190,6 +190,10 @@ QCoro::Task<void> SyncService::retryAllFailedOperations() {
   co_await syncNow();
 }
 
+bool SyncService::hasPulledStore(const QString& storeId) const {
+  return !storeId.isEmpty() && m_stamps.hasPullStamp(QStringLiteral("products"), storeId);
+}
+
 QCoro::Task<void> SyncService::initialPull() {
   QPointer<SyncService> self(this);
   const bool inReach = co_await backendInReach(false);

@@ -120,6 +120,9 @@ class APP_EXPORT SyncService : public QObject {
   // its operation id).
   QCoro::Task<QStringList> pushPendingOperations();
 
+  // Whether this device has pulled the store before (its rows are here to work with while a pull runs).
+  bool hasPulledStore(const QString& storeId) const;
+
   // Whether a change reported by the backend is the echo of this device's own delivery (EchoMemory).
   bool wasRecentlyPushed(const QString& table, const QString& recordId);
 

@@ -1,6 +1,8 @@
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QtTest>
 
 #include "auth_device.h"
@@ -56,7 +58,9 @@ class AuthSessionTest : public QObject {
     QCOMPARE(till.auth->activeUserId(), id);
     QVERIFY(till.auth->isOwner());
     QCOMPARE(till.auth->profile().value("shop_name").toString(), QStringLiteral("بقالة النور"));
-    QVERIFY(till.auth->profile().contains("error"));
+    // The renewal and the profile's reload went on after the start and failed for want of an answer.
+    QTRY_VERIFY(till.auth->profile().contains("error"));
+    QVERIFY(till.auth->isLoggedIn());
     QCOMPARE(till.client->auth()->session()->refreshToken, renewalToken);
     QVERIFY(log.linesStartingWith("[AuthService] User no longer exists").isEmpty());
 
@@ -73,6 +77,43 @@ class AuthSessionTest : public QObject {
     QVERIFY(till.client->auth()->session()->refreshToken != renewalToken);  // renewed, not signed in afresh
     QCOMPARE(till.auth->profile().value("full_name").toString(), QStringLiteral("Till Owner"));
     QVERIFY(stores.isEmpty());  // the store was announced at the offline start already
+  }
+
+  // The till starts overnight while the backend takes connections and answers nothing: the kept session comes back
+  // with its renewal still waiting, and the account opens from the kept profile at once instead of waiting for it.
+  void startDoesNotWaitForABackendThatDoesNotAnswer() {
+    m_fixture.backend.signUp("silent@shop.example");
+    AuthDevice till(m_fixture);
+    QCOMPARE(till.startSignedIn("silent@shop.example", kPassword), std::nullopt);
+    QCOMPARE(awaitTask(till.auth->updateStoreProfile("Silent Owner", "01099887711", "بقالة الصمت")), std::nullopt);
+    const QString id = *till.auth->currentUserId();
+
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(8 * 3600));
+    stopBackend();
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost, quint16(QUrl(m_fixture.backend.url()).port())));
+    QList<QTcpSocket*> held;
+    connect(&silent, &QTcpServer::newConnection, this, [&] {
+      while (QTcpSocket* socket = silent.nextPendingConnection()) held << socket;
+    });
+    till.rebuild();
+    QCoro::Task<void> recovery = till.client->auth()->recoverSession();
+    QTRY_VERIFY(till.client->auth()->session().has_value());
+    QTRY_VERIFY(!held.isEmpty());  // the renewal is asked for and waits
+
+    awaitTask(till.auth->init());
+    QVERIFY(till.auth->isLoggedIn());
+    QCOMPARE(till.auth->activeUserId(), id);
+    QVERIFY(till.auth->isOwner());
+    QCOMPARE(till.auth->profile().value("shop_name").toString(), QStringLiteral("بقالة الصمت"));
+
+    // The backend drops the connections unanswered: the session is kept for a later renewal.
+    for (QTcpSocket* socket : held) socket->abort();
+    silent.close();
+    awaitTask(std::move(recovery));
+    QTRY_VERIFY(till.auth->profile().contains("error"));
+    QVERIFY(till.auth->isLoggedIn());
+    QVERIFY(till.client->auth()->session().has_value());
   }
 
   void keptSessionAtStart_data() {
