@@ -189,6 +189,10 @@ QCoro::Task<BackendUser> AuthClient::updateUser(QJsonObject attributes) {
 
 QCoro::Task<void> AuthClient::signOut() {
   QPointer<AuthClient> self(this);
+  // No renewal runs while the session ends: a request refused once the server has ended the session would otherwise
+  // renew it with a refresh token the server no longer knows, and report the session as ended by the server.
+  const AsyncMutex::Guard guard = co_await m_renewLock.lock();
+  if (!self) co_return;
   if (m_session) {
     BackendCall call{"POST", QStringLiteral("/auth/v1/logout"), QStringLiteral("scope=local")};
     call.bearer = m_session->accessToken.toUtf8();

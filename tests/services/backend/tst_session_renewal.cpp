@@ -162,6 +162,25 @@ class SessionRenewalTest : public QObject {
     QCOMPARE(events.size(), 1);
     QCOMPARE(events.first().first().value<AuthEvent>(), AuthEvent::SignedOut);
   }
+
+  // A renewal asked for while the session is being signed out waits for the sign-out and then finds no session: it
+  // never sends a renewal token the server is about to forget.
+  void noRenewalRunsWhileTheSessionEnds() {
+    TokenEndpointStandIn server;
+    BackendClient client(SupabaseConfig::fromVariables({{"SUPABASE_URL", server.url()}, {"SUPABASE_ANON_KEY", "k"}}),
+                         std::make_shared<MemoryCredentialStore>());
+    AuthClient* auth = client.auth();
+    awaitTask(auth->signInWithPassword("till@shop.example", "secret-pass"));
+    QSignalSpy events(auth, &AuthClient::authStateChanged);
+
+    QCoro::Task<void> signOut = auth->signOut();
+    QVERIFY_THROWS_EXCEPTION(BackendError, awaitTask(auth->refreshSession()));
+    awaitTask(std::move(signOut));
+    QCOMPARE(server.requests, 2);  // the sign-in and the sign-out
+    QVERIFY(!auth->session());
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.first().first().value<AuthEvent>(), AuthEvent::SignedOut);
+  }
 };
 
 QTEST_GUILESS_MAIN(SessionRenewalTest)
