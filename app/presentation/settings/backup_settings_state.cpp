@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
+#include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/backup/backup_service.h"
 
@@ -48,6 +49,23 @@ QCoro::Task<void> BackupSettingsState::runExport(bool spreadsheet) {
              spreadsheet ? QStringLiteral("تم تصدير أرشيف الإكسيل بنجاح") : QStringLiteral("تم تصدير نسخة JSON بنجاح"));
 }
 
+// The backup is older than what the store holds now for some records: the owner decides whether it replaces them.
+// Without a screen to ask on, nothing newer is overwritten.
+QCoro::Task<bool> BackupSettingsState::askOverwritingNewer(QPointer<Navigator> navigator, int newer) {
+  if (!navigator) co_return false;
+  QVariantMap properties;
+  properties.insert(QStringLiteral("title"), QStringLiteral("بيانات أحدث من النسخة"));
+  properties.insert(QStringLiteral("message"),
+                    QStringLiteral("في المتجر الآن %1 سجل بنسخة أحدث من النسخة الاحتياطية، وستحل محلها البيانات "
+                                   "الأقدم من الملف. هل تريد المتابعة؟")
+                        .arg(newer));
+  properties.insert(QStringLiteral("confirmText"), QStringLiteral("استعادة رغم ذلك"));
+  properties.insert(QStringLiteral("destructive"), true);
+  QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  const QVariant answer = co_await std::move(asked);
+  co_return answer.toBool();
+}
+
 QCoro::Task<void> BackupSettingsState::runRestore() {
   if (!m_backup || isLoading()) co_return;
   // The restore replaces the store's data and queues it all for upload: the owner's decision.
@@ -57,7 +75,12 @@ QCoro::Task<void> BackupSettingsState::runRestore() {
   }
   QPointer<BackupSettingsState> self(this);
   setLoading(true);
-  const std::optional<QString> result = co_await m_backup->restoreFromBackup();
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  BackupService::NewerRecordsQuestion askNewer = [navigator = m_navigator](int newer) {
+    return askOverwritingNewer(navigator, newer);
+  };
+  QCoro::Task<std::optional<QString>> restoring = m_backup->restoreFromBackup(std::move(askNewer));
+  const std::optional<QString> result = co_await std::move(restoring);
   if (!self) co_return;
   setLoading(false);
   if (result == BackupService::kCancelled) co_return;

@@ -15,7 +15,8 @@ class BackupService;
 
 // The backup screen's three actions over the backup service: the spreadsheet archive and the JSON backup (each under
 // a progress dialog nobody can dismiss, closed before the result's message), and the restore after its
-// confirmation, which only the store's owner (or an administrator) may run; a cancelled file choice shows nothing.
+// confirmation (and a second one when the backup would replace records newer than its own), which only the store's
+// owner (or an administrator) may run; a cancelled file choice shows nothing.
 class APP_EXPORT BackupSettingsState : public ViewState {
   Q_OBJECT
   QML_ELEMENT
@@ -38,6 +39,7 @@ class APP_EXPORT BackupSettingsState : public ViewState {
   QCoro::Task<void> runRestore();
 
  private:
+  static QCoro::Task<bool> askOverwritingNewer(QPointer<Navigator> navigator, int newer);
   // Green "نجاح" with `success`, or red "خطأ" with the error, at the top.
   void showResult(const std::optional<QString>& error, const QString& success);
 

@@ -227,7 +227,7 @@ QCoro::Task<std::optional<QString>> BackupService::exportFullDatabaseJson() {
   }
 }
 
-QCoro::Task<std::optional<QString>> BackupService::restoreFromBackup() {
+QCoro::Task<std::optional<QString>> BackupService::restoreFromBackup(NewerRecordsQuestion askNewer) {
   QPointer<BackupService> self(this);
   std::optional<QString> file;
   try {
@@ -236,10 +236,11 @@ QCoro::Task<std::optional<QString>> BackupService::restoreFromBackup() {
     co_return errorText(error);
   }
   if (!self || !file) co_return kCancelled;
-  co_return co_await performRestoreOperation(*file);
+  co_return co_await performRestoreOperation(*file, std::move(askNewer));
 }
 
-QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QString file) {
+QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QString file,
+                                                                           NewerRecordsQuestion askNewer) {
   const qint64 size = QFileInfo(file).size();
   if (size > kMaxBackupBytes) co_return tooLargeMessage(size);
   QPointer<BackupService> self(this);
@@ -256,6 +257,17 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
       co_await planRestoreOnWorker(std::move(backup.data), storeId, backup.userId);
   backup = {};
   if (!self) co_return kCancelled;
+  // A backup of another store comes under new ids and replaces nothing.
+  if (askNewer && !plan->renamed) {
+    const int newer = co_await newerRecordsIn(plan);
+    if (!self) co_return kCancelled;
+    if (newer > 0) {
+      closeProgressDialog();
+      const bool goOn = co_await askNewer(newer);
+      if (!self || !goOn) co_return kCancelled;
+      openProgressDialog();
+    }
+  }
   const double memberCount = std::max<qsizetype>(plan->members.size(), 1);
   for (qsizetype done = 0; done < plan->members.size(); ++done) {
     const QString table = plan->members.at(done).name;
@@ -291,6 +303,18 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
     detach(syncAfterRestore(m_sync, restoredTables), lcBackup(), QStringLiteral("The sync cycle after the restore"));
   if (skipped > 0) co_return skippedMessage(skipped);
   co_return std::nullopt;
+}
+
+QCoro::Task<int> BackupService::newerRecordsIn(std::shared_ptr<const RestorePlan> plan) {
+  QPointer<BackupService> self(this);
+  int newer = 0;
+  for (const RestoreMember& member : plan->members) {
+    if (!member.records) continue;
+    const QList<QJsonObject> current = co_await m_localDb.getAllCachedRecords(member.name);
+    if (!self) co_return 0;
+    newer += countNewerThanBackup(*member.records, current);
+  }
+  co_return newer;
 }
 
 QCoro::Task<std::optional<QString>> BackupService::exportFullStoreDataToExcel() {

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QString>
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "app_export.h"
@@ -17,6 +19,7 @@ class FileSharing;
 class LocalDbService;
 class LocalRepository;
 class ScreenPresenter;
+struct RestorePlan;
 class SettingsService;
 class SyncService;
 
@@ -58,9 +61,14 @@ class APP_EXPORT BackupService : public QObject {
                 const SettingsService* settings, BackupPlatform platform, QObject* parent = nullptr);
 
   QCoro::Task<std::optional<QString>> exportFullDatabaseJson();
+  // Asked before a restore replaces records that this device holds in a newer version than the backup's (the store's
+  // rows as last pulled from the backend or written here since): the number of such records; true goes on, false
+  // ends the restore with kCancelled before anything is written. Without a question the restore goes on.
+  using NewerRecordsQuestion = std::function<QCoro::Task<bool>(int newer)>;
+
   // Asks for the file, then restores it (performRestoreOperation).
-  QCoro::Task<std::optional<QString>> restoreFromBackup();
-  QCoro::Task<std::optional<QString>> performRestoreOperation(QString file);
+  QCoro::Task<std::optional<QString>> restoreFromBackup(NewerRecordsQuestion askNewer = {});
+  QCoro::Task<std::optional<QString>> performRestoreOperation(QString file, NewerRecordsQuestion askNewer = {});
   QCoro::Task<std::optional<QString>> exportFullStoreDataToExcel();
 
   RestoreProgress* restoreProgress() { return &m_progress; }
@@ -72,6 +80,8 @@ class APP_EXPORT BackupService : public QObject {
   // Removes every export file left in the temporary folder (after a failure or a crash), at sign-out.
   void removeTemporaryFiles() const;
   void openProgressDialog();
+  // How many of the plan's records would replace a newer copy of themselves in the local store.
+  QCoro::Task<int> newerRecordsIn(std::shared_ptr<const RestorePlan> plan);
   void closeProgressDialog();
 
   LocalDbService& m_localDb;

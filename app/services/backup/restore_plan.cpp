@@ -1,5 +1,6 @@
 #include "services/backup/restore_plan.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QSet>
@@ -36,18 +37,12 @@ void readAs(const QJsonObject& document) {
 Reader readerOf(const QString& table) {
   using namespace CacheTable;
   static const QHash<QString, Reader> kReaders{
-      {kProducts, &readAs<ProductModel>},
-      {kCategories, &readAs<CategoryModel>},
-      {kWarehouses, &readAs<WarehouseModel>},
-      {kWarehouseStocks, &readAs<WarehouseStockModel>},
-      {kSales, &readAs<SaleModel>},
-      {kSaleItems, &readAs<SaleItemModel>},
-      {kPurchases, &readAs<PurchaseModel>},
-      {kPurchaseItems, &readAs<PurchaseItemModel>},
-      {kPersons, &readAs<PersonModel>},
-      {kVault, &readAs<VaultTransactionModel>},
-      {kExpenses, &readAs<ExpenseModel>},
-      {kMovements, &readAs<ItemMovementModel>},
+      {kProducts, &readAs<ProductModel>},     {kCategories, &readAs<CategoryModel>},
+      {kWarehouses, &readAs<WarehouseModel>}, {kWarehouseStocks, &readAs<WarehouseStockModel>},
+      {kSales, &readAs<SaleModel>},           {kSaleItems, &readAs<SaleItemModel>},
+      {kPurchases, &readAs<PurchaseModel>},   {kPurchaseItems, &readAs<PurchaseItemModel>},
+      {kPersons, &readAs<PersonModel>},       {kVault, &readAs<VaultTransactionModel>},
+      {kExpenses, &readAs<ExpenseModel>},     {kMovements, &readAs<ItemMovementModel>},
   };
   return kReaders.value(table);
 }
@@ -180,4 +175,28 @@ RestorePlan planRestore(const QJsonObject& data, const QString& storeId, const Q
     }
   }
   return plan;
+}
+
+namespace {
+
+std::optional<QDateTime> updatedAtOf(const QJsonObject& record) {
+  const QDateTime at = QDateTime::fromString(record.value(QStringLiteral("updated_at")).toString(), Qt::ISODateWithMs);
+  if (!at.isValid()) return std::nullopt;
+  return at;
+}
+
+}  // namespace
+
+int countNewerThanBackup(const QList<QJsonObject>& records, const QList<QJsonObject>& current) {
+  QHash<QString, QDateTime> currentAt;
+  for (const QJsonObject& record : current) {
+    if (const std::optional<QDateTime> at = updatedAtOf(record)) currentAt.insert(recordIdOf(record), *at);
+  }
+  int newer = 0;
+  for (const QJsonObject& record : records) {
+    const auto at = currentAt.constFind(recordIdOf(record));
+    const std::optional<QDateTime> backupAt = updatedAtOf(record);
+    if (at != currentAt.cend() && backupAt && *at > *backupAt) ++newer;
+  }
+  return newer;
 }

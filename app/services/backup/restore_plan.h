@@ -32,3 +32,8 @@ struct APP_EXPORT RestorePlan {
 // store (its `backupStoreId` or a document's "user_id"), every record gets a new id and the references follow; a
 // reference to a record the backup does not hold is cleared where the backend's column may be null.
 APP_EXPORT RestorePlan planRestore(const QJsonObject& data, const QString& storeId, const QString& backupStoreId);
+
+// How many of `records` would replace a newer version of themselves among `current` (the same table's records as
+// this device holds them): those whose current copy, found by id, was updated after the backup's copy. A record
+// without an update time on either side counts as not newer.
+APP_EXPORT int countNewerThanBackup(const QList<QJsonObject>& records, const QList<QJsonObject>& current);

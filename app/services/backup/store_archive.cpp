@@ -30,9 +30,9 @@ QString nameOf(const QHash<QString, QString>& names, const std::optional<QString
 
 SpreadsheetSheet productsSheet(const QList<ProductModel>& products) {
   SpreadsheetSheet sheet{QStringLiteral("المنتجات والمخزون"),
-                         {QStringLiteral("اسم المنتج"), QStringLiteral("التصنيف"), QStringLiteral("سعر الشراء (التكلفة)"),
-                          QStringLiteral("سعر البيع"), QStringLiteral("الكمية المتوفرة"), QStringLiteral("الوحدة"),
-                          QStringLiteral("الباركود")},
+                         {QStringLiteral("اسم المنتج"), QStringLiteral("التصنيف"),
+                          QStringLiteral("سعر الشراء (التكلفة)"), QStringLiteral("سعر البيع"),
+                          QStringLiteral("الكمية المتوفرة"), QStringLiteral("الوحدة"), QStringLiteral("الباركود")},
                          {}};
   sheet.rows.reserve(products.size());
   for (const ProductModel& product : products) {
@@ -45,10 +45,10 @@ SpreadsheetSheet productsSheet(const QList<ProductModel>& products) {
 SpreadsheetSheet salesSheet(const QList<SaleModel>& sales, const QList<PersonModel>& customers,
                             std::optional<bool> is24Hour) {
   SpreadsheetSheet sheet{QStringLiteral("فواتير المبيعات"),
-                         {QStringLiteral("رقم الفاتورة"), QStringLiteral("التاريخ والوقت"), QStringLiteral("نوع المعاملة"),
-                          QStringLiteral("اسم العميل"), QStringLiteral("طريقة الدفع"), QStringLiteral("إجمالي الفاتورة"),
-                          QStringLiteral("الخصم"), QStringLiteral("المدفوع"), QStringLiteral("المتبقي"),
-                          QStringLiteral("المسؤول / الكاشير")},
+                         {QStringLiteral("رقم الفاتورة"), QStringLiteral("التاريخ والوقت"),
+                          QStringLiteral("نوع المعاملة"), QStringLiteral("اسم العميل"), QStringLiteral("طريقة الدفع"),
+                          QStringLiteral("إجمالي الفاتورة"), QStringLiteral("الخصم"), QStringLiteral("المدفوع"),
+                          QStringLiteral("المتبقي"), QStringLiteral("المسؤول / الكاشير")},
                          {}};
   const QHash<QString, QString> names = namesById(customers);
   for (const SaleModel& sale : sales) {
@@ -104,10 +104,11 @@ SpreadsheetSheet suppliersSheet(const QList<PersonModel>& suppliers) {
 }
 
 SpreadsheetSheet vaultSheet(const QList<VaultTransactionModel>& rows, std::optional<bool> is24Hour) {
-  SpreadsheetSheet sheet{QStringLiteral("حركة الخزينة والمصروفات"),
-                         {QStringLiteral("التاريخ والوقت"), QStringLiteral("البيان / العنوان"), QStringLiteral("نوع المعاملة"),
-                          QStringLiteral("المبلغ"), QStringLiteral("المسؤول"), QStringLiteral("ملاحظات")},
-                         {}};
+  SpreadsheetSheet sheet{
+      QStringLiteral("حركة الخزينة والمصروفات"),
+      {QStringLiteral("التاريخ والوقت"), QStringLiteral("البيان / العنوان"), QStringLiteral("نوع المعاملة"),
+       QStringLiteral("المبلغ"), QStringLiteral("المسؤول"), QStringLiteral("ملاحظات")},
+      {}};
   for (const VaultTransactionModel& row : rows) {
     if (row.isDeleted) continue;
     sheet.rows.append({SmartFormatter::formatDateTime(row.date, is24Hour), row.title, row.type, row.amount,

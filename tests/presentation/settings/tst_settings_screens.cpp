@@ -259,7 +259,8 @@ class SettingsScreensTest : public QObject, public BackupFixture {
   }
 
   void theBackupScreenExportsAndRestores() {
-    seed("products", {QJsonObject{{"id", "p1"}, {"name", "شاي"}, {"price", 5}}});
+    seed("products",
+         {QJsonObject{{"id", "p1"}, {"name", "شاي"}, {"price", 5}, {"updated_at", "2024-03-01T10:00:00.000"}}});
     open("BackupSettingsView");
     clickNamed("jsonTile");
     QTRY_VERIFY(m_navigator->hasSnackbar());
@@ -288,6 +289,21 @@ class SettingsScreensTest : public QObject, public BackupFixture {
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QCOMPARE(snackbarText("snackbarMessage"), QStringLiteral("تم استعادة النسخة الاحتياطية بنجاح"));
     QVERIFY(cached("products", "p1"));
+    m_navigator->closeAllSnackbars();
+
+    // The product changed after the backup: the restore asks before the older copy replaces it, and "إلغاء" keeps it.
+    seed("products",
+         {QJsonObject{{"id", "p1"}, {"name", "شاي أخضر"}, {"price", 6}, {"updated_at", "2024-03-04T10:00:00.000"}}});
+    clickNamed("restoreTile");
+    QTRY_VERIFY(m_navigator->isDialogOpen());
+    clickNamed("restoreButton");
+    QTRY_VERIFY(named("dialogTitle"));
+    QCOMPARE(textOf("dialogTitle"), QStringLiteral("بيانات أحدث من النسخة"));
+    QVERIFY(textOf("dialogMessage").startsWith(QStringLiteral("في المتجر الآن 1 سجل")));
+    clickNamed("cancelButton");
+    QTRY_VERIFY(!m_navigator->isDialogOpen());
+    QVERIFY(!m_navigator->hasSnackbar());
+    QCOMPARE(cached("products", "p1")->value("name").toString(), QStringLiteral("شاي أخضر"));
   }
 
   void pictures_data() {

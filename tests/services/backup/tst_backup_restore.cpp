@@ -272,6 +272,40 @@ class BackupRestoreTest : public QObject, public BackupFixture {
                                                                {{"id", "c2"}, {"name", "هالة"}}}));
   }
 
+  // Records the store holds in a newer version than the backup's are counted and asked about before anything is
+  // written: older, undated and unknown records do not count; "no" leaves the store as it was.
+  void restoreAsksBeforeReplacingNewerRecords() {
+    const auto person = [](const char* id, const char* name, const char* updatedAt) {
+      QJsonObject record{{"id", id}, {"name", name}, {"user_id", kStore}};
+      if (*updatedAt) record.insert("updated_at", updatedAt);
+      return record;
+    };
+    const QList<QJsonObject> current{person("c1", "منى", "2024-03-04T10:00:00.000"),
+                                     person("c2", "هالة", "2024-02-01T10:00:00.000"), person("c3", "سعاد", "")};
+    seed("persons", current);
+    chooseBackupOf({{"persons", QJsonArray{person("c1", "منى القديمة", "2024-03-01T09:00:00.000"),
+                                           person("c2", "هالة", "2024-03-01T09:00:00.000"),
+                                           person("c3", "سعاد", "2024-03-01T09:00:00.000"),
+                                           person("c4", "نادية", "2024-03-01T09:00:00.000")}}});
+    QList<int> asked;
+    const auto answer = [&asked](bool goOn) {
+      return [&asked, goOn](int newer) -> QCoro::Task<bool> {
+        asked << newer;
+        co_return goOn;
+      };
+    };
+
+    QCOMPARE(awaitTask(backup->restoreFromBackup(answer(false))), BackupService::kCancelled);
+    QCOMPARE(asked, QList<int>{1});
+    QCOMPARE(byId(cachedTable("persons")), current);
+    QVERIFY(queued().isEmpty());
+
+    QCOMPARE(awaitTask(backup->restoreFromBackup(answer(true))), std::nullopt);
+    QCOMPARE(asked, (QList<int>{1, 1}));
+    QCOMPARE(cachedTable("persons").size(), 4);
+    QCOMPARE(queued().size(), 4);
+  }
+
   void exportsLeaveNoTemporaryFile() {
     seedStore();
     sharing.cancel = true;
