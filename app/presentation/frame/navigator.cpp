@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <memory>
 
 #include "core/clock.h"
 #include "core/logging.h"
@@ -62,6 +63,16 @@ void fill(QQuickItem* item, QQuickItem* layer) {
 }
 }  // namespace
 
+// One awaited route's closing. Each awaited route has its own, which answers once: a coroutine never hears another
+// route's closing, and when several routes close at once (a pop to the root) no answer is queued for an awaiter
+// that has already finished.
+class RouteClosing : public QObject {
+  Q_OBJECT
+
+ signals:
+  void closed(const QVariant& result);
+};
+
 Navigator::Navigator(QObject* parent) : QObject(parent) {}
 
 Navigator::~Navigator() = default;
@@ -78,7 +89,8 @@ void Navigator::attach(QQuickItem* homeLayer, QQuickItem* routeLayer, QQuickItem
   m_homeLayer = homeLayer;
   m_routeLayer = routeLayer;
   m_snackbarLayer = snackbarLayer;
-  m_routes.clear();
+  // Routes of a former frame are gone with it; whoever awaits one hears that it closed.
+  for (const Route& route : std::exchange(m_routes, {})) answer(route, {});
   m_waiting.clear();
   m_snackbar = nullptr;
   emit attached();
@@ -111,31 +123,28 @@ QCoro::Task<QVariant> Navigator::openBottomSheet(QString view, QVariantMap prope
 }
 
 QCoro::Task<QVariant> Navigator::openForResult(RouteKind kind, QString view, QVariantMap properties) {
-  const quint64 id = open(kind, view, properties);
-  if (id == 0) co_return QVariant();
-  QPointer<Navigator> self(this);
-  while (true) {
-    const auto [closed, result] = co_await qCoro(this, &Navigator::routeClosed);
-    if (closed == id) co_return result;
-    if (!self) co_return QVariant();
-  }
+  if (!open(kind, view, properties)) co_return QVariant();
+  // Owned by this frame, so an answer never reaches a finished awaiter; the route only points at it.
+  const auto closing = std::make_unique<RouteClosing>();
+  m_routes.last().closing = closing.get();
+  const QVariant result = co_await qCoro(closing.get(), &RouteClosing::closed);
+  co_return result;
 }
 
-quint64 Navigator::open(RouteKind kind, const QString& view, const QVariantMap& properties) {
+bool Navigator::open(RouteKind kind, const QString& view, const QVariantMap& properties) {
   if (!m_routeLayer) {
     qCWarning(lcUi()).noquote() << "[Navigator]"
                                 << "Cannot show" << view << "before the root frame is attached";
-    return 0;
+    return false;
   }
   QQuickItem* item = create(viewUrl(view), properties, m_routeLayer);
-  if (!item) return 0;
+  if (!item) return false;
   blockHover(item);
   if (item->metaObject()->indexOfSignal("closeRequested()") >= 0)
     connect(item, SIGNAL(closeRequested()), this, SLOT(closeSender()));
-  const quint64 id = m_nextId++;
-  m_routes.append({id, kind, item});
+  m_routes.append({kind, item});
   emit routesChanged();
-  return id;
+  return true;
 }
 
 // A route takes the mouse's hover from what lies under it: a button of the screen below is no longer hovered, so its
@@ -185,12 +194,11 @@ void Navigator::closeRoute(QQuickItem* route, const QVariant& result) {
   if (!route) return;
   for (qsizetype i = 0; i < m_routes.size(); ++i) {
     if (m_routes[i].item != route) continue;
-    const quint64 id = m_routes[i].id;
-    m_routes.removeAt(i);
+    const Route closed = m_routes.takeAt(i);
     route->setVisible(false);
     route->deleteLater();
     emit routesChanged();
-    emit routeClosed(id, result);
+    answer(closed, result);
     return;
   }
 }
@@ -217,8 +225,13 @@ QQuickItem* Navigator::topRoute() const {
   return nullptr;
 }
 
+void Navigator::answer(const Route& route, const QVariant& result) {
+  if (route.closing) emit route.closing->closed(result);
+}
+
 void Navigator::dropClosedRoutes() {
-  m_routes.removeIf([](const Route& route) { return route.item.isNull(); });
+  for (qsizetype i = m_routes.size() - 1; i >= 0; --i)
+    if (m_routes[i].item.isNull()) answer(m_routes.takeAt(i), {});
 }
 
 void Navigator::showSnackbar(SnackbarRequest request) {
@@ -264,3 +277,5 @@ void Navigator::closeAllSnackbars() {
   m_waiting.clear();
   dismissSnackbar();
 }
+
+#include "navigator.moc"

@@ -15,6 +15,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class RouteClosing;
 
 // A short message over the screen. Solid messages are white text on the tone's colour; tinted ones the tone's
 // colour on a faint background of it. `colour` replaces the tone's colour when valid.
@@ -91,31 +92,32 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   void attached();
   void routesChanged();
   void snackbarChanged();
-  void routeClosed(quint64 id, const QVariant& result);
 
  private slots:
   void closeSender();
 
  private:
   struct Route {
-    quint64 id;
     RouteKind kind;
     QPointer<QQuickItem> item;
+    // What the coroutine awaiting the route's result waits on; none when nobody awaits it.
+    QPointer<RouteClosing> closing;
   };
 
-  quint64 open(RouteKind kind, const QString& view, const QVariantMap& properties);
+  // False when the view could not be shown.
+  bool open(RouteKind kind, const QString& view, const QVariantMap& properties);
   QCoro::Task<QVariant> openForResult(RouteKind kind, QString view, QVariantMap properties);
   QQuickItem* create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer);
   static void blockHover(QQuickItem* route);
   void showNextSnackbar();
   void dismissSnackbar();
   void dropClosedRoutes();
+  static void answer(const Route& route, const QVariant& result);
 
   QPointer<QQuickItem> m_homeLayer;
   QPointer<QQuickItem> m_routeLayer;
   QPointer<QQuickItem> m_snackbarLayer;
   QList<Route> m_routes;
-  quint64 m_nextId = 1;
   QList<SnackbarRequest> m_waiting;
   QPointer<QQuickItem> m_snackbar;
   quint64 m_snackbarGeneration = 0;

@@ -211,22 +211,24 @@ QCoro::Task<bool> CategoryController::deleteCategory(CategoryModel category) {
 // GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<> CategoryController::deleteUnused(CategoryModel category) {
   if (!category.id) throw std::runtime_error("the category has no id");
-  const QString key = keyOf(category.name);
-  qsizetype inUse = 0;
-  if (category.type == kExpense) {
-    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
-    inUse = std::count_if(expenses.begin(), expenses.end(),
-                          [&key](const ExpenseModel& expense) { return keyOf(expense.category) == key; });
-  } else {
-    const QList<ProductModel> products = co_await m_repository.getProducts();
-    inUse = std::count_if(products.begin(), products.end(),
-                          [&key](const ProductModel& product) { return keyOf(product.category) == key; });
-  }
+  const qsizetype inUse = co_await usesOf(category);
   if (inUse > 0)
     throw CategoryInUseError(QStringLiteral("لا يمكن حذف التصنيف لأنه مستخدم في %1 %2")
                                  .arg(inUse)
                                  .arg(category.type == kExpense ? QStringLiteral("مصروف") : QStringLiteral("منتج")));
   co_await m_repository.deleteCategory(*category.id);
+}
+
+QCoro::Task<qsizetype> CategoryController::usesOf(CategoryModel category) {
+  const QString key = keyOf(category.name);
+  if (category.type == kExpense) {
+    const QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
+    co_return std::count_if(expenses.begin(), expenses.end(),
+                            [&key](const ExpenseModel& expense) { return keyOf(expense.category) == key; });
+  }
+  const QList<ProductModel> products = co_await m_repository.getProducts();
+  co_return std::count_if(products.begin(), products.end(),
+                          [&key](const ProductModel& product) { return keyOf(product.category) == key; });
 }
 
 bool CategoryController::mayWrite(const QString& type, const QString& permission) {

@@ -62,6 +62,9 @@ class APP_EXPORT CategoryController : public ScreenController {
   QCoro::Task<bool> addCategory(QString name, QString type, QString permission = QStringLiteral("inventory"));
   QCoro::Task<bool> renameCategory(CategoryModel category, QString newName);
   QCoro::Task<bool> deleteCategory(CategoryModel category);
+  // How many live products (expenses, for an expense category) carry the category's name, blanks and case aside:
+  // a category in use is not deleted.
+  QCoro::Task<qsizetype> usesOf(CategoryModel category);
 
   // Why a name cannot be taken by a category of `type` (none when it can). `ownId` is the category being renamed.
   std::optional<QString> refusalOf(const QString& name, const QString& type,

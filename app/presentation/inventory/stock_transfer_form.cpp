@@ -98,9 +98,9 @@ void StockTransferForm::chooseSource(const QString& id) {
         break;
       }
   }
-  // The lines were checked against the old source.
+  // The lines were checked against the old source; the refresh shows the change.
   m_lines.clear();
-  linesChanged();
+  if (m_controller) m_controller->startNewTransfer();
   detach(refreshAvailable(), lcUi(), QStringLiteral("StockTransferForm refreshAvailable"));
 }
 
@@ -111,17 +111,16 @@ void StockTransferForm::chooseTarget(const QString& id) {
 
 void StockTransferForm::chooseProduct(const QString& id) {
   m_productId = id;
-  emit changed();
   detach(refreshAvailable(), lcUi(), QStringLiteral("StockTransferForm refreshAvailable"));
 }
 
 QCoro::Task<> StockTransferForm::refreshAvailable() {
   const quint64 request = ++m_request;
-  if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) {
-    m_available = 0;
-    emit changed();
-    co_return;
-  }
+  // What was read before belongs to the former choice: until the answer comes, nothing counts as available, so no
+  // line is checked against (nor shown with) another product's or source's stock. The change shows from here.
+  m_available = 0;
+  emit changed();
+  if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) co_return;
   QPointer<StockTransferForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);

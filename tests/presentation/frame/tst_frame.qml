@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls.Material
 import QtTest
 import Zelmora
+import FrameTest
 
 // The frame every screen stands on: the navigator's routes and snackbars over the home screen, the widths of
 // dialogs, sheets and pages, the placeholders, and pictures of each in the light and the dark look.
@@ -37,6 +38,10 @@ Item {
         id: frame
         anchors.fill: parent
         homeSource: root.sampleHome
+    }
+
+    AwaitedDialog {
+        id: awaited
     }
 
     Component {
@@ -126,6 +131,32 @@ Item {
             compare(Navigator.depth, 1)
             mouseClick(root.findNamed(layer.children[0], "closeButton"))
             compare(Navigator.depth, 0)
+        }
+
+        // Closing several routes at once (a sign-out pops to the root) answers an awaited dialog among them as
+        // closed, wherever it stands, and the next one is awaited as usual.
+        function test_anAwaitedDialogClosedWithOthersAnswersClosed_data() {
+            return [
+                {tag: "under a dialog", screenBelow: false, dialogAbove: true},
+                {tag: "over a screen", screenBelow: true, dialogAbove: false},
+                {tag: "between both", screenBelow: true, dialogAbove: true}
+            ]
+        }
+
+        function test_anAwaitedDialogClosedWithOthersAnswersClosed(data) {
+            if (data.screenBelow)
+                Navigator.pushScreen(root.sampleHome)
+            awaited.open("SuccessDialog", {title: "نجاح", message: "تم الحفظ"})
+            if (data.dialogAbove)
+                Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
+            Navigator.popToRoot()
+            tryCompare(awaited, "answered", true)
+            compare(awaited.answer, undefined)
+
+            awaited.open("SuccessDialog", {title: "نجاح", message: "تم الحفظ"})
+            Navigator.closeTopRoute("نعم")
+            tryCompare(awaited, "answered", true)
+            compare(awaited.answer, "نعم")
         }
 
         function test_dialogWidthStaysBetween320And480_data() {

@@ -66,7 +66,7 @@ Window {
 
 // The inventory screens on a generated shop of a few hundred products with the real controllers: the card
 // statuses at their thresholds, the chips, the search and the sort sheet, the product sheets by keys and clicks,
-// what a staff member without the inventory permission sees, and pictures of each in both looks.
+// what a staff member without the inventory permission sees, the category tabs, and pictures of each in both looks.
 class InventoryScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
   Q_OBJECT
 
@@ -103,6 +103,25 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("productList"));
   }
   void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
+  // The card of the category of that name on the selected tab, scrolled into view (the list makes only the cards
+  // it shows).
+  QQuickItem* categoryCard(const QString& name) {
+    QQuickItem* list = named("categoryList");
+    if (!list) return nullptr;
+    auto* model = qobject_cast<QAbstractItemModel*>(list->property("model").value<QObject*>());
+    for (int row = 0; model && row < model->rowCount(); ++row) {
+      if (model->index(row, 0).data(model->roleNames().key("name")).toString() != name) continue;
+      QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, row), Q_ARG(int, 4 /* Contain */));
+      for (QQuickItem* card : allNamed("categoryCard"))
+        if (card->property("name").toString() == name) return card;
+    }
+    return nullptr;
+  }
+  QStringList categoryNames(const QList<CategoryModel>& categories) {
+    QStringList names;
+    for (const CategoryModel& category : categories) names << category.name;
+    return names;
+  }
   // The card data of the product of that name among the listed ones.
   QVariant role(const QString& name, int role) {
     QAbstractItemModel* model = cards();
@@ -349,7 +368,6 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("deleteWarehouse"));
     QTRY_VERIFY(topRoute() && topRoute()->property("message").isValid());
     QCOMPARE(topRoute()->property("message").toString(), QStringLiteral("هل أنت متأكد من حذف المخزن \"فرع المعادي\"؟"));
-    // Closed on its own: the navigator does not survive a dialog awaited while popToRoot closes it with its screen.
     click(named("cancelButton", topRoute()));
     QTRY_COMPARE(m_navigator->depth(), 1);
     QCOMPARE(m_warehouses->warehouses().size(), 2);
@@ -439,6 +457,78 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(!ServiceLocator::isRegistered<ItemMovementsController>());
   }
 
+  // The categories' tabs: a blank name is refused in the add sheet, a name added on the expenses tab makes an
+  // expense category, a rename relinks, and the confirmation names how many products use a category, whose delete
+  // is then refused; an unused one goes.
+  void theCategoryTabs() {
+    m_navigator->pushScreen(QStringLiteral("CategoryManagementView"));
+    QTRY_VERIFY(categoryCard(kTestCategory));
+
+    click(named("addCategory"));
+    waitForSheet();
+    click(named("saveCategory", topRoute()));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(m_navigator->depth(), 2);
+    // A name the tab has already (the generated shop's) is refused and leaves one card of it.
+    m_navigator->closeAllSnackbars();
+    type(named("categoryNameField", topRoute()), QStringLiteral(" منظفات "));
+    click(named("saveCategory", topRoute()));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(named("snackbarMessage")->property("text").toString(), QStringLiteral("يوجد تصنيف بهذا الاسم بالفعل"));
+    QCOMPARE(m_navigator->depth(), 2);
+    QCOMPARE(categoryNames(m_categories->productCategories()).count(QStringLiteral("منظفات")), 1);
+    type(named("categoryNameField", topRoute()), QStringLiteral("أدوات مكتبية"));
+    click(named("saveCategory", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_VERIFY(categoryCard(QStringLiteral("أدوات مكتبية")));
+    QVERIFY(categoryNames(m_categories->productCategories()).contains(QStringLiteral("أدوات مكتبية")));
+
+    click(named("expensesTab"));
+    QTRY_VERIFY(!categoryCard(kTestCategory));
+    click(named("addCategory"));
+    waitForSheet();
+    type(named("categoryNameField", topRoute()), QStringLiteral("إيجار المحل"));
+    click(named("saveCategory", topRoute()));
+    QTRY_VERIFY(categoryCard(QStringLiteral("إيجار المحل")));
+    QVERIFY(categoryNames(m_categories->expenseCategories()).contains(QStringLiteral("إيجار المحل")));
+    QVERIFY(!categoryNames(m_categories->productCategories()).contains(QStringLiteral("إيجار المحل")));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    m_navigator->closeAllSnackbars();
+
+    click(named("productsTab"));
+    QTRY_VERIFY(categoryCard(QStringLiteral("أدوات مكتبية")));
+    click(named("editCategory", categoryCard(QStringLiteral("أدوات مكتبية"))));
+    waitForSheet();
+    QVERIFY(named("renameNotice", topRoute()));
+    type(named("categoryNameField", topRoute()), QStringLiteral("أدوات مدرسية"));
+    click(named("saveCategory", topRoute()));
+    QTRY_VERIFY(categoryCard(QStringLiteral("أدوات مدرسية")));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QVERIFY(!categoryCard(QStringLiteral("أدوات مكتبية")));
+
+    click(named("deleteCategory", categoryCard(kTestCategory)));
+    QTRY_VERIFY(m_navigator->isDialogOpen());
+    QCOMPARE(topRoute()->property("message").toString(),
+             QStringLiteral("هل أنت متأكد من حذف تصنيف \"فحص\"؟\n\nملاحظة: هذا التصنيف مستخدم في 6 منتج، ولا يُحذف "
+                            "ما دام مستخدماً."));
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(named("snackbarMessage")->property("text").toString(),
+             QStringLiteral("لا يمكن حذف التصنيف لأنه مستخدم في 6 منتج"));
+    QVERIFY(categoryNames(m_categories->productCategories()).contains(kTestCategory));
+    m_navigator->closeAllSnackbars();
+
+    click(named("deleteCategory", categoryCard(QStringLiteral("أدوات مدرسية"))));
+    QTRY_VERIFY(m_navigator->isDialogOpen());
+    QVERIFY(
+        topRoute()->property("message").toString().endsWith(QStringLiteral("ملاحظة: لا يستخدم هذا التصنيف أي منتج.")));
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(!categoryNames(m_categories->productCategories()).contains(QStringLiteral("أدوات مدرسية")));
+    QTRY_VERIFY(!categoryCard(QStringLiteral("أدوات مدرسية")));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(named("snackbarMessage")->property("text").toString(), QStringLiteral("تم حذف التصنيف بنجاح"));
+  }
+
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::newRow("light") << false;
@@ -476,6 +566,14 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(allNamed("movementCard").size(), 6);
     QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("item_movements_" + look);
+    m_navigator->popToRoot();
+    m_navigator->pushScreen(QStringLiteral("CategoryManagementView"));
+    QTRY_VERIFY(categoryCard(kTestCategory));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("categories_" + look);
+    click(named("editCategory", categoryCard(kTestCategory)));
+    waitForSheet();
+    picture("category_sheet_" + look);
   }
 };
 

@@ -1,3 +1,4 @@
+#include <QSemaphore>
 #include <QtTest>
 
 #include "presentation/inventory/inventory_controller.h"
@@ -6,8 +7,8 @@
 #include "repository_fixture.h"
 
 // The transfer form's rules on a real store: each line no more than the source holds, a product's lines merged,
-// the typed quantity read by the money module, the target moved off a source chosen from it, and the lines cleared
-// by a new source.
+// the typed quantity read by the money module, the target moved off a source chosen from it, the lines cleared by a
+// new source, and an availability answer for a former choice dropped.
 class StockTransferFormTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
@@ -31,7 +32,8 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     seed("warehouses", {{{"id", "main"}, {"name", "الرئيسي"}, {"is_default", true}},
                         {{"id", "branch"}, {"name", "الفرع"}},
                         {{"id", "store"}, {"name", "المخزن الخلفي"}}});
-    seed("products", {{{"id", "tea"}, {"name", "شاي"}, {"stock", 10}, {"price", 5}}});
+    seed("products", {{{"id", "tea"}, {"name", "شاي"}, {"stock", 10}, {"price", 5}},
+                      {{"id", "sugar"}, {"name", "سكر"}, {"stock", 7}, {"price", 3}}});
     seed("warehouse_stocks", {{{"id", "r1"}, {"warehouse_id", "branch"}, {"product_id", "tea"}, {"stock", 4}}});
     const auto may = [](const QString&) { return true; };
     m_warehouses = std::make_unique<WarehouseController>(WarehouseServices{.repository = *repo, .may = may});
@@ -100,6 +102,48 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     QCOMPARE(form->targetId(), QStringLiteral("main"));
     QVERIFY(form->lines().isEmpty());
     QCOMPARE(form->targets().size(), 2);
+  }
+
+  // The branch's 4 of the tea, asked for again, answers only after the choice has changed: the form never shows
+  // that figure for the new choice, nor checks a line against it, and ends on the new choice's own.
+  void aLateAvailabilityAnswerIsDropped_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("product");
+    QTest::addColumn<QString>("available");
+    QTest::newRow("another source holding none") << "store"
+                                                 << "tea"
+                                                 << "المتاح: 0.0";
+    QTest::newRow("another source holding more") << "main"
+                                                 << "tea"
+                                                 << "المتاح: 6.0";
+    QTest::newRow("another product the branch lacks") << "branch"
+                                                      << "sugar"
+                                                      << "المتاح: 0.0";
+    QTest::newRow("no product") << "branch"
+                                << ""
+                                << "";
+  }
+  void aLateAvailabilityAnswerIsDropped() {
+    QFETCH(QString, source);
+    QFETCH(QString, product);
+    QFETCH(QString, available);
+    QStringList shown;
+    auto form = formFromTheBranch();
+    // The worker is held, so the branch's answer, asked first, comes after the change below.
+    QSemaphore gate;
+    QCoro::Task<> held = db->runInTransaction([&gate](LocalStore&) { gate.acquire(); });
+    QCoro::Task<> late = form->refreshAvailable();
+    connect(form.get(), &StockTransferForm::changed, this, [&shown, &form] { shown << form->availableText(); });
+    form->chooseSource(source);
+    form->chooseProduct(product);
+    const bool addedMeanwhile = form->addLine("1");
+    gate.release();
+    awaitTask(std::move(held));
+    awaitTask(std::move(late));
+    // Until the new choice's answer, nothing was available.
+    QVERIFY(!addedMeanwhile);
+    QTRY_COMPARE(form->availableText(), available);
+    QVERIFY2(!shown.contains(QStringLiteral("المتاح: 4.0")), qPrintable(shown.join(" | ")));
   }
 
   // The default warehouse holds the product's total less the other rows, without a row of its own.

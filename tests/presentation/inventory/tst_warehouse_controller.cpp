@@ -2,6 +2,7 @@
 
 #include "backend_client_fixture.h"
 #include "data/database/sqlite_connection.h"
+#include "presentation/inventory/transfer_history.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "recorded_stock_documents.h"
 #include "repository_fixture.h"
@@ -119,7 +120,8 @@ class WarehouseControllerTest : public QObject, public RepositoryFixture {
   }
 
   // The store thinks A holds 10; the backend's A holds 3: the backend refuses under its lock, nothing moves, and
-  // the form's transfer keeps its id. Once A holds enough, the same transfer goes through, once.
+  // the form's transfer keeps its id. Once A holds enough, the same transfer goes through, once, and the history
+  // shows it.
   void aTransferTheSourceNoLongerCoversIsRefusedThenMovesOnce() {
     seedShop(3);
     awaitTask(warehouses().loadWarehouses());
@@ -138,6 +140,16 @@ class WarehouseControllerTest : public QObject, public RepositoryFixture {
     QVERIFY(!warehouses().pendingTransferId());
     QCOMPARE(warehouses().transfers().size(), 1);
     QCOMPARE(warehouses().transfers().first().id, pending);
+    // The history's card of it.
+    const QVariantList cards = TransferHistory(&warehouses()).transfers();
+    QCOMPARE(cards.size(), 1);
+    const QVariantMap card = cards.first().toMap();
+    QCOMPARE(card.value("from").toString(), QStringLiteral("A"));
+    QCOMPARE(card.value("to").toString(), QStringLiteral("B"));
+    QCOMPARE(card.value("count").toString(), QStringLiteral("الأصناف المحولة (1):"));
+    const QVariantMap line = card.value("lines").toList().value(0).toMap();
+    QCOMPARE(line.value("name").toString(), QStringLiteral("شاي"));
+    QCOMPARE(line.value("quantityText").toString(), QStringLiteral("الكمية: 5.0"));
 
     // The same transfer sent again under its id (an answer that was lost) moves nothing more.
     StockTransferModel again{.fromWarehouseId = "wa", .toWarehouseId = "wb"};

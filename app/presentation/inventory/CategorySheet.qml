@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// Adds a category of the type the screen's tab fixed, or renames one (the notice says its records follow the new
+// name). The sheet closes once the category controller has written.
+BottomSheet {
+    id: root
+
+    property var listState
+    property string type: "product"
+    property string categoryId
+    property string currentName
+    readonly property bool isEdit: categoryId.length > 0
+
+    Item { width: 1; height: 12 }
+    Label {
+        x: 20
+        width: parent.width - 40
+        text: root.isEdit ? "تعديل التصنيف" : "إضافة تصنيف جديد"
+        font.bold: true
+        font.pixelSize: 22
+        color: AppTheme.text
+    }
+    Item { width: 1; height: 16 }
+    Label {
+        x: 20
+        text: root.isEdit ? "اسم التصنيف الجديد" : "اسم التصنيف"
+        font.bold: true
+        font.pixelSize: 12
+        color: AppTheme.mutedText
+    }
+    Item { width: 1; height: 6 }
+    FormField {
+        id: name
+        objectName: "categoryNameField"
+        x: 20
+        width: parent.width - 40
+        icon: "\ue892"
+        iconColor: "#6366F1"
+        placeholder: root.isEdit ? "" : "مثال: ملابس، إلكترونيات، إيجار..."
+        text: root.currentName
+        Component.onCompleted: input.forceActiveFocus()
+        onAccepted: save.clicked()
+    }
+    Item { width: 1; height: 12; visible: root.isEdit }
+    Rectangle {
+        objectName: "renameNotice"
+        visible: root.isEdit
+        x: 20
+        width: parent.width - 40
+        height: notice.implicitHeight + 20
+        radius: 12
+        color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
+        RowLayout {
+            id: notice
+            anchors.fill: parent
+            anchors.margins: 10
+            spacing: 8
+            MaterialIcon { icon: "\ue88e"; size: 20; color: "#F59E0B" }
+            Label {
+                Layout.fillWidth: true
+                text: "تنبيه: سيتم تحديث هذا التصنيف في كافة السجلات الحالية."
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: "#D97706"
+            }
+        }
+    }
+    Item { width: 1; height: 16 }
+    Button {
+        id: save
+        objectName: "saveCategory"
+        x: 20
+        width: parent.width - 40
+        height: 55
+        highlighted: true
+        Material.background: AppTheme.primary
+        text: root.isEdit ? "حفظ التعديلات" : "\u2713  إضافة التصنيف الآن"
+        font.bold: true
+        onClicked: root.isEdit ? root.listState.rename(root, root.categoryId, name.text)
+                               : root.listState.add(root, root.type, name.text)
+    }
+    Item { width: 1; height: 20 }
+}
