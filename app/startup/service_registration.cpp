@@ -14,7 +14,12 @@
 #include "platform/system_device_authentication.h"
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
+#include "presentation/dashboard/report_documents.h"
+#include "presentation/finance/finance_documents.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/people/customer_documents.h"
+#include "presentation/people/people_documents.h"
+#include "presentation/purchases/purchase_documents.h"
 #include "presentation/sales/link_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
@@ -24,6 +29,8 @@
 #include "services/documents/pdf_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
+#include "services/printing/bluetooth_printer_service.h"
+#include "services/printing/receipt_printer.h"
 #include "services/realtime/realtime_service.h"
 #include "services/remote/device_registry_service.h"
 #include "services/remote/shared_settings_service.h"
@@ -89,6 +96,11 @@ WriterIdentity writerIdentity() {
       .userPrefix = [auth] { return auth->currentInvoicePrefix(); },
       .devicePrefix = [device] { return device->devicePrefix(); },
   };
+}
+
+// The receipt printer is registered by a start-up step, after the documents may have been built.
+ReceiptPrinter registeredReceiptPrinter() {
+  return ReceiptPrinter([] { return ServiceLocator::findIfRegistered<BluetoothPrinterService>(); });
 }
 
 WarehouseFetcher fetchWarehouses() {
@@ -189,6 +201,19 @@ void registerServices() {
     });
     return documents;
   });
+  ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
+    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
+    return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedPeopleDocuments>(
+      [application] { return new PrintedPeopleDocuments(*ServiceLocator::find<PdfService>(), application); });
+  ServiceLocator::lazyPut<PrintedFinanceDocuments>([application] {
+    return new PrintedFinanceDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedReportDocuments>(
+      [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
   ServiceLocator::lazyPut<RealtimeService>([application] {
     return new RealtimeService(*ServiceLocator::find<BackendClient>(),
                                storeAccountOf(*ServiceLocator::find<AuthService>()),

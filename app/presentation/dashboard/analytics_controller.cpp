@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/dashboard/report_documents.h"
+#include "presentation/frame/controller_messages.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
@@ -21,6 +22,7 @@ AnalyticsServices servicesFromLocator() {
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .documents = ServiceLocator::findIfRegistered<PrintedReportDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
   };
@@ -172,11 +174,13 @@ QCoro::Task<> AnalyticsController::exportAnalyticsReport() {
   if (!m_documents) co_return;
   QPointer<AnalyticsController> self(this);
   try {
-    co_await m_documents->showAnalyticsReport(m_period.label(), m_figures);
+    std::optional<QString> label =
+        m_period.preset == AnalyticsPeriod::kAll ? std::nullopt : std::optional<QString>(m_period.label());
+    co_await m_documents->showAnalyticsReport(std::move(label), m_figures);
   } catch (const std::exception& error) {
     if (!self) co_return;
-    qCWarning(lcUi).noquote() << "[AnalyticsController] Error exporting the analytics report:" << error.what();
-    emit messageShown(QStringLiteral("خطأ في التصدير"), QStringLiteral("تعذر إنشاء ملف التقرير: ") + error.what());
+    qCWarning(lcUi).noquote() << "[AnalyticsController] Error generating analytics report:" << error.what();
+    emit messageShown(QStringLiteral("خطأ"), ControllerFailures::kReportFailed);
   }
 }
 
@@ -275,9 +279,7 @@ QCoro::Task<> AnalyticsController::exportSupplierSalesReportPdf() {
   if (!m_documents) co_return;
   QPointer<AnalyticsController> self(this);
   try {
-    co_await m_documents->showSupplierSalesProfitReport(m_period.label(), filteredSupplierSalesGroups(),
-                                                        totalSupplierReportProfit(), totalSupplierReportQuantity(),
-                                                        totalSupplierReportSales());
+    co_await m_documents->showSupplierSalesProfitReport(m_period.label(), filteredSupplierSalesGroups());
   } catch (const std::exception& error) {
     if (!self) co_return;
     qCWarning(lcUi).noquote() << "[AnalyticsController] Error exporting supplier sales report PDF:" << error.what();

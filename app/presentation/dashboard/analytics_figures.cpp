@@ -85,7 +85,8 @@ void AnalyticsFigures::countPurchases(const QList<PurchaseModel>& purchases, con
   }
 }
 
-void AnalyticsFigures::countStock(const QList<ProductModel>& products, int lowStockThreshold, const QDateTime& now) {
+void AnalyticsFigures::countStock(const QList<ProductModel>& products, int threshold, const QDateTime& now) {
+  lowStockThreshold = threshold;
   lowStockProducts.clear();
   nearExpiryProducts.clear();
   inventoryCostValue = inventorySaleValue = 0;

@@ -50,6 +50,7 @@ struct APP_EXPORT AnalyticsFigures {
   QList<ProductModel> lowStockProducts;
   QList<ProductModel> nearExpiryProducts;
   RankedAmounts stockByCategory;
+  int lowStockThreshold = 0;  // the threshold the low-stock list was taken with
   double inventoryCostValue = 0;
   double inventorySaleValue = 0;
   // People and money.
@@ -65,7 +66,7 @@ struct APP_EXPORT AnalyticsFigures {
   void countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period);
   void countPurchases(const QList<PurchaseModel>& purchases, const Period& period);
   // Products in name order; `now` decides what is near its expiry.
-  void countStock(const QList<ProductModel>& products, int lowStockThreshold, const QDateTime& now);
+  void countStock(const QList<ProductModel>& products, int threshold, const QDateTime& now);
   void countSupplierDebts(const QList<PersonModel>& persons);
   void countMoney(const QList<ExpenseModel>& expenses, const QList<VaultTransactionModel>& rows, const Period& period);
 };

@@ -42,6 +42,7 @@ FinanceServices servicesFromLocator() {
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
@@ -395,18 +396,35 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
 
 // Printing -----------------------------------------------------------------------------------------------------
 
+QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
+  QPointer<FinanceController> self(this);
+  try {
+    co_await std::move(document);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[FinanceController]"
+                              << "Error in" << operation + QLatin1Char(':') << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, ControllerFailures::kReportFailed, Tone::Error);
+  }
+}
+
 QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel row) {
-  if (!m_documents) throw AppError(kNoPrinting);
+  if (!m_documents) {
+    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    co_return;
+  }
+  QPointer<FinanceController> self(this);
   std::optional<QString> party;
   std::optional<double> balance = row.balanceAfter;
   if (row.personId) {
     const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
+    if (!self) co_return;
     if (person) {
       party = person->name;
       if (!balance) balance = person->balance;
     }
   }
-  co_await m_documents->showTransactionReceipt(row, party, balance);
+  QCoro::Task<> receipt = m_documents->showTransactionReceipt(row, party, balance);
+  co_await handOver(std::move(receipt), QStringLiteral("printTransactionReceipt"));
 }
 
 // The invoice number printed is the one of the invoice the row is linked to; a row without that link prints none,
@@ -462,8 +480,12 @@ QCoro::Task<> FinanceController::printThermalExpenseReceipt(ExpenseModel expense
 }
 
 QCoro::Task<> FinanceController::printExpenseReceipt(ExpenseModel expense) {
-  if (!m_documents) throw AppError(kNoPrinting);
-  co_await m_documents->showExpenseReceipt(expense);
+  if (!m_documents) {
+    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    co_return;
+  }
+  QCoro::Task<> receipt = m_documents->showExpenseReceipt(std::move(expense));
+  co_await handOver(std::move(receipt), QStringLiteral("printExpenseReceipt"));
 }
 
 QCoro::Task<> FinanceController::printFilteredExpensesReport() {
@@ -471,18 +493,21 @@ QCoro::Task<> FinanceController::printFilteredExpensesReport() {
     m_messages.show(kAlert, QStringLiteral("لا توجد مصروفات لطباعتها"), Tone::Warning);
     co_return;
   }
-  if (!m_documents) throw AppError(kNoPrinting);
-  // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
-  QList<ExpenseModel> expenses = m_filteredExpenses;
-  QString label = expensesPeriodLabel();
-  co_await m_documents->showExpensesReport(std::move(expenses), std::move(label));
+  if (!m_documents) {
+    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    co_return;
+  }
+  QCoro::Task<> report = m_documents->showExpensesReport(m_filteredExpenses, expensesPeriodLabel());
+  co_await handOver(std::move(report), QStringLiteral("printFilteredExpensesReport"));
 }
 
 QCoro::Task<> FinanceController::generatePdfReport() {
-  if (!m_documents) throw AppError(kNoPrinting);
-  QList<VaultTransactionModel> rows = m_filteredTransactions;
-  co_await m_documents->showVaultReport(m_startDate, m_endDate, std::move(rows), m_totals.income, m_totals.expense,
-                                        m_vaultBalance);
+  if (!m_documents) {
+    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    co_return;
+  }
+  QCoro::Task<> report = m_documents->showVaultReport(m_startDate, m_endDate, m_filteredTransactions, m_vaultBalance);
+  co_await handOver(std::move(report), QStringLiteral("generatePdfReport"));
 }
 
 void FinanceController::setLoading(bool loading) {

@@ -121,6 +121,8 @@ class APP_EXPORT FinanceController : public ScreenController {
                                                     const QList<VaultTransactionModel>& rows) const;
   QCoro::Task<bool> repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses);
   QCoro::Task<> storeCategory(QString category);
+  // Awaits a document handed to the preview; a failure is logged and shown, never taken for done.
+  QCoro::Task<> handOver(QCoro::Task<> document, QString operation);
   void afterWrite();
   void applyExpenseFilter();
   void setLoading(bool loading);

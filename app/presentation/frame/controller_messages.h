@@ -25,6 +25,9 @@ class APP_EXPORT ControllerMessages {
 
 namespace ControllerFailures {
 
+// What the user reads when a report could not be laid out or saved, under the title "خطأ".
+inline const QString kReportFailed = QStringLiteral("حدث خطأ أثناء إنشاء التقرير");
+
 // The text of a failure: an application error's Arabic message, else what the exception says.
 APP_EXPORT QString text(const std::exception& error);
 

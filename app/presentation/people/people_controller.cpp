@@ -28,7 +28,7 @@ PeopleServices servicesFromLocator() {
       .repository = *ServiceLocator::find<LocalRepository>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
-      .documents = nullptr,
+      .documents = ServiceLocator::findIfRegistered<PrintedPeopleDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
@@ -179,11 +179,17 @@ QCoro::Task<> PeopleController::printBalancesReport(QString type) {
     m_messages.show(kAlert, QStringLiteral("الطباعة غير متاحة"), ControllerMessages::Tone::Warning);
     co_return;
   }
-  const bool customers = type == VaultLedger::kCustomer;
+  const bool suppliers = type != VaultLedger::kCustomer;
   // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
-  QList<PersonModel> shown = customers ? filteredCustomers() : filteredSuppliers();
-  QString title = customers ? QStringLiteral("تقرير أرصدة العملاء") : QStringLiteral("تقرير أرصدة الموردين");
-  co_await m_documents->showBalancesReport(std::move(shown), std::move(title));
+  QList<PersonModel> shown = suppliers ? filteredSuppliers() : filteredCustomers();
+  QPointer<PeopleController> self(this);
+  try {
+    co_await m_documents->showBalancesReport(std::move(shown), suppliers);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PeopleController]"
+                              << "Error generating the balances report:" << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, ControllerFailures::kReportFailed, ControllerMessages::Tone::Error);
+  }
 }
 
 void PeopleController::setLoading(bool loading) {

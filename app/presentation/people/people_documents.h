@@ -2,16 +2,30 @@
 
 #include <QCoroTask>
 #include <QList>
-#include <QString>
+#include <QObject>
 
 #include "app_export.h"
 #include "data/models/catalogue/person_model.h"
 
+class PdfService;
+
 // Where the customer and supplier lists hand what they print: the A4 balances report of exactly the persons shown,
-// in their order, opened in the report preview. Laid out by the document service once its report exists; until then
-// nothing is registered and the list says that printing is not available.
+// in their order, opened in the report preview; its title names customers or suppliers.
 class APP_EXPORT PeopleDocuments {
  public:
   virtual ~PeopleDocuments() = default;
-  virtual QCoro::Task<> showBalancesReport(QList<PersonModel> persons, QString title) = 0;
+  virtual QCoro::Task<> showBalancesReport(QList<PersonModel> persons, bool suppliers) = 0;
+};
+
+// The report laid out by the document service; one for the whole process.
+class APP_EXPORT PrintedPeopleDocuments : public QObject, public PeopleDocuments {
+  Q_OBJECT
+
+ public:
+  explicit PrintedPeopleDocuments(PdfService& pdf, QObject* parent = nullptr) : QObject(parent), m_pdf(pdf) {}
+
+  QCoro::Task<> showBalancesReport(QList<PersonModel> persons, bool suppliers) override;
+
+ private:
+  PdfService& m_pdf;
 };

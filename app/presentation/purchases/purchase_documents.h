@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <QObject>
 #include <optional>
 #include <utility>
 
@@ -10,12 +11,13 @@
 #include "data/models/catalogue/person_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "services/printing/receipt_printer.h"
 #include "services/rules/account_statement.h"
+
+class PdfService;
 
 // Where purchases and supplier accounts hand what they print: the A4 invoice and the statements open in the preview,
 // the roll receipt goes to the receipt printer's preview. `previousBalance` is none when no balance is printed.
-// Laid out by the document service once its purchase documents exist; until then nothing is registered and the
-// controllers say that printing is not available.
 class APP_EXPORT PurchaseDocuments {
  public:
   using InvoiceWithLines = std::pair<PurchaseModel, QList<PurchaseItemModel>>;
@@ -29,4 +31,25 @@ class APP_EXPORT PurchaseDocuments {
   virtual QCoro::Task<> showStatement(PersonModel supplier, std::optional<Period> period,
                                       AccountStatement statement) = 0;
   virtual QCoro::Task<> showSelectedInvoices(PersonModel supplier, QList<InvoiceWithLines> invoices) = 0;
+};
+
+// The documents laid out by the document service, the receipts previewed by the receipt printer; one for the whole
+// process.
+class APP_EXPORT PrintedPurchaseDocuments : public QObject, public PurchaseDocuments {
+  Q_OBJECT
+
+ public:
+  PrintedPurchaseDocuments(PdfService& pdf, ReceiptPrinter printer, QObject* parent = nullptr)
+      : QObject(parent), m_pdf(pdf), m_printer(std::move(printer)) {}
+
+  QCoro::Task<> showInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                            PurchaseModel purchase, std::optional<PersonModel> supplier) override;
+  QCoro::Task<> printReceipt(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                             PurchaseModel purchase, std::optional<PersonModel> supplier) override;
+  QCoro::Task<> showStatement(PersonModel supplier, std::optional<Period> period, AccountStatement statement) override;
+  QCoro::Task<> showSelectedInvoices(PersonModel supplier, QList<InvoiceWithLines> invoices) override;
+
+ private:
+  PdfService& m_pdf;
+  ReceiptPrinter m_printer;
 };

@@ -40,7 +40,7 @@ PurchasesServices servicesFromLocator() {
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .mayBuy = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kPurchasesPermission); },
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .documents = nullptr,
+      .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .accounts = ServiceLocator::findIfRegistered<SupplierAccounts>(),

@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_details_controller.h"
 #include "services/auth/auth_service.h"
@@ -29,6 +30,7 @@ SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::opti
                         : std::pair<std::optional<QString>, QString>();
           },
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+      .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),

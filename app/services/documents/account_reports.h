@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "core/utils/date_time.h"
+#include "core/utils/period.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
@@ -22,6 +23,18 @@ struct StatementReportInput {
   std::optional<DateTime> start;
   std::optional<DateTime> end;
   AccountStatement statement;
+
+  // The statement of `period` (none: the whole account). A period ends before its `end`, so the last day printed is
+  // the one before it.
+  static StatementReportInput of(PersonModel person, bool isSupplier, const std::optional<Period>& period,
+                                 AccountStatement statement) {
+    StatementReportInput input{std::move(person), isSupplier, std::nullopt, std::nullopt, std::move(statement)};
+    if (period) {
+      input.start = DateTime::fromQDateTime(period->start);
+      if (period->end) input.end = DateTime::fromQDateTime(period->end->addMSecs(-1));
+    }
+    return input;
+  }
 };
 
 // Invoices the user picked on a customer's or a supplier's account, each with its lines, in the order to print.

@@ -13,6 +13,7 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "data/models/stock/supplier_sales_report.h"
 
 // What the reports centre's documents are laid out from, as the dashboard and analytics screens hand it over.
 
@@ -58,26 +59,7 @@ struct DailySummaryInput {
 
 // A period's sales and profit grouped by the supplier of each product sold, as the analytics screen listed them
 // after its search and sort.
-struct SupplierProductSale {
-  QString name;
-  std::optional<QString> unit;
-  double quantity = 0;
-  double sales = 0;
-  double profit = 0;
-  double avgSalePrice = 0;
-  double avgCost = 0;
-};
-struct SupplierSalesGroup {
-  std::optional<QString> supplierId;
-  QString supplierName;
-  std::optional<QString> supplierPhone;
-  QList<SupplierProductSale> items;
-  double totalSales = 0;
-  double totalProfit = 0;
-
-  bool isWithoutSupplier() const { return !supplierId || supplierId->trimmed().isEmpty(); }
-};
 struct SupplierProfitInput {
   QString periodLabel;
-  QList<SupplierSalesGroup> groups;
+  QList<SupplierSalesReportGroup> groups;
 };

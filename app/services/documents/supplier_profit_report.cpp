@@ -17,7 +17,7 @@ BlockPtr text(const QString& value, const DocumentFont& font, qreal size, QColor
   return std::make_shared<TextBlock>(fixArabic(value), TextStyle{font, size, color});
 }
 
-BlockPtr groupBar(const ReportBlocks& blocks, const SupplierSalesGroup& group) {
+BlockPtr groupBar(const ReportBlocks& blocks, const SupplierSalesReportGroup& group) {
   const DocumentResources& resources = blocks.resources();
   QList<RowItem> supplier{{text(group.supplierName, resources.bold, 10, QColor(0x26, 0x32, 0x38))}};
   if (group.supplierPhone && !group.supplierPhone->trimmed().isEmpty()) {
@@ -26,13 +26,13 @@ BlockPtr groupBar(const ReportBlocks& blocks, const SupplierSalesGroup& group) {
                              QColor(0x75, 0x75, 0x75))};
   }
   const QList<RowItem> figures{
-      {text(QStringLiteral("المبيعات: ") + blocks.money(group.totalSales), resources.regular, 8.5,
+      {text(QStringLiteral("المبيعات: ") + blocks.money(group.totalSales()), resources.regular, 8.5,
             QColor(0x45, 0x5A, 0x64))},
       {GapBlock::horizontal(10)},
-      {text(QStringLiteral("الربح: ") + blocks.money(group.totalProfit), resources.bold, 9,
-            group.totalProfit >= 0 ? QColor(0x38, 0x8E, 0x3C) : QColor(0xD3, 0x2F, 0x2F))},
+      {text(QStringLiteral("الربح: ") + blocks.money(group.totalProfit()), resources.bold, 9,
+            group.totalProfit() >= 0 ? QColor(0x38, 0x8E, 0x3C) : QColor(0xD3, 0x2F, 0x2F))},
       {GapBlock::horizontal(8)},
-      {text(QLatin1Char('(') + SupplierProfitReport::margin(group.totalProfit, group.totalSales) + QLatin1Char(')'),
+      {text(QLatin1Char('(') + SupplierProfitReport::margin(group.totalProfit(), group.totalSales()) + QLatin1Char(')'),
             resources.regular, 8, QColor(0x75, 0x75, 0x75))}};
   const bool without = group.isWithoutSupplier();
   const BlockPtr bar = std::make_shared<BoxBlock>(
@@ -48,14 +48,14 @@ BlockPtr groupBar(const ReportBlocks& blocks, const SupplierSalesGroup& group) {
   return std::make_shared<ColumnBlock>(QList<BlockPtr>{GapBlock::vertical(10), bar, GapBlock::vertical(4)});
 }
 
-BlockPtr groupTable(const ReportBlocks& blocks, const SupplierSalesGroup& group) {
+BlockPtr groupTable(const ReportBlocks& blocks, const SupplierSalesReportGroup& group) {
   QList<QStringList> rows;
-  for (const SupplierProductSale& item : group.items) {
+  for (const SupplierProductSaleItem& item : group.items) {
     rows << QStringList{SupplierProfitReport::margin(item.profit, item.sales),
                         fixArabic((item.profit >= 0 ? QStringLiteral("+") : QString()) + blocks.money(item.profit)),
                         fixArabic(blocks.money(item.sales)),
-                        fixArabic(blocks.money(item.avgSalePrice)),
-                        fixArabic(blocks.money(item.avgCost)),
+                        fixArabic(blocks.money(item.avgSalePrice())),
+                        fixArabic(blocks.money(item.avgCost())),
                         fixArabic(SupplierProfitReport::quantity(item.quantity, item.unit)),
                         fixArabic(item.name)};
   }
@@ -90,10 +90,10 @@ Document SupplierProfitReport::layOut(const DocumentResources& resources, const 
   double sales = 0;
   double profit = 0;
   double pieces = 0;
-  for (const SupplierSalesGroup& group : input.groups) {
-    sales += group.totalSales;
-    profit += group.totalProfit;
-    for (const SupplierProductSale& item : group.items) pieces += item.quantity;
+  for (const SupplierSalesReportGroup& group : input.groups) {
+    sales += group.totalSales();
+    profit += group.totalProfit();
+    pieces += group.totalQuantity();
   }
   const BlockPtr piecesItem = std::make_shared<ColumnBlock>(
       QList<BlockPtr>{text(QStringLiteral("إجمالي القطع المباعة"), resources.regular, 8, QColor(0x61, 0x61, 0x61)),
@@ -112,7 +112,8 @@ Document SupplierProfitReport::layOut(const DocumentResources& resources, const 
                                     TextOptions{.align = TextAlign::Center, .fillWidth = true}),
         BoxStyle{.padding = QMarginsF(30, 30, 30, 30), .fillWidth = true});
   }
-  for (const SupplierSalesGroup& group : input.groups) body << groupBar(blocks, group) << groupTable(blocks, group);
+  for (const SupplierSalesReportGroup& group : input.groups)
+    body << groupBar(blocks, group) << groupTable(blocks, group);
 
   DocumentSection pages =
       blocks.pages({.title = QStringLiteral("تقرير مبيعات وأرباح المنتجات حسب الموردين"),

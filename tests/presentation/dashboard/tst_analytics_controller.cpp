@@ -76,19 +76,17 @@ struct RecordedDocuments : ReportDocuments {
   struct SupplierReport {
     QString label;
     QList<SupplierSalesReportGroup> groups;
-    double profit, quantity, sales;
   };
   QStringList labels;
   QList<AnalyticsFigures> analytics;
   QList<SupplierReport> supplierReports;
-  QCoro::Task<> showSupplierSalesProfitReport(QString periodLabel, QList<SupplierSalesReportGroup> groups,
-                                              double totalProfit, double totalQuantity, double totalSales) override {
-    supplierReports << SupplierReport{periodLabel, groups, totalProfit, totalQuantity, totalSales};
+  QCoro::Task<> showSupplierSalesProfitReport(QString periodLabel, QList<SupplierSalesReportGroup> groups) override {
+    supplierReports << SupplierReport{periodLabel, groups};
     co_return;
   }
   QCoro::Task<> showDailySummaryReport(DailyJournalDay) override { co_return; }
-  QCoro::Task<> showAnalyticsReport(QString periodLabel, AnalyticsFigures figures) override {
-    labels << periodLabel;
+  QCoro::Task<> showAnalyticsReport(std::optional<QString> periodLabel, AnalyticsFigures figures) override {
+    labels << periodLabel.value_or(QStringLiteral("(all)"));
     analytics << figures;
     co_return;
   }
@@ -331,7 +329,7 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
   }
 
   // A search for "12" keeps the group one of whose items has the barcode 5012, with all its items; the document
-  // lists the matching groups and prints the totals of all.
+  // gets the matching groups (and totals what it lists) while the screen's totals stay those of all.
   void theSearchNarrowsTheListButNotTheTotals() {
     seed("persons", {{{"id", "S"}, {"name", "Sami"}, {"type", "supplier"}},
                      {{"id", "T"}, {"name", "Tarek"}, {"type", "supplier"}}});
@@ -349,9 +347,9 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.supplierReports.size(), 1);
     QCOMPARE(m_documents.supplierReports[0].label, QStringLiteral("شهر 3/2024"));
     QCOMPARE(names(m_documents.supplierReports[0].groups), QStringList{"Sami"});
-    QCOMPARE(m_documents.supplierReports[0].sales, 30.0);
-    QCOMPARE(m_documents.supplierReports[0].profit, 27.0);
-    QCOMPARE(m_documents.supplierReports[0].quantity, 3.0);
+    QCOMPARE(analytics().totalSupplierReportSales(), 30.0);
+    QCOMPARE(analytics().totalSupplierReportProfit(), 27.0);
+    QCOMPARE(analytics().totalSupplierReportQuantity(), 3.0);
   }
 
   // Three changes 100 ms apart reload once, 400 ms after the third; a chip reloads at once.
@@ -372,13 +370,14 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(analytics().loads(), 2);
   }
 
-  // The document gets the period's label and the figures on screen.
+  // The document gets the period's label (none for the whole history) and the figures on screen.
   void theReportIsHandedTheFiguresShown() {
     seed("sales", {sale("s1", 10, "cash", 10, at(2024, 3, 15))});
+    awaitTask(analytics().exportAnalyticsReport());
     awaitTask(analytics().setPresetDateRange("today"));
     awaitTask(analytics().exportAnalyticsReport());
-    QCOMPARE(m_documents.labels, QStringList{"اليوم"});
-    QCOMPARE(m_documents.analytics[0].totalSales, 10.0);
+    QCOMPARE(m_documents.labels, (QStringList{"(all)", "اليوم"}));
+    QCOMPARE(m_documents.analytics[1].totalSales, 10.0);
   }
 };
 

@@ -25,11 +25,8 @@ QJsonObject vaultRow(const QString& id, const QString& type, double amount, cons
 
 struct RecordedDocuments : ReportDocuments {
   QList<DailyJournalDay> days;
-  QCoro::Task<> showAnalyticsReport(QString, AnalyticsFigures) override { co_return; }
-  QCoro::Task<> showSupplierSalesProfitReport(QString, QList<SupplierSalesReportGroup>, double, double,
-                                              double) override {
-    co_return;
-  }
+  QCoro::Task<> showAnalyticsReport(std::optional<QString>, AnalyticsFigures) override { co_return; }
+  QCoro::Task<> showSupplierSalesProfitReport(QString, QList<SupplierSalesReportGroup>) override { co_return; }
   QCoro::Task<> showDailySummaryReport(DailyJournalDay day) override {
     days << day;
     co_return;

@@ -15,8 +15,8 @@ struct RecordedDocuments : FinanceDocuments {
   QList<std::optional<QString>> voucherNumbers;
   int vaultReports = 0;
 
-  QCoro::Task<> showVaultReport(std::optional<DateTime>, std::optional<DateTime>, QList<VaultTransactionModel>, double,
-                                double, double) override {
+  QCoro::Task<> showVaultReport(std::optional<DateTime>, std::optional<DateTime>, QList<VaultTransactionModel>,
+                                double) override {
     ++vaultReports;
     co_return;
   }

@@ -11,11 +11,11 @@
 namespace {
 
 struct RecordedReports : PeopleDocuments {
-  QList<QPair<QString, QStringList>> reports;  // title, names in order
-  QCoro::Task<> showBalancesReport(QList<PersonModel> persons, QString title) override {
+  QList<QPair<bool, QStringList>> reports;  // suppliers or customers, names in order
+  QCoro::Task<> showBalancesReport(QList<PersonModel> persons, bool suppliers) override {
     QStringList names;
     for (const PersonModel& person : persons) names << person.name;
-    reports << qMakePair(title, names);
+    reports << qMakePair(suppliers, names);
     co_return;
   }
 };
@@ -192,9 +192,9 @@ class PeopleControllerTest : public QObject, public RepositoryFixture {
     m_people->setSupplierSearch("nobody");
     awaitTask(m_people->printBalancesReport("supplier"));
     QCOMPARE(m_reports.reports.size(), 2);
-    QCOMPARE(m_reports.reports[0].first, QString::fromUtf8("تقرير أرصدة العملاء"));
+    QVERIFY(!m_reports.reports[0].first);
     QCOMPARE(m_reports.reports[0].second, (QStringList{"Bob"}));
-    QCOMPARE(m_reports.reports[1].first, QString::fromUtf8("تقرير أرصدة الموردين"));
+    QVERIFY(m_reports.reports[1].first);
     QVERIFY(m_reports.reports[1].second.isEmpty());
   }
 };

@@ -238,9 +238,9 @@ class AnalyticsReportsTest : public QObject {
   void theSupplierReportTotalsTheGroupsItLists() {
     QVERIFY(PdfProbe::containsWords(wordsOf(SupplierProfitReport::layOut(m_resources, {"هذا الشهر", {}})),
                                     "عدد المجموعات 0 لا توجد مبيعات مسجلة في هذه الفترة إجمالي المبيعات 0"));
-    SupplierSalesGroup nile{"s1", "شركة النيل", "0225551234", {{"شاي العروسة", "علبة", 12, 600, 150, 50, 37.5}},
-                            600,  150};
-    SupplierSalesGroup none{{}, "بدون مورد", {}, {{"خبز بلدي", {}, 10.6, 0, -5, 0, 0.5}}, 0, -5};
+    const SupplierSalesReportGroup nile{
+        "s1", "شركة النيل", "0225551234", {{"شاي العروسة", {}, {}, "علبة", 12, 600, 150}}};
+    const SupplierSalesReportGroup none{{}, "بدون مورد", {}, {{"خبز بلدي", {}, {}, {}, 10.6, 0, -5}}};
     const QString text = wordsOf(SupplierProfitReport::layOut(m_resources, {"هذا الشهر", {nile, none}}));
     verifyWords(text, {"الفترة هذا الشهر", "عدد المجموعات 2", "إجمالي المبيعات 600", "إجمالي الأرباح 145", "23 قطعة",
                        "شركة النيل", "0225551234", "25.0%", "12 علبة", "بدون مورد", "0.0%", "10.60", "37.5"});
