@@ -76,7 +76,7 @@ AppDialog {
                 contentItem: RowLayout {
                     spacing: 10
                     MaterialIcon { icon: "\ue935"; color: root.tone }
-                    Label { objectName: "dateText"; Layout.fillWidth: true; text: root.form.dateText; color: AppTheme.text }
+                    Label { objectName: "dateText"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; text: root.form.dateText; color: AppTheme.text }
                 }
                 onClicked: root.form.pickDate()
             }

@@ -137,7 +137,8 @@ BottomSheet {
                 Layout.rightMargin: 16
                 clip: true
                 cellWidth: width / columns
-                cellHeight: cellWidth / (width >= 760 ? 0.92 : 0.88)
+                // A card as tall as its content on the desktop, not the phone's tall ratio.
+                cellHeight: 176
                 model: sheet.products
                 delegate: Item {
                     id: cell
@@ -161,12 +162,21 @@ BottomSheet {
                             RowLayout {
                                 Layout.fillWidth: true
                                 Rectangle {
-                                    Layout.maximumWidth: parent.width - 50
-                                    implicitWidth: categoryLabel.implicitWidth + 12
+                                    Layout.preferredWidth: Math.min(categoryLabel.implicitWidth + 12, 140)
                                     implicitHeight: 22
                                     radius: 8
                                     color: AppTheme.primaryTint
-                                    Label { id: categoryLabel; anchors.centerIn: parent; width: Math.min(implicitWidth, parent.width - 8); text: cell.modelData.category; elide: Text.ElideRight; font.pixelSize: 11; color: AppTheme.primary }
+                                    Label {
+                                        id: categoryLabel
+                                        anchors.fill: parent
+                                        anchors.leftMargin: 6
+                                        anchors.rightMargin: 6
+                                        verticalAlignment: Text.AlignVCenter
+                                        text: cell.modelData.category
+                                        elide: Text.ElideRight
+                                        font.pixelSize: 11
+                                        color: AppTheme.primary
+                                    }
                                 }
                                 Item { Layout.fillWidth: true }
                                 Rectangle {

@@ -327,11 +327,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(account->cart().lines.at(1).product.costPrice, 40.0);
     type(named("productSearch", topRoute()), QString());
     QTRY_VERIFY(allNamed("productCard", topRoute()).size() > 2);
-    for (const bool dark : {false, true}) {
-      setDark(dark);
-      picture(QStringLiteral("purchase_products_%1").arg(dark ? "dark" : "light"));
-    }
-    setDark(false);
+    picture(QStringLiteral("purchase_products_light"));
 
     click(named("cartTab", topRoute()));
     QTRY_COMPARE(allNamed("cartLine", topRoute()).size(), 2);
@@ -362,10 +358,21 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("paidAmount", topRoute()));
     type(named("paidAmount", topRoute()), QStringLiteral("100"));
     QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
-    for (const bool dark : {false, true}) {
-      setDark(dark);
-      picture(QStringLiteral("purchase_checkout_%1").arg(dark ? "dark" : "light"));
-    }
+    picture(QStringLiteral("purchase_checkout_light"));
+    // Closed, the sheet leaves its cart in the account: opened again (in the dark look, which a sheet takes when it
+    // opens) it shows the same lines, payment and discount.
+    click(named("closePurchase", topRoute()));
+    waitForNoRoute();
+    setDark(true);
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+    type(named("productSearch", topRoute()), kCartonBarcode);
+    QTRY_VERIFY(named("inCartBadge", topRoute()));
+    picture(QStringLiteral("purchase_products_dark"));
+    click(named("paymentTab", topRoute()));
+    QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
+    QCOMPARE(figure("discountRow"), QStringLiteral("- 10 ج.م"));
+    picture(QStringLiteral("purchase_checkout_dark"));
     setDark(false);
 
     click(named("savePurchase", topRoute()));
@@ -542,11 +549,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("confirmEntry", topRoute()));
     QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
     type(named("amount", topRoute()), QStringLiteral("1,000"));
-    for (const bool dark : {false, true}) {
-      setDark(dark);
-      picture(QStringLiteral("supplier_payment_%1").arg(dark ? "dark" : "light"));
-    }
-    setDark(false);
+    picture(QStringLiteral("supplier_payment_light"));
     click(named("confirmEntry", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QCOMPARE(m_navigator->depth(), 2);
@@ -556,6 +559,16 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("confirmEntry", topRoute()));
     QTRY_COMPARE(m_navigator->depth(), 1);
     QTRY_COMPARE(account->currentBalance(), balance - 150);
+    // A dialog takes the look it opens in.
+    setDark(true);
+    click(named("payButton"));
+    QTRY_VERIFY(named("confirmEntry", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    type(named("amount", topRoute()), QStringLiteral("150"));
+    picture(QStringLiteral("supplier_payment_dark"));
+    click(named("cancelEntry", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    setDark(false);
 
     for (int round = 0; round < 2; ++round) {
       click(named("moreButton"));
