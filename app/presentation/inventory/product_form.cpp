@@ -24,15 +24,9 @@ double numberOf(const QVariantMap& fields, const QString& key, const QString& la
 
 // A carton holds a whole number of base units: 2.5 or 0 would change every carton line's quantity.
 int factorOf(const QVariantMap& fields, QString& refusal) {
-  const QString typed = fields.value(QStringLiteral("factor")).toString();
-  const Money::ParseResult read = Money::parse(typed, {.allowNegative = true});
-  if (read.error == Money::ParseError::Empty) return 1;
-  const double value = read.value.value_or(0);
-  if (read.ok() && value == std::floor(value) && value >= 1 && value <= ProductForm::kMaxFactor)
-    return static_cast<int>(value);
-  if (refusal.isEmpty())
-    refusal = QStringLiteral("معامل التحويل يجب أن يكون عدداً صحيحاً من 1 إلى %1").arg(ProductForm::kMaxFactor);
-  return 1;
+  const std::optional<int> factor = ProductForm::factorFrom(fields.value(QStringLiteral("factor")).toString());
+  if (!factor && refusal.isEmpty()) refusal = ProductForm::factorRefusal();
+  return factor.value_or(1);
 }
 
 std::optional<QString> nonBlank(const QString& text) {
@@ -80,6 +74,18 @@ void ProductForm::chooseName(const QString& name) {
                    {"barcode", found->barcode.value_or(QString())},
                    {"unit", found->unit.value_or(QString())}});
   emit filled();
+}
+
+std::optional<int> ProductForm::factorFrom(const QString& typed) {
+  const Money::ParseResult read = Money::parse(typed, {.allowNegative = true});
+  if (read.error == Money::ParseError::Empty) return 1;
+  const double value = read.value.value_or(0);
+  if (read.ok() && value == std::floor(value) && value >= 1 && value <= kMaxFactor) return static_cast<int>(value);
+  return std::nullopt;
+}
+
+QString ProductForm::factorRefusal() {
+  return QStringLiteral("معامل التحويل يجب أن يكون عدداً صحيحاً من 1 إلى %1").arg(kMaxFactor);
 }
 
 std::optional<QDate> ProductForm::expiryFrom(const QString& text, bool* ok) {

@@ -74,6 +74,10 @@ class APP_EXPORT ProductForm : public QObject {
   };
   Draft draft() const;
 
+  // A typed carton factor: a whole number from 1 to kMaxFactor, 1 when nothing is typed; none when refused, with
+  // factorRefusal() as the reason.
+  static std::optional<int> factorFrom(const QString& typed);
+  static QString factorRefusal();
   // A typed expiry date (yyyy-MM-dd) within 2000-01-01..2100-01-01; an empty text is no date.
   static std::optional<QDate> expiryFrom(const QString& text, bool* ok);
 

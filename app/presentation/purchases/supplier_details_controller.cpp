@@ -410,6 +410,20 @@ void SupplierDetailsController::setLineCost(int index, double cost) {
   emit cartChanged();
 }
 
+void SupplierDetailsController::setLineQuantity(int index, double quantity) {
+  // An edited line never drops below what was already returned of it.
+  if (index < 0 || index >= m_cart.lines.size() || quantity <= 0 || quantity < m_cart.lines[index].returnedQuantity)
+    return;
+  m_cart.lines[index].product.stock = quantity;
+  emit cartChanged();
+}
+
+void SupplierDetailsController::setLineSalePrice(int index, double price) {
+  if (index < 0 || index >= m_cart.lines.size() || price < 0) return;
+  m_cart.lines[index].product.price = price;
+  emit cartChanged();
+}
+
 void SupplierDetailsController::clearCart() {
   m_cart = PurchaseCart();
   m_editingPurchaseId.reset();

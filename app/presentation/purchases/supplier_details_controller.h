@@ -116,6 +116,9 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   void addToCart(const ProductModel& product, double quantity, bool inCartons = false);
   void removeFromCart(int index);
   void setLineCost(int index, double cost);
+  // Refused (nothing changes) at 0 or below, a price below 0.
+  void setLineQuantity(int index, double quantity);
+  void setLineSalePrice(int index, double price);
   void clearCart();
   // Refused (false, with a message) below 0, or a percentage above 100. An amount above the subtotal takes it all.
   bool setDiscount(double value, bool isPercent);

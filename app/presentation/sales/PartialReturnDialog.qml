@@ -3,7 +3,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// The partial return of one sale line, over its PartialReturnDialogState: the unit switch of a carton line, what
+// The partial return of one sale or purchase line, over its PartialReturnDialogState: the unit switch of a carton line, what
 // may still be returned, the quantity and the estimated refund. "تأكيد الإرجاع" hands a valid quantity on and
 // closes; an invalid one leaves the dialog open with a message.
 AppDialog {
@@ -36,7 +36,7 @@ AppDialog {
                 }
                 Column {
                     Layout.fillWidth: true
-                    Label { width: parent.width; text: "مرتجع جزئي (مبيعات)"; font.bold: true; font.pixelSize: 18 }
+                    Label { objectName: "returnTitle"; width: parent.width; text: root.form.title; font.bold: true; font.pixelSize: 18 }
                     Label {
                         objectName: "productName"
                         width: parent.width

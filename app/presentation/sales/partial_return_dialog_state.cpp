@@ -1,21 +1,38 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 
+#include <QPointer>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sales_controller.h"
 
+PartialReturnDialogState::PartialReturnDialogState(ReturnableLine line, QString productName, QString title,
+                                                   QString availableLabel, QString currencySymbol, Process process,
+                                                   Navigator* navigator, QObject* parent)
+    : QObject(parent),
+      m_productName(std::move(productName)),
+      m_title(std::move(title)),
+      m_availableLabel(std::move(availableLabel)),
+      m_form(std::move(line)),
+      m_currencySymbol(std::move(currencySymbol)),
+      m_process(std::move(process)),
+      m_navigator(navigator),
+      m_mode(m_form.initialMode()) {}
+
 PartialReturnDialogState::PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product,
                                                    QString currencySymbol, SalesController* sales, Navigator* navigator,
                                                    QObject* parent)
-    : QObject(parent),
-      m_line(line),
-      m_form(ReturnableLine::ofSale(line, std::move(product))),
-      m_currencySymbol(std::move(currencySymbol)),
-      m_sales(sales),
-      m_navigator(navigator),
-      m_mode(m_form.initialMode()) {}
+    : PartialReturnDialogState(
+          ReturnableLine::ofSale(line, std::move(product)), line.productName, QStringLiteral("مرتجع جزئي (مبيعات)"),
+          QStringLiteral("الكمية المتاحة للإرجاع: "), std::move(currencySymbol),
+          [sales = QPointer<SalesController>(sales), line](const PartialReturnForm::Confirmed& confirmed) {
+            if (sales)
+              detach(sales->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity), lcUi(),
+                     QStringLiteral("PartialReturnDialog"));
+          },
+          navigator, parent) {}
 
 QString PartialReturnDialogState::cartonChoice() const {
   return QStringLiteral("بالـ ") + m_form.cartonLabel();
@@ -40,7 +57,7 @@ void PartialReturnDialogState::setText(const QString& text) {
 }
 
 QString PartialReturnDialogState::available() const {
-  return QStringLiteral("الكمية المتاحة للإرجاع: ") + m_form.available(m_mode);
+  return m_availableLabel + m_form.available(m_mode);
 }
 
 QString PartialReturnDialogState::fieldLabel() const {
@@ -69,8 +86,6 @@ bool PartialReturnDialogState::confirm() {
     return false;
   }
   if (m_navigator) m_navigator->closeTopRoute();
-  if (m_sales)
-    detach(m_sales->processItemPartialReturn(m_line, confirmed->unitMode, confirmed->lineQuantity), lcUi(),
-           QStringLiteral("PartialReturnDialog"));
+  if (m_process) m_process(*confirmed);
   return true;
 }

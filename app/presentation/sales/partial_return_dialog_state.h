@@ -3,7 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QObject>
-#include <QPointer>
+#include <functional>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
@@ -12,13 +12,16 @@
 class Navigator;
 class SalesController;
 
-// The sales partial-return dialog over one line: the unit switch of a carton line, what is still returnable, the
-// typed quantity and the money it brings back in the currency in use, and the confirmation that hands a valid
-// quantity to the point of sale's controller (an invalid one is answered with a message and the dialog stays).
+// The partial-return dialog over one sale or purchase line: the unit switch of a carton line, what is still
+// returnable, the typed quantity and the money it brings back in the currency in use, and the confirmation that
+// hands a valid quantity to the point of sale's or the purchases register's controller (an invalid one is answered
+// with a message and the dialog stays). The twins differ only in their title, their availability label and what
+// returns the line, which the purchases register gives through the general constructor.
 class APP_EXPORT PartialReturnDialogState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the screen that opens the dialog")
+  Q_PROPERTY(QString title READ title CONSTANT)
   Q_PROPERTY(QString productName READ productName CONSTANT)
   Q_PROPERTY(bool cartonLine READ cartonLine CONSTANT)
   Q_PROPERTY(QString cartonChoice READ cartonChoice CONSTANT)
@@ -35,8 +38,13 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
  public:
   PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product, QString currencySymbol,
                            SalesController* sales, Navigator* navigator, QObject* parent = nullptr);
+  // What returns the line once a quantity is confirmed (the dialog has closed by then).
+  using Process = std::function<void(const PartialReturnForm::Confirmed&)>;
+  PartialReturnDialogState(ReturnableLine line, QString productName, QString title, QString availableLabel,
+                           QString currencySymbol, Process process, Navigator* navigator, QObject* parent = nullptr);
 
-  QString productName() const { return m_line.productName; }
+  QString title() const { return m_title; }
+  QString productName() const { return m_productName; }
   bool cartonLine() const { return m_form.isCartonLine(); }
   QString cartonChoice() const;
   QString pieceChoice() const;
@@ -59,10 +67,12 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   void refused(const QString& message);
 
  private:
-  SaleItemModel m_line;
+  QString m_productName;
+  QString m_title;
+  QString m_availableLabel;
   PartialReturnForm m_form;
   QString m_currencySymbol;
-  QPointer<SalesController> m_sales;
+  Process m_process;
   Navigator* m_navigator;
   PartialReturnForm::Mode m_mode;
   QString m_text = QStringLiteral("1");

@@ -10,6 +10,11 @@ ReturnableLine ReturnableLine::ofSale(const SaleItemModel& line, std::optional<P
           line.unit,     std::move(product)};
 }
 
+ReturnableLine ReturnableLine::ofPurchase(const PurchaseItemModel& line, std::optional<ProductModel> product) {
+  return {line.quantity, line.returnedQuantity, line.costPrice, line.isSubUnit, line.conversionFactor,
+          line.unit,     std::move(product)};
+}
+
 PartialReturnForm::PartialReturnForm(ReturnableLine line) : m_line(std::move(line)), m_factor(1) {
   if (!m_line.isSubUnit) return;
   if (m_line.lineFactor > 1)

@@ -5,6 +5,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/product_model.h"
+#include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/sale_item_model.h"
 
 // The partial return of one invoice line (sale or purchase) as its dialog asks for it: how much is left, in the
@@ -21,6 +22,7 @@ struct APP_EXPORT ReturnableLine {
   std::optional<ProductModel> product;
 
   static ReturnableLine ofSale(const SaleItemModel& line, std::optional<ProductModel> product);
+  static ReturnableLine ofPurchase(const PurchaseItemModel& line, std::optional<ProductModel> product);
 };
 
 class APP_EXPORT PartialReturnForm {

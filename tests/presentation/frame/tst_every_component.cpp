@@ -9,6 +9,10 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/purchases/ledger_entry_form.h"
+#include "presentation/purchases/purchase_sheet_state.h"
+#include "presentation/purchases/purchases_view_state.h"
+#include "presentation/purchases/supplier_account_state.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/settings/backup_settings_state.h"
 #include "presentation/settings/display_preferences_state.h"
@@ -127,6 +131,24 @@ class EveryComponentTest : public QObject {
     if (name == "PartialReturnDialog")
       return {{"form",
                QVariant::fromValue(new PartialReturnDialogState({}, std::nullopt, "ج.م", nullptr, nullptr, owner))}};
+    if (name == "PurchaseSheet") return {{"accountKey", ""}};
+    if (name == "PurchaseQuantityDialog")
+      return {{"sheet", QVariant::fromValue(new PurchaseSheetState(owner))}, {"productId", ""}};
+    if (name == "PurchaseEditDialog")
+      return {{"sheet", QVariant::fromValue(new PurchaseSheetState(owner))},
+              {"index", 0},
+              {"field", "cost"},
+              {"title", "سعر التكلفة"},
+              {"value", "5"}};
+    if (name == "PostPurchaseDialog") return {{"accountKey", ""}, {"purchase", QVariantMap{{"id", "a1b2c3d4e5"}}}};
+    if (name == "SupplierChooserSheet") return {{"registerView", QVariant::fromValue(new PurchasesViewState(owner))}};
+    if (name == "SupplierDetailsView" || name == "SupplierCard")
+      return {{name == "SupplierCard" ? "person" : "supplier", QVariantMap{{"name", "شركة النيل"}}}};
+    if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
+      return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
+    if (name == "LedgerEntryDialog")
+      return {
+          {"form", QVariant::fromValue(new LedgerEntryForm(LedgerEntryForm::Kind::Payment, nullptr, nullptr, owner))}};
     if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
     if (name == "YearStepper" || name == "MonthGridChoice")
       return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};

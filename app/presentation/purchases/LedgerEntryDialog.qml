@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// A payment to the supplier or an earned discount (LedgerEntryForm): the amount, the notes and, for a payment, its
+// date. It closes once the row is written; its button waits meanwhile.
+AppDialog {
+    id: root
+
+    required property LedgerEntryForm form
+    readonly property color tone: form.isPayment ? "#F97316" : "#EC4899"
+
+    preferredWidth: 440
+
+    Connections {
+        target: root.form
+        function onDone() { root.close(true) }
+    }
+
+    Item {
+        width: parent.width
+        height: content.implicitHeight + 48
+
+        ColumnLayout {
+            id: content
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 14
+
+            RowLayout {
+                spacing: 10
+                Rectangle {
+                    width: 44; height: 44; radius: 22
+                    color: Qt.alpha(root.tone, 0.15)
+                    MaterialIcon { anchors.centerIn: parent; icon: root.form.isPayment ? "\ue227" : "\ue54e"; color: root.tone }
+                }
+                Label {
+                    objectName: "entryTitle"
+                    text: root.form.isPayment ? "تسديد دفعة مورد" : "إضافة خصم رصيد (تسوية)"
+                    font.bold: true
+                    font.pixelSize: 18
+                }
+            }
+            Label {
+                visible: !root.form.isPayment
+                Layout.fillWidth: true
+                text: "هذا الخصم سيقلل مديونية المورد دون التأثير على الخزينة النقدية (خصم مكتسب غير نقدي)."
+                wrapMode: Text.Wrap
+                color: AppTheme.mutedText
+            }
+            FormField {
+                objectName: "amount"
+                Layout.fillWidth: true
+                placeholder: root.form.isPayment ? "المبلغ" : "قيمة الخصم"
+                icon: "\ue263"
+                leftToRight: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                text: root.form.amountText
+                onEdited: root.form.amountText = text
+                Component.onCompleted: input.forceActiveFocus()
+            }
+            FormField {
+                objectName: "notes"
+                Layout.fillWidth: true
+                placeholder: root.form.isPayment ? "ملاحظات (اختياري)" : "الملاحظات (اختياري)"
+                icon: "\ue26c"
+                text: root.form.notes
+                onEdited: root.form.notes = text
+            }
+            ItemDelegate {
+                objectName: "entryDate"
+                visible: root.form.isPayment
+                Layout.fillWidth: true
+                contentItem: RowLayout {
+                    spacing: 10
+                    MaterialIcon { icon: "\ue935"; color: root.tone }
+                    Label { objectName: "dateText"; Layout.fillWidth: true; horizontalAlignment: Text.AlignLeft; text: root.form.dateText; color: AppTheme.text }
+                }
+                onClicked: root.form.pickDate()
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Item { Layout.fillWidth: true }
+                Button {
+                    objectName: "cancelEntry"
+                    text: "إلغاء"
+                    flat: true
+                    onClicked: root.close(undefined)
+                }
+                Button {
+                    objectName: "confirmEntry"
+                    text: root.form.isPayment ? "تسديد" : "تأكيد الخصم"
+                    font.bold: true
+                    highlighted: true
+                    enabled: !root.form.busy
+                    Material.accent: root.tone
+                    onClicked: root.form.confirm()
+                }
+            }
+        }
+    }
+}

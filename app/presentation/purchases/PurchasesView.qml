@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The purchases register over its controller: the figures, the search and the period and payment chips over the
+// list, the cards of the chosen tab, the report and the new purchase.
+Page {
+    id: root
+
+    signal closeRequested()
+
+    PurchasesViewState { id: register }
+
+    background: Rectangle { color: AppTheme.background }
+
+    header: Column {
+        ScreenBar {
+            width: parent.width
+            title: "سجل المشتريات"
+            onBack: root.closeRequested()
+            ToolButton {
+                objectName: "printReport"
+                text: "\ue8ad"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 22
+                Material.foreground: AppTheme.text
+                ToolTip.visible: hovered
+                ToolTip.text: "طباعة التقرير"
+                onClicked: register.printReport()
+            }
+        }
+        TabBar {
+            objectName: "purchaseTabs"
+            width: parent.width
+            currentIndex: register.tab
+            onCurrentIndexChanged: register.tab = currentIndex
+            TabButton { objectName: "purchasesTab"; text: "المشتريات" }
+            TabButton { objectName: "returnsTab"; text: "المرتجعات والملغاة" }
+        }
+    }
+
+    ResponsiveContainer {
+        anchors.fill: parent
+        maxWidth: 1100
+
+        ListView {
+            id: list
+            objectName: "purchaseList"
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 12
+            clip: true
+            headerPositioning: ListView.PullBackHeader
+            model: register.loading ? [] : register.cards
+
+            header: Column {
+                width: list.width
+                spacing: 8
+                topPadding: 12
+                bottomPadding: 12
+
+                RowLayout {
+                    width: parent.width
+                    spacing: 10
+                    Repeater {
+                        model: [{title: "إجمالي المشتريات", icon: "\ue8cc", colour: "#14B8A6", value: register.totalText},
+                                {title: "مشتريات آجلة", icon: "\ue8b5", colour: "#F97316", value: register.creditText},
+                                {title: "مشتريات نقداً", icon: "\ue227", colour: "#10B981", value: register.cashText}]
+                        delegate: Rectangle {
+                            id: stat
+                            required property var modelData
+                            required property int index
+                            objectName: "statCard" + index
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 1
+                            height: 96
+                            radius: 16
+                            color: AppTheme.card
+                            border.color: AppTheme.border
+                            Column {
+                                anchors.fill: parent
+                                anchors.margins: 10
+                                spacing: 4
+                                Rectangle {
+                                    width: 32; height: 32; radius: 16
+                                    color: Qt.alpha(stat.modelData.colour, 0.15)
+                                    MaterialIcon { anchors.centerIn: parent; icon: stat.modelData.icon; size: 18; color: stat.modelData.colour }
+                                }
+                                Label { text: stat.modelData.title; font.pixelSize: 12; color: AppTheme.mutedText }
+                                Label {
+                                    objectName: "statValue"
+                                    width: parent.width
+                                    text: stat.modelData.value
+                                    font.bold: true
+                                    font.pixelSize: 16
+                                    fontSizeMode: Text.HorizontalFit
+                                    minimumPixelSize: 9
+                                    color: stat.modelData.colour
+                                }
+                            }
+                        }
+                    }
+                }
+
+                FormField {
+                    objectName: "purchaseSearch"
+                    width: parent.width
+                    placeholder: "ابحث برقم الفاتورة، مورد..."
+                    icon: "\ue8b6"
+                    text: register.search
+                    onEdited: register.search = text
+                    ToolButton {
+                        objectName: "clearPurchaseSearch"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: register.search.length > 0
+                        text: "\ue5cd"
+                        font.family: AppTheme.iconFont
+                        Material.foreground: AppTheme.mutedText
+                        onClicked: register.search = ""
+                    }
+                }
+
+                PeriodFilterBar {
+                    objectName: "periodBar"
+                    width: parent.width
+                    bar: register.periodBar
+                }
+
+                PaymentFilterBar {
+                    objectName: "paymentBar"
+                    current: register.paymentFilter
+                    onChosen: key => register.choosePayment(key)
+                }
+            }
+
+            delegate: Rectangle {
+                id: card
+                required property var modelData
+                objectName: "purchaseCard"
+                width: list.width
+                height: cardColumn.implicitHeight + 24
+                radius: 16
+                color: AppTheme.card
+                border.color: Qt.alpha(modelData.accent, 0.35)
+
+                MouseArea { anchors.fill: parent; onClicked: register.openDetails(card.modelData.id) }
+
+                Column {
+                    id: cardColumn
+                    x: 14
+                    y: 12
+                    width: parent.width - 28
+                    spacing: 8
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: 10
+                        Rectangle {
+                            width: 44; height: 44; radius: 12
+                            color: Qt.alpha(card.modelData.accent, 0.12)
+                            MaterialIcon { anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.accent }
+                        }
+                        Column {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Label {
+                                objectName: "purchaseTitle"
+                                width: parent.width
+                                text: card.modelData.title
+                                horizontalAlignment: Text.AlignLeft
+                                elide: Text.ElideRight
+                                font.bold: true
+                                font.strikeout: card.modelData.cancelled
+                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.text
+                            }
+                            Row {
+                                spacing: 4
+                                MaterialIcon { icon: "\ue8b5"; size: 14; color: AppTheme.mutedText }
+                                Label { text: card.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
+                            }
+                        }
+                        Column {
+                            spacing: 2
+                            Label {
+                                anchors.right: parent.right
+                                text: card.modelData.amount
+                                font.bold: true
+                                font.pixelSize: 16
+                                font.strikeout: card.modelData.cancelled
+                                color: card.modelData.cancelled ? AppTheme.mutedText : "#14B8A6"
+                            }
+                            Label {
+                                anchors.right: parent.right
+                                visible: card.modelData.discount.length > 0
+                                text: card.modelData.discount
+                                font.pixelSize: 11
+                                color: "#EF4444"
+                            }
+                        }
+                    }
+
+                    Rectangle { width: parent.width; height: 1; color: AppTheme.border }
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: 8
+                        MaterialIcon { icon: "\ue8d1"; size: 16; color: AppTheme.mutedText }
+                        Label {
+                            objectName: "purchaseSupplier"
+                            Layout.fillWidth: true
+                            text: card.modelData.supplier
+                            horizontalAlignment: Text.AlignLeft
+                            elide: Text.ElideRight
+                            color: AppTheme.text
+                        }
+                        Rectangle {
+                            width: badgeLabel.implicitWidth + 16
+                            height: 24
+                            radius: 8
+                            color: Qt.alpha(card.modelData.accent, 0.12)
+                            Label { id: badgeLabel; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 12; font.bold: true; color: card.modelData.accent }
+                        }
+                        Rectangle {
+                            width: itemsLabel.implicitWidth + 16
+                            height: 24
+                            radius: 8
+                            color: Qt.alpha(AppTheme.mutedText, 0.12)
+                            Label { id: itemsLabel; anchors.centerIn: parent; text: card.modelData.items; font.pixelSize: 12; color: AppTheme.mutedText }
+                        }
+                        MaterialIcon {
+                            objectName: "archivedMark"
+                            visible: card.modelData.cancelled
+                            icon: "\ue149"
+                            size: 20
+                            color: AppTheme.mutedText
+                        }
+                        ToolButton {
+                            objectName: "deletePurchase"
+                            visible: card.modelData.deletable
+                            text: "\ue872"
+                            font.family: AppTheme.iconFont
+                            Material.foreground: "#EF4444"
+                            onClicked: register.askDelete(card.modelData.id)
+                        }
+                    }
+                }
+            }
+
+            footer: Item { width: list.width; height: 88 }
+        }
+
+        ListShimmer {
+            anchors.fill: parent
+            anchors.topMargin: list.headerItem ? list.headerItem.height : 0
+            visible: register.loading
+        }
+
+        Column {
+            objectName: "noPurchases"
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: (list.headerItem ? list.headerItem.height : 0) + 40
+            visible: !register.loading && register.cards.length === 0
+            spacing: 10
+            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: register.tab === 0 ? "\ue8cc" : "\ue166"; size: 72; color: Qt.alpha("#14B8A6", 0.4) }
+            Label { anchors.horizontalCenter: parent.horizontalCenter; text: register.emptyMessage; color: AppTheme.mutedText; font.pixelSize: 15 }
+        }
+    }
+
+    RoundButton {
+        objectName: "addPurchase"
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.margins: 24
+        width: 60
+        height: 60
+        text: "\ue145"
+        font.family: AppTheme.iconFont
+        font.pixelSize: 28
+        Material.background: "#14B8A6"
+        Material.foreground: "white"
+        onClicked: register.addPurchase()
+    }
+}

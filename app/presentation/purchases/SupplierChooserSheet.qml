@@ -1,0 +1,63 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The supplier of a new purchase: a tap closes the sheet and opens that supplier's account.
+BottomSheet {
+    id: root
+
+    required property PurchasesViewState registerView
+
+    Label {
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "اختر المورد لإنشاء الفاتورة"
+        font.bold: true
+        font.pixelSize: 18
+        color: AppTheme.text
+        bottomPadding: 12
+    }
+    Repeater {
+        model: root.registerView.suppliers
+        delegate: ItemDelegate {
+            required property var modelData
+            objectName: "supplier_" + modelData.id
+            width: root.sheet.width
+            contentItem: RowLayout {
+                spacing: 12
+                Rectangle {
+                    width: 36; height: 36; radius: 18
+                    color: Qt.alpha("#14B8A6", 0.15)
+                    MaterialIcon { anchors.centerIn: parent; icon: "\ue7fd"; size: 20; color: "#14B8A6" }
+                }
+                Label { Layout.fillWidth: true; text: modelData.name; color: AppTheme.text }
+            }
+            onClicked: {
+                const chosen = modelData.id
+                const view = root.registerView
+                root.close(undefined)
+                view.chooseSupplier(chosen)
+            }
+        }
+    }
+    Label {
+        objectName: "noSuppliers"
+        visible: root.registerView.suppliers.length === 0
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: "لا يوجد موردين مسجلين"
+        color: AppTheme.mutedText
+        topPadding: 12
+        bottomPadding: 12
+    }
+    Button {
+        objectName: "cancelChooser"
+        x: 20
+        width: parent.width - 40
+        flat: true
+        text: "إلغاء"
+        onClicked: root.close(undefined)
+    }
+    Item { width: 1; height: 16 }
+}

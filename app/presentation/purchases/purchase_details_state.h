@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/invoices/purchase_item_model.h"
+#include "data/models/invoices/purchase_model.h"
+
+class CurrencyService;
+class Navigator;
+class PurchasesController;
+
+// The details sheet of one purchase of the register: its header, figures and lines as they were when it opened,
+// and what its state allows: printing unless cancelled; edit, full return and the partial return of a line with
+// something left only while it is neither cancelled nor returned in full.
+class APP_EXPORT PurchaseDetailsState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_UNCREATABLE("opened by the purchases register")
+  Q_PROPERTY(QString title READ title CONSTANT)
+  Q_PROPERTY(QString number READ number CONSTANT)
+  Q_PROPERTY(bool returned READ returned CONSTANT)
+  Q_PROPERTY(bool cancelled READ cancelled CONSTANT)
+  Q_PROPERTY(QString dateText READ dateText CONSTANT)
+  Q_PROPERTY(QString paymentText READ paymentText CONSTANT)
+  Q_PROPERTY(bool paidInCash READ paidInCash CONSTANT)
+  // Empty when the supplier is not among the register's names; "createdBy" when nobody is named.
+  Q_PROPERTY(QString supplier READ supplier CONSTANT)
+  Q_PROPERTY(QString createdBy READ createdBy CONSTANT)
+  Q_PROPERTY(QString itemsText READ itemsText CONSTANT)
+  Q_PROPERTY(bool loading READ loading NOTIFY linesChanged)
+  // Maps with "name", "quantity", "amount", "returned" (empty when nothing was returned) and "returnable".
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+  // Empty without a discount.
+  Q_PROPERTY(QString beforeDiscount READ beforeDiscount CONSTANT)
+  Q_PROPERTY(QString discount READ discount CONSTANT)
+  Q_PROPERTY(QString total READ total CONSTANT)
+  // Empty unless part was paid on a purchase not in cash.
+  Q_PROPERTY(QString paid READ paid CONSTANT)
+  Q_PROPERTY(QString remaining READ remaining CONSTANT)
+  Q_PROPERTY(bool canPrint READ canPrint CONSTANT)
+  Q_PROPERTY(bool canEdit READ canEdit CONSTANT)
+  Q_PROPERTY(bool canReturn READ canReturn CONSTANT)
+
+ public:
+  PurchaseDetailsState(PurchaseModel purchase, std::optional<QString> supplierName, PurchasesController* purchases,
+                       CurrencyService* currency, Navigator* navigator, QObject* parent = nullptr);
+
+  QString title() const;
+  QString number() const;
+  bool returned() const { return m_purchase.isReturn; }
+  bool cancelled() const { return m_purchase.isDeleted; }
+  QString dateText() const;
+  QString paymentText() const;
+  bool paidInCash() const { return m_purchase.paymentType == u"cash"; }
+  QString supplier() const { return m_supplier.value_or(QString()); }
+  QString createdBy() const { return m_purchase.createdByName.value_or(QString()); }
+  QString itemsText() const;
+  bool loading() const { return m_loading; }
+  QVariantList lines() const;
+  QString beforeDiscount() const;
+  QString discount() const;
+  QString total() const;
+  QString paid() const;
+  QString remaining() const;
+  bool canPrint() const;
+  bool canEdit() const;
+  bool canReturn() const;
+
+  // Reads the lines once; the sheet does not follow later changes.
+  QCoro::Task<> load();
+  Q_INVOKABLE void printThermal();
+  Q_INVOKABLE void printA4();
+  // The supplier's account with this purchase in its purchase sheet.
+  Q_INVOKABLE void edit();
+  // The full-return confirmation; confirmed, the purchase is returned.
+  Q_INVOKABLE void askReturn();
+  Q_INVOKABLE void returnPart(int line);
+
+ signals:
+  void linesChanged();
+  // The sheet closes before the screen or dialog its action opens.
+  void closeRequested();
+
+ private:
+  QString amount(double value) const;
+  QCoro::Task<> confirmReturn();
+  QCoro::Task<> openPartialReturn(PurchaseItemModel line);
+  QCoro::Task<> openEdit();
+
+  PurchaseModel m_purchase;
+  std::optional<QString> m_supplier;
+  QPointer<PurchasesController> m_purchases;
+  QPointer<CurrencyService> m_currency;
+  QPointer<Navigator> m_navigator;
+  QList<PurchaseItemModel> m_lines;
+  bool m_loading = true;
+};

@@ -1,0 +1,41 @@
+#include "presentation/purchases/purchase_options.h"
+
+#include <QJsonObject>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "services/rules/supplier_statement.h"
+
+PurchaseOptions::PurchaseOptions(QObject* parent) : QObject(parent) {}
+
+void PurchaseOptions::setAccountKey(const QString& key) {
+  m_key = key;
+  emit changed();
+}
+
+void PurchaseOptions::setPurchase(const QVariantMap& purchase) {
+  m_purchase = PurchaseModel::fromMap(QJsonObject::fromVariantMap(purchase));
+  emit changed();
+}
+
+QString PurchaseOptions::invoiceText() const {
+  return QStringLiteral("فاتورة رقم ") + SupplierStatement::shortNumber(m_purchase);
+}
+
+SupplierDetailsController* PurchaseOptions::account() const {
+  auto* accounts = ServiceLocator::findIfRegistered<SupplierAccounts>();
+  return accounts ? accounts->find(m_key) : nullptr;
+}
+
+void PurchaseOptions::printThermal() {
+  if (SupplierDetailsController* found = account())
+    detach(found->printThermalInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions thermal print"));
+}
+
+void PurchaseOptions::printA4() {
+  if (SupplierDetailsController* found = account())
+    detach(found->printInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions A4 print"));
+}

@@ -1,0 +1,160 @@
+#include "presentation/purchases/purchase_product_form.h"
+
+#include <array>
+#include <utility>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/utils/formatters.h"
+#include "core/utils/money.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/inventory/product_form.h"
+#include "presentation/purchases/supplier_details_controller.h"
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+std::optional<QString> nonBlank(const QString& text) {
+  return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
+}
+
+}  // namespace
+
+PurchaseProductForm::PurchaseProductForm(SupplierDetailsController& account, Navigator* navigator, QString initialName,
+                                         QObject* parent)
+    : QObject(parent), m_account(&account), m_navigator(navigator) {
+  m_fields.insert(QStringLiteral("name"), initialName);
+}
+
+QStringList PurchaseProductForm::nameSuggestions() const {
+  return m_account ? m_account->nameSuggestions() : QStringList();
+}
+
+QStringList PurchaseProductForm::categorySuggestions() const {
+  return m_account ? m_account->categorySuggestions() : QStringList();
+}
+
+QStringList PurchaseProductForm::unitSuggestions() const {
+  return m_account ? m_account->unitSuggestions() : QStringList();
+}
+
+void PurchaseProductForm::chooseName(const QString& name) {
+  m_fields.insert(QStringLiteral("name"), name);
+  const std::optional<ProductModel> found = m_account ? m_account->findProductByName(name) : std::nullopt;
+  if (!found) return;
+  const auto optionalPrice = [](double value) { return value > 0 ? SmartFormatter::formatDecimal(value) : QString(); };
+  m_fields.insert({{"category", found->category},
+                   {"unit", found->unit.value_or(QString())},
+                   {"cartonName", found->subUnitName.value_or(QString())},
+                   {"cost", SmartFormatter::formatDecimal(found->costPrice)},
+                   {"price", SmartFormatter::formatDecimal(found->price)},
+                   {"barcode", found->barcode.value_or(QString())},
+                   {"factor", QString::number(found->conversionFactor)},
+                   {"halfWholesale", optionalPrice(found->priceHalfWholesale)},
+                   {"wholesale", optionalPrice(found->priceWholesale)}});
+  emit filled();
+}
+
+void PurchaseProductForm::pickExpiry() {
+  detach(askExpiry(), lcUi(), QStringLiteral("PurchaseProductForm askExpiry"));
+}
+
+void PurchaseProductForm::clearExpiry() {
+  m_fields.insert(QStringLiteral("expiry"), QString());
+  emit filled();
+}
+
+QCoro::Task<> PurchaseProductForm::askExpiry() {
+  if (!m_navigator) co_return;
+  bool ok = true;
+  const QDate chosen =
+      ProductForm::expiryFrom(m_fields.value(QStringLiteral("expiry")).toString(), &ok).value_or(QDate());
+  const QDate initial = chosen.isValid() ? chosen : Clock::now().date();
+  const QVariantMap properties{{"selectedDate", initial.toString(kDateFormat)},
+                               {"minimumDate", std::min(initial, ProductForm::kFirstExpiry).toString(kDateFormat)},
+                               {"maximumDate", ProductForm::kLastExpiry.toString(kDateFormat)}};
+  QPointer<PurchaseProductForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+  const QVariant picked = co_await std::move(asked);
+  if (!self || picked.toString().isEmpty()) co_return;
+  m_fields.insert(QStringLiteral("expiry"), picked.toString());
+  emit filled();
+}
+
+void PurchaseProductForm::refuse(const QString& message) {
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = QStringLiteral("تنبيه");
+  request.message = message;
+  request.tone = SnackbarRequest::Tone::Warning;
+  m_navigator->showSnackbar(request);
+}
+
+void PurchaseProductForm::save() {
+  detach(submit(), lcUi(), QStringLiteral("PurchaseProductForm submit"));
+}
+
+QCoro::Task<bool> PurchaseProductForm::submit() {
+  if (m_busy || !m_account) co_return false;
+  const auto typed = [this](const char* key) { return m_fields.value(QLatin1String(key)).toString(); };
+  static const std::array<std::pair<const char*, const char*>, 6> kRequired{{
+      {"name", "يرجى إدخال اسم المنتج"},
+      {"category", "يرجى إدخال التصنيف"},
+      {"unit", "يرجى إدخال الوحدة"},
+      {"cost", "يرجى إدخال سعر التكلفة"},
+      {"price", "يرجى إدخال سعر البيع"},
+      {"quantity", "يرجى إدخال الكمية"},
+  }};
+  for (const auto& [key, message] : kRequired)
+    if (typed(key).trimmed().isEmpty()) {
+      refuse(QString::fromUtf8(message));
+      co_return false;
+    }
+  // Every number as the money module reads it; an optional price left empty is 0.
+  QString refusal;
+  const auto number = [&](const char* key, const QString& label) {
+    const Money::ParseResult read = Money::parse(typed(key));
+    if (read.ok() || read.error == Money::ParseError::Empty) return read.value.value_or(0);
+    if (refusal.isEmpty()) refusal = label + QStringLiteral(": ") + read.message();
+    return 0.0;
+  };
+  ProductModel product;
+  product.name = typed("name").trimmed();
+  product.category = typed("category").trimmed();
+  product.unit = typed("unit").trimmed();
+  product.costPrice = number("cost", QStringLiteral("سعر الشراء"));
+  product.price = number("price", QStringLiteral("سعر البيع"));
+  product.priceHalfWholesale = number("halfWholesale", QStringLiteral("سعر نصف الجملة"));
+  product.priceWholesale = number("wholesale", QStringLiteral("سعر الجملة"));
+  const double quantity = number("quantity", QStringLiteral("الكمية"));
+  if (refusal.isEmpty() && quantity <= 0) refusal = QStringLiteral("يرجى إدخال كمية صحيحة");
+  const std::optional<int> factor = ProductForm::factorFrom(typed("factor"));
+  if (refusal.isEmpty() && !factor) refusal = ProductForm::factorRefusal();
+  bool expiryOk = true;
+  const std::optional<QDate> expiry = ProductForm::expiryFrom(typed("expiry"), &expiryOk);
+  if (refusal.isEmpty() && !expiryOk) refusal = QStringLiteral("تاريخ الصلاحية غير صحيح");
+  if (!refusal.isEmpty()) {
+    refuse(refusal);
+    co_return false;
+  }
+  product.conversionFactor = *factor;
+  product.subUnitName = nonBlank(typed("cartonName"));
+  product.barcode = nonBlank(typed("barcode"));
+  if (expiry) product.expiryDate = DateTime::fromQDateTime(expiry->startOfDay());
+
+  m_busy = true;
+  emit busyChanged();
+  QPointer<PurchaseProductForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<ProductModel>> adding = m_account->addNewProductManually(product, quantity);
+  const std::optional<ProductModel> added = co_await std::move(adding);
+  if (!self) co_return added.has_value();
+  m_busy = false;
+  emit busyChanged();
+  if (!added) co_return false;
+  emit saved();
+  co_return true;
+}

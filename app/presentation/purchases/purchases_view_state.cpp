@@ -1,0 +1,289 @@
+#include "presentation/purchases/purchases_view_state.h"
+
+#include <algorithm>
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/people/people_controller.h"
+#include "presentation/purchases/purchase_details_state.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/purchases_register.h"
+#include "services/documents/pdf_service.h"
+#include "services/repository/local_repository.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+
+namespace {
+// The controller is built over the local repository: without one (no store yet) the screen lists nothing.
+PurchasesController* registeredPurchases() {
+  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PurchasesController>()
+                                                         : nullptr;
+}
+
+// The card's accent and leading icon mark its state before its payment.
+struct CardLook {
+  QString accent;
+  QString icon;
+};
+
+CardLook lookOf(const PurchaseModel& purchase) {
+  if (purchase.isDeleted) return {QStringLiteral("#94A3B8"), QStringLiteral("\ue14b")};
+  if (purchase.isReturn) return {QStringLiteral("#EF4444"), QStringLiteral("\ue166")};
+  const QString type = purchase.effectivePaymentType();
+  if (type == QLatin1String("cash")) return {QStringLiteral("#10B981"), QStringLiteral("\ue8cc")};
+  if (type == QLatin1String("credit")) return {QStringLiteral("#EF4444"), QStringLiteral("\ue8cc")};
+  return {QStringLiteral("#F59E0B"), QStringLiteral("\ue8cc")};
+}
+}  // namespace
+
+PurchasesViewState::PurchasesViewState(QObject* parent)
+    : PurchasesViewState(registeredPurchases(), ServiceLocator::findIfRegistered<SettingsService>(),
+                         ServiceLocator::findIfRegistered<CurrencyService>(),
+                         ServiceLocator::findIfRegistered<Navigator>(), ServiceLocator::findIfRegistered<PdfService>(),
+                         parent) {}
+
+PurchasesViewState::PurchasesViewState(PurchasesController* purchases, SettingsService* settings,
+                                       CurrencyService* currency, Navigator* navigator, PdfService* documents,
+                                       QObject* parent)
+    : QObject(parent),
+      m_purchases(purchases),
+      m_settings(settings),
+      m_currency(currency),
+      m_navigator(navigator),
+      m_documents(documents),
+      m_periodBar(new PeriodFilterBarState(navigator, PeriodFilterBarState::Pickers::Dialogs, this)) {
+  if (m_purchases) {
+    m_periodBar->setFilter(m_purchases->period());
+    connect(m_purchases, &PurchasesController::purchasesChanged, this, [this] {
+      m_periodBar->setFilter(m_purchases->period());
+      emit purchasesChanged();
+    });
+    connect(m_purchases, &PurchasesController::busyChanged, this, &PurchasesViewState::purchasesChanged);
+    connect(m_purchases, &PurchasesController::searchQueryChanged, this, &PurchasesViewState::searchChanged);
+  }
+  connect(m_periodBar, &PeriodFilterBarState::chosen, this, [this](const PeriodFilter& filter) {
+    if (!m_purchases) return;
+    if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
+      m_purchases->filterPurchasesByDateRange(*filter.rangeStart, *filter.rangeEnd);
+    else
+      m_purchases->filterPurchasesByDate(filter.mode, filter.reference);
+  });
+  if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &PurchasesViewState::purchasesChanged);
+}
+
+PurchasesViewState::~PurchasesViewState() = default;
+
+void PurchasesViewState::componentComplete() {
+  if (m_purchases) detach(m_purchases->fetchPurchases(), lcUi(), QStringLiteral("The purchases register's load"));
+}
+
+void PurchasesViewState::setTab(int tab) {
+  if (tab == m_tab || (tab != kPurchasesTab && tab != kReturnsTab)) return;
+  m_tab = tab;
+  emit tabChanged();
+  emit purchasesChanged();
+}
+
+bool PurchasesViewState::loading() const {
+  return m_purchases && m_purchases->isLoading();
+}
+
+QString PurchasesViewState::paymentFilter() const {
+  return m_purchases ? m_purchases->paymentFilter() : QStringLiteral("all");
+}
+
+QString PurchasesViewState::search() const {
+  return m_purchases ? m_purchases->searchQuery() : QString();
+}
+
+void PurchasesViewState::setSearch(const QString& text) {
+  if (m_purchases) m_purchases->setSearchQuery(text);
+}
+
+void PurchasesViewState::choosePayment(const QString& key) {
+  if (m_purchases) m_purchases->filterPurchasesByPaymentType(key);
+}
+
+QString PurchasesViewState::totalText() const {
+  return amount(m_purchases ? m_purchases->statTotal() : 0);
+}
+
+QString PurchasesViewState::creditText() const {
+  return amount(m_purchases ? m_purchases->statRemaining() : 0);
+}
+
+QString PurchasesViewState::cashText() const {
+  return amount(m_purchases ? m_purchases->statPaid() : 0);
+}
+
+QString PurchasesViewState::emptyMessage() const {
+  return m_tab == kPurchasesTab ? QStringLiteral("لا توجد مشتريات مسجلة حتى الآن")
+                                : QStringLiteral("لا توجد فواتير ملغاة أو مرتجعة حتى الآن");
+}
+
+QVariantList PurchasesViewState::cards() const {
+  QVariantList cards;
+  if (!m_purchases) return cards;
+  const QList<PurchaseModel>& listed =
+      m_tab == kPurchasesTab ? m_purchases->filteredPurchases() : m_purchases->returnedOrDeletedPurchases();
+  for (const PurchaseModel& purchase : listed) cards << card(purchase);
+  return cards;
+}
+
+QVariantList PurchasesViewState::suppliers() const {
+  QVariantList suppliers;
+  if (!m_purchases) return suppliers;
+  for (auto it = m_purchases->supplierNames().cbegin(); it != m_purchases->supplierNames().cend(); ++it)
+    suppliers << QVariantMap{{QStringLiteral("id"), it.key()}, {QStringLiteral("name"), it.value()}};
+  std::sort(suppliers.begin(), suppliers.end(), [](const QVariant& a, const QVariant& b) {
+    return a.toMap().value(QStringLiteral("name")).toString() < b.toMap().value(QStringLiteral("name")).toString();
+  });
+  return suppliers;
+}
+
+std::optional<QString> PurchasesViewState::supplierOf(const QString& supplierId) const {
+  if (m_purchases && m_purchases->supplierNames().contains(supplierId))
+    return m_purchases->supplierNames().value(supplierId);
+  if (auto* people = ServiceLocator::findIfRegistered<PeopleController>())
+    for (const PersonModel& person : people->suppliers())
+      if (person.id == supplierId) return person.name;
+  return std::nullopt;
+}
+
+std::optional<PurchaseModel> PurchasesViewState::purchaseOf(const QString& purchaseId) const {
+  if (m_purchases)
+    for (const PurchaseModel& purchase : m_purchases->purchases())
+      if (purchase.id == purchaseId) return purchase;
+  return std::nullopt;
+}
+
+QVariantMap PurchasesViewState::card(const PurchaseModel& purchase) const {
+  const CardLook look = lookOf(purchase);
+  const QString number = QStringLiteral("فاتورة شراء #") + purchase.displayInvoiceNumber();
+  return {
+      {QStringLiteral("id"), purchase.id.value_or(QString())},
+      {QStringLiteral("title"), purchase.isDeleted ? QStringLiteral("[ملغاة] ") + number : number},
+      {QStringLiteral("date"), m_settings ? m_settings->formatDateTime(purchase.date) : QString()},
+      {QStringLiteral("amount"), amount(purchase.total)},
+      {QStringLiteral("discount"),
+       purchase.discount > 0 ? QStringLiteral("خصم: ") + SmartFormatter::format(purchase.discount) : QString()},
+      {QStringLiteral("supplier"),
+       PurchasesRegister::supplierName(purchase, [this](const QString& id) { return supplierOf(id); })},
+      {QStringLiteral("badge"), PurchasesRegister::paymentLabel(purchase.effectivePaymentType())},
+      {QStringLiteral("items"), QString::number(purchase.itemsCount) + QStringLiteral(" أصناف")},
+      {QStringLiteral("accent"), look.accent},
+      {QStringLiteral("icon"), look.icon},
+      {QStringLiteral("cancelled"), purchase.isDeleted},
+      {QStringLiteral("deletable"), !purchase.isDeleted},
+  };
+}
+
+QString PurchasesViewState::amount(double value) const {
+  const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
+  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+}
+
+void PurchasesViewState::openDetails(const QString& purchaseId) {
+  const std::optional<PurchaseModel> purchase = purchaseOf(purchaseId);
+  if (!purchase || !m_navigator || !m_purchases) return;
+  const std::optional<QString> supplier =
+      purchase->supplierId && m_purchases->supplierNames().contains(*purchase->supplierId)
+          ? std::optional<QString>(m_purchases->supplierNames().value(*purchase->supplierId))
+          : std::nullopt;
+  auto* details = new PurchaseDetailsState(*purchase, supplier, m_purchases, m_currency, m_navigator);
+  m_navigator->showBottomSheet(QStringLiteral("PurchaseDetailsSheet"),
+                               {{QStringLiteral("details"), QVariant::fromValue(details)}});
+}
+
+void PurchasesViewState::askDelete(const QString& purchaseId) {
+  if (const std::optional<PurchaseModel> purchase = purchaseOf(purchaseId))
+    detach(confirmDelete(*purchase), lcUi(), QStringLiteral("PurchasesViewState delete"));
+}
+
+QCoro::Task<> PurchasesViewState::confirmDelete(PurchaseModel purchase) {
+  if (!m_navigator || !m_purchases || purchase.isDeleted) co_return;
+  const QVariantMap question{
+      {QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
+      {QStringLiteral("message"),
+       QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ وسيتم عكس كافة تأثيراتها المالية والمخزنية.")},
+      {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
+      {QStringLiteral("destructive"), true}};
+  QPointer<PurchasesViewState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_purchases || !answer.toBool()) co_return;
+  co_await m_purchases->deletePurchase(purchase);
+}
+
+void PurchasesViewState::addPurchase() {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("SupplierChooserSheet"),
+                                 {{QStringLiteral("registerView"), QVariant::fromValue(this)}});
+}
+
+void PurchasesViewState::chooseSupplier(const QString& supplierId) {
+  detach(openSupplier(supplierId), lcUi(), QStringLiteral("PurchasesViewState supplier"));
+}
+
+QCoro::Task<> PurchasesViewState::openSupplier(QString supplierId) {
+  if (!m_purchases) co_return;
+  QPointer<PurchasesViewState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(supplierId);
+  const std::optional<PersonModel> supplier = co_await std::move(reading);
+  if (!self || !supplier || !m_navigator) co_return;
+  m_navigator->pushScreen(QStringLiteral("SupplierDetailsView"),
+                          {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()}});
+}
+
+void PurchasesViewState::warn(const QString& title, const QString& message, bool error) {
+  if (!m_navigator) return;
+  SnackbarRequest request;
+  request.title = title;
+  request.message = message;
+  request.tone = error ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Warning;
+  m_navigator->showSnackbar(request);
+}
+
+void PurchasesViewState::printReport() {
+  detach(buildReport(), lcUi(), QStringLiteral("PurchasesViewState report"));
+}
+
+QCoro::Task<> PurchasesViewState::buildReport() {
+  if (!m_purchases) co_return;
+  if (m_purchases->filteredPurchases().isEmpty()) {
+    warn(QStringLiteral("تنبيه"), QStringLiteral("لا توجد مشتريات لطباعتها في هذه الفترة"), false);
+    co_return;
+  }
+  HistoryReportInput input = PurchasesRegister::report(
+      m_purchases->filteredPurchases(), m_purchases->period(), Clock::now().date(), m_purchases->searchQuery(),
+      m_purchases->paymentFilter(), [this](const QString& id) { return supplierOf(id); },
+      [this](const DateTime& date) {
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+      });
+  if (!m_documents) {
+    warn(QStringLiteral("خطأ"), QStringLiteral("فشلت عملية الطباعة: الطباعة غير متاحة"), true);
+    co_return;
+  }
+  QPointer<PurchasesViewState> self(this);
+  try {
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<QByteArray> making = m_documents->generateHistoryReport(std::move(input));
+    const QByteArray pdf = co_await std::move(making);
+    if (!self || !m_navigator) co_return;
+    m_navigator->pushScreen(
+        QStringLiteral("ReportPreviewView"),
+        {{QStringLiteral("pdfBytes"), pdf},
+         {QStringLiteral("title"), QStringLiteral("Purchases_History_%1").arg(Clock::now().toMSecsSinceEpoch())}});
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[PurchasesViewState]"
+                              << "Error printing the purchases report:" << error.what();
+    if (self)
+      warn(QStringLiteral("خطأ"), QStringLiteral("فشلت عملية الطباعة: ") + QString::fromUtf8(error.what()), true);
+  }
+}

@@ -1,0 +1,331 @@
+#include "presentation/purchases/supplier_account_state.h"
+
+#include <QJsonObject>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/purchases/ledger_entry_form.h"
+#include "presentation/purchases/purchase_details_state.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/purchases/supplier_ledger.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/supplier_statement.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+
+namespace {
+
+// The accounts' controllers are built over the local repository: without one (no store yet) nothing opens.
+SupplierAccounts* registeredAccounts() {
+  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SupplierAccounts>()
+                                                         : nullptr;
+}
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+QString invoiceNumber(const PurchaseModel& purchase) {
+  const QString number = SupplierStatement::shortNumber(purchase);
+  return QStringLiteral("فاتورة #") + (number.isEmpty() ? QStringLiteral("---") : number);
+}
+
+struct Status {
+  QString word;
+  QString colour;
+};
+
+Status statusOf(const PurchaseModel& purchase) {
+  if (purchase.isReturn) return {QStringLiteral("مرتجع"), QStringLiteral("#EF4444")};
+  if (purchase.paymentType == u"credit") return {QStringLiteral("آجل"), QStringLiteral("#F97316")};
+  if (purchase.paymentType == u"partial") return {QStringLiteral("جزئي"), QStringLiteral("#8B5CF6")};
+  return {QStringLiteral("نقدي"), QStringLiteral("#10B981")};
+}
+
+}  // namespace
+
+SupplierAccountState::SupplierAccountState(QObject* parent)
+    : SupplierAccountState(registeredAccounts(), ServiceLocator::findIfRegistered<SettingsService>(),
+                           ServiceLocator::findIfRegistered<CurrencyService>(),
+                           ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+
+SupplierAccountState::SupplierAccountState(SupplierAccounts* accounts, SettingsService* settings,
+                                           CurrencyService* currency, Navigator* navigator, QObject* parent)
+    : QObject(parent), m_accounts(accounts), m_settings(settings), m_currency(currency), m_navigator(navigator) {
+  if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SupplierAccountState::accountChanged);
+}
+
+SupplierAccountState::~SupplierAccountState() {
+  if (m_accounts && !m_openedKey.isEmpty()) m_accounts->close(m_openedKey);
+}
+
+void SupplierAccountState::componentComplete() {
+  m_complete = true;
+  open();
+}
+
+void SupplierAccountState::setSupplier(const QVariantMap& supplier) {
+  m_supplier = supplier;
+  open();
+  emit accountChanged();
+}
+
+void SupplierAccountState::setEditPurchaseId(const QString& id) {
+  m_editPurchaseId = id;
+  emit accountChanged();
+}
+
+void SupplierAccountState::open() {
+  if (!m_complete || !m_accounts || !m_openedKey.isEmpty() || m_supplier.isEmpty()) return;
+  const PersonModel person = PersonModel::fromMap(QJsonObject::fromVariantMap(m_supplier));
+  m_openedKey = SupplierAccounts::keyOf(person);
+  m_account =
+      m_accounts->open(person, m_editPurchaseId.isEmpty() ? std::nullopt : std::optional<QString>(m_editPurchaseId));
+  if (!m_account) return;
+  connect(m_account, &SupplierDetailsController::accountChanged, this, &SupplierAccountState::accountChanged);
+  connect(m_account, &SupplierDetailsController::busyChanged, this, &SupplierAccountState::accountChanged);
+  connect(m_account, &SupplierDetailsController::selectionChanged, this, &SupplierAccountState::selectionChanged);
+  // An edit the account started (on opening, or from an invoice) shows the purchase sheet over the screen.
+  connect(m_account, &SupplierDetailsController::editStarted, this, &SupplierAccountState::newPurchase);
+  connect(m_account, &SupplierDetailsController::supplierDeleted, this, [this] {
+    if (m_navigator) m_navigator->closeTopRoute();
+  });
+  emit accountChanged();
+}
+
+QString SupplierAccountState::accountKey() const {
+  return m_openedKey;
+}
+
+SupplierDetailsController* SupplierAccountState::account() const {
+  return m_account;
+}
+
+QString SupplierAccountState::amount(double value) const {
+  return SmartFormatter::format(value) + u' ' + (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
+}
+
+QString SupplierAccountState::title() const {
+  return m_account ? m_account->supplier().name : m_supplier.value(QStringLiteral("name")).toString();
+}
+
+QString SupplierAccountState::balanceText() const {
+  return amount(m_account ? m_account->currentBalance() : 0);
+}
+
+bool SupplierAccountState::balanceNegative() const {
+  return m_account && m_account->currentBalance() < 0;
+}
+
+QString SupplierAccountState::purchasesText() const {
+  return amount(m_account ? m_account->totalPurchases() : 0);
+}
+
+QString SupplierAccountState::paidText() const {
+  return amount(m_account ? m_account->totalPaid() : 0);
+}
+
+bool SupplierAccountState::loading() const {
+  return m_account && m_account->isLoading();
+}
+
+QVariantList SupplierAccountState::rows() const {
+  QVariantList shown;
+  if (!m_account) return shown;
+  for (const VaultTransactionModel& row : m_account->transactions()) {
+    const SupplierLedger::Title title = SupplierLedger::titleOf(row.title, m_account->supplier().name, row.isDeleted);
+    const SupplierLedger::Look look = SupplierLedger::lookOf(row.type, row.amount, row.isDeleted);
+    shown << QVariantMap{{"title", title.main},
+                         {"sub", title.sub},
+                         {"amount", (look.plus ? QStringLiteral("+ ") : QStringLiteral("- ")) +
+                                        SmartFormatter::format(std::abs(row.amount))},
+                         {"date", SmartFormatter::formatDateTime(row.date)},
+                         {"from", look.from},
+                         {"to", look.to},
+                         {"icon", look.icon},
+                         {"plus", look.plus},
+                         {"archived", row.isDeleted}};
+  }
+  return shown;
+}
+
+QVariantList SupplierAccountState::invoices() const {
+  QVariantList shown;
+  if (!m_account) return shown;
+  for (const PurchaseModel& purchase : m_account->purchases()) {
+    const Status status = statusOf(purchase);
+    shown << QVariantMap{
+        {"title", (purchase.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) + invoiceNumber(purchase)},
+        {"time", m_settings ? m_settings->formatTime(purchase.date) : SmartFormatter::formatTimeOnly(purchase.date)},
+        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::formatDate(purchase.date)},
+        {"status", status.word},
+        {"statusColour", status.colour},
+        {"icon", purchase.isReturn ? QStringLiteral("\ue166") : QStringLiteral("\ue8b0")},
+        {"total", amount(purchase.total)},
+        {"returned", purchase.isReturn},
+        {"items", QString::number(purchase.itemsCount) + QStringLiteral(" منتجات")},
+        {"archived", purchase.isDeleted}};
+  }
+  return shown;
+}
+
+QVariantList SupplierAccountState::products() const {
+  QVariantList shown;
+  if (!m_account) return shown;
+  for (const ProductModel& product : m_account->supplierProducts())
+    shown << QVariantMap{{"name", product.name},
+                         {"cost", amount(product.costPrice)},
+                         {"stock", SmartFormatter::formatDecimal(product.stock)}};
+  return shown;
+}
+
+QVariantList SupplierAccountState::pickerRows() const {
+  QVariantList shown;
+  if (!m_account) return shown;
+  for (const PurchaseModel& purchase : m_account->purchases()) {
+    const bool chosen = std::any_of(m_account->selectedInvoices().cbegin(), m_account->selectedInvoices().cend(),
+                                    [&purchase](const PurchaseModel& picked) { return picked.id == purchase.id; });
+    shown << QVariantMap{{"title", invoiceNumber(purchase)},
+                         {"date", purchase.date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd"))},
+                         {"total", amount(purchase.total)},
+                         {"returned", purchase.isReturn},
+                         {"chosen", chosen}};
+  }
+  return shown;
+}
+
+QString SupplierAccountState::chosenText() const {
+  return QStringLiteral("تم اختيار %1 فواتير").arg(m_account ? m_account->selectedInvoices().size() : 0);
+}
+
+QString SupplierAccountState::chosenTotal() const {
+  double total = 0;
+  if (m_account)
+    for (const PurchaseModel& purchase : m_account->selectedInvoices()) total += purchase.total;
+  return QStringLiteral("الإجمالي: ") + amount(total);
+}
+
+void SupplierAccountState::newPurchase() {
+  if (m_account && m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{QStringLiteral("accountKey"), m_openedKey}});
+}
+
+void SupplierAccountState::pay() {
+  if (!m_account || !m_navigator) return;
+  auto* form = new LedgerEntryForm(LedgerEntryForm::Kind::Payment, m_account, m_navigator);
+  m_navigator->showDialog(QStringLiteral("LedgerEntryDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
+}
+
+void SupplierAccountState::addDiscount() {
+  if (!m_account || !m_navigator) return;
+  auto* form = new LedgerEntryForm(LedgerEntryForm::Kind::Discount, m_account, m_navigator);
+  m_navigator->showDialog(QStringLiteral("LedgerEntryDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
+}
+
+void SupplierAccountState::moreActions() {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("SupplierActionsSheet"),
+                                 {{QStringLiteral("account"), QVariant::fromValue(this)}, {"statement", false}});
+}
+
+void SupplierAccountState::statementOptions() {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("SupplierActionsSheet"),
+                                 {{QStringLiteral("account"), QVariant::fromValue(this)}, {"statement", true}});
+}
+
+void SupplierAccountState::printFullStatement() {
+  if (m_account) detach(m_account->printAccountStatement(std::nullopt), lcUi(), QStringLiteral("Supplier statement"));
+}
+
+void SupplierAccountState::printPeriodStatement() {
+  detach(askPeriod(), lcUi(), QStringLiteral("Supplier period statement"));
+}
+
+QCoro::Task<> SupplierAccountState::askPeriod() {
+  if (!m_navigator) co_return;
+  const QVariantMap properties{{"minimumDate", QStringLiteral("2000-01-01")},
+                               {"maximumDate", QDate::currentDate().toString(kDateFormat)},
+                               {"accent", QStringLiteral("#0EA5E9")}};
+  QPointer<SupplierAccountState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
+  const QVariantMap range = (co_await std::move(asked)).toMap();
+  if (!self || !m_account) co_return;
+  const QDate first = QDate::fromString(range.value(QStringLiteral("start")).toString(), kDateFormat);
+  const QDate last = QDate::fromString(range.value(QStringLiteral("end")).toString(), kDateFormat);
+  if (!first.isValid() || !last.isValid()) co_return;
+  co_await m_account->printAccountStatement(Periods::days(first, last));
+}
+
+void SupplierAccountState::pickInvoices() {
+  if (!m_account || !m_navigator) return;
+  const QList<PurchaseModel> chosen = m_account->selectedInvoices();
+  for (const PurchaseModel& purchase : chosen) m_account->toggleInvoiceSelection(purchase);
+  m_navigator->showBottomSheet(QStringLiteral("InvoicePickerSheet"),
+                               {{QStringLiteral("account"), QVariant::fromValue(this)}});
+}
+
+void SupplierAccountState::toggleInvoice(int index) {
+  if (m_account && index >= 0 && index < m_account->purchases().size())
+    m_account->toggleInvoiceSelection(m_account->purchases().at(index));
+}
+
+void SupplierAccountState::printChosen() {
+  if (m_account) detach(m_account->printSelectedInvoices(), lcUi(), QStringLiteral("Supplier chosen invoices"));
+}
+
+void SupplierAccountState::openInvoice(int index) {
+  if (!m_account || !m_navigator || index < 0 || index >= m_account->purchases().size()) return;
+  auto* details =
+      new PurchaseDetailsState(m_account->purchases().at(index), m_account->supplier().name,
+                               ServiceLocator::findIfRegistered<PurchasesController>(), m_currency, m_navigator);
+  m_navigator->showBottomSheet(QStringLiteral("PurchaseDetailsSheet"),
+                               {{QStringLiteral("details"), QVariant::fromValue(details)}});
+}
+
+void SupplierAccountState::askArchiveRow(int index) {
+  detach(confirmArchive(index), lcUi(), QStringLiteral("Supplier row archive"));
+}
+
+QCoro::Task<> SupplierAccountState::confirmArchive(int index) {
+  if (!m_account || !m_navigator || index < 0 || index >= m_account->transactions().size()) co_return;
+  const VaultTransactionModel row = m_account->transactions().at(index);
+  const QVariantMap question{
+      {QStringLiteral("title"), QStringLiteral("أرشفة المعاملة")},
+      {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من أرشفة هذه المعاملة؟\nسيتم إهمال المبلغ وإعادة حساب "
+                                                 "رصيد المورد فوراً.")},
+      {QStringLiteral("confirmText"), QStringLiteral("تأكيد الأرشفة")},
+      {QStringLiteral("destructive"), true}};
+  QPointer<SupplierAccountState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_account || !answer.toBool()) co_return;
+  co_await m_account->deleteTransaction(row);
+}
+
+void SupplierAccountState::askDeleteInvoice(int index) {
+  detach(confirmDelete(index), lcUi(), QStringLiteral("Supplier invoice cancel"));
+}
+
+QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
+  if (!m_account || !m_navigator || index < 0 || index >= m_account->purchases().size()) co_return;
+  const PurchaseModel purchase = m_account->purchases().at(index);
+  if (purchase.isDeleted) co_return;
+  const QVariantMap question{
+      {QStringLiteral("title"), QStringLiteral("إلغاء وأرشفة الفاتورة")},
+      {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ سيتم عكس كافة تأثيراتها "
+                                                 "المالية واستعادة المخزون.")},
+      {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
+      {QStringLiteral("destructive"), true}};
+  QPointer<SupplierAccountState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_account || !answer.toBool()) co_return;
+  co_await m_account->deletePurchase(purchase);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include "app_export.h"
+
+class CurrencyService;
+class Navigator;
+class SettingsService;
+class SupplierAccounts;
+class SupplierDetailsController;
+
+// The supplier account screen over the supplier's shared controller, opened when the screen is built and released
+// when it goes: the balance and its two figures, the ledger rows with their titles and signs, the invoice cards, the
+// products, and the actions that open the purchase sheet, the payment and discount dialogs, the statement options
+// with the invoice picker, and the confirmations that archive a row or cancel an invoice.
+class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_INTERFACES(QQmlParserStatus)
+  // The supplier as its record's map, and the purchase to open for editing once the account is loaded.
+  Q_PROPERTY(QVariantMap supplier READ supplier WRITE setSupplier NOTIFY accountChanged)
+  Q_PROPERTY(QString editPurchaseId READ editPurchaseId WRITE setEditPurchaseId NOTIFY accountChanged)
+  Q_PROPERTY(QString accountKey READ accountKey NOTIFY accountChanged)
+  Q_PROPERTY(QString title READ title NOTIFY accountChanged)
+  Q_PROPERTY(QString balanceText READ balanceText NOTIFY accountChanged)
+  Q_PROPERTY(bool balanceNegative READ balanceNegative NOTIFY accountChanged)
+  Q_PROPERTY(QString purchasesText READ purchasesText NOTIFY accountChanged)
+  Q_PROPERTY(QString paidText READ paidText NOTIFY accountChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY accountChanged)
+  // Maps with "title", "sub", "amount", "date", "from", "to", "icon", "plus" and "archived".
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY accountChanged)
+  // Maps with "title", "time", "date", "status", "statusColour", "icon", "total", "returned", "items" and
+  // "archived".
+  Q_PROPERTY(QVariantList invoices READ invoices NOTIFY accountChanged)
+  // Maps with "name", "cost" and "stock".
+  Q_PROPERTY(QVariantList products READ products NOTIFY accountChanged)
+  // The invoice picker: maps with "title", "date", "total", "returned" and "chosen"; the count and sum chosen.
+  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
+  Q_PROPERTY(QString chosenText READ chosenText NOTIFY selectionChanged)
+  Q_PROPERTY(QString chosenTotal READ chosenTotal NOTIFY selectionChanged)
+
+ public:
+  // Takes the registered services.
+  explicit SupplierAccountState(QObject* parent = nullptr);
+  SupplierAccountState(SupplierAccounts* accounts, SettingsService* settings, CurrencyService* currency,
+                       Navigator* navigator, QObject* parent = nullptr);
+  // Releases the account: the last screen of the supplier closes its controller.
+  ~SupplierAccountState() override;
+
+  void classBegin() override {}
+  // Opens the supplier's account (its controller loads it).
+  void componentComplete() override;
+
+  QVariantMap supplier() const { return m_supplier; }
+  void setSupplier(const QVariantMap& supplier);
+  QString editPurchaseId() const { return m_editPurchaseId; }
+  void setEditPurchaseId(const QString& id);
+  QString accountKey() const;
+  SupplierDetailsController* account() const;
+
+  QString title() const;
+  QString balanceText() const;
+  bool balanceNegative() const;
+  QString purchasesText() const;
+  QString paidText() const;
+  bool loading() const;
+  QVariantList rows() const;
+  QVariantList invoices() const;
+  QVariantList products() const;
+  QVariantList pickerRows() const;
+  QString chosenText() const;
+  QString chosenTotal() const;
+
+  Q_INVOKABLE void newPurchase();
+  Q_INVOKABLE void pay();
+  Q_INVOKABLE void addDiscount();
+  Q_INVOKABLE void moreActions();
+  Q_INVOKABLE void statementOptions();
+  Q_INVOKABLE void printFullStatement();
+  Q_INVOKABLE void printPeriodStatement();
+  // Opens the invoice picker with nothing chosen.
+  Q_INVOKABLE void pickInvoices();
+  Q_INVOKABLE void toggleInvoice(int index);
+  Q_INVOKABLE void printChosen();
+  Q_INVOKABLE void openInvoice(int index);
+  Q_INVOKABLE void askArchiveRow(int index);
+  Q_INVOKABLE void askDeleteInvoice(int index);
+
+ signals:
+  void accountChanged();
+  void selectionChanged();
+
+ private:
+  QString amount(double value) const;
+  void open();
+  QCoro::Task<> askPeriod();
+  QCoro::Task<> confirmArchive(int index);
+  QCoro::Task<> confirmDelete(int index);
+
+  QPointer<SupplierAccounts> m_accounts;
+  QPointer<SettingsService> m_settings;
+  QPointer<CurrencyService> m_currency;
+  QPointer<Navigator> m_navigator;
+  QPointer<SupplierDetailsController> m_account;
+  QVariantMap m_supplier;
+  QString m_editPurchaseId;
+  QString m_openedKey;
+  bool m_complete = false;
+};

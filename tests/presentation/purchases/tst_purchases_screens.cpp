@@ -1,0 +1,632 @@
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/service_locator.h"
+#include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/view_files.h"
+#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/purchases_register.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/purchases/supplier_ledger.h"
+#include "presentation/sales/link_opener.h"
+#include "presentation/sales/partial_return_dialog_state.h"
+#include "recording_url_launcher.h"
+#include "repository_fixture.h"
+#include "root_window_fixture.h"
+#include "screen_driver.h"
+#include "services/documents/pdf_service.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "store_generator.h"
+#include "test_account.h"
+
+namespace {
+
+const QString kSupplier = QStringLiteral("s-test");
+const QString kCartonBarcode = QStringLiteral("6221999000017");
+
+// A purchase of the register's own, told from the generated ones by its id.
+QJsonObject purchase(const QString& id, const QJsonValue& supplier, const QString& payment, double total, double paid,
+                     bool returned = false, bool cancelled = false) {
+  return {{"id", id},
+          {"supplier_id", supplier},
+          {"payment_type", payment},
+          {"total", total},
+          {"amount_paid", paid},
+          {"items_count", 2},
+          {"is_return", returned},
+          {"is_deleted", cancelled},
+          {"date", QDateTime::currentDateTime().toString(Qt::ISODate)}};
+}
+
+QJsonObject line(const QString& id, const QString& purchase, double quantity, double returned, bool cartons = false) {
+  return {{"id", id},
+          {"purchase_id", purchase},
+          {"product_id", "tea"},
+          {"product_name", "شاي العروسة ناعم"},
+          {"cost_price", 60},
+          {"quantity", quantity},
+          {"returned_quantity", returned},
+          {"unit", cartons ? "كرتونة" : "علبة"},
+          {"is_sub_unit", cartons},
+          {"conversion_factor", cartons ? 12 : 1}};
+}
+
+// The purchases area's screens in a window of their own over the navigator's layers, right to left as the program
+// shows them; the screens are pushed over a placeholder home.
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+Window {
+    width: 1280
+    height: 860
+    visible: true
+    color: AppTheme.background
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    property alias homeSource: frame.homeSource
+    function setDark(dark) { AppTheme.dark = dark }
+    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+// The purchases screens on a generated shop with the real controllers: a whole delivery through the purchase sheet
+// by keys and clicks, and pictures of each screen in both looks.
+class PurchasesScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<TestAccount> m_account;
+  std::unique_ptr<SharedSettingsService> m_shared;
+  std::unique_ptr<SettingsService> m_settings;
+  std::unique_ptr<CurrencyService> m_currency;
+  Navigator* m_navigator = nullptr;
+  PurchasesController* m_purchases = nullptr;
+  SupplierAccounts* m_accounts = nullptr;
+  std::unique_ptr<PdfService> m_documents;
+  RecordingUrlLauncher m_launcher;
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+  QStringList m_warnings;
+
+  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
+  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
+  PersonModel supplier() { return PersonModel::fromMap(*cached("persons", kSupplier)); }
+  double stockOf(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
+  QString figure(const QString& row) {
+    QQuickItem* found = named(row, topRoute());
+    return found ? named("figure", found)->property("text").toString() : QString();
+  }
+  // The supplier's account, opened as its screen opens it, with its lists loaded.
+  SupplierDetailsController* openAccount() {
+    SupplierDetailsController* account = m_accounts->open(supplier());
+    awaitTask(account->fetchData());
+    return account;
+  }
+  void pressEnter() { QTest::keyClick(m_window, Qt::Key_Return); }
+  // The listed card of the register's purchase of that id.
+  QVariantMap card(const QString& id) {
+    QQuickItem* list = named("purchaseList");
+    for (const QVariant& entry : list ? list->property("model").toList() : QVariantList())
+      if (entry.toMap().value("id") == id) return entry.toMap();
+    return {};
+  }
+  void openRegister() {
+    m_purchases->setSearchQuery({});
+    m_purchases->filterPurchases();
+    m_navigator->pushScreen(QStringLiteral("PurchasesView"));
+    QTRY_VERIFY(named("purchaseList"));
+    QTRY_VERIFY(!card("p-general").isEmpty());
+  }
+  // The register narrowed to that purchase by its id on the chosen tab, and its details sheet opened by a click.
+  void openDetails(const QString& id, int tab) {
+    m_navigator->popToRoot();
+    openRegister();
+    // The header is laid out after the list shows: the tab is clicked once it stands inside the window.
+    QQuickItem* tabButton = named(tab == 0 ? "purchasesTab" : "returnsTab");
+    QTRY_VERIFY(tabButton->mapToScene(QPointF(tabButton->width(), tabButton->height())).x() <= m_window->width() &&
+                tabButton->mapToScene(QPointF(0, 0)).y() >= 60);
+    click(tabButton);
+    type(named("purchaseSearch"), id);
+    QTRY_VERIFY(cardItem(id));
+    click(cardItem(id));
+    waitForSheet();
+    QTRY_VERIFY(named("detailsTotal", topRoute()));
+  }
+  QQuickItem* cardItem(const QString& id) {
+    for (QQuickItem* item : allNamed("purchaseCard"))
+      if (item->property("modelData").toMap().value("id") == id) return item;
+    return nullptr;
+  }
+  void openSupplier() {
+    m_navigator->pushScreen(QStringLiteral("SupplierDetailsView"), {{"supplier", supplier().toMap().toVariantMap()}});
+    QTRY_VERIFY(named("balance"));
+    QTRY_VERIFY(!allNamed("ledgerRow").isEmpty());
+  }
+  // The ledger rows shown, by their sub-lines: the title and the signed amount.
+  QMap<QString, QStringList> ledgerRows() {
+    QMap<QString, QStringList> rows;
+    for (QQuickItem* row : allNamed("ledgerRow"))
+      rows.insert(textOf("rowSub", row), {textOf("rowTitle", row), textOf("rowAmount", row)});
+    return rows;
+  }
+  QString textOf(const QString& name, QQuickItem* under = nullptr) {
+    QQuickItem* found = named(name, under);
+    return found ? found->property("text").toString() : QString();
+  }
+
+ private slots:
+  void initTestCase() {
+    RootWindowFixture::keepGlDriverLoaded();
+    prepareAppearance();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    setUpRepository();
+    resetRepository();
+    generateStore(*db, StoreSize{.products = 40,
+                                 .customers = 3,
+                                 .suppliers = 3,
+                                 .sales = 20,
+                                 .purchases = 12,
+                                 .linesPerPurchase = 3,
+                                 .expenses = 2,
+                                 .months = 2});
+    seed("persons", {{{"id", kSupplier},
+                      {"name", "شركة النيل للتوريدات"},
+                      {"type", "supplier"},
+                      {"phone", "01001234567"},
+                      {"opening_balance", 0},
+                      {"balance", 0}}});
+    seed("purchases",
+         {purchase("p-general", QJsonValue::Null, "cash", 100, 100), purchase("p-unknown", "ghost", "credit", 80, 0),
+          purchase("p-returned", kSupplier, "credit", 100, 0, true),
+          purchase("p-partly", kSupplier, "partial", 250.5, 50),
+          purchase("p-cancelled", kSupplier, "cash", 40, 40, false, true)});
+    seed("purchase_items", {line("l-returned", "p-returned", 4, 0), line("l-cartons", "p-partly", 5, 2, true),
+                            line("l-all-back", "p-partly", 3, 3)});
+    seed("vault_transactions", {{{"id", "v-pay"},
+                                 {"title", "تسديد للمورد: شركة النيل للتوريدات - دفعة أولى"},
+                                 {"type", "payment"},
+                                 {"amount", -250},
+                                 {"person_id", kSupplier},
+                                 {"date", QDateTime::currentDateTime().toString(Qt::ISODate)}},
+                                {{"id", "v-buy"},
+                                 {"title", "فاتورة شراء #PUR-7"},
+                                 {"type", "purchase"},
+                                 {"amount", -100},
+                                 {"person_id", kSupplier},
+                                 {"date", QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODate)}}});
+    seed("products", {{{"id", "tea"},
+                       {"name", "شاي العروسة ناعم"},
+                       {"price", 8},
+                       {"cost_price", 5},
+                       {"stock", 6},
+                       {"category", "مشروبات"},
+                       {"unit", "علبة"},
+                       {"sub_unit_name", "كرتونة"},
+                       {"conversion_factor", 12},
+                       {"barcode", kCartonBarcode}}});
+    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
+    m_account = std::make_unique<TestAccount>(m_preferences.get());
+    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
+    m_shared =
+        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
+    awaitTask(m_settings->init());
+    m_currency = std::make_unique<CurrencyService>(*m_preferences);
+    m_navigator = ServiceLocator::put(new Navigator(this));
+    ServiceLocator::put(repo.get());
+    ServiceLocator::put(&m_account->auth);
+    ServiceLocator::put(m_settings.get());
+    ServiceLocator::put(m_currency.get());
+    m_documents = std::make_unique<PdfService>(nullptr, m_settings.get(), m_navigator);
+    ServiceLocator::put(m_documents.get());
+    ServiceLocator::put(new LinkOpener(m_launcher, this));
+    m_settings->toggleShowDeletedTransactions(true);
+    m_purchases = ServiceLocator::put(new PurchasesController(this));
+    m_accounts = ServiceLocator::put(new SupplierAccounts(this));
+    awaitTask(m_purchases->fetchPurchases());
+
+    prepareEngine(m_engine);
+    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
+      for (const QQmlError& error : errors) m_warnings << error.toString();
+    });
+    QQmlComponent host(&m_engine);
+    host.setData(kHost, QUrl(QStringLiteral("qrc:/purchases_screens_host.qml")));
+    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("ScreenPlaceholder")}});
+    QVERIFY2(window, qPrintable(host.errorString()));
+    m_window = qobject_cast<QQuickWindow*>(window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    drive(m_window, m_navigator);
+  }
+
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+
+  void cleanup() {
+    m_navigator->popToRoot();
+    m_navigator->closeAllSnackbars();
+    setDark(false);
+    waitForNoRoute();
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+  }
+
+  void cleanupTestCase() {
+    delete m_window;
+    m_window = nullptr;
+  }
+
+  // A whole delivery by keys and clicks: a scanned barcode opens its quantity, "1,000" is refused and 2 cartons of 12
+  // go in; a new product typed by hand, whose carton factor of 2.5 is refused; a line's quantity edited; 10 % off,
+  // then 10 as an amount without retyping; a part payment of 100. Saved once: the stock and the supplier's balance
+  // move, the sheet gives way to the options dialog with its prints.
+  void aWholeDelivery() {
+    SupplierDetailsController* account = openAccount();
+    const int purchasesBefore = int(account->purchases().size());
+    const double teaBefore = stockOf("tea");
+    const double balanceBefore = account->currentBalance();
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+    QCOMPARE(named("sheetTitle", topRoute())->property("text").toString(),
+             QStringLiteral("إنشاء فاتورة: شركة النيل للتوريدات"));
+
+    type(named("productSearch", topRoute()), kCartonBarcode);
+    QTRY_COMPARE(allNamed("productCard", topRoute()).size(), 1);
+    pressEnter();
+    QTRY_VERIFY(named("addQuantity", topRoute()));
+    click(named("cartonChoice", topRoute()));
+    type(named("quantityField", topRoute()), QStringLiteral("1,000"));
+    click(named("addQuantity", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QVERIFY(account->cart().lines.isEmpty());
+    m_navigator->closeAllSnackbars();
+    type(named("quantityField", topRoute()), QStringLiteral("2"));
+    click(named("addQuantity", topRoute()));
+    QTRY_COMPARE(account->cart().lines.size(), 1);
+    QCOMPARE(account->cart().lines.first().quantity(), 24.0);
+    QCOMPARE(account->cart().lines.first().product.costPrice, 5.0);
+    QTRY_VERIFY(named("inCartBadge", topRoute()));
+
+    type(named("productSearch", topRoute()), QStringLiteral("مربى تين شوكي"));
+    QTRY_VERIFY(named("noProducts", topRoute()));
+    click(named("newProduct", topRoute()));
+    QTRY_VERIFY(named("saveProduct", topRoute()));
+    QCOMPARE(named("nameChoice", topRoute())->property("text").toString(), QStringLiteral("مربى تين شوكي"));
+    type(named("category", topRoute()), QStringLiteral("زيوت"));
+    type(named("unit", topRoute()), QStringLiteral("زجاجة"));
+    type(named("cost", topRoute()), QStringLiteral("٤٠"));
+    type(named("price", topRoute()), QStringLiteral("55"));
+    type(named("factor", topRoute()), QStringLiteral("2.5"));
+    type(named("quantity", topRoute()), QStringLiteral("10"));
+    click(named("saveProduct", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QVERIFY(!account->findProductByName(QStringLiteral("مربى تين شوكي")));
+    m_navigator->closeAllSnackbars();
+    type(named("factor", topRoute()), QString());
+    click(named("saveProduct", topRoute()));
+    QTRY_COMPARE(account->cart().lines.size(), 2);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    const std::optional<ProductModel> oil = account->findProductByName(QStringLiteral("مربى تين شوكي"));
+    QVERIFY(oil);
+    QCOMPARE(oil->conversionFactor, 1);
+    QCOMPARE(account->cart().lines.at(1).product.costPrice, 40.0);
+    type(named("productSearch", topRoute()), QString());
+    QTRY_VERIFY(allNamed("productCard", topRoute()).size() > 2);
+    picture(QStringLiteral("purchase_products_light"));
+
+    click(named("cartTab", topRoute()));
+    QTRY_COMPARE(allNamed("cartLine", topRoute()).size(), 2);
+    click(named("lineQuantity", allNamed("cartLine", topRoute()).at(1)));
+    QTRY_VERIFY(named("saveEdit", topRoute()));
+    type(named("input", topRoute()), QStringLiteral("0"));
+    click(named("saveEdit", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(account->cart().lines.at(1).quantity(), 10.0);
+    m_navigator->closeAllSnackbars();
+    type(named("input", topRoute()), QStringLiteral("12"));
+    pressEnter();
+    QTRY_COMPARE(account->cart().lines.at(1).quantity(), 12.0);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+
+    click(named("paymentTab", topRoute()));
+    QTRY_VERIFY(named("savePurchase", topRoute()));
+    QCOMPARE(figure("subtotalRow"), QStringLiteral("600 ج.م"));
+    QVERIFY(!named("discountRow", topRoute()));
+    click(named("discountPercent", topRoute()));
+    type(named("discount", topRoute()), QStringLiteral("10"));
+    QTRY_COMPARE(figure("discountRow"), QStringLiteral("- 60 ج.م"));
+    QCOMPARE(figure("netRow"), QStringLiteral("540 ج.م"));
+    click(named("discountAmount", topRoute()));
+    QTRY_COMPARE(figure("discountRow"), QStringLiteral("- 10 ج.م"));
+    QCOMPARE(figure("netRow"), QStringLiteral("590 ج.م"));
+    click(named("payment_partial", topRoute()));
+    QTRY_VERIFY(named("paidAmount", topRoute()));
+    type(named("paidAmount", topRoute()), QStringLiteral("100"));
+    QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
+    picture(QStringLiteral("purchase_checkout_light"));
+    // Closed, the sheet leaves its cart in the account: opened again (in the dark look, which a sheet takes when it
+    // opens) it shows the same lines, payment and discount.
+    click(named("closePurchase", topRoute()));
+    waitForNoRoute();
+    setDark(true);
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+    type(named("productSearch", topRoute()), kCartonBarcode);
+    QTRY_VERIFY(named("inCartBadge", topRoute()));
+    picture(QStringLiteral("purchase_products_dark"));
+    click(named("paymentTab", topRoute()));
+    QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
+    QCOMPARE(figure("discountRow"), QStringLiteral("- 10 ج.م"));
+    picture(QStringLiteral("purchase_checkout_dark"));
+    setDark(false);
+
+    click(named("savePurchase", topRoute()));
+    QTRY_VERIFY(named("invoiceNumber", topRoute()));
+    QCOMPARE(m_navigator->depth(), 1);
+    QVERIFY(named("thermalPrint", topRoute()));
+    QVERIFY(named("a4Print", topRoute()));
+    QTRY_COMPARE(account->purchases().size(), purchasesBefore + 1);
+    const PurchaseModel saved = account->purchases().first();
+    QCOMPARE(named("invoiceNumber", topRoute())->property("text").toString(),
+             QStringLiteral("فاتورة رقم ") + saved.id->left(8).toUpper());
+    QCOMPARE(saved.total, 590.0);
+    QCOMPARE(saved.amountPaid, 100.0);
+    QCOMPARE(stockOf("tea"), teaBefore + 24);
+    QCOMPARE(stockOf(*oil->id), 12.0);
+    QTRY_COMPARE(account->currentBalance(), balanceBefore + 490);
+    QCOMPARE(cached("persons", kSupplier)->value("balance").toDouble(), balanceBefore + 490);
+    QVERIFY(account->cart().lines.isEmpty());
+    click(named("closePostPurchase", topRoute()));
+    waitForNoRoute();
+    m_accounts->close(kSupplier);
+  }
+
+  // Whom a card names: a purchase without a supplier is the general supplier's (and "نقداً" in the report), one of a
+  // supplier nobody knows says so; a returned purchase keeps its delete button in the second tab, a cancelled one is
+  // marked and has none. The report is refused over an empty list and opens the preview over a listed one.
+  void theRegister() {
+    openRegister();
+    QCOMPARE(card("p-general").value("supplier").toString(), QStringLiteral("مورد عام"));
+    QCOMPARE(card("p-unknown").value("supplier").toString(), QStringLiteral("مورد غير معروف"));
+    QCOMPARE(card("p-partly").value("supplier").toString(), QStringLiteral("شركة النيل للتوريدات"));
+    QCOMPARE(card("p-partly").value("badge").toString(), QStringLiteral("جزئي"));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      picture(QStringLiteral("purchases_register_%1").arg(dark ? "dark" : "light"));
+    }
+    setDark(false);
+    click(named("returnsTab"));
+    QTRY_VERIFY(!card("p-returned").isEmpty());
+    QVERIFY(card("p-returned").value("deletable").toBool());
+    QCOMPARE(card("p-returned").value("accent").toString(), QStringLiteral("#EF4444"));
+    QVERIFY(card("p-cancelled").value("title").toString().startsWith(QStringLiteral("[ملغاة] فاتورة شراء #")));
+    QVERIFY(!card("p-cancelled").value("deletable").toBool());
+    QVERIFY(card("p-general").isEmpty());
+
+    click(named("purchasesTab"));
+    type(named("purchaseSearch"), QStringLiteral("zzzz"));
+    QTRY_VERIFY(named("noPurchases"));
+    click(named("printReport"));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(m_navigator->depth(), 1);
+    m_navigator->closeAllSnackbars();
+    type(named("purchaseSearch"), QStringLiteral("p-general"));
+    QTRY_VERIFY(cardItem("p-general"));
+    click(named("printReport"));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QVERIFY(topRoute()->property("title").toString().startsWith(QStringLiteral("Purchases_History_")));
+    m_navigator->closeTopRoute();
+    type(named("purchaseSearch"), QString());
+  }
+
+  // The report's subtitle names the chip, the search as typed and the payment chip; a purchase without a supplier is
+  // "نقداً" in the supplier column, and its remainder is what was not paid.
+  void theReport() {
+    const QDate today(2026, 12, 15);
+    PurchaseModel bought;
+    bought.total = 100;
+    bought.amountPaid = 40;
+    bought.date = DateTime::fromQDateTime(QDateTime(today, QTime(10, 0)));
+    const HistoryReportInput report = PurchasesRegister::report(
+        {bought}, PeriodFilter::of(QStringLiteral("day"), today), today, QStringLiteral("abc"), QStringLiteral("cash"),
+        [](const QString&) { return std::nullopt; }, [](const DateTime&) { return QStringLiteral("2026/12/15"); });
+    QCOMPARE(report.subtitle, QStringLiteral("مشتريات اليوم | بحث: abc | الدفع: نقداً"));
+    QCOMPARE(report.title, QStringLiteral("سجل المشتريات"));
+    QCOMPARE(report.personLabel, QStringLiteral("المورد"));
+    QCOMPARE(report.rows.size(), 1);
+    QCOMPARE(report.rows.first().person, QStringLiteral("نقداً"));
+    QCOMPARE(report.rows.first().remaining, QStringLiteral("60"));
+    QCOMPARE(report.rows.first().createdBy, QStringLiteral("المدير"));
+    QCOMPARE(report.totalAmount, 100.0);
+    QCOMPARE(report.totalPaid, 40.0);
+    QCOMPARE(report.totalRemaining, 60.0);
+  }
+
+  // The details sheet's buttons by the purchase's state: a returned one prints but is neither edited nor returned,
+  // its lines not returned in part; a partly returned one offers everything, the partial return only for the line
+  // with something left; a cancelled one offers nothing. The partial-return dialog's unit switch starts at "1" again.
+  void detailsByState() {
+    openDetails(QStringLiteral("p-returned"), 1);
+    QCOMPARE(textOf("detailsTitle", topRoute()), QStringLiteral("تفاصيل فاتورة المرتجع"));
+    QVERIFY(named("thermalPrint", topRoute()));
+    QVERIFY(!named("editPurchase", topRoute()));
+    QVERIFY(!named("returnPurchase", topRoute()));
+    QTRY_COMPARE(allNamed("detailLine", topRoute()).size(), 1);
+    QVERIFY(!named("partialReturn", topRoute()));
+
+    openDetails(QStringLiteral("p-cancelled"), 1);
+    QVERIFY(!named("thermalPrint", topRoute()));
+    QVERIFY(!named("editPurchase", topRoute()));
+
+    openDetails(QStringLiteral("p-partly"), 0);
+    QCOMPARE(textOf("detailsTitle", topRoute()), QStringLiteral("تفاصيل فاتورة الشراء"));
+    QVERIFY(named("editPurchase", topRoute()));
+    QVERIFY(named("returnPurchase", topRoute()));
+    QTRY_COMPARE(allNamed("detailLine", topRoute()).size(), 2);
+    QCOMPARE(allNamed("returnedBadge", topRoute()).size(), 2);
+    QCOMPARE(allNamed("partialReturn", topRoute()).size(), 1);
+    click(named("partialReturn", topRoute()));
+    QTRY_VERIFY(named("returnTitle", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    QCOMPARE(textOf("returnTitle", topRoute()), QStringLiteral("مرتجع جزئي (مشتريات)"));
+    QVERIFY(textOf("available", topRoute()).startsWith(QStringLiteral("الكمية المتاحة للإرجاع للمورد: 3")));
+    auto* form = qvariant_cast<PartialReturnDialogState*>(topRoute()->property("form"));
+    QVERIFY(form);
+    type(named("quantityField", topRoute()), QStringLiteral("2"));
+    QCOMPARE(form->text(), QStringLiteral("2"));
+    click(named("piecesChoice", topRoute()));
+    QTRY_VERIFY(form->inPieces());
+    QCOMPARE(form->text(), QStringLiteral("1"));
+    click(named("cancelButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+  }
+
+  // How a ledger row's stored title is shown.
+  void ledgerTitles_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("archived");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("sub");
+    QTest::newRow("a payment with a note") << "تسديد للمورد: شركة النيل - دفعة أولى" << false << "تسديد للمورد"
+                                           << "دفعة أولى";
+    QTest::newRow("a payment without a note") << "تسديد للمورد: شركة النيل" << false << "تسديد للمورد"
+                                              << "";
+    QTest::newRow("a cash payment") << "دفع نقدي: إيصال 4" << false << "سداد نقدى"
+                                    << "إيصال 4";
+    QTest::newRow("an invoice") << "فاتورة شراء #A-17" << false << "فاتورة مشتريات"
+                                << "#A-17";
+    QTest::newRow("purchase before return") << "مرتجع شراء #9" << false << "فاتورة مشتريات"
+                                            << "#9";
+    QTest::newRow("no keyword") << "تسوية يدوية" << false << "تسوية يدوية"
+                                << "";
+    QTest::newRow("archived") << "خصم مكتسب (تسوية): شركة النيل" << true << "خصم مكتسب (تسوية) (ملغاة)"
+                              << "";
+  }
+  void ledgerTitles() {
+    QFETCH(QString, stored);
+    QFETCH(bool, archived);
+    QFETCH(QString, main);
+    QFETCH(QString, sub);
+    const SupplierLedger::Title title = SupplierLedger::titleOf(stored, QStringLiteral("شركة النيل"), archived);
+    QCOMPARE(title.main, main);
+    QCOMPARE(title.sub, sub);
+  }
+
+  // The account as the owner sees it: the rows' titles and signs; a payment of " 150 " is accepted once "1,000" was
+  // refused, and the dialog closes only after it is written; the invoice picker starts empty each time and sums what
+  // is ticked; the statement options.
+  void theSupplierAccount() {
+    openSupplier();
+    QCOMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("شركة النيل للتوريدات"));
+    // The seeded rows by their sub-lines: the title, the sign and the amount shown.
+    QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")), (QStringList{"تسديد للمورد", "+ 250"}));
+    QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")), (QStringList{"فاتورة مشتريات", "- 100"}));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      picture(QStringLiteral("supplier_account_%1").arg(dark ? "dark" : "light"));
+    }
+    setDark(false);
+
+    SupplierDetailsController* account = m_accounts->find(kSupplier);
+    QVERIFY(account);
+    const double balance = account->currentBalance();
+    click(named("payButton"));
+    QTRY_VERIFY(named("confirmEntry", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    type(named("amount", topRoute()), QStringLiteral("1,000"));
+    picture(QStringLiteral("supplier_payment_light"));
+    click(named("confirmEntry", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(m_navigator->depth(), 2);
+    QCOMPARE(account->currentBalance(), balance);
+    m_navigator->closeAllSnackbars();
+    type(named("amount", topRoute()), QStringLiteral(" 150 "));
+    click(named("confirmEntry", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(account->currentBalance(), balance - 150);
+    // A dialog takes the look it opens in.
+    setDark(true);
+    click(named("payButton"));
+    QTRY_VERIFY(named("confirmEntry", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    type(named("amount", topRoute()), QStringLiteral("150"));
+    picture(QStringLiteral("supplier_payment_dark"));
+    click(named("cancelEntry", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    setDark(false);
+
+    for (int round = 0; round < 2; ++round) {
+      click(named("moreButton"));
+      QTRY_VERIFY(named("statementOptions", topRoute()));
+      click(named("statementOptions", topRoute()));
+      QTRY_VERIFY(named("pickInvoices", topRoute()));
+      QVERIFY(named("fullStatement", topRoute()));
+      QVERIFY(named("periodStatement", topRoute()));
+      click(named("pickInvoices", topRoute()));
+      QTRY_VERIFY(named("chosenCount", topRoute()));
+      QCOMPARE(textOf("chosenCount", topRoute()), QStringLiteral("تم اختيار 0 فواتير"));
+      QCOMPARE(textOf("chosenTotal", topRoute()), QStringLiteral("الإجمالي: 0 ج.م"));
+      // A tick rebuilds the rows: each is looked up again.
+      for (const QString& total : {QStringLiteral("100 ج.م"), QStringLiteral("250.5 ج.م")}) {
+        QQuickItem* picked = nullptr;
+        for (QQuickItem* row : allNamed("pickerRow", topRoute()))
+          if (row->property("modelData").toMap().value("total").toString() == total) picked = row;
+        QVERIFY(picked);
+        click(picked);
+      }
+      QTRY_COMPARE(textOf("chosenCount", topRoute()), QStringLiteral("تم اختيار 2 فواتير"));
+      QCOMPARE(textOf("chosenTotal", topRoute()), QStringLiteral("الإجمالي: 350.5 ج.م"));
+      click(named("closePicker", topRoute()));
+      QTRY_COMPARE(m_navigator->depth(), 1);
+    }
+  }
+
+  // The supplier card's call is offered only for a stored phone and WhatsApp warns without one; both go to the
+  // platform's URL opening.
+  void theSupplierCard_data() {
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<QStringList>("opened");
+    QTest::newRow("a phone") << "01001234567" << QStringList{"tel:01001234567", "https://wa.me/201001234567"};
+    QTest::newRow("no phone") << "" << QStringList{};
+  }
+  void theSupplierCard() {
+    QFETCH(QString, phone);
+    QFETCH(QStringList, opened);
+    m_launcher.opened.clear();
+    QQmlComponent type(&m_engine, moduleViewUrl(QStringLiteral("SupplierCard")));
+    PersonModel person = supplier();
+    person.phone = phone;
+    std::unique_ptr<QObject> object(type.createWithInitialProperties({{"person", person.toMap().toVariantMap()}}));
+    QVERIFY2(object, qPrintable(type.errorString()));
+    auto* card = qobject_cast<QQuickItem*>(object.get());
+    card->setParentItem(m_window->contentItem());
+    card->setWidth(420);
+    QCOMPARE(textOf("phone", card), phone.isEmpty() ? QStringLiteral("لا يوجد رقم") : phone);
+    QCOMPARE(named("callAction", card)->property("available").toBool(), !phone.isEmpty());
+    click(named("callAction", card));
+    click(named("whatsAppAction", card));
+    QStringList urls;
+    for (const QUrl& url : m_launcher.opened) urls << url.toString();
+    QCOMPARE(urls, opened);
+    QCOMPARE(m_navigator->hasSnackbar(), phone.isEmpty());
+    QCOMPARE(m_navigator->depth(), 0);
+  }
+};
+
+QTEST_MAIN(PurchasesScreensTest)
+#include "tst_purchases_screens.moc"
