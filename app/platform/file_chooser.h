@@ -7,13 +7,14 @@
 
 #include "app_export.h"
 
-// The system's file-open dialog for one existing file of any type.
+// The system's file-open dialog for one existing file.
 class APP_EXPORT FileChooser : public QObject {
   Q_OBJECT
 
  public:
   using QObject::QObject;
 
-  // The chosen file's path; none when the user closed the dialog without choosing.
-  virtual QCoro::Task<std::optional<QString>> chooseFile(QString title);
+  // The chosen file's path; none when the user closed the dialog without choosing. `nameFilter` limits the files
+  // offered (as "Excel (*.xlsx)"); empty, any file.
+  virtual QCoro::Task<std::optional<QString>> chooseFile(QString title, QString nameFilter = {});
 };

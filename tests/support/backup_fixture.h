@@ -3,26 +3,11 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "platform/file_chooser.h"
+#include "file_chooser_double.h"
 #include "print_doubles.h"
 #include "repository_fixture.h"
 #include "services/backup/backup_service.h"
 #include "test_account.h"
-
-// The file-open dialog: the user chooses `file` (or cancels when it is empty), or the dialog itself fails.
-class FileChooserDouble : public FileChooser {
- public:
-  QString file;
-  bool fails = false;
-  QStringList titles;
-
-  QCoro::Task<std::optional<QString>> chooseFile(QString title) override {
-    titles << title;
-    if (fails) throw AppError(QStringLiteral("تعذر فتح نافذة اختيار الملفات"));
-    if (file.isEmpty()) co_return std::nullopt;
-    co_return QString(file);  // a copy: GCC 12 moves a member named in co_return
-  }
-};
 
 // A BackupService on the repository fixture's store and an account of its own, with a temporary folder of its own,
 // the folder picker of the sharing and the file-open dialog as doubles. Call setUpBackup() after setUpRepository() and

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QSet>
 #include <algorithm>
 #include <numeric>
@@ -11,8 +12,11 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "core/worker_task.h"
+#include "platform/file_chooser.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
+#include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/product_spreadsheet.h"
@@ -28,9 +32,23 @@ namespace {
 
 const QString kError = QStringLiteral("خطأ");
 const QString kMainWarehouse = QStringLiteral("المستودع الرئيسي");
+const QString kImportFailed = QStringLiteral("فشل استيراد الملف: يرجى التأكد من أن الملف بصيغة Excel صحيحة.");
 
 QString key(const QString& text) {
   return text.trimmed().toLower();
+}
+
+// The confirmation dialog over the screen; closed any other way than by its confirming button, it answers no.
+QCoro::Task<bool> askOnScreen(QPointer<Navigator> navigator, QString message) {
+  if (!navigator) co_return false;
+  QVariantMap properties;
+  properties.insert(QStringLiteral("title"), QStringLiteral("كميات المنتجات الموجودة"));
+  properties.insert(QStringLiteral("message"), message);
+  properties.insert(QStringLiteral("confirmText"), QStringLiteral("تطبيق الكميات"));
+  properties.insert(QStringLiteral("cancelText"), QStringLiteral("الإبقاء على الكميات الحالية"));
+  QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  const QVariant answer = co_await std::move(asked);
+  co_return answer.toBool();
 }
 
 InventoryServices servicesFromLocator() {
@@ -44,6 +62,7 @@ InventoryServices servicesFromLocator() {
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
       .sharing = ServiceLocator::findIfRegistered<FileSharing>(),
+      .files = ServiceLocator::findIfRegistered<FileChooser>(),
   };
 }
 
@@ -58,7 +77,12 @@ InventoryController::InventoryController(InventoryServices services, QObject* pa
       m_navigator(services.navigator),
       m_documents(services.documents),
       m_sharing(services.sharing),
-      m_temporaryFolder(services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder) {
+      m_temporaryFolder(services.temporaryFolder.isEmpty() ? QDir::tempPath() : services.temporaryFolder),
+      m_files(services.files),
+      m_confirm(services.confirm ? std::move(services.confirm)
+                                 : [navigator = QPointer<Navigator>(services.navigator)](QString message) {
+                                     return askOnScreen(navigator, std::move(message));
+                                   }) {
   if (m_preferences) {
     m_sortOption = m_preferences->value(kSortKey, kByName).toString();
     m_isAscending = m_preferences->value(kAscendingKey, true).toBool();
@@ -387,6 +411,79 @@ QCoro::Task<QString> InventoryController::exportToExcel() {
   co_return written;
 }
 
+QCoro::Task<> InventoryController::importFromExcel() {
+  if (!mayWrite(QStringLiteral("inventory")) || !m_files) co_return;
+  QPointer<InventoryController> self(this);
+  const std::optional<QString> path =
+      co_await m_files->chooseFile(QStringLiteral("اختر ملف الإكسيل"), QStringLiteral("Excel (*.xlsx)"));
+  if (!self || !path) co_return;
+  co_await importFile(*path);
+}
+
+QCoro::Task<bool> InventoryController::importFile(QString path) {
+  if (!mayWrite(QStringLiteral("inventory"))) co_return false;
+  if (m_isImporting) {
+    show(QStringLiteral("تنبيه"), QStringLiteral("يوجد استيراد قيد التنفيذ، يرجى الانتظار حتى ينتهي."), true);
+    co_return false;
+  }
+  QPointer<InventoryController> self(this);
+  setImporting(true);
+  setLoading(true);
+  bool imported = true;
+  try {
+    co_await importWorkbook(path);
+  } catch (const std::exception& error) {
+    imported = false;
+    // The rows are written in one transaction: a failure leaves none of them.
+    qCWarning(lcUi).noquote() << "[InventoryController] Error importing excel:" << error.what();
+    if (self) show(kError, kImportFailed, true);
+  }
+  if (!self) co_return imported;
+  setLoading(false);
+  setImporting(false);
+  co_return imported;
+}
+
+// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+QCoro::Task<> InventoryController::importWorkbook(QString path) {
+  QPointer<InventoryController> self(this);
+  const auto read = [path] {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) throw SpreadsheetError("the file cannot be opened");
+    // The archive's cap, before the file is read into memory.
+    if (file.size() > SpreadsheetLimits().archiveBytes) throw SpreadsheetError("the file is over the archive's cap");
+    return ProductSpreadsheet::readProducts(readSpreadsheet(file.readAll()));
+  };
+  ProductSpreadsheet::Reading reading = co_await runOnWorker(read);
+  if (!self) co_return;
+  if (!reading.import.exportedAt && touchesStoredStock(reading.import)) {
+    QCoro::Task<bool> asked = m_confirm(QStringLiteral(
+        "هذا الملف لا يحمل وقت تصديره، فلا يمكن التأكد من أن كمياته أحدث من المخزون الحالي. هل تريد تطبيق كميات "
+        "الملف على المنتجات الموجودة؟ عند الرفض تبقى كمياتها كما هي ويُستورد باقي البيانات."));
+    const bool apply = co_await std::move(asked);
+    if (!self) co_return;
+    reading.import.applyStoredStock = apply;
+  }
+  const ProductImportOutcome outcome = co_await m_repository.importProducts(reading.import);
+  if (!self) co_return;
+  if (m_categoryController)
+    detach(m_categoryController->fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories"));
+  co_await fetchProducts();
+  if (!self) co_return;
+  const QString title = QStringLiteral("تم الاستيراد بنجاح");
+  const QString message = ProductSpreadsheet::summary(outcome, reading);
+  emit importFinished(title, message);
+  if (m_navigator)
+    m_navigator->showDialog(QStringLiteral("SuccessDialog"),
+                            {{QStringLiteral("title"), title}, {QStringLiteral("message"), message}});
+}
+
+bool InventoryController::touchesStoredStock(const ProductImport& import) const {
+  const ProductImportIndex stored(m_products);
+  return std::any_of(import.rows.begin(), import.rows.end(),
+                     [&stored](const ProductImportRow& row) { return row.stock && stored.match(row); });
+}
+
 void InventoryController::openPrintOptions() {
   m_printColumns = StockCountColumns();
 }
@@ -423,6 +520,12 @@ void InventoryController::show(const QString& title, const QString& message, boo
   emit messageShown(title, message);
   showInventoryMessage(m_navigator, title, message,
                        isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Success);
+}
+
+void InventoryController::setImporting(bool importing) {
+  if (m_isImporting == importing) return;
+  m_isImporting = importing;
+  emit importingChanged();
 }
 
 void InventoryController::setLoading(bool loading) {

@@ -17,8 +17,10 @@
 #include "data/models/stock/warehouse_model.h"
 #include "presentation/frame/screen_controller.h"
 #include "services/documents/stock_reports.h"
+#include "services/rules/product_import.h"
 
 class CategoryController;
+class FileChooser;
 class FileSharing;
 class KeyValueStore;
 class LocalRepository;
@@ -43,6 +45,11 @@ struct InventoryServices {
   FileSharing* sharing = nullptr;
   // Where exported workbooks are written: the platform's temporary folder unless given.
   QString temporaryFolder;
+  // The file-open dialog an import starts with.
+  FileChooser* files = nullptr;
+  // Asks the user a yes-or-no question before an import goes on: the navigator's confirmation dialog unless given,
+  // no without a navigator.
+  std::function<QCoro::Task<bool>(QString)> confirm;
 };
 
 // The inventory screen's state and its product writes: every live product, the filtered and sorted list, the
@@ -52,6 +59,7 @@ struct InventoryServices {
 class APP_EXPORT InventoryController : public ScreenController {
   Q_OBJECT
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isImporting READ isImporting NOTIFY importingChanged)
   Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY filterChanged)
   Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY filterChanged)
   Q_PROPERTY(QString sortOption READ sortOption WRITE setSortOption NOTIFY filterChanged)
@@ -77,6 +85,7 @@ class APP_EXPORT InventoryController : public ScreenController {
   ~InventoryController() override;
 
   bool isLoading() const { return m_isLoading; }
+  bool isImporting() const { return m_isImporting; }
   const QList<ProductModel>& products() const { return m_products; }
   const QList<ProductModel>& filteredProducts() const { return m_filteredProducts; }
   QString searchQuery() const { return m_searchQuery; }
@@ -125,6 +134,13 @@ class APP_EXPORT InventoryController : public ScreenController {
   // Writes every live product, in name order, to a workbook that records the export's time, and shares it. Gives
   // the file written (empty when it failed, which is reported).
   QCoro::Task<QString> exportToExcel();
+  // Lets the user choose a workbook and imports it (importFile); a cancelled choice does nothing.
+  QCoro::Task<> importFromExcel();
+  // Adds and updates products from the workbook at `path`, read off the UI thread and written in one repository
+  // transaction, then reloads and shows the summary. A stored product's stock cell is not applied when its stock
+  // moved after the workbook's export; a workbook without its export time asks once whether stock cells apply to
+  // stored products. A second import is refused while one runs. Gives whether the rows were written.
+  QCoro::Task<bool> importFile(QString path);
 
   // The stock count's print-options sheet: every column starts on each time it opens; the report takes every live
   // product (not the filtered list) and, with several warehouses, what each holds of each product.
@@ -135,6 +151,9 @@ class APP_EXPORT InventoryController : public ScreenController {
 
  signals:
   void loadingChanged();
+  void importingChanged();
+  // An import ended with its summary.
+  void importFinished(const QString& title, const QString& message);
   void filterChanged();
   void productsChanged();
   void filteredProductsChanged();
@@ -144,12 +163,15 @@ class APP_EXPORT InventoryController : public ScreenController {
  private:
   QCoro::Task<> readProducts();
   QCoro::Task<> readWarehouseData();
+  QCoro::Task<> importWorkbook(QString path);
+  bool touchesStoredStock(const ProductImport& import) const;
   void applyProducts(QList<ProductModel> products);
   void rebuildCategories();
   void filterProducts();
   bool mayWrite(const QString& permission);
   void show(const QString& title, const QString& message, bool isError);
   void setLoading(bool loading);
+  void setImporting(bool importing);
 
   LocalRepository& m_repository;
   QPointer<CategoryController> m_categoryController;
@@ -159,6 +181,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   StockDocuments* m_documents;
   QPointer<FileSharing> m_sharing;
   QString m_temporaryFolder;
+  QPointer<FileChooser> m_files;
+  std::function<QCoro::Task<bool>(QString)> m_confirm;
   std::unique_ptr<StockDocuments> m_ownDocuments;
   StockCountColumns m_printColumns;
 
@@ -172,6 +196,7 @@ class APP_EXPORT InventoryController : public ScreenController {
   std::vector<int> m_byQuantity;
   QList<ProductModel> m_filteredProducts;
   bool m_isLoading = false;
+  bool m_isImporting = false;
   QString m_searchQuery;
   QString m_selectedCategory = kAll;
   QStringList m_categories{kAll};

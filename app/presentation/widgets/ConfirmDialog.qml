@@ -3,14 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A yes-or-no question: closes with true for the confirming button and false for "إلغاء" (a tap outside closes it
-// without an answer). A `destructive` confirmation is red.
+// A yes-or-no question: closes with true for the confirming button and false for the other, "إلغاء" unless named
+// (a tap outside closes it without an answer). A `destructive` confirmation is red.
 AppDialog {
     id: root
 
     required property string title
     required property string message
     property string confirmText: "تأكيد"
+    property string cancelText: "إلغاء"
     property bool destructive: false
 
     preferredWidth: 400
@@ -48,7 +49,7 @@ AppDialog {
                 Item { Layout.fillWidth: true }
                 Button {
                     objectName: "cancelButton"
-                    text: "إلغاء"
+                    text: root.cancelText
                     flat: true
                     onClicked: root.close(false)
                 }

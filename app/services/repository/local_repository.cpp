@@ -159,6 +159,10 @@ QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product, s
   return m_stock.upsertProduct(std::move(product), startingStock);
 }
 
+QCoro::Task<ProductImportOutcome> LocalRepository::importProducts(ProductImport import) {
+  return m_stock.importProducts(std::move(import));
+}
+
 QCoro::Task<> LocalRepository::deleteProduct(QString id) {
   return m_records.deleteProduct(std::move(id));
 }

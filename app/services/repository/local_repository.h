@@ -101,6 +101,8 @@ class APP_EXPORT LocalRepository : public QObject {
   // time set.
   QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
   QCoro::Task<> deleteProduct(QString id);
+  // An imported workbook's product rows, in one transaction (StockWriter::importProducts).
+  QCoro::Task<ProductImportOutcome> importProducts(ProductImport import);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);
   // After a rename: every product ("product") or expense (other types) under the old name moves to the new one.

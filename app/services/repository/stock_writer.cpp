@@ -1,6 +1,9 @@
 #include "services/repository/stock_writer.h"
 
+#include <QSet>
+
 #include "core/logging.h"
+#include "data/models/catalogue/category_model.h"
 #include "data/models/record_id.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/store_transaction.h"
@@ -10,6 +13,8 @@
 namespace {
 
 const QString kManualAdjustment = QStringLiteral("manual_adjustment");
+// The category chips' "all", never a category of its own.
+const QString kAllCategories = QStringLiteral("الكل");
 
 ItemMovementModel movement(QString productId, QString type, double quantity, double price, QString notes,
                            std::optional<QString> warehouseId) {
@@ -47,6 +52,48 @@ ProductModel toppedUp(const ProductModel& stored, const ProductModel& typed) {
   return result;
 }
 
+// A product not stored yet, with its stock: the warehouse's row and an opening balance follow a stock other than 0.
+void writeNewProduct(StoreTransaction& transaction, const ProductModel& product,
+                     const std::optional<QString>& warehouseId) {
+  const QString id = *product.id;
+  transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());
+  if (product.stock == 0) return;
+  transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock, false);
+  transaction.logItemMovement(movement(id, QStringLiteral("opening_balance"), product.stock, product.costPrice,
+                                       QStringLiteral("رصيد افتتاحي"), std::nullopt));
+}
+
+// A stored product whose stock, already set to what it becomes, moved by `difference`: the default warehouse's
+// row and a manual adjustment follow a difference other than 0.
+void writeStoredProduct(StoreTransaction& transaction, const ProductModel& product, double difference,
+                        const std::optional<QString>& warehouseId) {
+  const QString id = *product.id;
+  transaction.cacheProduct(product);
+  transaction.queueProduct(product, false);
+  if (difference == 0) return;
+  transaction.moveStock(id, warehouseId, product.stock, difference, kManualAdjustment);
+  transaction.logItemMovement(movement(id, QStringLiteral("adjustment"), difference, product.costPrice,
+                                       QStringLiteral("تسوية يدوية"), std::nullopt));
+}
+
+// Whether the two records hold the same values; the update time aside (a record without one maps to the time now).
+bool sameFields(const ProductModel& a, const ProductModel& b) {
+  QJsonObject first = a.toMap();
+  QJsonObject second = b.toMap();
+  first.remove(QStringLiteral("updated_at"));
+  second.remove(QStringLiteral("updated_at"));
+  return first == second;
+}
+
+// Whether a movement of the product was logged after `time`.
+bool stockMovedSince(StoreTransaction& transaction, const QString& productId, const DateTime& time) {
+  for (const QJsonObject& document : transaction.liveGroupDocuments(CacheTable::kMovements, productId)) {
+    const ItemMovementModel logged = ItemMovementModel::fromMap(document);
+    if (logged.createdAt.value_or(logged.date) > time) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // The default warehouse is chosen before the transaction (it may be fetched from the backend once per run); the
@@ -67,27 +114,16 @@ QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::
         startingStock = same->stock;
       }
     }
-    const QString id = *product.id;
-    const std::optional<ProductModel> existing = transaction.findProductById(id);
+    const std::optional<ProductModel> existing = transaction.findProductById(product.id);
     if (!existing) {
-      transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());
-      if (product.stock == 0) return product;
-      // The new product carries its stock: the warehouse's row follows it.
-      transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock, false);
-      transaction.logItemMovement(movement(id, QStringLiteral("opening_balance"), product.stock, product.costPrice,
-                                           QStringLiteral("رصيد افتتاحي"), std::nullopt));
+      writeNewProduct(transaction, product, warehouseId);
       return product;
     }
     // The editor changed the quantity it showed, which other writers (a sale on this till, a pull from another)
     // may have moved since: only the editor's own change is applied, to the stock as it is now.
     const double difference = product.stock - startingStock.value_or(existing->stock);
     product.stock = existing->stock + difference;
-    transaction.cacheProduct(product);
-    transaction.queueProduct(product, false);
-    if (difference == 0) return product;
-    transaction.moveStock(id, warehouseId, product.stock, difference, kManualAdjustment);
-    transaction.logItemMovement(movement(id, QStringLiteral("adjustment"), difference, product.costPrice,
-                                         QStringLiteral("تسوية يدوية"), std::nullopt));
+    writeStoredProduct(transaction, product, difference, warehouseId);
     return product;
   };
   co_return co_await StoreTransaction::run(m_localDb, job);
@@ -126,4 +162,69 @@ QCoro::Task<> StockWriter::deleteMovementsForReference(QString reference) {
                                       << QStringLiteral("Deleting the movements of %1 failed:").arg(reference)
                                       << error.what();
   }
+}
+
+// One transaction for the whole file: rows are matched against the store as it is, and each sees what the rows
+// before it wrote. A stored product keeps its stock when the file's stock does not apply to it (the import was told
+// so, or a movement was logged after the export); an unchanged product is not written again.
+QCoro::Task<ProductImportOutcome> StockWriter::importProducts(ProductImport import) {
+  const std::optional<QString> warehouseId = co_await m_warehouses.defaultWarehouseId();
+  const auto job = [import, warehouseId](StoreTransaction& transaction) {
+    QList<ProductModel> stored;
+    for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kProducts))
+      stored << ProductModel::fromMap(document);
+    ProductImportIndex index(stored);
+    QSet<QString> categories;
+    for (const QJsonObject& document : transaction.liveDocuments(CacheTable::kCategories)) {
+      const CategoryModel category = CategoryModel::fromMap(document);
+      if (category.type == QLatin1String("product")) categories.insert(category.name);
+    }
+    // Per product, whether its stock may still be set from the file: decided at its first row, before this
+    // import's own movements.
+    QHash<QString, bool> settable;
+    const DateTime now = DateTime::now();
+    ProductImportOutcome outcome;
+    for (const ProductImportRow& row : import.rows) {
+      // The index gives the id; the product is read as this job left it, a rename by barcode included.
+      const std::optional<ProductModel> matched = index.match(row);
+      const std::optional<ProductModel> current =
+          matched ? transaction.findProductById(matched->id) : std::optional<ProductModel>();
+      ProductModel product = ProductImportRules::merged(current, row);
+      // The row's category, or a new product's default, gets its record when it has none.
+      const QString category = product.category.trimmed();
+      const bool named = row.fields.category || !current;
+      if (named && !categories.contains(category) && !category.isEmpty() && category != kAllCategories) {
+        CategoryModel added;
+        added.id = newRecordId();
+        added.name = category;
+        transaction.cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *added.id, added.toMap());
+        categories.insert(category);
+      }
+      if (!current) {
+        product.id = newRecordId();
+        product.updatedAt = now;
+        writeNewProduct(transaction, product, warehouseId);
+        settable.insert(*product.id, true);
+        index.add(product);
+        ++outcome.added;
+        continue;
+      }
+      ++outcome.updated;
+      const QString id = *current->id;
+      if (row.stock && import.applyStoredStock) {
+        if (!settable.contains(id))
+          settable.insert(id, !import.exportedAt || !stockMovedSince(transaction, id, *import.exportedAt));
+        if (settable.value(id))
+          product.stock = *row.stock;
+        else if (!outcome.movedStock.contains(product.name))
+          outcome.movedStock << product.name;
+      }
+      index.add(product);
+      if (sameFields(product, *current)) continue;
+      product.updatedAt = now;
+      writeStoredProduct(transaction, product, product.stock - current->stock, warehouseId);
+    }
+    return outcome;
+  };
+  co_return co_await StoreTransaction::run(m_localDb, job);
 }

@@ -6,6 +6,7 @@
 
 #include "data/models/catalogue/item_movement_model.h"
 #include "data/models/catalogue/product_model.h"
+#include "services/rules/product_import.h"
 
 class LocalDbService;
 class WarehouseDirectory;
@@ -24,6 +25,11 @@ class StockWriter {
   // a live product carries tops that product up by its stock. Returns the product as cached, with its id and update
   // time set.
   QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
+  // Writes an imported workbook's rows in one transaction: a row matched by name, else by barcode, updates that
+  // product with what the row holds, any other adds a product; a missing product category is added. A stored
+  // product's stock is set from its cell only when the import applies stored stock and, given the export's time, no
+  // movement of the product was logged after it; otherwise it is kept and the product named in the outcome.
+  QCoro::Task<ProductImportOutcome> importProducts(ProductImport import);
   // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement.
   // Does nothing when the product is not cached.
   QCoro::Task<> adjustProductStockAtomic(QString productId, QString reason, QString movementType,

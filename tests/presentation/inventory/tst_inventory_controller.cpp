@@ -1,6 +1,9 @@
+#include <xlsxwriter.h>
+
 #include <QTemporaryDir>
 
 #include "data/database/sqlite_connection.h"
+#include "file_chooser_double.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
 #include "presentation/inventory/category_controller.h"
@@ -36,6 +39,36 @@ class FolderSharing : public FileSharing {
   void openFolder(const QString&) override {}
 };
 
+// A workbook written cell by cell, as another program would leave one: titles above the header, gaps, numbers
+// where texts were meant, text in formatted runs.
+class FixtureWorkbook {
+ public:
+  explicit FixtureWorkbook(const QString& path)
+      : m_book(workbook_new(path.toUtf8().constData())), m_sheet(workbook_add_worksheet(m_book, "قائمة")) {}
+  ~FixtureWorkbook() { workbook_close(m_book); }
+  FixtureWorkbook(const FixtureWorkbook&) = delete;
+  FixtureWorkbook& operator=(const FixtureWorkbook&) = delete;
+
+  void text(int row, int column, const QString& value) {
+    worksheet_write_string(m_sheet, row, column, value.toUtf8().constData(), nullptr);
+  }
+  void number(int row, int column, double value) { worksheet_write_number(m_sheet, row, column, value, nullptr); }
+  void boldTail(int row, int column, const QString& plain, const QString& bold) {
+    lxw_format* format = workbook_add_format(m_book);
+    format_set_bold(format);
+    const QByteArray first = plain.toUtf8();
+    const QByteArray second = bold.toUtf8();
+    lxw_rich_string_tuple runs[] = {{nullptr, const_cast<char*>(first.constData())},
+                                    {format, const_cast<char*>(second.constData())}};
+    lxw_rich_string_tuple* list[] = {&runs[0], &runs[1], nullptr};
+    worksheet_write_rich_string(m_sheet, row, column, list, nullptr);
+  }
+
+ private:
+  lxw_workbook* m_book;
+  lxw_worksheet* m_sheet;
+};
+
 }  // namespace
 
 // The inventory's controller on a real store: the edit and top-up paths that must not undo a sale or add twice,
@@ -49,24 +82,46 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
   std::unique_ptr<InventoryController> m_controller;
   QSet<QString> m_rights;
   FolderSharing m_sharing;
+  FileChooserDouble m_chooser;
   QStringList m_messages;
+  QStringList m_summaries;
+  int m_asked = 0;
+  bool m_applyStock = false;
   RecordedStockDocuments m_documents;
 
   InventoryController& inventory() { return *m_controller; }
   void start() {
     const auto may = [this](const QString& right) { return m_rights.contains(right); };
     m_categories = std::make_unique<CategoryController>(CategoryServices{.repository = *repo, .may = may});
-    m_controller = std::make_unique<InventoryController>(InventoryServices{.repository = *repo,
-                                                                           .categories = m_categories.get(),
-                                                                           .preferences = m_preferences.get(),
-                                                                           .may = may,
-                                                                           .documents = &m_documents,
-                                                                           .sharing = &m_sharing,
-                                                                           .temporaryFolder = m_folder->path()});
+    m_controller = std::make_unique<InventoryController>(
+        InventoryServices{.repository = *repo,
+                          .categories = m_categories.get(),
+                          .preferences = m_preferences.get(),
+                          .may = may,
+                          .documents = &m_documents,
+                          .sharing = &m_sharing,
+                          .temporaryFolder = m_folder->path(),
+                          .files = &m_chooser,
+                          .confirm = [this](QString question) { return answer(std::move(question)); }});
     connect(m_controller.get(), &InventoryController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
+    connect(m_controller.get(), &InventoryController::importFinished, this,
+            [this](const QString& title, const QString& message) { m_summaries << title + ": " + message; });
     awaitTask(m_categories->fetchCategories());
     awaitTask(m_controller->fetchProducts());
+  }
+  QCoro::Task<bool> answer(QString) {
+    ++m_asked;
+    co_return m_applyStock;
+  }
+  QString workbook(const QString& name) const { return m_folder->filePath(name); }
+  std::optional<ProductModel> storedByName(const QString& name) { return awaitTask(repo->getProductByName(name)); }
+  QStringList movementsOf(const QString& id) {
+    QStringList lines;
+    for (const ItemMovementModel& movement : movements(id))
+      lines << movement.type + " " + QString::number(movement.quantity);
+    lines.sort();
+    return lines;
   }
   ProductModel stored(const QString& id) { return ProductModel::fromMap(*cached("products", id)); }
   QList<ItemMovementModel> movements(const QString& id) { return awaitTask(repo->getProductMovements(id)); }
@@ -82,6 +137,11 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     m_preferences = std::make_unique<KeyValueStore>(m_folder->filePath("preferences.ini"));
     m_rights = {"inventory"};
     m_messages.clear();
+    m_summaries.clear();
+    m_asked = 0;
+    m_applyStock = false;
+    m_chooser.file.clear();
+    m_chooser.filters.clear();
     m_documents = {};
     seed("warehouses", {{{"id", "w1"}, {"name", "الرئيسي"}, {"is_default", true}}});
     seed("products", {product("tea", "Tea", 100, 10, "مشروبات", "6221"), product("rice", "Rice", 5, 20, "حبوب"),
@@ -264,6 +324,144 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     seed("products", {product("rice", "Rice", 5, 20, "حبوب")});
     start();
     QCOMPARE(inventory().productWarehouseDisplay("rice"), text);
+  }
+
+  // A workbook from another program: a title above the header row on row 3, columns in another order and no unit
+  // column, a name in formatted runs, a 13-digit barcode stored as a number, Arabic-Indic digits, a grouped number
+  // and a word where numbers belong, a row without a name, a name twice, a stored product renamed by its barcode.
+  void importsTheRowsOfAWorkbook() {
+    const QString path = workbook("catalogue.xlsx");
+    {
+      FixtureWorkbook book(path);
+      book.text(0, 0, "قائمة أسعار المتجر");
+      const QStringList headers{"الباركود", "الاسم", "الكمية", "سعر البيع", "سعر الشراء", "التصنيف"};
+      for (int column = 0; column < headers.size(); ++column) book.text(2, column, headers[column]);
+      book.boldTail(3, 1, "Te", "a");
+      book.text(3, 2, "٥٠");
+      book.number(3, 3, 12);
+      book.text(3, 4, "1,000");
+      book.number(4, 0, 6221000000017);
+      book.text(4, 1, "Milk");
+      book.number(4, 2, 20);
+      book.text(4, 3, "abc");
+      book.number(4, 4, 3);
+      book.text(4, 5, "ألبان");
+      book.number(6, 3, 5);
+      book.text(7, 1, " milk ");
+      book.number(7, 2, 25);
+      book.text(8, 0, "7000");
+      book.text(8, 1, "Sea salt");
+    }
+    m_applyStock = true;
+    QVERIFY(awaitTask(inventory().importFile(path)));
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(m_summaries, QStringList{QStringLiteral(
+                              "تم الاستيراد بنجاح: تم إضافة 1 منتج جديد، وتحديث 3 منتج موجود.\nتم تخطي 1 صف بسبب "
+                              "نقص البيانات الأساسية.\nتم تخطي 2 خلية بقيمة غير صالحة وبقيت قيمها السابقة (الصفوف: "
+                              "4، 5).")});
+    const ProductModel tea = stored("tea");
+    QCOMPARE((QList<QVariant>{tea.name, tea.price, tea.costPrice, tea.stock, tea.category, *tea.barcode}),
+             (QList<QVariant>{"Tea", 12.0, 5.0, 50.0, "مشروبات", "6221"}));
+    QCOMPARE(movementsOf("tea"), QStringList{"adjustment -50"});
+    const ProductModel milk = storedByName("milk").value();
+    QCOMPARE(
+        (QList<QVariant>{milk.name, milk.price, milk.costPrice, milk.stock, milk.category, *milk.unit, *milk.barcode}),
+        (QList<QVariant>{"milk", 0.0, 3.0, 25.0, "ألبان", "قطعة", "6221000000017"}));
+    QCOMPARE(movementsOf(*milk.id), (QStringList{"adjustment 5", "opening_balance 20"}));
+    QCOMPARE(stored("salt").name, QStringLiteral("Sea salt"));
+    QCOMPARE(stored("salt").stock, -2.0);
+    QVERIFY(std::any_of(m_categories->productCategories().begin(), m_categories->productCategories().end(),
+                        [](const CategoryModel& category) { return category.name == u"ألبان"; }));
+    QCOMPARE(inventory().products().size(), 4);
+    QVERIFY(!inventory().isLoading() && !inventory().isImporting());
+  }
+
+  // Without a header the export's order applies from row 1; without the export's time the user is asked once, and
+  // on no the stored products keep their stock while the rest of the row applies.
+  void aFileWithoutItsExportTimeAsksOnceBeforeStock() {
+    const QString path = workbook("plain.xlsx");
+    {
+      FixtureWorkbook book(path);
+      book.text(0, 0, "Rice");
+      book.text(0, 1, "حبوب");
+      book.number(0, 2, 10);
+      book.number(0, 3, 20);
+      book.number(0, 4, 7);
+      book.text(0, 5, "كيس");
+      book.text(1, 0, "Tea");
+      book.number(1, 4, 1);
+      book.text(2, 0, "Coffee");
+      book.number(2, 4, 4);
+    }
+    QVERIFY(awaitTask(inventory().importFile(path)));
+    QCOMPARE(m_asked, 1);
+    QCOMPARE(stored("rice").stock, 5.0);
+    QCOMPARE(*stored("rice").unit, QStringLiteral("كيس"));
+    QCOMPARE(stored("tea").stock, 100.0);
+    QCOMPARE(storedByName("Coffee")->stock, 4.0);
+    QVERIFY(movementsOf("rice").isEmpty() && movementsOf("tea").isEmpty());
+  }
+
+  // The export read back changes nothing and logs no movement; a sale made after the export keeps its stock, and
+  // the summary names the product.
+  void anExportImportedAgainKeepsStockThatMovedSince() {
+    QTemporaryDir shared;
+    m_sharing.folder = shared.path();
+    const QString path = awaitTask(inventory().exportToExcel());
+    awaitTask(repo->adjustProductStockAtomic("tea", "sale", "sale", QStringLiteral("w1"), -2, 10));
+    const qsizetype operations = queued().size();
+    QVERIFY(awaitTask(inventory().importFile(path)));
+    QCOMPARE(m_asked, 0);
+    QCOMPARE(m_summaries, QStringList{QStringLiteral(
+                              "تم الاستيراد بنجاح: تم إضافة 0 منتج جديد، وتحديث 3 منتج موجود.\nلم تُحدَّث كمية 1 "
+                              "منتج لأن مخزونها تغيّر بعد تصدير الملف: Tea.")});
+    QCOMPARE(stored("tea").stock, 98.0);
+    QCOMPARE(movementsOf("tea"), QStringList{"sale -2"});
+    QVERIFY(movementsOf("rice").isEmpty() && movementsOf("salt").isEmpty());
+    QCOMPARE(queued().size(), operations);
+  }
+
+  void refusesWhatIsNoWorkbook_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("old binary format or encrypted")
+        << QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(512, '\0');
+    QTest::newRow("text") << QByteArray("الاسم,الكمية\nشاي,5\n");
+  }
+  void refusesWhatIsNoWorkbook() {
+    QFETCH(QByteArray, bytes);
+    QFile file(workbook("broken.xlsx"));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    file.close();
+    QVERIFY(!awaitTask(inventory().importFile(file.fileName())));
+    QCOMPARE(m_messages, QStringList{"خطأ: فشل استيراد الملف: يرجى التأكد من أن الملف بصيغة Excel صحيحة."});
+    QVERIFY(m_summaries.isEmpty());
+    QCOMPARE(inventory().products().size(), 3);
+    QVERIFY(!inventory().isLoading() && !inventory().isImporting());
+  }
+
+  // One import at a time, by those who may; the menu's import starts with the file-open dialog for workbooks.
+  void importsOneAtATimeFromTheChosenFile() {
+    const QString path = workbook("one.xlsx");
+    {
+      FixtureWorkbook book(path);
+      book.text(0, 0, "Coffee");
+    }
+    QCoro::Task<bool> first = inventory().importFile(path);
+    QVERIFY(inventory().isImporting());
+    QVERIFY(!awaitTask(inventory().importFile(path)));
+    QVERIFY(awaitTask(std::move(first)));
+    QCOMPARE(m_messages, QStringList{"تنبيه: يوجد استيراد قيد التنفيذ، يرجى الانتظار حتى ينتهي."});
+
+    awaitTask(inventory().importFromExcel());
+    QCOMPARE(m_chooser.filters, QStringList{"Excel (*.xlsx)"});
+    QCOMPARE(m_summaries.size(), 1);
+    m_chooser.file = path;
+    awaitTask(inventory().importFromExcel());
+    QCOMPARE(m_summaries.size(), 2);
+
+    m_rights.clear();
+    QVERIFY(!awaitTask(inventory().importFile(path)));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: ليس لديك صلاحية إدارة المخزون"));
   }
 
   // Every live product in name order, numbers as numbers, the export's time recorded, the file shared.
