@@ -381,7 +381,7 @@ StoreSize StoreSize::large() {
           .suppliers = 60,
           .sales = 50000,
           .linesPerSale = 4,
-          .purchases = 1200,
+          .purchases = 5000,
           .linesPerPurchase = 10,
           .expenses = 500,
           .customerPayments = 2500,

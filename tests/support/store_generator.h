@@ -19,8 +19,8 @@ struct StoreSize {
   int supplierPayments = 0;
   int months = 12;
 
-  // A shop after years at the till: 20,000 products, 2,000 customers, 50,000 sales with 200,000 lines and about
-  // 40,000 vault rows.
+  // A shop after years at the till: 20,000 products, 2,000 customers, 50,000 sales with 200,000 lines, 5,000
+  // purchases with 50,000 lines and about 38,000 vault rows.
   static StoreSize large();
   // A screen's worth of each kind.
   static StoreSize small();
