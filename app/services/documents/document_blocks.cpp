@@ -129,6 +129,10 @@ BlockPtr DocumentBlocks::buildFooter(const PageContext& page, const DocumentFont
       QList<BlockPtr>{RuleBlock::horizontal(0.5, QColor(0xBD, 0xBD, 0xBD), false, 16), GapBlock::vertical(5), row});
 }
 
+PageBlockBuilder DocumentBlocks::headerBuilder(const DocumentHeader& header) const {
+  return [built = buildHeader(header)](const PageContext&) { return built; };
+}
+
 PageBlockBuilder DocumentBlocks::footerBuilder(const DocumentFont& font) const {
   const double size = m_settings.a4FontSize;
   return [font, size](const PageContext& page) { return buildFooter(page, font, size); };

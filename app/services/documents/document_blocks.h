@@ -24,6 +24,8 @@ class APP_EXPORT DocumentBlocks {
   BlockPtr buildSummaryTableRow(const QString& label, const QString& value, const DocumentFont& font,
                                 const DocumentFont& totalFont, bool isTotal = false) const;
   static QString getPaymentTypeText(const QString& paymentType, const std::optional<QString>& paymentMethod = {});
+  // The header of every page of a section: the same on each page, so it is built and shaped once and shared.
+  PageBlockBuilder headerBuilder(const DocumentHeader& header) const;
   // The footer of every page of a section, with the font size of the settings and the time read as each page is
   // built.
   PageBlockBuilder footerBuilder(const DocumentFont& font) const;

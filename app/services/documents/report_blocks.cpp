@@ -30,7 +30,7 @@ DocumentSection ReportBlocks::pages(const ReportHeading& heading, qreal margin) 
   };
   const DocumentBlocks blocks(m_resources.settings);
   DocumentSection section{PageFormat::a4(margin)};
-  section.header = [blocks, header](const PageContext&) { return blocks.buildHeader(header); };
+  section.header = blocks.headerBuilder(header);
   section.footer = blocks.footerBuilder(m_resources.regular);
   return section;
 }

@@ -66,7 +66,7 @@ Document SaleDocumentLayout::invoice(const SaleDocumentInput& input) const {
   const DocumentBlocks blocks(m_resources.settings);
   const InvoiceBlocks invoiceBlocks(m_resources);
   DocumentSection section{PageFormat::a4()};
-  section.header = [blocks, header](const PageContext&) { return blocks.buildHeader(header); };
+  section.header = blocks.headerBuilder(header);
   section.footer = blocks.footerBuilder(m_resources.regular);
   section.body = {
       invoiceBlocks.itemsTable(ReceiptBlocks::saleReceiptItemRows(input.lines, m_units), QStringLiteral("الإجمالي"),

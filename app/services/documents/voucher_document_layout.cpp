@@ -137,7 +137,7 @@ DocumentSection VoucherDocumentLayout::a5Section(const QString& title, const QSt
   };
   const DocumentBlocks blocks(m_resources.settings);
   DocumentSection section{PageFormat::a5()};
-  section.header = [blocks, header](const PageContext&) { return blocks.buildHeader(header); };
+  section.header = blocks.headerBuilder(header);
   section.footer = blocks.footerBuilder(m_resources.regular);
   return section;
 }

@@ -45,12 +45,16 @@ void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
   QString text;
   QList<QTextLayout::FormatRange> formats;
   bool rightToLeftLetters = false;
+  // A single run needs no format ranges: its font is the layout's and its colour the painter's pen.
+  const bool formatted = m_spans.size() > 1;
   for (const TextSpan& span : m_spans) {
-    QTextCharFormat format;
-    format.setFont(span.style.font.font(span.style.size * scale), QTextCharFormat::FontPropertiesAll);
-    format.setForeground(span.style.color);
     const QString shown = withNumbersEmbedded(span.text);
-    formats.append({int(text.size()), int(shown.size()), format});
+    if (formatted) {
+      QTextCharFormat format;
+      format.setFont(span.style.font.font(span.style.size * scale), QTextCharFormat::FontPropertiesAll);
+      format.setForeground(span.style.color);
+      formats.append({int(text.size()), int(shown.size()), format});
+    }
     text += shown;
     rightToLeftLetters = rightToLeftLetters || hasRightToLeftLetters(span.text);
   }
@@ -62,8 +66,7 @@ void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
   option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
   option.setUseDesignMetrics(true);
   m_layout->setTextOption(option);
-  // A single run needs no format ranges: its font is the layout's and its colour the painter's pen.
-  if (m_spans.size() > 1) m_layout->setFormats(formats);
+  if (formatted) m_layout->setFormats(formats);
 
   m_height = 0;
   m_widest = 0;
