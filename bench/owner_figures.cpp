@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
                             .arg(field("i", "sale_id"), live("i", "sale_items"), sales);
 
   {
-    DashboardController dashboard(DashboardServices{.repository = repository});
+    DashboardController dashboard(DashboardServices{.repository = repository, .store = store});
     awaitTask(dashboard.fetchStats());
     const double ms = best([&] { awaitTask(dashboard.fetchStats()); });
     const double baseline = sqlBaseline(
@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
   const int year = QDate::currentDate().year();
   const QString inYear = QStringLiteral("substr(%1, 1, 4) = '%2'").arg(field("s", "date")).arg(year);
   {
-    AnalyticsController analytics(AnalyticsServices{.repository = repository});
+    AnalyticsController analytics(AnalyticsServices{.repository = repository, .store = store});
     awaitTask(analytics.pickYear(year));
     const double ms = best([&] { awaitTask(analytics.loadAllReports()); });
     const double baseline =

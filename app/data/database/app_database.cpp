@@ -11,6 +11,8 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/database/app_schema.h"
+#include "data/database/figure_columns.h"
+#include "data/database/record_instant.h"
 #include "data/database/schema_migration.h"
 #include "platform/data_folder.h"
 
@@ -59,6 +61,7 @@ std::unique_ptr<SqliteConnection> AppDatabase::open(const QString& path) {
 
 void AppDatabase::prepare(SqliteConnection& connection) {
   connection.exec(QStringLiteral("PRAGMA foreign_keys = ON;"));
+  RecordInstant::registerFunction(connection);
   try {
     connection.exec(QStringLiteral("PRAGMA journal_mode = WAL;"));
     // A sale is on disk when its commit returns, so a printed receipt survives a power cut; NORMAL in WAL mode
@@ -90,6 +93,8 @@ void AppDatabase::prepare(SqliteConnection& connection) {
     connection.exec(QStringLiteral(
         "CREATE INDEX IF NOT EXISTS idx_sync_queue_pending ON sync_queue (is_synced, retry_count, id);"));
     connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_data_cache_table ON data_cache (target_table);"));
+    // The owner's figures read these; a file without them fails only those reads.
+    FigureColumns::add(connection);
   } catch (const DatabaseError& error) {
     log(QStringLiteral("Warning creating performance indexes: ") + error.message());
   }

@@ -9,6 +9,7 @@
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/dashboard/report_documents.h"
 #include "presentation/frame/controller_messages.h"
+#include "services/localdb/local_db_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
@@ -20,6 +21,7 @@ namespace {
 AnalyticsServices servicesFromLocator() {
   return AnalyticsServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
+      .store = *ServiceLocator::find<LocalDbService>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedReportDocuments>(),
@@ -33,6 +35,7 @@ AnalyticsServices servicesFromLocator() {
 AnalyticsController::AnalyticsController(AnalyticsServices services, QObject* parent)
     : ScreenController(services.sync, services.realtime, parent),
       m_repository(services.repository),
+      m_sums(services.store),
       m_settings(services.settings),
       m_currency(services.currency),
       m_documents(services.documents),
@@ -121,8 +124,9 @@ void AnalyticsController::setLoading(bool loading) {
 
 QCoro::Task<> AnalyticsController::load() {
   QPointer<AnalyticsController> self(this);
-  // The repository outlives this object, which may be gone after an await.
+  // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
+  FigureReads sums = m_sums;
   QElapsedTimer elapsed;
   elapsed.start();
   const QDateTime now = Clock::now();
@@ -133,15 +137,9 @@ QCoro::Task<> AnalyticsController::load() {
   }
   if (!m_hasLoadedOnce) setLoading(true);
   try {
-    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
-    QStringList ids;
-    // The lines of the sales made in the period and of those that went back in it.
-    for (const SaleModel& sale : sales) {
-      const bool touches =
-          period.period.contains(sale.date) || (sale.returnedAt && period.period.contains(*sale.returnedAt));
-      if (sale.id && !sale.isQuotation && touches) ids << *sale.id;
-    }
-    const SaleLines lines = co_await repository.getMultiSaleItems(ids);
+    const std::optional<Period> touching = period.period;
+    const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(touching);
+    const QList<SaleProfit::SoldProduct> sold = co_await sums.getSoldProducts(period.period);
     const QList<PurchaseModel> purchases = co_await repository.getPurchases();
     const QList<ProductModel> products = co_await repository.getProducts();
     const QList<PersonModel> persons = co_await repository.getPersons();
@@ -149,18 +147,19 @@ QCoro::Task<> AnalyticsController::load() {
     const QList<VaultTransactionModel> rows = co_await repository.getTransactions();
     if (!self) co_return;
     AnalyticsFigures figures;
-    figures.countSales(sales, lines, period.period);
+    figures.countSales(sales, sold, period.period);
     figures.countPurchases(purchases, period.period);
     figures.countStock(products, m_settings ? m_settings->lowStockThreshold() : 0, now);
     figures.countSupplierDebts(persons);
+    figures.countTopCustomers(sales, persons, period.period);
     figures.countMoney(expenses, rows, period.period);
     m_figures = std::move(figures);
     emit figuresChanged();
     m_hasLoadedOnce = true;
     // The sources and the task named, not temporaries of the await expression or of the call, which GCC 12
     // destroys twice.
-    SupplierSalesAnalysis::Sources sources{sales, lines, products, persons, purchases, {}};
-    QCoro::Task<> suppliers = analyseSuppliers(std::move(sources), period.period);
+    SupplierSalesAnalysis::Sources sources{sold, products, persons, purchases, {}};
+    QCoro::Task<> suppliers = analyseSuppliers(std::move(sources));
     co_await std::move(suppliers);
     if (!self) co_return;
     qCDebug(lcUi).noquote() << "[AnalyticsController] Reports loaded in" << elapsed.elapsed() << "ms";
@@ -233,21 +232,18 @@ void AnalyticsController::setSupplierGroups(QList<SupplierSalesReportGroup> grou
 
 QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
   QPointer<AnalyticsController> self(this);
-  // The repository outlives this object, which may be gone after an await.
+  // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
+  FigureReads sums = m_sums;
   const Period period = m_period.at(Clock::now().date()).period;
   try {
     SupplierSalesAnalysis::Sources sources;
-    sources.sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
-    QStringList ids;
-    for (const SaleModel& sale : sources.sales)
-      if (sale.id && period.contains(sale.date)) ids << *sale.id;
-    sources.saleLines = co_await repository.getMultiSaleItems(ids);
+    sources.sold = co_await sums.getSoldProducts(period);
     sources.products = co_await repository.getProducts();
     sources.persons = co_await repository.getPersons();
     sources.purchases = co_await repository.getPurchases();
     if (!self) co_return;
-    QCoro::Task<> analysis = analyseSuppliers(std::move(sources), period);
+    QCoro::Task<> analysis = analyseSuppliers(std::move(sources));
     co_await std::move(analysis);
   } catch (const std::exception& error) {
     if (self)
@@ -255,7 +251,7 @@ QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
   }
 }
 
-QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sources sources, Period period) {
+QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sources sources) {
   QPointer<AnalyticsController> self(this);
   // The repository outlives this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
@@ -267,7 +263,7 @@ QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sourc
       if (purchase.id && !purchase.isReturn && purchase.supplierId && !purchase.supplierId->trimmed().isEmpty())
         ids << *purchase.id;
     sources.purchaseLines = co_await repository.getMultiPurchaseItems(ids);
-    if (self && round == m_supplierRound) setSupplierGroups(SupplierSalesAnalysis::build(sources, period));
+    if (self && round == m_supplierRound) setSupplierGroups(SupplierSalesAnalysis::build(sources));
   } catch (const std::exception& error) {
     if (self)
       qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading supplier sales and profits:" << error.what();

@@ -11,8 +11,10 @@
 #include "presentation/dashboard/analytics_period.h"
 #include "presentation/dashboard/supplier_sales_analysis.h"
 #include "presentation/frame/screen_controller.h"
+#include "services/repository/figure_reads.h"
 
 class CurrencyService;
+class LocalDbService;
 class LocalRepository;
 class RealtimeService;
 class ReloadGate;
@@ -22,6 +24,7 @@ class SyncService;
 
 struct AnalyticsServices {
   LocalRepository& repository;
+  LocalDbService& store;                // the sums the store works out itself (FigureReads)
   SettingsService* settings = nullptr;  // the low-stock threshold; 0 without it
   CurrencyService* currency = nullptr;
   ReportDocuments* documents = nullptr;
@@ -111,6 +114,7 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   QVariantList topProfitableProducts() const { return toVariantList(m_figures.topProfitableProducts); }
   QVariantList stockByCategory() const { return toVariantList(m_figures.stockByCategory); }
   QVariantList expensesByCategory() const { return toVariantList(m_figures.expensesByCategory); }
+  const QList<PersonModel>& topCustomers() const { return m_figures.topCustomers; }
   QString currencySymbol() const;
 
   // The supplier analysis of the period, as the last run left it, and the view of it the search and sort choose.
@@ -163,12 +167,13 @@ class APP_EXPORT AnalyticsController : public ScreenController {
  private:
   QCoro::Task<> load();
   // Reads the purchases' lines and builds the groups; the other sources are read by the caller.
-  QCoro::Task<> analyseSuppliers(SupplierSalesAnalysis::Sources sources, Period period);
+  QCoro::Task<> analyseSuppliers(SupplierSalesAnalysis::Sources sources);
   void setSupplierGroups(QList<SupplierSalesReportGroup> groups);
   QCoro::Task<> usePeriod(AnalyticsPeriod period);
   void setLoading(bool loading);
 
   LocalRepository& m_repository;
+  FigureReads m_sums;
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   ReportDocuments* m_documents;

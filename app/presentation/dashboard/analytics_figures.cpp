@@ -49,27 +49,32 @@ QVariantList toVariantList(const RankedAmounts& amounts) {
   return rows;
 }
 
-void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
-  const PeriodTrade trade = PeriodTrade::of(sales, lines, period);
+void AnalyticsFigures::countSales(const QList<SaleProfit::SaleSums>& sales,
+                                  const QList<SaleProfit::SoldProduct>& products, const Period& period) {
+  const PeriodTrade trade = PeriodTrade::of(sales, period);
   totalSales = trade.netSales;
   cashSales = trade.cashSales;
   creditSales = trade.creditSales;
   salesProfit = trade.grossProfit;
   salesCount = trade.salesCount;
 
+  // Taken in name order, which the ranking keeps among equal values, whatever order the products came in.
+  QList<const SaleProfit::SoldProduct*> byName;
+  byName.reserve(products.size());
+  for (const SaleProfit::SoldProduct& product : products) byName.append(&product);
+  std::stable_sort(byName.begin(), byName.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
   Tally quantities;
   Tally profits;
-  for (const SaleModel& sale : sales) {
-    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date)) continue;
-    for (const SaleItemModel& line : lines.value(*sale.id)) {
-      const double open = line.quantity - line.returnedQuantity;
-      if (open <= 0) continue;
-      quantities.add(line.productName, SaleProfit::baseQuantity(line, open));
-      profits.add(line.productName, (line.price - line.costPrice) * open);
-    }
+  for (const SaleProfit::SoldProduct* product : byName) {
+    quantities.add(product->name, product->quantity);
+    profits.add(product->name, product->margin());
   }
   topSellingProducts = quantities.ranked(kTopCount);
   topProfitableProducts = profits.ranked(kTopCount);
+}
+
+void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
+  countSales(SaleProfit::pair(sales, lines), SaleProfit::soldProducts(sales, lines, period), period);
 }
 
 void AnalyticsFigures::countPurchases(const QList<PurchaseModel>& purchases, const Period& period) {
@@ -114,6 +119,28 @@ void AnalyticsFigures::countSupplierDebts(const QList<PersonModel>& persons) {
   std::stable_sort(suppliersWithDebt.begin(), suppliersWithDebt.end(),
                    [](const PersonModel& a, const PersonModel& b) { return a.balance > b.balance; });
   if (suppliersWithDebt.size() > kTopCount) suppliersWithDebt.resize(kTopCount);
+}
+
+void AnalyticsFigures::countTopCustomers(const QList<SaleProfit::SaleSums>& sales, const QList<PersonModel>& persons,
+                                         const Period& period) {
+  QHash<QString, double> bought;
+  for (const auto& [sale, lines] : sales) {
+    if (!sale.customerId || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date))
+      continue;
+    bought[*sale.customerId] += SaleProfit::of(sale, lines).keptValue;
+  }
+  topCustomers.clear();
+  for (const PersonModel& person : persons)
+    if (person.id && !person.isDeleted && person.type == VaultLedger::kCustomer && bought.value(*person.id) > 0)
+      topCustomers.append(person);
+  std::sort(topCustomers.begin(), topCustomers.end(), [&bought](const PersonModel& a, const PersonModel& b) {
+    const double boughtA = bought.value(*a.id);
+    const double boughtB = bought.value(*b.id);
+    if (boughtA != boughtB) return boughtA > boughtB;
+    if (a.balance != b.balance) return a.balance > b.balance;
+    return a.name < b.name;
+  });
+  if (topCustomers.size() > kTopCustomersCount) topCustomers.resize(kTopCustomersCount);
 }
 
 void AnalyticsFigures::countMoney(const QList<ExpenseModel>& expenses, const QList<VaultTransactionModel>& rows,

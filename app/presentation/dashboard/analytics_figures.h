@@ -31,6 +31,7 @@ APP_EXPORT QVariantList toVariantList(const RankedAmounts& amounts);
 // the vault counts only rows that moved cash (VaultLedger::isCash).
 struct APP_EXPORT AnalyticsFigures {
   static constexpr int kTopCount = 10;
+  static constexpr int kTopCustomersCount = 50;
   static constexpr qint64 kNearExpirySeconds = 30LL * 24 * 3600;
 
   // Sales.
@@ -39,8 +40,8 @@ struct APP_EXPORT AnalyticsFigures {
   double creditSales = 0;
   double salesProfit = 0;
   int salesCount = 0;
-  RankedAmounts topSellingProducts;     // net quantity in base units, 10 largest
-  RankedAmounts topProfitableProducts;  // profit, 10 largest
+  RankedAmounts topSellingProducts;     // net quantity in base units, 10 largest (ties by name)
+  RankedAmounts topProfitableProducts;  // profit, 10 largest (ties by name)
   // Purchases.
   double totalPurchases = 0;
   double cashPurchases = 0;
@@ -55,6 +56,10 @@ struct APP_EXPORT AnalyticsFigures {
   double inventorySaleValue = 0;
   // People and money.
   QList<PersonModel> suppliersWithDebt;
+  // The customers who bought the most in the period: what their sales made in it still hold (returns taken off),
+  // largest first, ties by the larger balance and then by name; at most kTopCustomersCount, each as its record
+  // (the document prints the balance).
+  QList<PersonModel> topCustomers;
   RankedAmounts expensesByCategory;
   double totalExpenses = 0;
   double totalDeposits = 0;
@@ -63,10 +68,16 @@ struct APP_EXPORT AnalyticsFigures {
   double inventoryExpectedProfit() const { return inventorySaleValue - inventoryCostValue; }
   double netProfit() const { return salesProfit - totalExpenses; }
 
+  // The sales' sums and the products sold as the store works them out (LocalRepository::getSaleSums and
+  // getSoldProducts), or from the records themselves; both give the same figures.
+  void countSales(const QList<SaleProfit::SaleSums>& sales, const QList<SaleProfit::SoldProduct>& products,
+                  const Period& period);
   void countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period);
   void countPurchases(const QList<PurchaseModel>& purchases, const Period& period);
   // Products in name order; `now` decides what is near its expiry.
   void countStock(const QList<ProductModel>& products, int threshold, const QDateTime& now);
   void countSupplierDebts(const QList<PersonModel>& persons);
+  void countTopCustomers(const QList<SaleProfit::SaleSums>& sales, const QList<PersonModel>& persons,
+                         const Period& period);
   void countMoney(const QList<ExpenseModel>& expenses, const QList<VaultTransactionModel>& rows, const Period& period);
 };

@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/frame/main_controller.h"
+#include "services/localdb/local_db_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
@@ -20,6 +21,7 @@ namespace {
 DashboardServices servicesFromLocator() {
   return DashboardServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
+      .store = *ServiceLocator::find<LocalDbService>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
@@ -28,19 +30,12 @@ DashboardServices servicesFromLocator() {
   };
 }
 
-QStringList saleIds(const QList<SaleModel>& sales) {
-  QStringList ids;
-  ids.reserve(sales.size());
-  for (const SaleModel& sale : sales)
-    if (sale.id && !sale.isQuotation) ids << *sale.id;
-  return ids;
-}
-
 }  // namespace
 
 DashboardController::DashboardController(DashboardServices services, QObject* parent)
     : ScreenController(services.sync, services.realtime, parent),
       m_repository(services.repository),
+      m_sums(services.store),
       m_settings(services.settings),
       m_currency(services.currency),
       m_tabs(services.tabs),
@@ -111,24 +106,25 @@ void DashboardController::setLoading(bool loading) {
 
 QCoro::Task<> DashboardController::fetch(bool showLoading) {
   QPointer<DashboardController> self(this);
-  // The repository outlives this object, which may be gone after an await.
+  // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
+  FigureReads sums = m_sums;
   QElapsedTimer elapsed;
   elapsed.start();
   if (showLoading && !m_hasLoadedOnce) setLoading(true);
   const quint64 round = ++m_summaryRound;
   try {
-    const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+    const std::optional<Period> everything;
+    const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(everything);
     const QList<PersonModel> suppliers = co_await repository.getPersons(VaultLedger::kSupplier);
     const QList<ProductModel> products = co_await repository.getProducts();
     const QList<ExpenseModel> expenses = co_await repository.getExpenses();
-    const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
     if (!self) co_return;
-    m_overview = DashboardOverview::of(sales, lines, products, suppliers);
+    m_overview = DashboardOverview::of(sales, products, suppliers);
     emit figuresChanged();
     if (round == m_summaryRound) {
       m_summary =
-          DashboardSummary::of(sales, lines, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
+          DashboardSummary::of(sales, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
       emit summaryChanged();
     }
     m_hasLoadedOnce = true;
@@ -150,14 +146,15 @@ void DashboardController::chooseSummaryPeriod(const QString& period) {
 
 QCoro::Task<> DashboardController::updateSummary() {
   QPointer<DashboardController> self(this);
-  // The repository outlives this object, which may be gone after an await.
+  // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
+  FigureReads sums = m_sums;
   const quint64 round = ++m_summaryRound;
-  const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
+  const Period period = DashboardPeriods::summary(summaryPeriod(), Clock::now().date());
+  const std::optional<Period> touching = period;
+  const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(touching);
   const QList<ExpenseModel> expenses = co_await repository.getExpenses();
-  const SaleLines lines = co_await repository.getMultiSaleItems(saleIds(sales));
   if (!self || round != m_summaryRound) co_return;
-  m_summary =
-      DashboardSummary::of(sales, lines, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
+  m_summary = DashboardSummary::of(sales, expenses, period);
   emit summaryChanged();
 }

@@ -8,8 +8,10 @@
 #include "app_export.h"
 #include "presentation/dashboard/dashboard_figures.h"
 #include "presentation/frame/screen_controller.h"
+#include "services/repository/figure_reads.h"
 
 class CurrencyService;
+class LocalDbService;
 class LocalRepository;
 class MainController;
 class RealtimeService;
@@ -19,6 +21,7 @@ class SyncService;
 
 struct DashboardServices {
   LocalRepository& repository;
+  LocalDbService& store;                // the sums the store works out itself (FigureReads)
   SettingsService* settings = nullptr;  // the snapshot's period; without it the day
   CurrencyService* currency = nullptr;
   RealtimeService* realtime = nullptr;
@@ -96,6 +99,7 @@ class APP_EXPORT DashboardController : public ScreenController {
   void setLoading(bool loading);
 
   LocalRepository& m_repository;
+  FigureReads m_sums;
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   QPointer<MainController> m_tabs;

@@ -11,12 +11,12 @@ bool counted(const SaleModel& sale) {
 
 }  // namespace
 
-DashboardOverview DashboardOverview::of(const QList<SaleModel>& sales, const SaleLines& lines,
-                                        const QList<ProductModel>& products, const QList<PersonModel>& suppliers) {
+DashboardOverview DashboardOverview::of(const QList<SaleProfit::SaleSums>& sales, const QList<ProductModel>& products,
+                                        const QList<PersonModel>& suppliers) {
   DashboardOverview overview;
-  for (const SaleModel& sale : sales) {
+  for (const auto& [sale, lines] : sales) {
     if (!counted(sale) || sale.isReturn) continue;
-    const SaleProfit::Figures figures = SaleProfit::of(sale, lines.value(*sale.id));
+    const SaleProfit::Figures figures = SaleProfit::of(sale, lines);
     overview.totalSales += figures.keptValue;
     overview.salesProfit += figures.keptProfit;
   }
@@ -28,13 +28,17 @@ DashboardOverview DashboardOverview::of(const QList<SaleModel>& sales, const Sal
 }
 
 PeriodTrade PeriodTrade::of(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
+  return of(SaleProfit::pair(sales, lines), period);
+}
+
+PeriodTrade PeriodTrade::of(const QList<SaleProfit::SaleSums>& sales, const Period& period) {
   PeriodTrade trade;
-  for (const SaleModel& sale : sales) {
+  for (const auto& [sale, lines] : sales) {
     if (!counted(sale)) continue;
     const bool made = period.contains(sale.date);
     const bool wentBack = sale.returnedAt && period.contains(*sale.returnedAt);
     if (!made && !wentBack) continue;
-    const SaleProfit::Figures figures = SaleProfit::of(sale, lines.value(*sale.id));
+    const SaleProfit::Figures figures = SaleProfit::of(sale, lines);
     double value = 0;
     if (made) {
       ++trade.salesCount;
@@ -56,9 +60,9 @@ PeriodTrade PeriodTrade::of(const QList<SaleModel>& sales, const SaleLines& line
   return trade;
 }
 
-DashboardSummary DashboardSummary::of(const QList<SaleModel>& sales, const SaleLines& lines,
-                                      const QList<ExpenseModel>& expenses, const Period& period) {
-  const PeriodTrade trade = PeriodTrade::of(sales, lines, period);
+DashboardSummary DashboardSummary::of(const QList<SaleProfit::SaleSums>& sales, const QList<ExpenseModel>& expenses,
+                                      const Period& period) {
+  const PeriodTrade trade = PeriodTrade::of(sales, period);
   DashboardSummary summary;
   summary.netSales = trade.netSales;
   for (const ExpenseModel& expense : expenses)

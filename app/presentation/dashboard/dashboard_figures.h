@@ -11,6 +11,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "services/rules/sale_profit.h"
 
 using SaleLines = QHash<QString, QList<SaleItemModel>>;
 
@@ -21,8 +22,9 @@ struct APP_EXPORT DashboardOverview {
   double expectedInventoryProfit = 0;  // stock in hand at sale price less cost
   double supplierDebt = 0;             // what the store owes its suppliers
 
-  static DashboardOverview of(const QList<SaleModel>& sales, const SaleLines& lines,
-                              const QList<ProductModel>& products, const QList<PersonModel>& suppliers);
+  // The sales are those that are no quotations, with the sums of their live lines.
+  static DashboardOverview of(const QList<SaleProfit::SaleSums>& sales, const QList<ProductModel>& products,
+                              const QList<PersonModel>& suppliers);
 };
 
 // What a period brought: the sales made in it less the returns made in it, whenever their sale was made.
@@ -34,6 +36,7 @@ struct APP_EXPORT PeriodTrade {
   double creditSales = 0;
 
   // Sales that are deleted or quotations are left out.
+  static PeriodTrade of(const QList<SaleProfit::SaleSums>& sales, const Period& period);
   static PeriodTrade of(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period);
 };
 
@@ -43,7 +46,7 @@ struct APP_EXPORT DashboardSummary {
   double expenses = 0;
   double netProfit = 0;
 
-  static DashboardSummary of(const QList<SaleModel>& sales, const SaleLines& lines, const QList<ExpenseModel>& expenses,
+  static DashboardSummary of(const QList<SaleProfit::SaleSums>& sales, const QList<ExpenseModel>& expenses,
                              const Period& period);
 };
 

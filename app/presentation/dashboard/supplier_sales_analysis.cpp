@@ -18,10 +18,6 @@ QString trimmed(const std::optional<QString>& text) {
   return text ? text->trimmed() : QString();
 }
 
-std::optional<QString> orElse(const std::optional<QString>& own, const std::optional<QString>& other) {
-  return trimmed(own).isEmpty() ? other : own;
-}
-
 // The newest purchase's word on a product, by the line's product id, barcode and name.
 struct PurchaseHistory {
   QHash<QString, QString> supplierById, supplierByBarcode, supplierByName;
@@ -62,7 +58,7 @@ struct GroupBuilder {
 
 }  // namespace
 
-QList<SupplierSalesReportGroup> build(const Sources& sources, const Period& period) {
+QList<SupplierSalesReportGroup> build(const Sources& sources) {
   QHash<QString, const ProductModel*> byId, byBarcode, byName;
   for (const ProductModel& product : sources.products) {
     if (product.id) byId.insert(*product.id, &product);
@@ -73,73 +69,68 @@ QList<SupplierSalesReportGroup> build(const Sources& sources, const Period& peri
 
   QList<GroupBuilder> groups;
   QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
-  for (const SaleModel& sale : sources.sales) {
-    if (!sale.id || sale.isReturn || sale.isQuotation || sale.isDeleted || !period.contains(sale.date)) continue;
-    for (const SaleItemModel& line : sources.saleLines.value(*sale.id)) {
-      const double net = line.quantity - line.returnedQuantity;
-      if (net <= 0) continue;
-      const QString lineId = trimmed(line.productId);
-      const QString lineBarcode = trimmed(line.barcode);
-      const QString lineName = line.productName.trimmed();
-      const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId);
-      if (!product && !lineBarcode.isEmpty()) product = byBarcode.value(lineBarcode);
-      if (!product) product = byName.value(lineName);
-      const QString productId = product && product->id ? *product->id : QString();
-      const QString productBarcode = product ? trimmed(product->barcode) : QString();
+  for (const SaleProfit::SoldProduct& sold : sources.sold) {
+    const QString lineId = sold.productId.trimmed();
+    const QString lineBarcode = sold.barcode.trimmed();
+    const QString lineName = sold.name.trimmed();
+    const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId);
+    if (!product && !lineBarcode.isEmpty()) product = byBarcode.value(lineBarcode);
+    if (!product) product = byName.value(lineName);
+    const QString productId = product && product->id ? *product->id : QString();
+    const QString productBarcode = product ? trimmed(product->barcode) : QString();
 
-      QString supplier = product ? trimmed(product->supplierId) : QString();
-      for (const auto& [table, key] : {std::pair{&history.supplierById, lineId},
-                                       {&history.supplierById, productId},
-                                       {&history.supplierByBarcode, lineBarcode},
-                                       {&history.supplierByBarcode, productBarcode},
-                                       {&history.supplierByName, lineName}}) {
-        if (!supplier.isEmpty()) break;
-        if (!key.isEmpty()) supplier = table->value(key);
-      }
-
-      const double baseQuantity = SaleProfit::baseQuantity(line, net);
-      double cost = 0;
-      if (line.costPrice > 0) {
-        cost = line.costPrice * net;
-      } else {
-        double baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
-        for (const auto& [table, key] : {std::pair{&history.costById, lineId},
-                                         {&history.costById, productId},
-                                         {&history.costByBarcode, lineBarcode},
-                                         {&history.costByBarcode, productBarcode},
-                                         {&history.costByName, lineName}}) {
-          if (baseCost > 0) break;
-          if (!key.isEmpty()) baseCost = table->value(key);
-        }
-        cost = baseCost * baseQuantity;
-      }
-      const double sales = line.price * net;
-
-      auto index = groupIndex.constFind(supplier);
-      if (index == groupIndex.cend()) {
-        index = groupIndex.insert(supplier, groups.size());
-        groups.append({supplier.isEmpty() ? std::nullopt : std::optional<QString>(supplier), {}, {}});
-      }
-      GroupBuilder& group = groups[*index];
-      const auto found = group.byKey.constFind(lineName);
-      if (found != group.byKey.cend()) {
-        SupplierProductSaleItem& item = group.products[*found];
-        item.quantity += baseQuantity;
-        item.sales += sales;
-        item.profit += sales - cost;
-        continue;
-      }
-      SupplierProductSaleItem item;
-      item.name = line.productName;
-      item.barcode = orElse(line.barcode, product ? product->barcode : std::nullopt);
-      item.category = orElse(line.category, product ? std::optional(product->category) : std::nullopt);
-      item.unit = orElse(line.unit, product ? product->unit : std::nullopt);
-      item.quantity = baseQuantity;
-      item.sales = sales;
-      item.profit = sales - cost;
-      group.byKey.insert(lineName, group.products.size());
-      group.products.append(item);
+    QString supplier = product ? trimmed(product->supplierId) : QString();
+    for (const auto& [table, key] : {std::pair{&history.supplierById, lineId},
+                                     {&history.supplierById, productId},
+                                     {&history.supplierByBarcode, lineBarcode},
+                                     {&history.supplierByBarcode, productBarcode},
+                                     {&history.supplierByName, lineName}}) {
+      if (!supplier.isEmpty()) break;
+      if (!key.isEmpty()) supplier = table->value(key);
     }
+
+    // The lines without a cost of their own take the product's, else the newest purchase's, per base unit.
+    double baseCost = 0;
+    if (sold.quantityWithoutCost > 0) {
+      baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
+      for (const auto& [table, key] : {std::pair{&history.costById, lineId},
+                                       {&history.costById, productId},
+                                       {&history.costByBarcode, lineBarcode},
+                                       {&history.costByBarcode, productBarcode},
+                                       {&history.costByName, lineName}}) {
+        if (baseCost > 0) break;
+        if (!key.isEmpty()) baseCost = table->value(key);
+      }
+    }
+    const double profit = sold.sales - sold.cost - baseCost * sold.quantityWithoutCost;
+
+    auto index = groupIndex.constFind(supplier);
+    if (index == groupIndex.cend()) {
+      index = groupIndex.insert(supplier, groups.size());
+      groups.append({supplier.isEmpty() ? std::nullopt : std::optional<QString>(supplier), {}, {}});
+    }
+    GroupBuilder& group = groups[*index];
+    const auto found = group.byKey.constFind(lineName);
+    if (found != group.byKey.cend()) {
+      SupplierProductSaleItem& item = group.products[*found];
+      item.quantity += sold.quantity;
+      item.sales += sold.sales;
+      item.profit += profit;
+      continue;
+    }
+    const auto orProduct = [](const QString& own, const std::optional<QString>& other) {
+      return own.trimmed().isEmpty() ? other : std::optional<QString>(own);
+    };
+    SupplierProductSaleItem item;
+    item.name = sold.name;
+    item.barcode = orProduct(sold.barcode, product ? product->barcode : std::nullopt);
+    item.category = orProduct(sold.category, product ? std::optional(product->category) : std::nullopt);
+    item.unit = orProduct(sold.unit, product ? product->unit : std::nullopt);
+    item.quantity = sold.quantity;
+    item.sales = sold.sales;
+    item.profit = profit;
+    group.byKey.insert(lineName, group.products.size());
+    group.products.append(item);
   }
 
   QHash<QString, const PersonModel*> persons;

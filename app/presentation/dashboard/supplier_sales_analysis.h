@@ -13,6 +13,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/stock/supplier_sales_report.h"
 #include "presentation/dashboard/dashboard_figures.h"
+#include "services/rules/sale_profit.h"
 
 // Which supplier earned the shop what: every product sold in a period is attributed to a supplier (the product's
 // own supplier first, else the newest purchase of it) and valued at its cost (the line's, else the product's, else
@@ -25,11 +26,10 @@ inline const QString kSalesDesc = QStringLiteral("sales_desc");
 inline const QString kQuantityDesc = QStringLiteral("qty_desc");
 inline const QString kNameAsc = QStringLiteral("name_asc");
 
-// What the analysis reads: the period's sales and their lines, the live products, persons and purchases (newest
-// first) with the purchases' lines.
+// What the analysis reads: the products sold in the period (SaleProfit::SoldProduct), the live products, persons and
+// purchases (newest first) with the purchases' lines.
 struct Sources {
-  QList<SaleModel> sales;
-  SaleLines saleLines;
+  QList<SaleProfit::SoldProduct> sold;
   QList<ProductModel> products;
   QList<PersonModel> persons;
   QList<PurchaseModel> purchases;
@@ -37,7 +37,7 @@ struct Sources {
 };
 
 // The groups, those with a supplier by profit (largest first), the group without supplier last.
-APP_EXPORT QList<SupplierSalesReportGroup> build(const Sources& sources, const Period& period);
+APP_EXPORT QList<SupplierSalesReportGroup> build(const Sources& sources);
 
 // The groups whose supplier name, or one of whose items' name or barcode, holds the query (case ignored), in the
 // chosen order; the group without supplier takes its place among the others here.

@@ -7,32 +7,78 @@
 
 namespace SaleProfit {
 
-Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines) {
-  double gross = 0;
-  double net = 0;
-  double soldMargin = 0;
-  double keptMargin = 0;
+LineSums LineSums::of(const QList<SaleItemModel>& lines) {
+  LineSums sums;
   for (const SaleItemModel& line : lines) {
     const double open = line.quantity - line.returnedQuantity;
-    gross += line.price * line.quantity;
-    soldMargin += (line.price - line.costPrice) * line.quantity;
+    ++sums.count;
+    sums.gross += line.price * line.quantity;
+    sums.soldMargin += (line.price - line.costPrice) * line.quantity;
     if (open <= 0) continue;
-    net += line.price * open;
-    keptMargin += (line.price - line.costPrice) * open;
+    sums.net += line.price * open;
+    sums.keptMargin += (line.price - line.costPrice) * open;
   }
+  return sums;
+}
+
+QList<SaleSums> pair(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines) {
+  QList<SaleSums> pairs;
+  pairs.reserve(sales.size());
+  for (const SaleModel& sale : sales)
+    pairs.append({sale, LineSums::of(sale.id ? lines.value(*sale.id) : QList<SaleItemModel>())});
+  return pairs;
+}
+
+QList<SoldProduct> soldProducts(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines,
+                                const Period& period) {
+  QList<SoldProduct> sold;
+  // By the product's id, barcode, name, category and unit as the lines have them.
+  QHash<QStringList, qsizetype> index;
+  for (const SaleModel& sale : sales) {
+    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date)) continue;
+    for (const SaleItemModel& line : lines.value(*sale.id)) {
+      const double open = line.quantity - line.returnedQuantity;
+      if (open <= 0) continue;
+      const QStringList key{line.productId.value_or(QString()), line.barcode.value_or(QString()), line.productName,
+                            line.category.value_or(QString()), line.unit.value_or(QString())};
+      auto found = index.constFind(key);
+      if (found == index.cend()) {
+        found = index.insert(key, sold.size());
+        sold.append({key[0], key[1], key[2], key[3], key[4]});
+      }
+      SoldProduct& product = sold[*found];
+      const double quantity = baseQuantity(line, open);
+      product.quantity += quantity;
+      product.sales += line.price * open;
+      if (line.costPrice > 0)
+        product.cost += line.costPrice * open;
+      else
+        product.quantityWithoutCost += quantity;
+    }
+  }
+  return sold;
+}
+
+Figures of(const SaleModel& sale, const LineSums& lines) {
+  const double gross = lines.gross;
+  const double net = lines.net;
   // Without lines nothing tells what was sold: the whole discount comes off. With lines all returned, none is left.
-  const double keptDiscount = lines.isEmpty() || net > 0 ? sale.discount : 0;
+  const double keptDiscount = lines.count == 0 || net > 0 ? sale.discount : 0;
   const double soldDiscount = net > 0 && gross > net ? sale.discount * gross / net : keptDiscount;
 
   Figures figures;
-  figures.soldProfit = soldMargin - soldDiscount;
+  figures.soldProfit = lines.soldMargin - soldDiscount;
   figures.soldValue = sale.total + (gross - net) - (soldDiscount - keptDiscount);
-  if (lines.isEmpty()) figures.soldValue = sale.total;
+  if (lines.count == 0) figures.soldValue = sale.total;
   if (!sale.isReturn) {
     figures.keptValue = sale.total;
-    figures.keptProfit = keptMargin - keptDiscount;
+    figures.keptProfit = lines.keptMargin - keptDiscount;
   }
   return figures;
+}
+
+Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines) {
+  return of(sale, LineSums::of(lines));
 }
 
 double paidPart(const QString& paymentType, double total, double amountPaid) {

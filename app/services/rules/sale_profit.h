@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include "app_export.h"
+#include "core/utils/period.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
 
@@ -29,7 +31,51 @@ struct APP_EXPORT Figures {
   double returnedProfit() const { return soldProfit - keptProfit; }
 };
 
-// The lines are the sale's live lines; a sale without lines has only its total and loses its whole discount.
+// What the rule needs of a sale's live lines: sums over them, which the store can also add up on its own.
+struct APP_EXPORT LineSums {
+  double gross = 0;       // price x quantity
+  double net = 0;         // price x what is still sold, of the lines with anything still sold
+  double soldMargin = 0;  // (price - cost) x quantity
+  double keptMargin = 0;  // (price - cost) x what is still sold, of the lines with anything still sold
+  int count = 0;
+
+  static LineSums of(const QList<SaleItemModel>& lines);
+};
+
+// A sale with the sums of its live lines: what the figures read of a sale.
+struct APP_EXPORT SaleSums {
+  SaleModel sale;
+  LineSums lines;
+};
+
+// What the lines of one product, as the lines name it, hold still sold in a period's sales (those made in it that
+// are neither quotations nor returns): the quantity in the product's base unit (a carton line counts its factor in
+// pieces), the value at the lines' prices, and the cost of the lines that carry one at their own cost (per the unit
+// sold); the lines without a cost leave their base quantity for a cost found elsewhere.
+struct APP_EXPORT SoldProduct {
+  QString productId;  // as the lines have them; empty where they have none
+  QString barcode;
+  QString name;
+  QString category;
+  QString unit;
+  double quantity = 0;
+  double sales = 0;
+  double cost = 0;
+  double quantityWithoutCost = 0;
+
+  double margin() const { return sales - cost; }
+};
+
+// The products sold in the period by these sales and their lines, in the order the sales (then their lines) come.
+APP_EXPORT QList<SoldProduct> soldProducts(const QList<SaleModel>& sales,
+                                           const QHash<QString, QList<SaleItemModel>>& lines, const Period& period);
+
+// The pairs of these sales, with their lines by sale id.
+APP_EXPORT QList<SaleSums> pair(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines);
+
+// A sale without lines has only its total and loses its whole discount.
+APP_EXPORT Figures of(const SaleModel& sale, const LineSums& lines);
+// The lines are the sale's live lines.
 APP_EXPORT Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines);
 
 // The part of an invoice's total that was paid in cash: all of a cash invoice, nothing of a credit one, and of any

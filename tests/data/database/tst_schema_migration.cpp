@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "data/database/app_database.h"
 #include "data/database/app_schema.h"
+#include "data/database/figure_columns.h"
 #include "data/database/schema_migration.h"
 #include "expected_schema.h"
 #include "log_capture.h"
@@ -87,6 +88,8 @@ class SchemaMigrationTest : public QObject {
     }
     QVERIFY(indexes.contains(QStringLiteral("idx_data_cache_table")));
     QVERIFY(indexes.contains(QStringLiteral("idx_sync_queue_pending")));
+    QVERIFY(indexes.contains(QString::fromLatin1(FigureColumns::kSalesIndex)));
+    QVERIFY(indexes.contains(QString::fromLatin1(FigureColumns::kSaleLinesIndex)));
     QVERIFY(!namesOf(*connection, QStringLiteral("table")).join(u' ').contains(QStringLiteral("tmp_for_copy_")));
   }
 

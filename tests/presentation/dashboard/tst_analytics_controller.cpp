@@ -113,8 +113,8 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     resetRepository();
     Clock::setFixed(at(2024, 3, 15));
     m_documents = {};
-    m_controller =
-        std::make_unique<AnalyticsController>(AnalyticsServices{.repository = *repo, .documents = &m_documents});
+    m_controller = std::make_unique<AnalyticsController>(
+        AnalyticsServices{.repository = *repo, .store = *db, .documents = &m_documents});
   }
 
   void cleanup() {
@@ -270,6 +270,33 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
 
   // A product naming its supplier stays with it whoever sold it last; one naming none goes to its newest supplier;
   // one never bought goes to the group without supplier, listed last; a supplier no person has is unregistered.
+  // The customers who bought the most in the period, by what their sales still hold: a return taken off, a sale of
+  // another month, a quotation and a walk-in sale left out, equal purchases ranked by the larger balance.
+  void topCustomersBoughtTheMost() {
+    seed("persons", {{{"id", "A"}, {"name", "Amal"}, {"type", "customer"}, {"balance", 0}},
+                     {{"id", "B"}, {"name", "Basma"}, {"type", "customer"}, {"balance", 50}},
+                     {{"id", "C"}, {"name", "Chadi"}, {"type", "customer"}, {"balance", 10}},
+                     {{"id", "D"}, {"name", "Dalia"}, {"type", "customer"}, {"balance", 900}}});
+    const auto of = [](QJsonObject sale, const QString& customer) {
+      sale["customer_id"] = customer;
+      return sale;
+    };
+    QJsonObject quotation = of(sale("q", 5000, "cash", 0, at(2024, 3, 5)), "D");
+    quotation["is_quotation"] = true;
+    QJsonObject returned = of(sale("r", 0, "cash", 0, at(2024, 3, 6)), "A");
+    returned["returned_at"] = stamp(at(2024, 3, 7));
+    seed("sales",
+         {of(sale("a1", 100, "cash", 100, at(2024, 3, 2)), "A"), returned,
+          of(sale("b1", 300, "credit", 0, at(2024, 3, 3)), "B"), of(sale("c1", 300, "cash", 300, at(2024, 3, 4)), "C"),
+          of(sale("d1", 9000, "cash", 9000, at(2024, 2, 28)), "D"), quotation,
+          sale("walk-in", 7000, "cash", 7000, at(2024, 3, 8))});
+    seed("sale_items", {saleLine("rl", "r", "x", 400, 1, 1, 1)});
+    awaitTask(analytics().pickMonth(2024, 3));
+    QStringList names;
+    for (const PersonModel& customer : analytics().topCustomers()) names << customer.name;
+    QCOMPARE(names, (QStringList{"Basma", "Chadi", "Amal"}));
+  }
+
   void productsAreAttributedToTheirSupplier() {
     seed("persons", {{{"id", "S"}, {"name", "Sami"}, {"type", "supplier"}, {"phone", "0100"}},
                      {{"id", "T"}, {"name", "Tarek"}, {"type", "supplier"}}});

@@ -46,8 +46,8 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
 
   DashboardController& dashboard() { return *m_controller; }
   void start() {
-    m_controller =
-        std::make_unique<DashboardController>(DashboardServices{.repository = *repo, .settings = m_settings.get()});
+    m_controller = std::make_unique<DashboardController>(
+        DashboardServices{.repository = *repo, .store = *db, .settings = m_settings.get()});
   }
   void fetch() { awaitTask(dashboard().fetchStats()); }
 
@@ -114,7 +114,7 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(dashboard().salesProfit(), 6.0);
     QCOMPARE(dashboard().summaryNetSales(), 36.0);
     QCOMPARE(dashboard().summaryNetProfit(), 6.0);
-    AnalyticsController analytics(AnalyticsServices{.repository = *repo});
+    AnalyticsController analytics(AnalyticsServices{.repository = *repo, .store = *db});
     awaitTask(analytics.setPresetDateRange("this_month"));
     QCOMPARE(analytics.salesProfit(), 6.0);
     QCOMPARE(analytics.totalSales(), 36.0);

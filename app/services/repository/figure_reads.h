@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QList>
+#include <optional>
+
+#include "app_export.h"
+#include "core/utils/period.h"
+#include "services/rules/sale_profit.h"
+
+class LocalDbService;
+
+// The owner's figures read as sums the store works out itself, in one job on the database worker, over the covering
+// indexes of the record cache's figure columns (FigureColumns): no document is decoded and no line reaches the
+// caller. They give what the same rules give over the typed records (SaleProfit::LineSums and soldProducts).
+class APP_EXPORT FigureReads {
+ public:
+  explicit FigureReads(LocalDbService& localDb) : m_localDb(localDb) {}
+
+  // The live sales that are no quotations, each with the sums of its live lines, in no set order: all of them, or only
+  // those that may have been made or gone back in the period (whole days around it: the caller decides).
+  QCoro::Task<QList<SaleProfit::SaleSums>> getSaleSums(std::optional<Period> touching);
+  // The products sold in the period (SaleProfit::soldProducts), in the order of their names.
+  QCoro::Task<QList<SaleProfit::SoldProduct>> getSoldProducts(Period made);
+
+ private:
+  LocalDbService& m_localDb;
+};

@@ -1,0 +1,158 @@
+#include <QtTest>
+
+#include "core/utils/money.h"
+#include "presentation/dashboard/analytics_figures.h"
+#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/supplier_sales_analysis.h"
+#include "repository_fixture.h"
+#include "services/repository/figure_reads.h"
+#include "store_generator.h"
+
+Q_DECLARE_METATYPE(Period)
+
+namespace {
+
+QJsonObject saleDocument(const QString& id, const QString& date, double total, double discount) {
+  return {{"id", id},
+          {"date", date},
+          {"total", total},
+          {"discount", discount},
+          {"amount_paid", 20},
+          {"payment_type", "partial"},
+          {"is_return", false},
+          {"is_quotation", false},
+          {"is_deleted", false},
+          {"items_count", 2}};
+}
+
+QJsonObject lineDocument(const QString& id, const QString& saleId, double price, double cost, double quantity,
+                         double returned) {
+  return {{"id", id},
+          {"sale_id", saleId},
+          {"product_name", "بضاعة " + id},
+          {"price", price},
+          {"cost_price", cost},
+          {"quantity", quantity},
+          {"returned_quantity", returned},
+          {"is_sub_unit", true},
+          {"conversion_factor", 6},
+          {"is_deleted", false}};
+}
+
+// Each supplier's sales, profit and quantity, rounded, by the supplier's name.
+QMap<QString, QList<double>> totalsBySupplier(const QList<SupplierSalesReportGroup>& groups) {
+  QMap<QString, QList<double>> totals;
+  for (const SupplierSalesReportGroup& group : groups)
+    totals.insert(group.supplierName, {Money::round(group.totalSales()), Money::round(group.totalProfit()),
+                                       Money::round(group.totalQuantity())});
+  return totals;
+}
+
+void compareRanked(const RankedAmounts& fromStore, const RankedAmounts& fromRecords) {
+  QCOMPARE(fromStore.size(), fromRecords.size());
+  for (qsizetype i = 0; i < fromStore.size(); ++i) {
+    QCOMPARE(fromStore.at(i).name, fromRecords.at(i).name);
+    QCOMPARE(Money::round(fromStore.at(i).value), Money::round(fromRecords.at(i).value));
+  }
+}
+
+}  // namespace
+
+// The sums the store works out over its figure columns give the figures that the same rules give over the typed
+// records, period by period, on a generated shop and a few hand-made sales: stamped in UTC near local midnight,
+// partly and fully returned, in cartons, on the day the clocks go forward in Cairo (2024-04-26, 00:00 becomes 01:00).
+class FigureSumsTest : public QObject, public RepositoryFixture {
+  Q_OBJECT
+
+  QList<SaleModel> m_sales;
+  SaleLines m_lines;
+  SupplierSalesAnalysis::Sources m_suppliers;
+
+ private slots:
+  void initTestCase() {
+    setUpRepository();
+    resetRepository();
+    StoreSize size = StoreSize::small();
+    size.sales = 400;
+    size.months = 4;  // into May 2024, over the change of the clocks in Cairo and Berlin
+    generateStore(*db, size);
+    seed("sales", {saleDocument("utc-before", "2024-04-25T21:30:00.000Z", 100, 10),
+                   saleDocument("utc-after", "2024-04-25T22:30:00+00:00", 80, 0),
+                   [] {
+                     QJsonObject sale = saleDocument("back-on-dst-day", "2024-03-02T10:00:00.000", 0, 0);
+                     sale.insert("returned_at", "2024-04-26T01:15:00.000");
+                     sale.insert("payment_type", "cash");
+                     return sale;
+                   }(),
+                   [] {
+                     QJsonObject sale = saleDocument("deleted", "2024-04-26T12:00:00.000", 500, 0);
+                     sale.insert("is_deleted", true);
+                     return sale;
+                   }()});
+    seed("sale_items",
+         {lineDocument("u1", "utc-before", 60, 40, 1, 0), lineDocument("u2", "utc-before", 25, 10, 2, 1),
+          lineDocument("u3", "utc-after", 40, 30, 2, 0), lineDocument("r1", "back-on-dst-day", 50, 20, 3, 3),
+          lineDocument("d1", "deleted", 500, 1, 1, 0)});
+
+    m_sales = awaitTask(repo->getSales(std::nullopt, std::nullopt, false));
+    QStringList ids;
+    for (const SaleModel& sale : m_sales) ids << *sale.id;
+    m_lines = awaitTask(repo->getMultiSaleItems(ids));
+    QVERIFY(m_sales.size() > 400);
+    m_suppliers.products = awaitTask(repo->getProducts());
+    m_suppliers.persons = awaitTask(repo->getPersons());
+    m_suppliers.purchases = awaitTask(repo->getPurchases());
+    QStringList purchaseIds;
+    for (const PurchaseModel& purchase : m_suppliers.purchases) purchaseIds << *purchase.id;
+    m_suppliers.purchaseLines = awaitTask(repo->getMultiPurchaseItems(purchaseIds));
+  }
+
+  void theStoreSumsGiveTheRecordsFigures_data() {
+    QTest::addColumn<Period>("period");
+    QTest::newRow("all") << Periods::all();
+    QTest::newRow("2024") << Periods::year(2024);
+    QTest::newRow("January") << Periods::month(2024, 1);
+    QTest::newRow("the evening before the clocks change") << Periods::day(QDate(2024, 4, 25));
+    QTest::newRow("the day the clocks change") << Periods::day(QDate(2024, 4, 26));
+    QTest::newRow("Berlin's change of the clocks") << Periods::days(QDate(2024, 3, 30), QDate(2024, 4, 1));
+    QTest::newRow("a week without an end") << Periods::weekFrom(QDate(2024, 4, 24));
+    QTest::newRow("a day without trade") << Periods::day(QDate(2023, 6, 1));
+  }
+
+  void theStoreSumsGiveTheRecordsFigures() {
+    QFETCH(Period, period);
+    AnalyticsFigures fromRecords;
+    fromRecords.countSales(m_sales, m_lines, period);
+    const QList<SaleProfit::SoldProduct> sold = awaitTask(FigureReads(*db).getSoldProducts(period));
+    AnalyticsFigures fromStore;
+    fromStore.countSales(awaitTask(FigureReads(*db).getSaleSums(period)), sold, period);
+
+    QCOMPARE(fromStore.salesCount, fromRecords.salesCount);
+    QCOMPARE(Money::round(fromStore.totalSales), Money::round(fromRecords.totalSales));
+    QCOMPARE(Money::round(fromStore.cashSales), Money::round(fromRecords.cashSales));
+    QCOMPARE(Money::round(fromStore.creditSales), Money::round(fromRecords.creditSales));
+    QCOMPARE(Money::round(fromStore.salesProfit), Money::round(fromRecords.salesProfit));
+    compareRanked(fromStore.topSellingProducts, fromRecords.topSellingProducts);
+    compareRanked(fromStore.topProfitableProducts, fromRecords.topProfitableProducts);
+
+    SupplierSalesAnalysis::Sources suppliers = m_suppliers;
+    suppliers.sold = SaleProfit::soldProducts(m_sales, m_lines, period);
+    const auto suppliersFromRecords = totalsBySupplier(SupplierSalesAnalysis::build(suppliers));
+    suppliers.sold = sold;
+    QCOMPARE(totalsBySupplier(SupplierSalesAnalysis::build(suppliers)), suppliersFromRecords);
+  }
+
+  void theOverviewFromTheStoreSumsIsTheRecordsOverview() {
+    const QList<ProductModel> products = awaitTask(repo->getProducts());
+    const QList<PersonModel> persons = awaitTask(repo->getPersons());
+    const DashboardOverview fromRecords = DashboardOverview::of(SaleProfit::pair(m_sales, m_lines), products, persons);
+    const DashboardOverview fromStore =
+        DashboardOverview::of(awaitTask(FigureReads(*db).getSaleSums(std::nullopt)), products, persons);
+    QVERIFY(fromRecords.totalSales > 0);
+    QCOMPARE(Money::round(fromStore.totalSales), Money::round(fromRecords.totalSales));
+    QCOMPARE(Money::round(fromStore.salesProfit), Money::round(fromRecords.salesProfit));
+  }
+};
+
+QTEST_GUILESS_MAIN(FigureSumsTest)
+#include "tst_figure_sums.moc"
