@@ -8,8 +8,8 @@ import Zelmora
 AppDialog {
     id: root
 
-    required property string title
-    required property string message
+    property string title
+    property string message
     property string confirmText: "تأكيد"
     property var account: null
     // "return" (with `index`) or "deleteCustomer".
