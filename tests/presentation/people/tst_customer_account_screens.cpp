@@ -528,6 +528,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     picture("customer_account_sale_sheet_" + look);
     m_navigator->closeTopRoute();
     openPayment();
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
     picture("customer_account_payment_" + look);
   }
 };
