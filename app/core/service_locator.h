@@ -49,6 +49,13 @@ class APP_EXPORT ServiceLocator {
     return isRegistered<T>() ? find<T>() : nullptr;
   }
 
+  // The instance when one is built, never building one: for asking a screen's controller that exists to reload.
+  template <typename T>
+  static T* findIfBuilt() {
+    auto it = registry().find(std::type_index(typeid(T)));
+    return it == registry().end() ? nullptr : static_cast<T*>(it->second.instance.data());
+  }
+
   // The registered instance, built now for a lazy registration. Throws when the type is not registered.
   template <typename T>
   static T* find() {

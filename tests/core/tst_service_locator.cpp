@@ -43,13 +43,16 @@ class ServiceLocatorTest : public QObject {
   void recreatableLazyRegistrationBuildsAgainAfterRemoval() {
     ServiceLocator::lazyPut<ScreenController>([] { return new ScreenController; }, true);
     QVERIFY(ServiceLocator::isRegistered<ScreenController>());
+    QVERIFY(!ServiceLocator::findIfBuilt<ScreenController>());
     QCOMPARE(Counters::built, 0);
     QPointer<ScreenController> first = ServiceLocator::find<ScreenController>();
+    QCOMPARE(ServiceLocator::findIfBuilt<ScreenController>(), first.data());
     QCOMPARE(ServiceLocator::find<ScreenController>(), first.data());
     QCOMPARE(Counters::built, 1);
 
     QVERIFY(ServiceLocator::remove<ScreenController>());
     QVERIFY(first.isNull());
+    QVERIFY(!ServiceLocator::findIfBuilt<ScreenController>());
     QCOMPARE(Counters::closes, 1);
     QVERIFY(ServiceLocator::isRegistered<ScreenController>());
     ServiceLocator::find<ScreenController>();

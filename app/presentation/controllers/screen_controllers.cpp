@@ -11,6 +11,7 @@
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "presentation/people/customer_accounts.h"
 #include "presentation/people/people_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -40,9 +41,9 @@ struct ControllerList {
 };
 
 using ScreenControllers =
-    ControllerList<MainController, PeopleController, PurchasesController, SupplierAccounts, FinanceController,
-                   InventoryController, SalesController, QuotationsController, DashboardController, AnalyticsController,
-                   CategoryController, WarehouseController>;
+    ControllerList<MainController, PeopleController, CustomerAccounts, PurchasesController, SupplierAccounts,
+                   FinanceController, InventoryController, SalesController, QuotationsController, DashboardController,
+                   AnalyticsController, CategoryController, WarehouseController>;
 }  // namespace
 
 void registerScreenControllers() {

@@ -8,15 +8,11 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
-#include "core/utils/period.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
-#include "presentation/frame/controller_messages.h"
-#include "presentation/frame/load_order.h"
-#include "presentation/frame/screen_controller.h"
-#include "services/rules/account_statement.h"
+#include "presentation/people/person_account_controller.h"
 
 class CustomerDocuments;
 class LocalRepository;
@@ -50,38 +46,22 @@ struct CustomerServices {
 // editing and deleting the customer; the statement, the report of selected invoices and the prints. Every figure
 // written comes from the store inside the write (a payment's balance before and after, a reprinted invoice's
 // previous balance), never from what the screen still shows.
-class APP_EXPORT CustomerDetailsController : public ScreenController {
+class APP_EXPORT CustomerDetailsController : public PersonAccountController {
   Q_OBJECT
-  Q_PROPERTY(double currentBalance READ currentBalance NOTIFY accountChanged)
   Q_PROPERTY(double totalSales READ totalSales NOTIFY accountChanged)
-  Q_PROPERTY(double totalPaid READ totalPaid NOTIFY accountChanged)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
 
  public:
   CustomerDetailsController(CustomerServices services, PersonModel customer, QObject* parent = nullptr);
   ~CustomerDetailsController() override;
 
-  // Start: the first load and the reload when the archived rows are shown or hidden.
-  void onInit();
-  // Reloads the account; never fails (a failure is logged and shown). With `recalculateBalance` the balance is
-  // recalculated from the store first.
-  QCoro::Task<> fetchData(bool recalculateBalance = true);
-
-  const PersonModel& customer() const { return m_customer; }
-  // The rows listed: above 0.001 in magnitude.
-  const QList<VaultTransactionModel>& transactions() const { return m_transactions; }
+  const PersonModel& customer() const { return m_person; }
   const QList<SaleModel>& sales() const { return m_sales; }
-  double currentBalance() const { return m_customer.balance; }
   double totalSales() const { return m_totalSales; }
-  double totalPaid() const { return m_totalPaid; }
-  bool isLoading() const { return m_isLoading; }
 
   // Ledger writes; true when written. Amounts go through the money module (above 0, bounded, rounded).
   QCoro::Task<bool> receivePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
   QCoro::Task<bool> addDiscount(double amount, QString notes);
   QCoro::Task<bool> increaseDebt(double amount, QString reason, std::optional<DateTime> date = std::nullopt);
-  // A row that an invoice owns is changed only by that invoice's return or cancellation.
-  QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
   // The point of sale's full return and cancellation: one transaction each, refused when nothing remains.
   QCoro::Task<bool> processReturn(SaleModel sale);
   QCoro::Task<bool> deleteSale(SaleModel sale);
@@ -89,12 +69,8 @@ class APP_EXPORT CustomerDetailsController : public ScreenController {
   // The customer: edited (a name blank after trimming is refused), or deleted (archived) only while its balance is
   // 0 and it has no live invoices; the record changes here only after the store took it.
   QCoro::Task<bool> updateCustomer(QString name, QString phone, QString address);
-  QString deleteConfirmationText() const;
   QCoro::Task<bool> deleteCustomer();
 
-  // The statement of the whole history, or of a period, from the loaded lists.
-  AccountStatement statement(const std::optional<Period>& period) const;
-  double calculateBalanceBefore(const DateTime& moment) const;
   QCoro::Task<> printAccountStatement(std::optional<Period> period);
   const QList<SaleModel>& selectedInvoices() const { return m_selectedInvoices; }
   void toggleInvoiceSelection(const SaleModel& sale);
@@ -108,43 +84,30 @@ class APP_EXPORT CustomerDetailsController : public ScreenController {
   QCoro::Task<> printTransaction(VaultTransactionModel row);
 
  signals:
-  void accountChanged();
-  void busyChanged();
-  void selectionChanged();
-  // A write of this account: what shows money, stock or balances may reload.
-  void storeChanged();
   // The customer was deleted: its screens close.
   void customerDeleted();
-  void messageShown(const QString& title, const QString& message);
+
+ protected:
+  QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;
+  QCoro::Task<qsizetype> countLiveInvoices(QString personId) override;
+  QList<StatementItemModel> statementItems() const override;
+  QList<StatementReturnModel> statementReturns() const override;
+  bool ownedByInvoice(const VaultTransactionModel& row) const override;
 
  private:
-  using Tone = ControllerMessages::Tone;
-  bool allowed(const QString& permission);
-  std::optional<double> checkedAmount(double amount);
+  std::function<void()> showing(QList<SaleModel> sales);
   QCoro::Task<bool> addLedgerRow(QString type, QString title, double amount, DateTime date, QString done,
                                  QString failure);
-  QCoro::Task<> afterWrite();
-  void calculateTotals();
-  void setLoading(bool loading);
+  // The sale's lines and the customer as stored, read once for a print.
+  struct Printed {
+    QList<SaleItemModel> lines;
+    std::optional<PersonModel> customer;
+  };
+  QCoro::Task<Printed> printed(SaleModel sale);
 
-  LocalRepository& m_repository;
-  SettingsService* m_settings;
-  std::function<bool(const QString&)> m_may;
-  std::function<std::pair<std::optional<QString>, QString>()> m_writer;
   SaleDocuments* m_invoices;
   CustomerDocuments* m_documents;
-  SyncService* m_sync;
-  Navigator* m_navigator;
-  std::function<void()> m_refreshOthers;
-  ControllerMessages m_messages;
-  LoadOrder m_loads;
-
-  PersonModel m_customer;
-  QList<VaultTransactionModel> m_transactions;
-  QList<VaultTransactionModel> m_ledger;  // every row read, for the statement
   QList<SaleModel> m_sales;
   QList<SaleModel> m_selectedInvoices;
   double m_totalSales = 0;
-  double m_totalPaid = 0;
-  bool m_isLoading = false;
 };

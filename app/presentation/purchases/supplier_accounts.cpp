@@ -45,36 +45,24 @@ SupplierAccounts::SupplierAccounts(Factory factory, QObject* parent) : QObject(p
 
 SupplierAccounts::SupplierAccounts(QObject* parent) : SupplierAccounts(controllerFromLocator, parent) {}
 
-SupplierAccounts::~SupplierAccounts() {
-  for (Account& account : m_accounts) delete account.controller;
-}
-
-QString SupplierAccounts::keyOf(const PersonModel& supplier) {
-  return supplier.id && !supplier.id->isEmpty() ? *supplier.id : supplier.name;
-}
+SupplierAccounts::~SupplierAccounts() = default;
 
 SupplierDetailsController* SupplierAccounts::open(const PersonModel& supplier, std::optional<QString> purchaseToEdit) {
-  Account& account = m_accounts[keyOf(supplier)];
-  if (!account.controller) {
-    account.controller = m_factory(supplier, purchaseToEdit);
-    account.screens = 0;
-    account.controller->onInit();
-  } else if (purchaseToEdit) {
-    account.controller->editWhenLoaded(*purchaseToEdit);
-  }
-  ++account.screens;
-  return account.controller;
+  bool built = false;
+  SupplierDetailsController* controller = m_accounts.open(
+      supplier, [this, &supplier, &purchaseToEdit] { return m_factory(supplier, purchaseToEdit); }, &built);
+  if (!built && purchaseToEdit) controller->editWhenLoaded(*purchaseToEdit);
+  return controller;
 }
 
 void SupplierAccounts::close(const QString& key) {
-  const auto found = m_accounts.find(key);
-  if (found == m_accounts.end()) return;
-  if (--found->screens > 0) return;
-  QPointer<SupplierDetailsController> controller = found->controller;
-  m_accounts.erase(found);
-  delete controller;
+  m_accounts.close(key);
 }
 
 SupplierDetailsController* SupplierAccounts::find(const QString& key) const {
-  return m_accounts.value(key).controller;
+  return m_accounts.find(key);
+}
+
+int SupplierAccounts::openCount(const QString& key) const {
+  return m_accounts.openCount(key);
 }

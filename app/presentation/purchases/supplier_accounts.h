@@ -1,19 +1,17 @@
 #pragma once
 
-#include <QHash>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <functional>
 
 #include "app_export.h"
 #include "data/models/catalogue/person_model.h"
+#include "presentation/people/account_registry.h"
 
 class SupplierDetailsController;
 
-// The open supplier accounts: one controller per supplier, shared by every screen of that supplier and counted, so
-// that closing one screen keeps the controller of another still open. Other controllers reach an open account here
-// by its supplier's id (its name when it has none) to reload it after their writes.
+// The open supplier accounts (AccountRegistry): one controller per supplier, shared by its screens and counted;
+// the register reaches an open account here by its supplier's id to reload it after its writes.
 class APP_EXPORT SupplierAccounts : public QObject {
   Q_OBJECT
 
@@ -31,15 +29,13 @@ class APP_EXPORT SupplierAccounts : public QObject {
   void close(const QString& key);
   // The open controller of the supplier, or null.
   SupplierDetailsController* find(const QString& key) const;
-  int openCount(const QString& key) const { return m_accounts.value(key).screens; }
+  int openCount(const QString& key) const;
 
-  static QString keyOf(const PersonModel& supplier);
+  static QString keyOf(const PersonModel& supplier) {
+    return AccountRegistry<SupplierDetailsController>::keyOf(supplier);
+  }
 
  private:
-  struct Account {
-    QPointer<SupplierDetailsController> controller;
-    int screens = 0;
-  };
   Factory m_factory;
-  QHash<QString, Account> m_accounts;
+  AccountRegistry<SupplierDetailsController> m_accounts;
 };

@@ -1,8 +1,7 @@
 #include "presentation/purchases/supplier_details_controller.h"
 
-#include <QScopeGuard>
 #include <algorithm>
-#include <cmath>
+#include <tuple>
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -15,10 +14,7 @@
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
-#include "services/rules/person_deletion.h"
 #include "services/rules/supplier_statement.h"
-#include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -26,9 +22,6 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
-const QString kDefaultWriter = QStringLiteral("المدير");
-// Ledger rows this small are not listed; balances closer than this are equal.
-constexpr double kAmountTolerance = 0.001;
 
 // A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
 // moves no stock.
@@ -53,38 +46,55 @@ void appendDistinct(QStringList& list, const QString& text) {
   if (!text.isEmpty() && !list.contains(text)) list << text;
 }
 
+AccountServices accountServices(SupplierServices& services) {
+  QPointer<PurchasesController> purchases = services.purchases;
+  return AccountServices{
+      .repository = services.repository,
+      .settings = services.settings,
+      .may =
+          [mayBuy = std::move(services.mayBuy),
+           mayManageVault = std::move(services.mayManageVault)](const QString& permission) {
+            const auto& may = permission == u"vault" ? mayManageVault : mayBuy;
+            return may && may();
+          },
+      .writer = std::move(services.writer),
+      .realtime = services.realtime,
+      .sync = services.sync,
+      .navigator = services.navigator,
+      .refreshOthers =
+          [purchases] {
+            if (purchases)
+              detach(purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
+          },
+  };
+}
+
+PersonAccountController::Kind supplierKind() {
+  return {.isCustomer = false,
+          .component = QStringLiteral("SupplierDetailsController"),
+          .tables = {QStringLiteral("purchases"), QStringLiteral("purchase_items"),
+                     QStringLiteral("vault_transactions"), QStringLiteral("persons")},
+          .tradeRight = QStringLiteral("purchases"),
+          .tradeRefusal = kNoRight,
+          .vaultRefusal = QStringLiteral("ليس لديك صلاحية إدارة الخزينة"),
+          .updated = QStringLiteral("تم تحديث بيانات المورد بنجاح"),
+          .deleted = QStringLiteral("تم حذف المورد بنجاح")};
+}
+
 }  // namespace
 
 SupplierDetailsController::SupplierDetailsController(SupplierServices services, PersonModel supplier,
                                                      std::optional<QString> initialEditPurchaseId, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
-      m_repository(services.repository),
-      m_settings(services.settings),
-      m_mayBuy(std::move(services.mayBuy)),
-      m_mayManageVault(std::move(services.mayManageVault)),
-      m_writer(std::move(services.writer)),
+    : PersonAccountController(accountServices(services), std::move(supplier), supplierKind(), parent),
       m_documents(services.documents),
-      m_sync(services.sync),
       m_purchases(services.purchases),
-      m_navigator(services.navigator),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator),
       m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
-      m_supplier(std::move(supplier)),
-      m_initialEditPurchaseId(std::move(initialEditPurchaseId)),
-      m_currentBalance(m_supplier.balance) {
-  reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("vault_transactions"),
-            QStringLiteral("persons")},
-           [this] { detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData")); });
-}
+      m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {}
 
 SupplierDetailsController::~SupplierDetailsController() = default;
 
 void SupplierDetailsController::onInit() {
-  detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData"));
-  if (m_settings)
-    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
-            [this] { detach(fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData")); });
+  PersonAccountController::onInit();
   if (m_initialEditPurchaseId) editWhenLoaded(*m_initialEditPurchaseId);
 }
 
@@ -107,63 +117,37 @@ QCoro::Task<> SupplierDetailsController::triggerInitialEdit(QString purchaseId) 
 
 // Loading ------------------------------------------------------------------------------------------------------
 
-QCoro::Task<> SupplierDetailsController::fetchData(bool recalculateBalance) {
-  if (!m_supplier.id) co_return;
-  const QString id = *m_supplier.id;
-  QPointer<SupplierDetailsController> self(this);
-  if (m_purchasesList.isEmpty() && m_transactions.isEmpty()) setBusy(m_isLoading, true);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setBusy(self->m_isLoading, false);
-  });
-  try {
-    if (recalculateBalance) {
-      const double balance = co_await m_repository.recalculatePersonBalance(id);
-      if (!self) co_return;
-      m_supplier.balance = balance;
-      m_currentBalance = balance;
-    }
-    const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
-    QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(id, includeDeleted);
-    if (!self) co_return;
-    QList<PurchaseModel> purchases = co_await m_repository.getPurchases(id, includeDeleted);
-    if (!self) co_return;
-    QList<ProductModel> supplierProducts = co_await m_repository.getProducts(id);
-    if (!self) co_return;
-    QList<ProductModel> allProducts = co_await m_repository.getProducts();
-    if (!self) co_return;
-    const std::optional<PersonModel> person = co_await m_repository.getPerson(id);
-    if (!self) co_return;
-    m_ledger = rows;
-    rows.removeIf([](const VaultTransactionModel& row) { return std::abs(row.amount) <= kAmountTolerance; });
-    m_transactions = std::move(rows);
-    m_purchasesList = std::move(purchases);
-    m_supplierProducts = std::move(supplierProducts);
-    m_allProducts = std::move(allProducts);
-    if (person) {
-      m_supplier.balance = person->balance;
-      m_supplier.openingBalance = person->openingBalance;
-      m_currentBalance = person->balance;
-    }
-    m_loaded = true;
-    calculateTotals();
-    updateSuggestions();
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "fetchData error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("حدث خطأ أثناء جلب البيانات: ") + ControllerFailures::text(error),
-                      Tone::Error);
-  }
+QCoro::Task<std::function<void()>> SupplierDetailsController::readInvoices(QString personId, bool includeDeleted) {
+  QList<PurchaseModel> purchases = co_await m_repository.getPurchases(personId, includeDeleted);
+  QList<ProductModel> supplierProducts = co_await m_repository.getProducts(personId);
+  QList<ProductModel> allProducts = co_await m_repository.getProducts();
+  co_return showing(std::move(purchases), std::move(supplierProducts), std::move(allProducts));
 }
 
-void SupplierDetailsController::calculateTotals() {
-  m_totalPurchases = 0;
-  for (const PurchaseModel& purchase : m_purchasesList)
-    if (!purchase.isDeleted && !purchase.isReturn) m_totalPurchases += purchase.total;
-  m_totalPaid = 0;
-  for (const VaultTransactionModel& row : m_transactions)
-    if (!row.isDeleted && row.type != u"debt_increase" && row.type != u"debt_decrease") m_totalPaid -= row.amount;
-  emit accountChanged();
+std::function<void()> SupplierDetailsController::showing(QList<PurchaseModel> purchases,
+                                                         QList<ProductModel> supplierProducts,
+                                                         QList<ProductModel> allProducts) {
+  return [this, purchases = std::move(purchases), supplierProducts = std::move(supplierProducts),
+          allProducts = std::move(allProducts)] {
+    m_purchasesList = purchases;
+    m_supplierProducts = supplierProducts;
+    m_allProducts = allProducts;
+    m_loaded = true;
+    m_totalPurchases = 0;
+    for (const PurchaseModel& purchase : m_purchasesList)
+      if (!purchase.isDeleted && !purchase.isReturn) m_totalPurchases += purchase.total;
+    updateSuggestions();
+  };
+}
+
+QCoro::Task<qsizetype> SupplierDetailsController::countLiveInvoices(QString personId) {
+  const QList<PurchaseModel> purchases = co_await m_repository.getPurchases(personId);
+  co_return std::count_if(purchases.begin(), purchases.end(),
+                          [](const PurchaseModel& purchase) { return !purchase.isReturn; });
+}
+
+bool SupplierDetailsController::ownedByInvoice(const VaultTransactionModel& row) const {
+  return row.invoiceId && !row.invoiceId->isEmpty();
 }
 
 void SupplierDetailsController::updateSuggestions() {
@@ -181,104 +165,45 @@ void SupplierDetailsController::updateSuggestions() {
 
 // Ledger -------------------------------------------------------------------------------------------------------
 
+// Money paid to the supplier lowers what the shop owes: the row is negative.
 QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString titlePrefix, double amount,
-                                                          QString notes, DateTime date) {
+                                                          QString notes, DateTime date, QString done, QString failure) {
+  if (!m_person.id || !mayTrade()) co_return false;
+  const std::optional<double> checked = checkedAmount(amount);
+  if (!checked) co_return false;
   QPointer<SupplierDetailsController> self(this);
-  VaultTransactionModel row;
-  row.type = type;
-  row.title = titlePrefix + m_supplier.name + (notes.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + notes);
-  row.amount = -amount;
-  row.date = date;
-  row.personId = m_supplier.id;
-  row.previousBalance = m_supplier.balance;
-  row.balanceAfter = m_supplier.balance - amount;
-  const auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
-  row.createdBy = userId;
-  row.createdByName = userName.isEmpty() ? kDefaultWriter : userName;
-  co_await m_repository.addTransaction(row);
-  if (!self) co_return true;
-  const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
-  if (!self) co_return true;
-  m_supplier.balance = balance;
-  m_currentBalance = balance;
-  co_await fetchData(false);
-  if (!self) co_return true;
-  afterWrite();
-  if (m_sync) detach(m_sync->syncNow(false, false), lcUi(), QStringLiteral("SupplierDetailsController push"));
-  co_return true;
+  const QString title =
+      titlePrefix + m_person.name + (notes.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + notes);
+  try {
+    co_await writeLedgerRow(type, title, -*checked, date);
+    if (self) m_messages.show(kSuccess, done, Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    if (self) showFailure(QStringLiteral("addLedgerRow ") + type, failure, error);
+  }
+  co_return false;
 }
 
 QCoro::Task<bool> SupplierDetailsController::makePayment(double amount, QString notes, std::optional<DateTime> date) {
-  if (!(amount > 0) || !m_supplier.id || !mayBuy()) co_return false;
-  QPointer<SupplierDetailsController> self(this);
-  try {
-    co_await addLedgerRow(QStringLiteral("payment"), QStringLiteral("تسديد للمورد: "), amount, notes,
-                          date.value_or(DateTime::fromQDateTime(Clock::now())));
-    if (self) m_messages.show(kSuccess, QStringLiteral("تم تسجيل الدفعة بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in makePayment:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في تسجيل الدفعة: ") + ControllerFailures::text(error), Tone::Error);
-  }
-  co_return false;
+  return addLedgerRow(QStringLiteral("payment"), QStringLiteral("تسديد للمورد: "), amount, std::move(notes),
+                      date.value_or(DateTime::fromQDateTime(Clock::now())), QStringLiteral("تم تسجيل الدفعة بنجاح"),
+                      QStringLiteral("فشل في تسجيل الدفعة: "));
 }
 
 QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString notes) {
-  if (!(amount > 0) || !m_supplier.id || !mayBuy()) co_return false;
-  QPointer<SupplierDetailsController> self(this);
-  try {
-    co_await addLedgerRow(QStringLiteral("discount"), QStringLiteral("خصم مكتسب (تسوية): "), amount, notes,
-                          DateTime::fromQDateTime(Clock::now()));
-    if (self) m_messages.show(kSuccess, QStringLiteral("تم تسجيل الخصم المكتسب بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in addDiscount:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في تسجيل الخصم: ") + ControllerFailures::text(error), Tone::Error);
-  }
-  co_return false;
-}
-
-QCoro::Task<bool> SupplierDetailsController::deleteTransaction(VaultTransactionModel row) {
-  if (!row.id || !m_supplier.id) co_return false;
-  if (row.invoiceId && !row.invoiceId->isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
-    co_return false;
-  }
-  if (!(m_mayManageVault && m_mayManageVault())) {
-    m_messages.show(kAlert, QStringLiteral("ليس لديك صلاحية أرشفة المعاملات"), Tone::Error);
-    co_return false;
-  }
-  QPointer<SupplierDetailsController> self(this);
-  try {
-    co_await m_repository.deleteTransaction(*row.id);
-    if (!self) co_return true;
-    co_await fetchData();
-    if (!self) co_return true;
-    afterWrite();
-    m_messages.show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error deleting transaction:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في أرشفة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
-  }
-  co_return false;
+  return addLedgerRow(QStringLiteral("discount"), QStringLiteral("خصم مكتسب (تسوية): "), amount, std::move(notes),
+                      DateTime::fromQDateTime(Clock::now()), QStringLiteral("تم تسجيل الخصم المكتسب بنجاح"),
+                      QStringLiteral("فشل في تسجيل الخصم: "));
 }
 
 QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchase) {
-  if (!purchase.id || !mayBuy()) co_return false;
+  if (!purchase.id || !mayTrade()) co_return false;
   QPointer<SupplierDetailsController> self(this);
   try {
     co_await m_repository.returnPurchase(*purchase.id);
     if (!self) co_return true;
-    co_await fetchData();
+    co_await afterWrite();
     if (!self) co_return true;
-    afterWrite();
     if (m_navigator) m_navigator->closeTopRoute();
     m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
     co_return true;
@@ -297,17 +222,12 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
   bool cancelled = false;
   if (m_purchases) {
     cancelled = co_await m_purchases->deletePurchase(purchase);
-  } else if (purchase.id && mayBuy()) {
+  } else if (purchase.id && mayTrade()) {
     try {
       co_await m_repository.cancelPurchase(*purchase.id);
       cancelled = true;
     } catch (const std::exception& error) {
-      qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                                << "Error deletePurchase in SupplierDetailsController:"
-                                << ControllerFailures::text(error);
-      if (self)
-        m_messages.show(kError, QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ") + ControllerFailures::text(error),
-                        Tone::Error);
+      if (self) showFailure(QStringLiteral("deletePurchase"), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error);
     }
   }
   if (!self) co_return cancelled;
@@ -318,69 +238,14 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
 // The supplier ---------------------------------------------------------------------------------------------------
 
 QCoro::Task<bool> SupplierDetailsController::updateSupplier(QString address, QString name, QString phone) {
-  if (name.trimmed().isEmpty() || !mayBuy()) co_return false;
-  QPointer<SupplierDetailsController> self(this);
-  PersonModel edited = m_supplier;
-  edited.name = name.trimmed();
-  edited.phone = phone.trimmed();
-  edited.address = address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address.trimmed());
-  try {
-    co_await m_repository.updatePerson(edited);
-    if (!self) co_return true;
-    m_supplier = edited;
-    emit accountChanged();
-    if (m_navigator) m_navigator->closeTopRoute();
-    afterWrite();
-    m_messages.show(kSuccess, QStringLiteral("تم تحديث بيانات المورد بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error updating supplier:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل تحديث بيانات المورد: ") + ControllerFailures::text(error),
-                      Tone::Error);
-  }
-  co_return false;
-}
-
-QString SupplierDetailsController::deleteConfirmationText() const {
-  return PersonDeletion::confirmation(false, m_supplier.name);
+  return updatePerson(std::move(name), std::move(phone), std::move(address));
 }
 
 QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
-  if (!m_supplier.id) co_return false;
-  if (!(m_mayManageVault && m_mayManageVault())) {
-    m_messages.show(kAlert, QStringLiteral("ليس لديك صلاحية حذف الموردين"), Tone::Error);
-    co_return false;
-  }
   QPointer<SupplierDetailsController> self(this);
-  try {
-    const double balance = co_await m_repository.recalculatePersonBalance(*m_supplier.id);
-    if (!self) co_return false;
-    const QList<PurchaseModel> purchases = co_await m_repository.getPurchases(*m_supplier.id);
-    if (!self) co_return false;
-    m_supplier.balance = balance;
-    m_currentBalance = balance;
-    emit accountChanged();
-    const auto live = std::count_if(purchases.begin(), purchases.end(),
-                                    [](const PurchaseModel& purchase) { return !purchase.isReturn; });
-    if (const std::optional<QString> refused = PersonDeletion::refusal(false, balance, live)) {
-      m_messages.show(kAlert, *refused, Tone::Warning);
-      co_return false;
-    }
-    co_await m_repository.deletePerson(*m_supplier.id);
-    if (!self) co_return true;
-    afterWrite();
-    m_messages.show(kSuccess, QStringLiteral("تم حذف المورد بنجاح"), Tone::Success);
-    emit supplierDeleted();
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error deleting supplier:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل حذف المورد: ") + ControllerFailures::text(error), Tone::Error);
-  }
-  co_return false;
+  const bool deleted = co_await deletePerson();
+  if (self && deleted) emit supplierDeleted();
+  co_return deleted;
 }
 
 // The cart ---------------------------------------------------------------------------------------------------------
@@ -388,7 +253,7 @@ QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
 void SupplierDetailsController::addToCart(const ProductModel& product, double quantity, bool inCartons) {
   PurchaseCartLine line{product};
   line.product.stock = inCartons ? quantity * std::max(product.conversionFactor, 1) : quantity;
-  line.product.supplierId = m_supplier.id;
+  line.product.supplierId = m_person.id;
   line.product.updatedAt = DateTime::fromQDateTime(Clock::now());
   line.product.isDeleted = false;
   appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
@@ -481,7 +346,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     m_messages.show(kAlert, QStringLiteral("المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"), Tone::Warning);
     co_return std::nullopt;
   }
-  if (!m_supplier.id || !mayBuy()) co_return std::nullopt;
+  if (!m_person.id || !mayTrade()) co_return std::nullopt;
   QPointer<SupplierDetailsController> self(this);
   setBusy(m_isSaving, true);
   const auto done = qScopeGuard([self] {
@@ -491,9 +356,9 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
   const PurchaseCart cart = m_cart;
   const std::optional<QString> editingId = m_editingPurchaseId;
   try {
-    const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_supplier.id);
+    const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_person.id);
     if (!self) co_return std::nullopt;
-    const double balanceBefore = stored ? stored->balance : m_supplier.balance;
+    const double balanceBefore = stored ? stored->balance : m_person.balance;
     PurchaseModel purchase;
     std::optional<PurchaseModel> old;
     if (editingId) {
@@ -506,9 +371,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
       purchase.id = newRecordId();
       purchase.date = date;
       purchase.isDeleted = false;
-      const auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
-      purchase.createdBy = userId;
-      purchase.createdByName = userName.isEmpty() ? kDefaultWriter : userName;
+      std::tie(purchase.createdBy, purchase.createdByName) = currentWriter();
       purchase.previousBalance = balanceBefore;
     }
     purchase.referenceNumber = cart.referenceNumber();
@@ -516,7 +379,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     purchase.discount = cart.totalDiscount();
     purchase.amountPaid = paid;
     purchase.itemsCount = int(cart.lines.size());
-    purchase.supplierId = m_supplier.id;
+    purchase.supplierId = m_person.id;
     purchase.isReturn = false;
     purchase.paymentType = *cart.paymentType;
     purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
@@ -542,7 +405,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     clearCart();
     co_await fetchData(false);
     if (!self) co_return saved;
-    afterWrite();
+    tellOthers();
     if (old) m_messages.show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
@@ -573,7 +436,7 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
     cartLine.product.stock = line.quantity * factor;
     cartLine.product.costPrice = line.costPrice / factor;
     cartLine.product.price = line.salePrice;
-    cartLine.product.supplierId = m_supplier.id;
+    cartLine.product.supplierId = m_person.id;
     m_cart.lines << cartLine;
   }
   m_cart.paymentType = purchase.paymentType;
@@ -594,12 +457,12 @@ std::optional<ProductModel> SupplierDetailsController::findProductByName(const Q
 
 QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProductManually(ProductModel product,
                                                                                           double quantity) {
-  if (!mayBuy()) co_return std::nullopt;
+  if (!mayTrade()) co_return std::nullopt;
   QPointer<SupplierDetailsController> self(this);
   try {
     ProductModel written = product;
     written.name = product.name.trimmed();
-    written.supplierId = m_supplier.id;
+    written.supplierId = m_person.id;
     if (const std::optional<ProductModel> existing = findProductByName(product.name)) {
       const QString message = QStringLiteral("المنتج \"") + product.name +
                               QStringLiteral(
@@ -638,14 +501,12 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
 
 // Statements and printing --------------------------------------------------------------------------------------------
 
-AccountStatement SupplierDetailsController::statement(const std::optional<Period>& period) const {
-  return AccountStatements::build(m_supplier.openingBalance, SupplierStatement::items(m_purchasesList, m_ledger),
-                                  SupplierStatement::returns(m_purchasesList), period);
+QList<StatementItemModel> SupplierDetailsController::statementItems() const {
+  return SupplierStatement::items(m_purchasesList, m_ledger);
 }
 
-double SupplierDetailsController::calculateBalanceBefore(const DateTime& moment) const {
-  return AccountStatements::balanceBefore(m_supplier.openingBalance,
-                                          SupplierStatement::items(m_purchasesList, m_ledger), moment);
+QList<StatementReturnModel> SupplierDetailsController::statementReturns() const {
+  return SupplierStatement::returns(m_purchasesList);
 }
 
 QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Period> period) {
@@ -654,9 +515,9 @@ QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Per
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     const AccountStatement built = statement(period);
     qCDebug(lcUi).noquote() << "[SupplierDetailsController]"
-                            << "Statement of supplier" << m_supplier.id.value_or(QString()) << "with"
+                            << "Statement of supplier" << m_person.id.value_or(QString()) << "with"
                             << built.items.size() << "lines";
-    co_await m_documents->showStatement(m_supplier, period, built);
+    co_await m_documents->showStatement(m_person, period, built);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
                               << "printAccountStatement failed:" << ControllerFailures::text(error);
@@ -669,12 +530,7 @@ QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Per
 }
 
 void SupplierDetailsController::toggleInvoiceSelection(const PurchaseModel& purchase) {
-  const auto found = std::find_if(m_selectedInvoices.begin(), m_selectedInvoices.end(),
-                                  [&purchase](const PurchaseModel& selected) { return selected.id == purchase.id; });
-  if (found != m_selectedInvoices.end())
-    m_selectedInvoices.erase(found);
-  else
-    m_selectedInvoices << purchase;
+  toggleSelected(m_selectedInvoices, purchase);
   emit selectionChanged();
 }
 
@@ -696,7 +552,7 @@ QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
       if (!self) co_return;
       invoices << PurchaseDocuments::InvoiceWithLines{purchase, lines};
     }
-    co_await m_documents->showSelectedInvoices(m_supplier, invoices);
+    co_await m_documents->showSelectedInvoices(m_person, invoices);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
                               << "Error printing selected invoices:" << ControllerFailures::text(error);
@@ -714,17 +570,23 @@ QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems
   co_return QList<PurchaseItemModel>();
 }
 
+QCoro::Task<SupplierDetailsController::Printed> SupplierDetailsController::printed(PurchaseModel purchase) {
+  QPointer<SupplierDetailsController> self(this);
+  Printed result;
+  result.lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+  if (!self) co_return result;
+  result.supplier = co_await storedPerson();
+  result.previousBalance = PurchasesController::previousBalanceOf(purchase, result.supplier);
+  co_return result;
+}
+
 QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
   QPointer<SupplierDetailsController> self(this);
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    const Printed printing = co_await printed(purchase);
     if (!self) co_return;
-    const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_supplier.id.value_or(QString()));
-    if (!self) co_return;
-    const std::optional<PersonModel> supplier = stored ? stored : std::optional<PersonModel>(m_supplier);
-    co_await m_documents->showInvoice(lines, PurchasesController::previousBalanceOf(purchase, supplier), purchase,
-                                      supplier);
+    co_await m_documents->showInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
                               << "Error printing invoice:" << ControllerFailures::text(error);
@@ -736,13 +598,9 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
   QPointer<SupplierDetailsController> self(this);
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
+    const Printed printing = co_await printed(purchase);
     if (!self) co_return;
-    const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_supplier.id.value_or(QString()));
-    if (!self) co_return;
-    const std::optional<PersonModel> supplier = stored ? stored : std::optional<PersonModel>(m_supplier);
-    co_await m_documents->printReceipt(lines, PurchasesController::previousBalanceOf(purchase, supplier), purchase,
-                                       supplier);
+    co_await m_documents->printReceipt(printing.lines, printing.previousBalance, purchase, printing.supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
                               << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
@@ -753,17 +611,6 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
 }
 
 // Helpers ---------------------------------------------------------------------------------------------------------
-
-void SupplierDetailsController::afterWrite() {
-  emit storeChanged();
-  if (m_purchases) detach(m_purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
-}
-
-bool SupplierDetailsController::mayBuy() {
-  if (m_mayBuy && m_mayBuy()) return true;
-  m_messages.show(kAlert, kNoRight, Tone::Error);
-  return false;
-}
 
 void SupplierDetailsController::setBusy(bool& flag, bool value) {
   if (flag == value) return;

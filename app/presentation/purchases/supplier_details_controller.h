@@ -17,10 +17,8 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
-#include "presentation/frame/controller_messages.h"
-#include "presentation/frame/screen_controller.h"
+#include "presentation/people/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
-#include "services/rules/account_statement.h"
 
 class CurrencyService;
 class LocalRepository;
@@ -55,12 +53,9 @@ struct SupplierServices {
 // The controller of one supplier's account: its purchases, ledger rows, products and balance; payments, earned
 // discounts, returns and cancellations; the purchase cart and its saving (new or edited); the statement and the
 // report of selected invoices. Shared by the screens of one supplier through SupplierAccounts.
-class APP_EXPORT SupplierDetailsController : public ScreenController {
+class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   Q_OBJECT
-  Q_PROPERTY(double currentBalance READ currentBalance NOTIFY accountChanged)
   Q_PROPERTY(double totalPurchases READ totalPurchases NOTIFY accountChanged)
-  Q_PROPERTY(double totalPaid READ totalPaid NOTIFY accountChanged)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
   Q_PROPERTY(bool isSaving READ isSaving NOTIFY busyChanged)
   Q_PROPERTY(double subtotal READ subtotal NOTIFY cartChanged)
   Q_PROPERTY(double totalDiscount READ totalDiscount NOTIFY cartChanged)
@@ -81,33 +76,24 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   // Opens this purchase in the cart once the purchases are loaded (waits up to 2 s).
   void editWhenLoaded(QString purchaseId);
 
-  QCoro::Task<> fetchData(bool recalculateBalance = true);
-
-  const PersonModel& supplier() const { return m_supplier; }
-  const QList<VaultTransactionModel>& transactions() const { return m_transactions; }
+  const PersonModel& supplier() const { return m_person; }
   const QList<PurchaseModel>& purchases() const { return m_purchasesList; }
   const QList<ProductModel>& supplierProducts() const { return m_supplierProducts; }
   const QList<ProductModel>& allProducts() const { return m_allProducts; }
   const QStringList& nameSuggestions() const { return m_nameSuggestions; }
   const QStringList& unitSuggestions() const { return m_unitSuggestions; }
   const QStringList& categorySuggestions() const { return m_categorySuggestions; }
-  double currentBalance() const { return m_currentBalance; }
   double totalPurchases() const { return m_totalPurchases; }
-  double totalPaid() const { return m_totalPaid; }
-  bool isLoading() const { return m_isLoading; }
   bool isSaving() const { return m_isSaving; }
 
-  // Ledger writes. Amounts of 0 or below write nothing. True when written.
+  // Ledger writes; true when written. Amounts go through the money module (above 0, bounded, rounded).
   QCoro::Task<bool> makePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
   QCoro::Task<bool> addDiscount(double amount, QString notes);
-  // A row that an invoice owns is changed only by that invoice's return or cancellation.
-  QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
   QCoro::Task<bool> processReturn(PurchaseModel purchase);
   QCoro::Task<bool> deletePurchase(PurchaseModel purchase);
 
   // The supplier: edited, or deleted (archived) only while its balance is 0.
   QCoro::Task<bool> updateSupplier(QString address, QString name, QString phone);
-  QString deleteConfirmationText() const;
   QCoro::Task<bool> deleteSupplier();
 
   // The purchase cart.
@@ -142,9 +128,6 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   QCoro::Task<std::optional<ProductModel>> addNewProductManually(ProductModel product, double quantity);
   std::optional<ProductModel> findProductByName(const QString& name) const;
 
-  // The statement of the whole history, or of a period, from the loaded lists.
-  AccountStatement statement(const std::optional<Period>& period) const;
-  double calculateBalanceBefore(const DateTime& moment) const;
   QCoro::Task<> printAccountStatement(std::optional<Period> period);
   const QList<PurchaseModel>& selectedInvoices() const { return m_selectedInvoices; }
   void toggleInvoiceSelection(const PurchaseModel& purchase);
@@ -154,45 +137,40 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
 
  signals:
-  void accountChanged();
-  void busyChanged();
   void cartChanged();
-  void selectionChanged();
-  // A write of this account: what shows stock, money or balances may reload.
-  void storeChanged();
   // The cart was loaded for an edit: the purchase sheet opens over it.
   void editStarted();
   // The supplier was deleted: its screens close.
   void supplierDeleted();
-  void messageShown(const QString& title, const QString& message);
+
+ protected:
+  QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;
+  QCoro::Task<qsizetype> countLiveInvoices(QString personId) override;
+  QList<StatementItemModel> statementItems() const override;
+  QList<StatementReturnModel> statementReturns() const override;
+  bool ownedByInvoice(const VaultTransactionModel& row) const override;
 
  private:
-  using Tone = ControllerMessages::Tone;
-  bool mayBuy();
+  // The purchase's lines, the supplier as stored and the balance before the purchase, read once for a print.
+  struct Printed {
+    QList<PurchaseItemModel> lines;
+    std::optional<PersonModel> supplier;
+    std::optional<double> previousBalance;
+  };
+  std::function<void()> showing(QList<PurchaseModel> purchases, QList<ProductModel> supplierProducts,
+                                QList<ProductModel> allProducts);
   QCoro::Task<> triggerInitialEdit(QString purchaseId);
-  QCoro::Task<> storeBalance(double balance);
-  QCoro::Task<bool> addLedgerRow(QString type, QString titlePrefix, double amount, QString notes, DateTime date);
-  void afterWrite();
-  void calculateTotals();
+  QCoro::Task<bool> addLedgerRow(QString type, QString titlePrefix, double amount, QString notes, DateTime date,
+                                 QString done, QString failure);
+  QCoro::Task<Printed> printed(PurchaseModel purchase);
   void updateSuggestions();
   void setBusy(bool& flag, bool value);
 
-  LocalRepository& m_repository;
-  SettingsService* m_settings;
-  std::function<bool()> m_mayBuy;
-  std::function<bool()> m_mayManageVault;
-  std::function<std::pair<std::optional<QString>, QString>()> m_writer;
   PurchaseDocuments* m_documents;
-  SyncService* m_sync;
   QPointer<PurchasesController> m_purchases;
-  Navigator* m_navigator;
-  ControllerMessages m_messages;
   std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
 
-  PersonModel m_supplier;
   std::optional<QString> m_initialEditPurchaseId;
-  QList<VaultTransactionModel> m_transactions;  // the listed rows: above 0.001 in magnitude
-  QList<VaultTransactionModel> m_ledger;        // every row read, for the statement
   QList<PurchaseModel> m_purchasesList;
   QList<ProductModel> m_supplierProducts;
   QList<ProductModel> m_allProducts;
@@ -200,10 +178,7 @@ class APP_EXPORT SupplierDetailsController : public ScreenController {
   QStringList m_nameSuggestions;
   QStringList m_unitSuggestions;
   QStringList m_categorySuggestions;
-  double m_currentBalance = 0;
   double m_totalPurchases = 0;
-  double m_totalPaid = 0;
-  bool m_isLoading = false;
   bool m_isSaving = false;
   bool m_loaded = false;
 

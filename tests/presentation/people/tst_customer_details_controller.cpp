@@ -1,4 +1,5 @@
 #include <QRandomGenerator>
+#include <QSignalSpy>
 
 #include "await_task.h"
 #include "data/database/sqlite_connection.h"
@@ -183,6 +184,22 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
 
   // Another device took 30 and its row was pulled (the balance on screen still says 140): the payment of 20 stores
   // and prints the store's figures, 110 before and 90 after.
+  // Overlapping loads: a reload that skips the recalculation, started second, answers first; the older load that
+  // answers after it is dropped, so the account is laid out once and nothing is listed twice.
+  void overlappingLoadsShowTheLastStarted() {
+    sell(3, 7);
+    QVERIFY(awaitTask(account().receivePayment(5, "")));
+    QSignalSpy shown(&account(), &CustomerDetailsController::accountChanged);
+    QCoro::Task<> older = account().fetchData(true);
+    QCoro::Task<> newer = account().fetchData(false);
+    awaitTask(std::move(newer));
+    awaitTask(std::move(older));
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(account().transactions().size(), liveRows().size());
+    QCOMPARE(account().sales().size(), 1);
+    QCOMPARE(account().currentBalance(), storedBalance());
+  }
+
   void paymentOverAStaleBalanceTakesTheStoresFigures() {
     sell(20, 0);
     awaitTask(account().fetchData());

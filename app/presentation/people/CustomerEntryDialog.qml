@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// A payment received, a settlement discount or a debt increase of a customer account. It closes only when the write
+// succeeded; its confirm is disabled while the write runs.
+AppDialog {
+    id: root
+
+    property var account: null
+    property string kind: "payment"
+    readonly property color tone: kind === "discount" ? "#EC4899" : kind === "debt" ? "#F97316" : "#10B981"
+
+    dismissible: !(account && account.isWriting)
+
+    LedgerEntryForm { id: form; account: root.account; kind: root.kind }
+
+    Item {
+        width: parent.width
+        height: content.implicitHeight + 48
+
+        ColumnLayout {
+            id: content
+            x: 24
+            y: 24
+            width: parent.width - 48
+            spacing: 14
+
+            RowLayout {
+                spacing: 10
+                Rectangle {
+                    implicitWidth: 40
+                    implicitHeight: 40
+                    radius: 20
+                    color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.15)
+                    MaterialIcon {
+                        anchors.centerIn: parent
+                        icon: root.kind === "discount" ? "\ue892" : root.kind === "debt" ? "\ue5d8" : "\ue227"
+                        size: 22
+                        color: root.tone
+                    }
+                }
+                Label {
+                    objectName: "dialogTitle"
+                    Layout.fillWidth: true
+                    text: root.kind === "discount" ? "إضافة خصم رصيد (تسوية)"
+                          : root.kind === "debt" ? "زيادة مديونية للعميل" : "تسجيل دفعة مقبوضة"
+                    font.bold: true
+                    font.pixelSize: 18
+                    color: AppTheme.text
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                visible: root.kind === "discount"
+                text: "هذا الخصم سيقلل مديونية العميل دون التأثير على الخزينة النقدية (خصم غير نقدي)."
+                wrapMode: Text.Wrap
+                font.pixelSize: 13
+                color: AppTheme.mutedText
+            }
+            FormField {
+                id: amount
+                objectName: "amountField"
+                Layout.fillWidth: true
+                placeholder: root.kind === "discount" ? "قيمة الخصم" : "المبلغ"
+                icon: "\ue227"
+                iconColor: root.tone
+                leftToRight: true
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+            }
+            FormField {
+                id: notes
+                objectName: "notesField"
+                Layout.fillWidth: true
+                placeholder: root.kind === "discount" ? "الملاحظات (اختياري)"
+                             : root.kind === "debt" ? "سبب الزيادة" : "ملاحظات (اختياري)"
+                icon: "\ue873"
+            }
+            ItemDelegate {
+                objectName: "dateRow"
+                Layout.fillWidth: true
+                visible: root.kind !== "discount"
+                onClicked: form.pickDate()
+                contentItem: RowLayout {
+                    spacing: 10
+                    MaterialIcon { icon: "\ue916"; size: 20; color: root.tone }
+                    Label { objectName: "dateText"; text: form.dateText; color: AppTheme.text; LayoutMirroring.enabled: false }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Button {
+                    objectName: "cancelButton"
+                    Layout.fillWidth: true
+                    text: "إلغاء"
+                    flat: true
+                    enabled: !(root.account && root.account.isWriting)
+                    onClicked: root.close(undefined)
+                }
+                BusyButton {
+                    objectName: "confirmButton"
+                    Layout.fillWidth: true
+                    text: root.kind === "discount" ? "تأكيد الخصم" : root.kind === "debt" ? "تأكيد الزيادة" : "تأكيد القبض"
+                    fill: root.tone
+                    busy: root.account !== null && root.account.isWriting
+                    onClicked: form.confirm(amount.text, notes.text)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The account's further actions: the statement, a debt increase and a settlement discount. Each closes the sheet
+// first.
+BottomSheet {
+    id: root
+
+    property var account: null
+    property var page: null
+
+    component Action: ItemDelegate {
+        id: action
+        property string glyph
+        property color tone
+        x: 20
+        width: parent.width - 40
+        height: 60
+        contentItem: RowLayout {
+            spacing: 12
+            Rectangle {
+                implicitWidth: 40
+                implicitHeight: 40
+                radius: 10
+                color: Qt.rgba(action.tone.r, action.tone.g, action.tone.b, 0.15)
+                MaterialIcon { anchors.centerIn: parent; icon: action.glyph; size: 22; color: action.tone }
+            }
+            Label { Layout.fillWidth: true; text: action.text; color: AppTheme.text; font.pixelSize: 15 }
+            MaterialIcon { icon: "\ue5e0"; size: 18; color: AppTheme.mutedText }
+        }
+    }
+
+    Item { width: 1; height: 12 }
+    Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 4; radius: 2; color: AppTheme.border }
+    Label { x: 20; topPadding: 12; bottomPadding: 8; text: "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Action {
+        objectName: "statementAction"
+        text: "كشف حساب العميل"
+        glyph: "\ue873"
+        tone: "#6366F1"
+        onClicked: { root.close(undefined); root.account.printStatement() }
+    }
+    Action {
+        objectName: "debtAction"
+        visible: root.account && root.account.canTrade
+        text: "تسجيل زيادة دين"
+        glyph: "\ue5d8"
+        tone: "#F59E0B"
+        onClicked: { root.close(undefined); root.page.openEntry("debt") }
+    }
+    Action {
+        objectName: "discountAction"
+        visible: root.account && root.account.canTrade
+        text: "إضافة خصم للعميل"
+        glyph: "\ue892"
+        tone: "#EC4899"
+        onClicked: { root.close(undefined); root.page.openEntry("discount") }
+    }
+    Item { width: 1; height: 20 }
+}

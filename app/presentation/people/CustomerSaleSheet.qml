@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// A sale of the customer account: its state, chips and lines, and what its state allows (prints while it is not
+// archived; edit and full return while it is neither returned nor archived).
+BottomSheet {
+    id: root
+
+    property var account: null
+    property int index: -1
+    readonly property var sale: account ? account.saleSheet(index) : ({})
+    readonly property color tone: {
+        switch (sale.tone) {
+        case "red": return "#EF4444"
+        case "orange": return "#F97316"
+        case "purple": return "#8B5CF6"
+        case "grey": return "#9CA3AF"
+        default: return "#10B981"
+        }
+    }
+
+    maxHeightRatio: 0.85
+    Component.onCompleted: if (account) account.readLines(index)
+
+    component Chip: Rectangle {
+        property string label
+        property string value
+        property color tone
+        Layout.fillWidth: true
+        implicitHeight: 54
+        radius: 10
+        color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
+        Column {
+            anchors.centerIn: parent
+            width: parent.width - 12
+            Label { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: parent.parent.label; font.pixelSize: 10; color: AppTheme.mutedText }
+            Label { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: parent.parent.value; font.pixelSize: 12; font.bold: true; color: parent.parent.tone; elide: Text.ElideRight }
+        }
+    }
+
+    Item { width: 1; height: 16 }
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        spacing: 10
+        MaterialIcon { icon: "\ue8b0"; size: 28; color: root.tone }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 0
+            Label { objectName: "saleSheetTitle"; text: root.sale.title || ""; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
+            Label { objectName: "saleState"; text: root.sale.stateLabel || ""; color: root.tone }
+        }
+        ToolButton { text: "\ue5cd"; font.family: AppTheme.iconFont; font.pixelSize: 22; onClicked: root.close(undefined) }
+    }
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        spacing: 8
+        Chip { label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
+        Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: "#8B5CF6" }
+        Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: "#14B8A6" }
+        Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: "#F97316" }
+    }
+    Item { width: 1; height: 10 }
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        spacing: 8
+        Button { objectName: "thermalButton"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "حرارية"; onClicked: root.account.printSale(root.index, true) }
+        Button { objectName: "a4Button"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "A4"; onClicked: root.account.printSale(root.index, false) }
+        Button {
+            objectName: "editSaleButton"
+            visible: root.sale.canEdit === true
+            Layout.fillWidth: true
+            text: "تعديل"
+            Material.foreground: "#F97316"
+            onClicked: root.account.editSale(root.index)
+        }
+        Button {
+            objectName: "returnSaleButton"
+            visible: root.sale.canEdit === true
+            Layout.fillWidth: true
+            text: "إرجاع"
+            Material.foreground: "#EF4444"
+            onClicked: root.account.confirmReturn(root.index)
+        }
+    }
+    Label { x: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
+    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: root.account && root.account.linesLoading; visible: running }
+    Label {
+        objectName: "noLines"
+        x: 20
+        visible: root.account && !root.account.linesLoading && root.account.saleLines.count === 0
+        text: "لا تتوفر تفاصيل لهذه الفاتورة"
+        color: AppTheme.mutedText
+    }
+    Repeater {
+        model: root.account ? root.account.saleLines : null
+        delegate: RowLayout {
+            required property string name
+            required property string detail
+            required property string returnedText
+            required property string amountText
+            objectName: "saleLine"
+            x: 20
+            width: root.sheet.width - 40
+            height: 56
+            spacing: 10
+            MaterialIcon { icon: "\ue1a1"; size: 20; color: AppTheme.mutedText }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Label { text: parent.parent.name; color: AppTheme.text }
+                Label { text: parent.parent.detail; font.pixelSize: 11; color: AppTheme.mutedText }
+            }
+            Label { visible: parent.returnedText.length > 0; text: parent.returnedText; font.pixelSize: 10; color: "#EF4444" }
+            Label { text: parent.amountText; font.bold: true; color: "#10B981" }
+        }
+    }
+    Item { width: 1; height: 20 }
+}

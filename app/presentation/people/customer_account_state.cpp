@@ -1,0 +1,364 @@
+#include "presentation/people/customer_account_state.h"
+
+#include <QJsonObject>
+#include <cmath>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/main_controller.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/people/customer_account_rules.h"
+#include "presentation/people/customer_accounts.h"
+#include "presentation/people/customer_details_controller.h"
+#include "presentation/sales/sales_controller.h"
+#include "services/auth/auth_service.h"
+#include "services/rules/customer_statement.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+
+namespace {
+
+const QString kMasked = QStringLiteral("****");
+constexpr int kPosTab = 1;
+
+QString number(double value) {
+  return SmartFormatter::format(QJsonValue(value));
+}
+
+}  // namespace
+
+CustomerAccountState::CustomerAccountState(QObject* parent)
+    : QObject(parent),
+      m_accounts(ServiceLocator::findIfRegistered<CustomerAccounts>()),
+      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
+      m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
+      m_currency(ServiceLocator::findIfRegistered<CurrencyService>()),
+      m_auth(ServiceLocator::findIfRegistered<AuthService>()),
+      m_ledger({"title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint",
+                "canArchive"}),
+      m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
+      m_saleLines({"name", "detail", "returnedText", "amountText"}) {
+  if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
+  if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);
+  if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &CustomerAccountState::accessChanged);
+}
+
+// The account belongs to the screens that show it: the last one to close ends it.
+CustomerAccountState::~CustomerAccountState() {
+  if (m_accounts && m_controller) m_accounts->close(m_key);
+}
+
+void CustomerAccountState::setCustomer(const QVariantMap& customer) {
+  if (m_controller || !m_accounts) return;
+  m_customer = customer;
+  const PersonModel person = PersonModel::fromMap(QJsonObject::fromVariantMap(customer));
+  m_key = CustomerAccounts::keyOf(person);
+  m_controller = m_accounts->open(person);
+  connect(m_controller, &CustomerDetailsController::accountChanged, this, &CustomerAccountState::show);
+  connect(m_controller, &CustomerDetailsController::busyChanged, this, &CustomerAccountState::loadingChanged);
+  // A deleted customer's screens close: its dialog and the account.
+  connect(m_controller, &CustomerDetailsController::customerDeleted, this, [this] {
+    if (m_navigator) m_navigator->popToRoot();
+  });
+  emit customerChanged();
+  show();
+}
+
+QString CustomerAccountState::name() const {
+  return m_controller ? m_controller->customer().name : QString();
+}
+
+QString CustomerAccountState::phone() const {
+  return m_controller ? m_controller->customer().phone : QString();
+}
+
+QString CustomerAccountState::address() const {
+  return m_controller ? m_controller->customer().address.value_or(QString()) : QString();
+}
+
+bool CustomerAccountState::isPrivate() const {
+  return m_settings && m_settings->isPrivacyModeEnabled();
+}
+
+QString CustomerAccountState::money(double amount) const {
+  if (isPrivate()) return kMasked;
+  const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
+  return symbol.isEmpty() ? number(amount) : number(amount) + u' ' + symbol;
+}
+
+QString CustomerAccountState::balanceText() const {
+  return money(m_controller ? m_controller->currentBalance() : 0);
+}
+
+bool CustomerAccountState::balanceNegative() const {
+  return m_controller && m_controller->currentBalance() < 0;
+}
+
+QString CustomerAccountState::salesText() const {
+  return money(m_controller ? m_controller->totalSales() : 0);
+}
+
+QString CustomerAccountState::paidText() const {
+  return money(m_controller ? m_controller->totalPaid() : 0);
+}
+
+QString CustomerAccountState::cardLabel() const {
+  return CustomerAccountRules::balanceCard(m_controller ? m_controller->currentBalance() : 0).label;
+}
+
+QString CustomerAccountState::cardTone() const {
+  return CustomerAccountRules::balanceCard(m_controller ? m_controller->currentBalance() : 0).tone;
+}
+
+QString CustomerAccountState::cardText() const {
+  return money(std::abs(m_controller ? m_controller->currentBalance() : 0));
+}
+
+bool CustomerAccountState::isLoading() const {
+  return m_controller && m_controller->isLoading();
+}
+
+bool CustomerAccountState::canTrade() const {
+  return m_auth && m_auth->hasPermission(QStringLiteral("sales"));
+}
+
+bool CustomerAccountState::canManageVault() const {
+  return m_auth && m_auth->hasPermission(QStringLiteral("vault"));
+}
+
+void CustomerAccountState::show() {
+  if (!m_controller) return;
+  const QString customerName = m_controller->customer().name;
+  QList<QVariantMap> ledger;
+  for (const VaultTransactionModel& row : m_controller->transactions()) {
+    const CustomerAccountRules::RowLook look = CustomerAccountRules::rowLook(row.type, row.amount);
+    const CustomerAccountRules::RowTitle title = CustomerAccountRules::rowTitle(row, customerName);
+    const bool credit = CustomerAccountRules::isCredit(row.type);
+    const QString amount = isPrivate() ? kMasked : number(std::abs(row.amount));
+    const bool owned = !CustomerStatement::saleOf(row).isEmpty();
+    ledger << QVariantMap{
+        {"title", title.main},
+        {"detail", title.detail},
+        {"amountText", (credit ? QStringLiteral("+ ") : QStringLiteral("- ")) + amount},
+        {"credit", credit},
+        {"tone", look.tone},
+        {"icon", look.icon},
+        {"dateText",
+         SmartFormatter::formatDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
+        {"archived", row.isDeleted},
+        {"canPrint", !row.isDeleted},
+        {"canArchive", !row.isDeleted && !owned && canManageVault()}};
+  }
+  m_ledger.setRows(std::move(ledger));
+  QList<QVariantMap> sales;
+  for (const SaleModel& sale : m_controller->sales()) {
+    const CustomerAccountRules::SaleState state = CustomerAccountRules::saleState(sale);
+    sales << QVariantMap{{"title", (sale.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) +
+                                       (sale.isReturn ? QStringLiteral("مرتجع") : QStringLiteral("فاتورة")) + u' ' +
+                                       sale.displayInvoiceNumber()},
+                         {"dateText", SmartFormatter::formatDate(sale.date)},
+                         {"totalText", money(sale.total)},
+                         {"itemsText", QString::number(sale.itemsCount) + QStringLiteral(" منتجات")},
+                         {"tone", state.tone},
+                         {"archived", sale.isDeleted},
+                         {"returned", sale.isReturn},
+                         {"canDelete", !sale.isDeleted && canTrade()}};
+  }
+  m_sales.setRows(std::move(sales));
+  emit accountChanged();
+}
+
+QCoro::Task<bool> CustomerAccountState::write(QCoro::Task<bool> operation) {
+  if (m_writing) co_return false;
+  QPointer<CustomerAccountState> self(this);
+  m_writing = true;
+  emit writingChanged();
+  const bool written = co_await std::move(operation);
+  if (!self) co_return written;
+  m_writing = false;
+  emit writingChanged();
+  co_return written;
+}
+
+// Ledger rows ----------------------------------------------------------------------------------------------------
+
+void CustomerAccountState::printRow(int index) {
+  if (!m_controller || index < 0 || index >= m_controller->transactions().size()) return;
+  detach(m_controller->printTransaction(m_controller->transactions().at(index)), lcUi(),
+         QStringLiteral("CustomerAccountState printTransaction"));
+}
+
+void CustomerAccountState::archiveRow(int index) {
+  detach(askArchive(index), lcUi(), QStringLiteral("CustomerAccountState archive"));
+}
+
+// The confirmation closes first; the archiving then shows its own result.
+QCoro::Task<> CustomerAccountState::askArchive(int index) {
+  if (!m_controller || !m_navigator || index < 0 || index >= m_controller->transactions().size()) co_return;
+  const VaultTransactionModel row = m_controller->transactions().at(index);
+  QPointer<CustomerAccountState> self(this);
+  const QVariantMap properties{
+      {"title", QStringLiteral("أرشفة المعاملة")},
+      {"message",
+       QStringLiteral("هل أنت متأكد من أرشفة هذه المعاملة؟\nسيتم إهمال المبلغ وإعادة حساب رصيد العميل فوراً.")},
+      {"confirmText", QStringLiteral("تأكيد الأرشفة")},
+      {"destructive", true}};
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_controller || !answer.toBool()) co_return;
+  co_await m_controller->deleteTransaction(row);
+}
+
+// Sales ----------------------------------------------------------------------------------------------------------
+
+QVariantMap CustomerAccountState::saleSheet(int index) {
+  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return {};
+  const SaleModel& sale = m_controller->sales().at(index);
+  const CustomerAccountRules::SaleState state = CustomerAccountRules::saleState(sale);
+  return {{"title", QStringLiteral("فاتورة #") + sale.displayInvoiceNumber()},
+          {"stateLabel", state.label},
+          {"tone", state.tone},
+          {"totalText", money(sale.total)},
+          {"itemsText", QString::number(sale.itemsCount)},
+          {"dateText", m_settings ? m_settings->formatDateOnly(sale.date) : SmartFormatter::formatDate(sale.date)},
+          {"createdBy", sale.createdByName.value_or(QString())},
+          {"canPrint", state.canPrint},
+          {"canEdit", state.canEdit && canTrade()}};
+}
+
+void CustomerAccountState::openSale(int index) {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("CustomerSaleSheet"),
+                                 {{"account", QVariant::fromValue(this)}, {"index", index}});
+}
+
+void CustomerAccountState::readLines(int index) {
+  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
+  const SaleModel& sale = m_controller->sales().at(index);
+  detach(loadLines(sale.id.value_or(QString()), sale.isDeleted), lcUi(), QStringLiteral("CustomerAccountState lines"));
+}
+
+QCoro::Task<> CustomerAccountState::loadLines(QString saleId, bool archived) {
+  QPointer<CustomerAccountState> self(this);
+  m_saleLines.setRows({});
+  m_linesLoading = true;
+  emit linesChanged();
+  const QList<SaleItemModel> lines = co_await m_controller->getInvoiceItems(saleId);
+  if (!self) co_return;
+  QList<QVariantMap> rows;
+  for (const SaleItemModel& line : lines)
+    rows << QVariantMap{
+        {"name", line.productName},
+        {"detail", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity) +
+                       QStringLiteral(" | السعر: ") + money(line.price)},
+        {"returnedText", line.returnedQuantity > 0
+                             ? QStringLiteral("مرتجع: ") + SmartFormatter::formatDecimal(line.returnedQuantity)
+                             : QString()},
+        {"amountText", isPrivate() ? kMasked : number(line.price * line.quantity)},
+        {"archived", archived}};
+  m_saleLines.setRows(std::move(rows));
+  m_linesLoading = false;
+  emit linesChanged();
+}
+
+void CustomerAccountState::printSale(int index, bool thermal) {
+  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
+  const SaleModel sale = m_controller->sales().at(index);
+  if (thermal)
+    detach(m_controller->printThermalInvoice(sale), lcUi(), QStringLiteral("CustomerAccountState thermal"));
+  else
+    detach(m_controller->printInvoice(sale), lcUi(), QStringLiteral("CustomerAccountState invoice"));
+}
+
+// The sale opens at the point of sale for editing, over the root.
+void CustomerAccountState::editSale(int index) {
+  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
+  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  if (!pos) return;
+  const SaleModel sale = m_controller->sales().at(index);
+  if (m_navigator) m_navigator->popToRoot();
+  if (auto* tabs = ServiceLocator::findIfRegistered<MainController>()) tabs->navigateTo(kPosTab);
+  detach(pos->loadSaleForEdit(sale), lcUi(), QStringLiteral("SalesController loadSaleForEdit"));
+}
+
+void CustomerAccountState::confirmReturn(int index) {
+  if (m_navigator)
+    m_navigator->showDialog(
+        QStringLiteral("AccountConfirmDialog"),
+        {{"title", QStringLiteral("تأكيد إرجاع الفاتورة")},
+         {"message", QStringLiteral("هل أنت متأكد من إرجاع هذه الفاتورة بالكامل؟ سيتم خصم قيمتها من رصيد العميل.")},
+         {"confirmText", QStringLiteral("تأكيد الإرجاع")},
+         {"account", QVariant::fromValue(this)},
+         {"action", QStringLiteral("return")},
+         {"index", index}});
+}
+
+// The dialog stays open while the return runs; the controller closes it once the return is written.
+void CustomerAccountState::returnSale(int index) {
+  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
+  if (m_writing) return;
+  detach(write(m_controller->processReturn(m_controller->sales().at(index))), lcUi(),
+         QStringLiteral("CustomerDetailsController processReturn"));
+}
+
+void CustomerAccountState::deleteSale(int index) {
+  detach(askCancel(index), lcUi(), QStringLiteral("CustomerAccountState cancel"));
+}
+
+QCoro::Task<> CustomerAccountState::askCancel(int index) {
+  if (!m_controller || !m_navigator || index < 0 || index >= m_controller->sales().size()) co_return;
+  const SaleModel sale = m_controller->sales().at(index);
+  QPointer<CustomerAccountState> self(this);
+  const QVariantMap properties{
+      {"title", QStringLiteral("إلغاء وأرشفة الفاتورة")},
+      {"message",
+       QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ سيتم عكس كافة تأثيراتها المالية واستعادة المخزون.")},
+      {"confirmText", QStringLiteral("حذف نهائياً")},
+      {"destructive", true}};
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_controller || !answer.toBool()) co_return;
+  co_await m_controller->deleteSale(sale);
+}
+
+// A new sale for this customer: only when the point of sale can be reached.
+void CustomerAccountState::newInvoice() {
+  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  if (!pos || !m_controller) return;
+  pos->setSelectedCustomer(m_controller->customer());
+  if (auto* tabs = ServiceLocator::findIfRegistered<MainController>()) tabs->navigateTo(kPosTab);
+  if (m_navigator) m_navigator->popToRoot();
+}
+
+// The customer -----------------------------------------------------------------------------------------------------
+
+void CustomerAccountState::saveCustomer(const QString& name, const QString& phone, const QString& address) {
+  if (m_controller && !m_writing)
+    detach(write(m_controller->updateCustomer(name, phone, address)), lcUi(),
+           QStringLiteral("CustomerDetailsController updateCustomer"));
+}
+
+void CustomerAccountState::confirmDelete() {
+  if (m_navigator && m_controller)
+    m_navigator->showDialog(QStringLiteral("AccountConfirmDialog"),
+                            {{"title", QStringLiteral("حذف العميل")},
+                             {"message", m_controller->deleteConfirmationText()},
+                             {"confirmText", QStringLiteral("حذف نهائياً")},
+                             {"account", QVariant::fromValue(this)},
+                             {"action", QStringLiteral("deleteCustomer")}});
+}
+
+void CustomerAccountState::deleteCustomer() {
+  if (m_controller && !m_writing)
+    detach(write(m_controller->deleteCustomer()), lcUi(), QStringLiteral("CustomerDetailsController deleteCustomer"));
+}
+
+void CustomerAccountState::printStatement() {
+  if (m_controller)
+    detach(m_controller->printAccountStatement(std::nullopt), lcUi(),
+           QStringLiteral("CustomerDetailsController printAccountStatement"));
+}

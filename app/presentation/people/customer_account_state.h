@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantMap>
+
+#include "app_export.h"
+#include "presentation/inventory/row_list_model.h"
+#include "presentation/people/customer_details_controller.h"
+
+class AuthService;
+class CurrencyService;
+class CustomerAccounts;
+class Navigator;
+class SettingsService;
+
+// The customer account screen as it reads: it opens the customer's account in CustomerAccounts when the customer is
+// given and closes it when the screen ends; the balance and its cards, the ledger and the sales as rows written for
+// their cards (every amount "****" in privacy mode), the rights that show or hide the actions, and the actions
+// themselves (confirmations through the navigator, a sale's sheet, a new sale at the point of sale).
+class APP_EXPORT CustomerAccountState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The customer as its stored map; given once when the screen opens.
+  Q_PROPERTY(QVariantMap customer READ customer WRITE setCustomer NOTIFY customerChanged)
+  Q_PROPERTY(QString name READ name NOTIFY accountChanged)
+  Q_PROPERTY(QString phone READ phone NOTIFY accountChanged)
+  Q_PROPERTY(QString address READ address NOTIFY accountChanged)
+  Q_PROPERTY(QString balanceText READ balanceText NOTIFY accountChanged)
+  Q_PROPERTY(bool balanceNegative READ balanceNegative NOTIFY accountChanged)
+  Q_PROPERTY(QString salesText READ salesText NOTIFY accountChanged)
+  Q_PROPERTY(QString paidText READ paidText NOTIFY accountChanged)
+  Q_PROPERTY(QString cardLabel READ cardLabel NOTIFY accountChanged)
+  Q_PROPERTY(QString cardTone READ cardTone NOTIFY accountChanged)
+  Q_PROPERTY(QString cardText READ cardText NOTIFY accountChanged)
+  Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY accountChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  // A write runs: confirm buttons are disabled and further writes ignored, so two quick taps write once.
+  Q_PROPERTY(bool isWriting READ isWriting NOTIFY writingChanged)
+  Q_PROPERTY(bool canTrade READ canTrade NOTIFY accessChanged)
+  Q_PROPERTY(bool canManageVault READ canManageVault NOTIFY accessChanged)
+  // Rows with "title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint" and
+  // "canArchive".
+  Q_PROPERTY(QAbstractItemModel* ledger READ ledger CONSTANT)
+  // Rows with "title", "dateText", "totalText", "itemsText", "tone", "archived", "returned" and "canDelete".
+  Q_PROPERTY(QAbstractItemModel* sales READ sales CONSTANT)
+  // The open sale sheet's lines: "name", "detail", "returnedText" and "amountText".
+  Q_PROPERTY(QAbstractItemModel* saleLines READ saleLines CONSTANT)
+  Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
+
+ public:
+  explicit CustomerAccountState(QObject* parent = nullptr);
+  ~CustomerAccountState() override;
+
+  QVariantMap customer() const { return m_customer; }
+  void setCustomer(const QVariantMap& customer);
+  QString name() const;
+  QString phone() const;
+  QString address() const;
+  QString balanceText() const;
+  bool balanceNegative() const;
+  QString salesText() const;
+  QString paidText() const;
+  QString cardLabel() const;
+  QString cardTone() const;
+  QString cardText() const;
+  bool isPrivate() const;
+  bool isLoading() const;
+  bool isWriting() const { return m_writing; }
+  bool canTrade() const;
+  bool canManageVault() const;
+  QAbstractItemModel* ledger() { return &m_ledger; }
+  QAbstractItemModel* sales() { return &m_sales; }
+  QAbstractItemModel* saleLines() { return &m_saleLines; }
+  bool linesLoading() const { return m_linesLoading; }
+  CustomerDetailsController* controller() const { return m_controller; }
+
+  // Runs one write of the account unless one runs already; false when it did not run or failed.
+  QCoro::Task<bool> write(QCoro::Task<bool> operation);
+  // An amount as the screen shows it: with the currency symbol, or "****" in privacy mode.
+  QString money(double amount) const;
+
+  // The ledger row's voucher, and its archiving after the confirmation.
+  Q_INVOKABLE void printRow(int index);
+  Q_INVOKABLE void archiveRow(int index);
+  // The sale's sheet: "title", "stateLabel", "tone", "totalText", "itemsText", "dateText", "createdBy", "canPrint"
+  // and "canEdit"; its lines are read into `saleLines` once.
+  Q_INVOKABLE QVariantMap saleSheet(int index);
+  Q_INVOKABLE void openSale(int index);
+  Q_INVOKABLE void readLines(int index);
+  Q_INVOKABLE void printSale(int index, bool thermal);
+  Q_INVOKABLE void editSale(int index);
+  Q_INVOKABLE void confirmReturn(int index);
+  Q_INVOKABLE void returnSale(int index);
+  Q_INVOKABLE void deleteSale(int index);
+  Q_INVOKABLE void newInvoice();
+  Q_INVOKABLE void saveCustomer(const QString& name, const QString& phone, const QString& address);
+  Q_INVOKABLE void confirmDelete();
+  Q_INVOKABLE void deleteCustomer();
+  Q_INVOKABLE void printStatement();
+
+ signals:
+  void customerChanged();
+  void accountChanged();
+  void loadingChanged();
+  void accessChanged();
+  void linesChanged();
+  void writingChanged();
+
+ private:
+  void show();
+  QCoro::Task<> askArchive(int index);
+  QCoro::Task<> askCancel(int index);
+  QCoro::Task<> loadLines(QString saleId, bool archived);
+
+  QVariantMap m_customer;
+  QString m_key;
+  QPointer<CustomerAccounts> m_accounts;
+  QPointer<CustomerDetailsController> m_controller;
+  QPointer<Navigator> m_navigator;
+  QPointer<SettingsService> m_settings;
+  QPointer<CurrencyService> m_currency;
+  QPointer<AuthService> m_auth;
+  RowListModel m_ledger;
+  RowListModel m_sales;
+  RowListModel m_saleLines;
+  bool m_linesLoading = false;
+  bool m_writing = false;
+};

@@ -1,0 +1,262 @@
+#include "presentation/people/person_account_controller.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+#include <cmath>
+#include <tuple>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/utils/money.h"
+#include "presentation/frame/navigator.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/person_deletion.h"
+#include "services/rules/vault_ledger.h"
+#include "services/settings/settings_service.h"
+#include "services/sync/sync_service.h"
+
+namespace {
+
+const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
+const QString kSuccess = QStringLiteral("نجاح");
+const QString kVault = QStringLiteral("vault");
+const QString kDefaultWriter = QStringLiteral("المدير");
+// Ledger rows this small are not listed; balances closer than this are equal.
+constexpr double kAmountTolerance = 0.001;
+
+}  // namespace
+
+PersonAccountController::PersonAccountController(AccountServices services, PersonModel person, Kind kind,
+                                                 QObject* parent)
+    : ScreenController(services.sync, services.realtime, parent),
+      m_repository(services.repository),
+      m_settings(services.settings),
+      m_navigator(services.navigator),
+      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
+                 services.navigator),
+      m_person(std::move(person)),
+      m_may(std::move(services.may)),
+      m_writer(std::move(services.writer)),
+      m_sync(services.sync),
+      m_refreshOthers(std::move(services.refreshOthers)),
+      m_kind(std::move(kind)) {
+  reloadOn(m_kind.tables, [this] { detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData")); });
+}
+
+PersonAccountController::~PersonAccountController() = default;
+
+void PersonAccountController::onInit() {
+  detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData"));
+  if (m_settings)
+    connect(m_settings, &SettingsService::showDeletedTransactionsChanged, this,
+            [this] { detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData")); });
+}
+
+// Loading ------------------------------------------------------------------------------------------------------
+
+QCoro::Task<> PersonAccountController::fetchData(bool recalculateBalance) {
+  if (!m_person.id) co_return;
+  const QString id = *m_person.id;
+  QPointer<PersonAccountController> self(this);
+  const int ticket = m_loads.begin();
+  const bool showsLoading = m_ledger.isEmpty();
+  if (showsLoading) setLoading(true);
+  const auto done = qScopeGuard([self, showsLoading] {
+    if (self && showsLoading) self->setLoading(false);
+  });
+  try {
+    if (recalculateBalance) co_await m_repository.recalculatePersonBalance(id);
+    if (!self) co_return;
+    const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
+    QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(id, includeDeleted);
+    if (!self) co_return;
+    const std::function<void()> showInvoices = co_await readInvoices(id, includeDeleted);
+    if (!self) co_return;
+    const std::optional<PersonModel> person = co_await m_repository.getPerson(id);
+    if (!self || !m_loads.accept(ticket)) co_return;
+    m_ledger = rows;
+    rows.removeIf([](const VaultTransactionModel& row) { return std::abs(row.amount) <= kAmountTolerance; });
+    m_transactions = std::move(rows);
+    if (person) {
+      m_person.balance = person->balance;
+      m_person.openingBalance = person->openingBalance;
+    }
+    showInvoices();
+    calculateTotalPaid();
+    emit accountChanged();
+  } catch (const std::exception& error) {
+    if (self) showFailure(QStringLiteral("fetchData"), QStringLiteral("حدث خطأ أثناء جلب البيانات: "), error);
+  }
+}
+
+// Every row read counts, the hidden small ones too, as in the balance; a customer's money in is positive, a
+// supplier's money out negative.
+void PersonAccountController::calculateTotalPaid() {
+  const double sign = m_kind.isCustomer ? 1 : -1;
+  m_totalPaid = 0;
+  for (const VaultTransactionModel& row : m_ledger)
+    if (!row.isDeleted && row.type != VaultLedger::kDebtIncrease && row.type != VaultLedger::kDebtDecrease)
+      m_totalPaid += sign * row.amount;
+}
+
+// Ledger -------------------------------------------------------------------------------------------------------
+
+bool PersonAccountController::allowed(const QString& permission) {
+  if (m_may && m_may(permission)) return true;
+  m_messages.show(kAlert, permission == kVault ? m_kind.vaultRefusal : m_kind.tradeRefusal, Tone::Error);
+  return false;
+}
+
+std::optional<double> PersonAccountController::checkedAmount(double amount) {
+  const Money::ParseResult checked = Money::check(amount, true);
+  if (!checked.ok()) m_messages.show(kAlert, checked.message(), Tone::Warning);
+  return checked.value;
+}
+
+QCoro::Task<VaultTransactionModel> PersonAccountController::writeLedgerRow(QString type, QString title, double amount,
+                                                                           DateTime date) {
+  QPointer<PersonAccountController> self(this);
+  VaultTransactionModel row;
+  row.type = type;
+  row.title = title;
+  row.amount = amount;
+  row.date = date;
+  row.personId = m_person.id;
+  std::tie(row.createdBy, row.createdByName) = currentWriter();
+  const VaultTransactionModel stored = co_await m_repository.addLedgerRow(row);
+  if (!self) co_return stored;
+  m_person.balance = stored.balanceAfter.value_or(m_person.balance);
+  emit accountChanged();
+  co_await afterWrite();
+  co_return stored;
+}
+
+QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionModel row) {
+  if (!row.id || !m_person.id) co_return false;
+  if (ownedByInvoice(row)) {
+    m_messages.show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
+    co_return false;
+  }
+  if (!allowed(kVault)) co_return false;
+  QPointer<PersonAccountController> self(this);
+  try {
+    co_await m_repository.deleteTransaction(*row.id);
+    if (!self) co_return true;
+    co_await afterWrite();
+    if (self) m_messages.show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    if (self) showFailure(QStringLiteral("deleteTransaction"), QStringLiteral("فشل في أرشفة المعاملة: "), error);
+  }
+  co_return false;
+}
+
+QCoro::Task<> PersonAccountController::afterWrite() {
+  QPointer<PersonAccountController> self(this);
+  co_await fetchData();
+  if (self) tellOthers();
+}
+
+void PersonAccountController::tellOthers() {
+  emit storeChanged();
+  if (m_refreshOthers) m_refreshOthers();
+  if (m_sync) detach(m_sync->syncNow(false, false), lcUi(), m_kind.component + QStringLiteral(" push"));
+}
+
+// The person ---------------------------------------------------------------------------------------------------
+
+QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString phone, QString address) {
+  if (!mayTrade()) co_return false;
+  if (name.trimmed().isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
+    co_return false;
+  }
+  QPointer<PersonAccountController> self(this);
+  PersonModel edited = m_person;
+  edited.name = name.trimmed();
+  edited.phone = phone.trimmed();
+  edited.address = address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address.trimmed());
+  try {
+    co_await m_repository.updatePerson(edited);
+    if (!self) co_return true;
+    m_person.name = edited.name;
+    m_person.phone = edited.phone;
+    m_person.address = edited.address;
+    emit accountChanged();
+    if (m_navigator) m_navigator->closeTopRoute();
+    tellOthers();
+    m_messages.show(kSuccess, m_kind.updated, Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    if (self)
+      showFailure(
+          QStringLiteral("updatePerson"),
+          m_kind.isCustomer ? QStringLiteral("فشل تحديث بيانات العميل: ") : QStringLiteral("فشل تحديث بيانات المورد: "),
+          error);
+  }
+  co_return false;
+}
+
+QString PersonAccountController::deleteConfirmationText() const {
+  return PersonDeletion::confirmation(m_kind.isCustomer, m_person.name);
+}
+
+QCoro::Task<bool> PersonAccountController::deletePerson() {
+  if (!m_person.id || !allowed(kVault)) co_return false;
+  const QString id = *m_person.id;
+  QPointer<PersonAccountController> self(this);
+  try {
+    const double balance = co_await m_repository.recalculatePersonBalance(id);
+    if (!self) co_return false;
+    const qsizetype live = co_await countLiveInvoices(id);
+    if (!self) co_return false;
+    m_person.balance = balance;
+    emit accountChanged();
+    if (const std::optional<QString> refused = PersonDeletion::refusal(m_kind.isCustomer, balance, live)) {
+      m_messages.show(kAlert, *refused, Tone::Warning);
+      co_return false;
+    }
+    co_await m_repository.deletePerson(id);
+    if (!self) co_return true;
+    tellOthers();
+    m_messages.show(kSuccess, m_kind.deleted, Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    if (self)
+      showFailure(QStringLiteral("deletePerson"),
+                  m_kind.isCustomer ? QStringLiteral("فشل حذف العميل: ") : QStringLiteral("فشل حذف المورد: "), error);
+  }
+  co_return false;
+}
+
+// Statements and printing ----------------------------------------------------------------------------------------
+
+AccountStatement PersonAccountController::statement(const std::optional<Period>& period) const {
+  return AccountStatements::build(m_person.openingBalance, statementItems(), statementReturns(), period);
+}
+
+double PersonAccountController::calculateBalanceBefore(const DateTime& moment) const {
+  return AccountStatements::balanceBefore(m_person.openingBalance, statementItems(), moment);
+}
+
+std::pair<std::optional<QString>, QString> PersonAccountController::currentWriter() const {
+  auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
+  return {userId, userName.isEmpty() ? kDefaultWriter : userName};
+}
+
+QCoro::Task<std::optional<PersonModel>> PersonAccountController::storedPerson() {
+  const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_person.id.value_or(QString()));
+  co_return stored ? stored : std::optional<PersonModel>(m_person);
+}
+
+void PersonAccountController::showFailure(const QString& what, const QString& message, const std::exception& error) {
+  qCWarning(lcUi).noquote() << "[" + m_kind.component + "]" << what << "failed:" << ControllerFailures::text(error);
+  m_messages.show(kError, message + ControllerFailures::text(error), Tone::Error);
+}
+
+void PersonAccountController::setLoading(bool loading) {
+  if (m_isLoading == loading) return;
+  m_isLoading = loading;
+  emit busyChanged();
+}

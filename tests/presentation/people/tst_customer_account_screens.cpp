@@ -1,0 +1,537 @@
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "core/service_locator.h"
+#include "data/database/sqlite_connection.h"
+#include "platform/key_value_store.h"
+#include "presentation/frame/main_controller.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/view_files.h"
+#include "presentation/people/customer_account_rules.h"
+#include "presentation/people/customer_accounts.h"
+#include "presentation/people/customer_details_controller.h"
+#include "presentation/people/customer_documents.h"
+#include "presentation/people/ledger_entry_form.h"
+#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/sales_controller.h"
+#include "repository_fixture.h"
+#include "root_window_fixture.h"
+#include "screen_driver.h"
+#include "services/remote/shared_settings_service.h"
+#include "services/settings/currency_service.h"
+#include "services/settings/settings_service.h"
+#include "store_generator.h"
+#include "test_account.h"
+
+namespace {
+
+// What the account hands over to be printed, in place of the printer.
+struct RecordedDocuments : CustomerDocuments, SaleDocuments {
+  int vouchers = 0;
+  QCoro::Task<> showStatement(PersonModel, std::optional<Period>, AccountStatement) override { co_return; }
+  QCoro::Task<> showSelectedInvoices(PersonModel, QList<InvoiceWithLines>) override { co_return; }
+  QCoro::Task<> printVoucher(QString, std::optional<double>, VaultTransactionModel) override {
+    ++vouchers;
+    co_return;
+  }
+  QCoro::Task<> showInvoice(std::optional<PersonModel>, QList<SaleItemModel>, SaleModel,
+                            std::optional<double>) override {
+    co_return;
+  }
+  QCoro::Task<> printReceipt(std::optional<PersonModel>, QList<SaleItemModel>, std::optional<double>,
+                             SaleModel) override {
+    co_return;
+  }
+};
+
+QJsonObject customer(const QString& id, const QString& name, double openingBalance) {
+  return {{"id", id}, {"name", name}, {"type", "customer"}, {"opening_balance", openingBalance}, {"balance", 0}};
+}
+
+QJsonObject ledgerRow(const QString& id, const QString& type, double amount, const QString& title,
+                      bool archived = false, const QString& invoice = {}) {
+  QJsonObject row{{"id", id},
+                  {"type", type},
+                  {"amount", amount},
+                  {"title", title},
+                  {"person_id", "rows"},
+                  {"date", "2026-11-02T10:00:00"},
+                  {"is_deleted", archived}};
+  if (!invoice.isEmpty()) row.insert("invoice_id", invoice);
+  return row;
+}
+
+QJsonObject sale(const QString& id, int serial, bool returned, bool archived, const QString& payment = "cash") {
+  SaleModel made;
+  made.id = id;
+  made.serialNumber = serial;
+  made.customerId = QStringLiteral("rows");
+  made.date = DateTime::fromQDateTime(QDateTime(QDate(2026, 11, 1), QTime(9, 0)));
+  made.total = 40;
+  made.amountPaid = payment == u"cash" ? 40 : 0;
+  made.paymentType = payment;
+  made.itemsCount = 2;
+  made.isReturn = returned;
+  made.isDeleted = archived;
+  return made.toMap();
+}
+
+const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+Window {
+    width: 1280
+    height: 860
+    visible: true
+    color: AppTheme.background
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    property alias homeSource: frame.homeSource
+    function setDark(dark) { AppTheme.dark = dark }
+    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
+}
+)";
+
+}  // namespace
+
+// The customer account screen on a generated shop with the real controllers, opened through the navigator: the
+// balance card's thresholds, the ledger's signs and archived rows, the sale sheet's actions by state, the payment
+// dialog's amounts and dates, one write for two quick taps, a failed return that keeps its dialog, a new sale at the
+// point of sale, privacy, rights, and pictures of a long ledger in both looks.
+class CustomerAccountScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+  Q_OBJECT
+
+  QTemporaryDir m_folder;
+  std::unique_ptr<KeyValueStore> m_preferences;
+  std::unique_ptr<TestAccount> m_account;
+  std::unique_ptr<SharedSettingsService> m_shared;
+  std::unique_ptr<SettingsService> m_settings;
+  std::unique_ptr<CurrencyService> m_currency;
+  RecordedDocuments m_documents;
+  Navigator* m_navigator = nullptr;
+  MainController* m_tabs = nullptr;
+  SalesController* m_sales = nullptr;
+  CustomerAccounts* m_accounts = nullptr;
+  QQmlApplicationEngine m_engine;
+  QQuickWindow* m_window = nullptr;
+  QStringList m_warnings;
+  QString m_longLedger;
+
+  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
+  void open(const QString& id) {
+    m_navigator->pushScreen(QStringLiteral("CustomerDetailsView"),
+                            {{"customer", cached("persons", id)->toVariantMap()}});
+    QTRY_VERIFY(named("accountTabs"));
+    QTRY_VERIFY(m_accounts->find(id) && !m_accounts->find(id)->isLoading());
+  }
+  CustomerDetailsController& controller(const QString& id) { return *m_accounts->find(id); }
+  QList<VaultTransactionModel> rowsOf(const QString& id) {
+    QList<VaultTransactionModel> rows;
+    for (const QJsonObject& row : cachedTable("vault_transactions"))
+      if (row.value("person_id").toString() == id && !row.value("is_deleted").toBool())
+        rows << VaultTransactionModel::fromMap(row);
+    return rows;
+  }
+  QStringList texts(const QString& name) {
+    QStringList found;
+    for (QQuickItem* item : allNamed(name)) found << item->property("text").toString();
+    return found;
+  }
+  // Opens the sale card of that title once the list shows it (its own click handler: a click may land while the
+  // list still lays out).
+  void openSaleCard(const QString& title) {
+    QQuickItem* found = nullptr;
+    const auto find = [this, &title, &found] {
+      for (QQuickItem* card : allNamed("saleCard"))
+        if (card->property("title").toString() == title) found = card;
+      return found != nullptr;
+    };
+    QTRY_VERIFY(find());
+    QVERIFY(QMetaObject::invokeMethod(found, "clicked"));
+    waitForSheet();
+  }
+  void showLedger() { named("accountTabs")->setProperty("currentIndex", 0); }
+  void showSales() { named("accountTabs")->setProperty("currentIndex", 1); }
+  void openPayment() {
+    click(named("payButton"));
+    QTRY_VERIFY(named("amountField", topRoute()));
+  }
+  void grant(const QJsonObject& permissions) {
+    m_account->setProfile({{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", permissions}});
+  }
+
+ private slots:
+  void initTestCase() {
+    if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "Africa/Cairo");
+    RootWindowFixture::keepGlDriverLoaded();
+    prepareAppearance();
+    QDir().mkpath(QStringLiteral("screenshots"));
+    setUpRepository();
+    resetRepository();
+    const GeneratedStore shop = generateStore(
+        *db,
+        StoreSize{
+            .products = 40, .customers = 3, .suppliers = 1, .sales = 90, .purchases = 2, .expenses = 2, .months = 3});
+    m_longLedger = shop.customerIds.first();
+    seed("persons", {customer("settled", "Settled", 0.0005), customer("credit", "Credit", -50),
+                     customer("owing", "Owing", 0.002), customer("rows", "Rows", 0), customer("pay", "Payer", 100)});
+    seed("vault_transactions",
+         {ledgerRow("r1", "sale_return", -30, "مرتجع مبيعات فاتورة 17", false, "returned"),
+          ledgerRow("r2", "payment", 30, "قبض من العميل: Rows"), ledgerRow("r3", "debt_decrease", 12, "تسوية"),
+          ledgerRow("r4", "payment", 8, "قبض من العميل: Rows - نقداً", true)});
+    seed("sales", {sale("live", 501, false, false, "credit"), sale("returned", 502, true, false),
+                   sale("archived", 503, false, true)});
+    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
+    m_account = std::make_unique<TestAccount>(m_preferences.get());
+    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
+    m_shared =
+        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
+    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
+    awaitTask(m_settings->init());
+    m_currency = std::make_unique<CurrencyService>(*m_preferences);
+    m_navigator = ServiceLocator::put(new Navigator(this));
+    m_tabs = ServiceLocator::put(new MainController(this));
+    ServiceLocator::put(repo.get());
+    ServiceLocator::put(&m_account->auth);
+    ServiceLocator::put(m_settings.get());
+    ServiceLocator::put(m_currency.get());
+    m_sales = ServiceLocator::put(new SalesController(
+        SalesServices{.repository = *repo,
+                      .settings = m_settings.get(),
+                      .maySell = [this] { return m_account->auth.hasPermission(QStringLiteral("sales")); },
+                      .currency = m_currency.get(),
+                      .documents = &m_documents,
+                      .navigator = m_navigator,
+                      .tabs = m_tabs},
+        this));
+    m_accounts = ServiceLocator::put(new CustomerAccounts(
+        [this](PersonModel person) {
+          return new CustomerDetailsController(
+              CustomerServices{.repository = *repo,
+                               .settings = m_settings.get(),
+                               .may = [this](const QString& right) { return m_account->auth.hasPermission(right); },
+                               .writer = [] { return std::pair(std::optional<QString>("me"), QStringLiteral("Mona")); },
+                               .invoices = &m_documents,
+                               .documents = &m_documents,
+                               .navigator = m_navigator},
+              std::move(person));
+        },
+        this));
+
+    prepareEngine(m_engine);
+    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
+      for (const QQmlError& error : errors) m_warnings << error.toString();
+    });
+    QQmlComponent host(&m_engine);
+    host.setData(kHost, QUrl(QStringLiteral("qrc:/customer_account_host.qml")));
+    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("ScreenPlaceholder")}});
+    QVERIFY2(window, qPrintable(host.errorString()));
+    m_window = qobject_cast<QQuickWindow*>(window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    drive(m_window, m_navigator);
+  }
+
+  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+
+  void cleanup() {
+    m_navigator->popToRoot();
+    m_navigator->closeAllSnackbars();
+    m_settings->togglePrivacyMode(false);
+    m_settings->toggleShowDeletedTransactions(false);
+    m_account->setProfile({{"id", "me"}});
+    setDark(false);
+    QTRY_COMPARE(m_navigator->depth(), 0);
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+  }
+
+  void cleanupTestCase() {
+    delete m_window;
+    m_window = nullptr;
+  }
+
+  // The third card by the balance's thresholds; the figure above it keeps the balance's own colour.
+  void balanceCard_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("negative");
+    QTest::newRow("0.0005 is settled") << "settled"
+                                       << "الرصيد"
+                                       << "0" << false;
+    QTest::newRow("0.002 is owed") << "owing"
+                                   << "عليه (متبقي)"
+                                   << "0" << false;
+    QTest::newRow("-50 is credit") << "credit"
+                                   << "له (رصيد دائن)"
+                                   << "50" << true;
+  }
+  void balanceCard() {
+    QFETCH(QString, id);
+    QFETCH(QString, label);
+    QFETCH(QString, value);
+    QFETCH(bool, negative);
+    open(id);
+    QQuickItem* card = named("balanceCard");
+    QCOMPARE(card->property("label").toString(), label);
+    QVERIFY(card->property("value").toString().startsWith(value));
+    QCOMPARE(named("balanceText")->property("color").value<QColor>() == QColor("#EF4444"), negative);
+  }
+
+  // Signs follow the type alone; a refund titled after its sale reads as a refund; an archived row has no buttons.
+  void ledgerRows() {
+    m_settings->toggleShowDeletedTransactions(true);
+    open("rows");
+    showLedger();
+    QTRY_COMPARE(allNamed("ledgerRow").size(), 4);
+    const QStringList amounts = texts("rowAmount");
+    QVERIFY(amounts.contains("- 30"));
+    QVERIFY(amounts.contains("+ 30"));
+    QVERIFY(amounts.contains("+ 12"));
+    const QStringList titles = texts("rowTitle");
+    QVERIFY(titles.contains("مرتجع مبيعات"));
+    QVERIFY(titles.contains("سداد نقدى (ملغاة)"));
+    for (QQuickItem* row : allNamed("ledgerRow")) {
+      const bool archived = row->property("archived").toBool();
+      QCOMPARE(named("printRow", row) != nullptr, !archived);
+      // The refund row is owned by its sale: never archived from here.
+      const bool owned = row->property("title").toString() == u"مرتجع مبيعات";
+      QCOMPARE(named("archiveRow", row) != nullptr, !archived && !owned);
+    }
+  }
+
+  void titleRule_data() {
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("main");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("payment with notes") << "payment"
+                                        << "قبض من العميل: Rows - نقداً"
+                                        << "سداد نقدى"
+                                        << "نقداً";
+    QTest::newRow("payment without notes") << "payment"
+                                           << "قبض من العميل: Rows"
+                                           << "سداد نقدى"
+                                           << "";
+    QTest::newRow("discount") << "discount"
+                              << "خصم مسموح به (تسوية): Rows"
+                              << "خصم مسموح به (تسوية)"
+                              << "";
+    QTest::newRow("a sale") << "sale"
+                            << "فاتورة مبيعات 12"
+                            << "فاتورة مبيعات"
+                            << "";
+    QTest::newRow("a refund names its sale") << "sale_return"
+                                             << "مرتجع مبيعات فاتورة 9"
+                                             << "مرتجع مبيعات"
+                                             << "";
+    QTest::newRow("a refund titled as a sale") << "sale_return"
+                                               << "استرجاع مبيعات 9"
+                                               << "مرتجع مبيعات"
+                                               << "";
+    QTest::newRow("a number after #") << "other"
+                                      << "تسوية #44"
+                                      << "تسوية"
+                                      << "#44";
+  }
+  void titleRule() {
+    QFETCH(QString, type);
+    QFETCH(QString, title);
+    QFETCH(QString, main);
+    QFETCH(QString, detail);
+    VaultTransactionModel row;
+    row.type = type;
+    row.title = title;
+    const CustomerAccountRules::RowTitle read = CustomerAccountRules::rowTitle(row, QStringLiteral("Rows"));
+    QCOMPARE(read.main, main);
+    QCOMPARE(read.detail, detail);
+  }
+
+  // The sheet offers prints while a sale is not archived, edit and return while it is neither returned nor archived.
+  void saleSheetActions_data() {
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("prints");
+    QTest::addColumn<bool>("edits");
+    QTest::newRow("live credit") << "فاتورة 501"
+                                 << "آجل" << true << true;
+    QTest::newRow("returned") << "مرتجع 502"
+                              << "مرتجع" << true << false;
+    QTest::newRow("archived") << "[ملغاة] فاتورة 503"
+                              << "ملغاة" << false << false;
+  }
+  void saleSheetActions() {
+    QFETCH(QString, title);
+    QFETCH(QString, state);
+    QFETCH(bool, prints);
+    QFETCH(bool, edits);
+    m_settings->toggleShowDeletedTransactions(true);
+    open("rows");
+    showSales();
+    QTRY_COMPARE(allNamed("saleCard").size(), 3);
+    for (QQuickItem* card : allNamed("saleCard"))
+      if (card->property("title").toString() == title)
+        QCOMPARE(named("deleteSale", card) != nullptr, !card->property("archived").toBool());
+    openSaleCard(title);
+    QCOMPARE(named("saleState", topRoute())->property("text").toString(), state);
+    QCOMPARE(named("a4Button", topRoute()) != nullptr, prints);
+    QCOMPARE(named("thermalButton", topRoute()) != nullptr, prints);
+    QCOMPARE(named("editSaleButton", topRoute()) != nullptr, edits);
+    QCOMPARE(named("returnSaleButton", topRoute()) != nullptr, edits);
+  }
+
+  // " 25 " is read as 25; blank and 0 are refused and keep the dialog; a picked day is stored at its midnight; two
+  // quick taps on confirm write one row.
+  void paymentDialog() {
+    open("pay");
+    const qsizetype before = rowsOf("pay").size();
+    for (const QString& refused : {QString(), QStringLiteral("0")}) {
+      openPayment();
+      type(named("amountField", topRoute()), refused);
+      click(named("confirmButton", topRoute()));
+      QTRY_VERIFY(m_navigator->hasSnackbar());
+      QVERIFY(named("amountField", topRoute()));
+      m_navigator->closeAllSnackbars();
+      m_navigator->closeTopRoute();
+      QTRY_COMPARE(m_navigator->depth(), 1);
+    }
+    QCOMPARE(rowsOf("pay").size(), before);
+
+    openPayment();
+    click(named("dateRow", topRoute()));
+    QTRY_VERIFY(named("dialogCard", topRoute()) && !named("amountField", topRoute()));
+    m_navigator->closeTopRoute(QStringLiteral("2026-03-08"));
+    QTRY_COMPARE(named("dateText", topRoute())->property("text").toString(), QStringLiteral("2026-03-08"));
+    type(named("amountField", topRoute()), QStringLiteral(" 25 "));
+    QQuickItem* confirm = named("confirmButton", topRoute());
+    click(confirm);
+    click(confirm);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    const QList<VaultTransactionModel> rows = rowsOf("pay");
+    QCOMPARE(rows.size(), before + 1);
+    const VaultTransactionModel& written = rows.last();
+    QCOMPARE(written.amount, 25.0);
+    QCOMPARE(written.date.toQDateTime(), QDateTime(QDate(2026, 3, 8), QTime(0, 0)));
+    QCOMPARE(controller("pay").currentBalance(), 75.0);
+  }
+
+  // The discount's and the debt increase's checks, in the dialog's order.
+  void entryRefusals_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("discount abc") << "discount"
+                                  << "abc"
+                                  << ""
+                                  << "يرجى إدخال قيمة صحيحة للخصم";
+    QTest::newRow("discount -5") << "discount"
+                                 << "-5"
+                                 << ""
+                                 << "يرجى إدخال قيمة صحيحة للخصم";
+    QTest::newRow("debt blank reason") << "debt"
+                                       << "50"
+                                       << "   "
+                                       << "يرجى كتابة سبب زيادة المديونية";
+    QTest::newRow("debt amount first") << "debt"
+                                       << "x"
+                                       << ""
+                                       << "يرجى إدخال مبلغ صحيح";
+    QTest::newRow("payment 1,000") << "payment"
+                                   << "1,000"
+                                   << ""
+                                   << "";
+  }
+  void entryRefusals() {
+    QFETCH(QString, kind);
+    QFETCH(QString, amount);
+    QFETCH(QString, notes);
+    QFETCH(QString, message);
+    LedgerEntryForm form;
+    form.setKind(kind);
+    const auto refused = form.refusal(amount, notes);
+    QVERIFY(refused);
+    if (!message.isEmpty()) QCOMPARE(refused->second, message);
+  }
+
+  // A return the store refuses (the sale was returned meanwhile) shows why and keeps its confirmation open.
+  void failedReturnKeepsItsDialog() {
+    seed("sales", {sale("stale", 601, false, false)});
+    open("rows");
+    awaitTask(repo->returnSale(QStringLiteral("stale")));
+    showSales();
+    openSaleCard(QStringLiteral("فاتورة 601"));
+    click(named("returnSaleButton", topRoute()));
+    QTRY_VERIFY(named("dialogMessage", topRoute()));
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QVERIFY(named("dialogMessage", topRoute()));
+  }
+
+  // "فاتورة جديدة" chooses the customer at the point of sale and brings it forward over the root.
+  void newInvoiceOpensThePointOfSale() {
+    open("pay");
+    click(named("newInvoiceButton"));
+    QTRY_COMPARE(m_navigator->depth(), 0);
+    QVERIFY(m_sales->selectedCustomer());
+    QCOMPARE(m_sales->selectedCustomer()->id, QStringLiteral("pay"));
+    QCOMPARE(m_tabs->currentIndex(), 1);
+  }
+
+  // Privacy masks every amount; a staff member without the rights sees no writing action.
+  void privacyAndRights() {
+    m_settings->togglePrivacyMode(true);
+    open("rows");
+    QCOMPARE(named("balanceText")->property("text").toString(), QStringLiteral("****"));
+    for (const QString& card : {"salesCard", "paidCard", "balanceCard"})
+      QCOMPARE(named(card)->property("value").toString(), QStringLiteral("****"));
+    QVERIFY(named("privacyNote"));
+    showLedger();
+    for (const QString& amount : texts("rowAmount")) QVERIFY(amount.endsWith(QStringLiteral("****")));
+    m_navigator->popToRoot();
+    grant({{"sales", false}, {"vault", false}});
+    open("rows");
+    QVERIFY(!named("payButton")->isEnabled());
+    QVERIFY(!named("editCustomer"));
+    QVERIFY(!named("deleteCustomer"));
+    QVERIFY(!named("archiveRow"));
+  }
+
+  void pictures_data() {
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+  }
+  void pictures() {
+    QFETCH(bool, dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    setDark(dark);
+    open(m_longLedger);
+    showLedger();
+    QTRY_VERIFY(allNamed("ledgerRow").size() > 5);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("customer_account_ledger_" + look);
+    showSales();
+    QTRY_VERIFY(allNamed("saleCard").size() > 3);
+    picture("customer_account_sales_" + look);
+    openSaleCard(allNamed("saleCard").first()->property("title").toString());
+    QTRY_VERIFY(!allNamed("saleLine").isEmpty() || named("noLines"));
+    picture("customer_account_sale_sheet_" + look);
+    m_navigator->closeTopRoute();
+    openPayment();
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
+    picture("customer_account_payment_" + look);
+  }
+};
+
+QTEST_MAIN(CustomerAccountScreensTest)
+#include "tst_customer_account_screens.moc"
