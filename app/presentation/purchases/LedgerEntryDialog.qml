@@ -3,12 +3,12 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A payment to the supplier or an earned discount (LedgerEntryForm): the amount, the notes and, for a payment, its
+// A payment to the supplier or an earned discount (SupplierEntryForm): the amount, the notes and, for a payment, its
 // date. It closes once the row is written; its button waits meanwhile.
 AppDialog {
     id: root
 
-    required property LedgerEntryForm form
+    required property SupplierEntryForm form
     readonly property color tone: form.isPayment ? "#F97316" : "#EC4899"
 
     preferredWidth: 440

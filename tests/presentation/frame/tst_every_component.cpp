@@ -9,10 +9,10 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
-#include "presentation/purchases/ledger_entry_form.h"
 #include "presentation/purchases/purchase_sheet_state.h"
 #include "presentation/purchases/purchases_view_state.h"
 #include "presentation/purchases/supplier_account_state.h"
+#include "presentation/purchases/supplier_entry_form.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/settings/backup_settings_state.h"
 #include "presentation/settings/display_preferences_state.h"
@@ -147,8 +147,8 @@ class EveryComponentTest : public QObject {
     if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
       return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
     if (name == "LedgerEntryDialog")
-      return {
-          {"form", QVariant::fromValue(new LedgerEntryForm(LedgerEntryForm::Kind::Payment, nullptr, nullptr, owner))}};
+      return {{"form",
+               QVariant::fromValue(new SupplierEntryForm(SupplierEntryForm::Kind::Payment, nullptr, nullptr, owner))}};
     if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
     if (name == "YearStepper" || name == "MonthGridChoice")
       return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};

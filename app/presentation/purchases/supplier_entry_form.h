@@ -16,7 +16,7 @@ class SupplierDetailsController;
 // (blanks around it ignored; "1,000", letters or 0 refused with the dialog's message), the notes and, for a payment,
 // its date. The dialog closes only once the controller has written the row; its button waits while it writes, and a
 // failure keeps what was typed.
-class APP_EXPORT LedgerEntryForm : public QObject {
+class APP_EXPORT SupplierEntryForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("opened by the supplier account")
@@ -28,7 +28,7 @@ class APP_EXPORT LedgerEntryForm : public QObject {
 
  public:
   enum class Kind { Payment, Discount };
-  LedgerEntryForm(Kind kind, SupplierDetailsController* account, Navigator* navigator, QObject* parent = nullptr);
+  SupplierEntryForm(Kind kind, SupplierDetailsController* account, Navigator* navigator, QObject* parent = nullptr);
 
   bool isPayment() const { return m_kind == Kind::Payment; }
   QString amountText() const { return m_amountText; }

@@ -1,4 +1,4 @@
-#include "presentation/purchases/ledger_entry_form.h"
+#include "presentation/purchases/supplier_entry_form.h"
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -11,39 +11,40 @@ namespace {
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 }  // namespace
 
-LedgerEntryForm::LedgerEntryForm(Kind kind, SupplierDetailsController* account, Navigator* navigator, QObject* parent)
+SupplierEntryForm::SupplierEntryForm(Kind kind, SupplierDetailsController* account, Navigator* navigator,
+                                     QObject* parent)
     : QObject(parent),
       m_kind(kind),
       m_account(account),
       m_navigator(navigator),
       m_date(DateTime::fromQDateTime(Clock::now())) {}
 
-void LedgerEntryForm::setAmountText(const QString& text) {
+void SupplierEntryForm::setAmountText(const QString& text) {
   if (text == m_amountText) return;
   m_amountText = text;
   emit changed();
 }
 
-void LedgerEntryForm::setNotes(const QString& notes) {
+void SupplierEntryForm::setNotes(const QString& notes) {
   if (notes == m_notes) return;
   m_notes = notes;
   emit changed();
 }
 
-QString LedgerEntryForm::dateText() const {
+QString SupplierEntryForm::dateText() const {
   return m_date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd"));
 }
 
-void LedgerEntryForm::pickDate() {
-  detach(askDate(), lcUi(), QStringLiteral("LedgerEntryForm date"));
+void SupplierEntryForm::pickDate() {
+  detach(askDate(), lcUi(), QStringLiteral("SupplierEntryForm date"));
 }
 
-QCoro::Task<> LedgerEntryForm::askDate() {
+QCoro::Task<> SupplierEntryForm::askDate() {
   if (!m_navigator) co_return;
   const QVariantMap properties{{"selectedDate", m_date.toQDateTime().date().toString(kDateFormat)},
                                {"minimumDate", QStringLiteral("2000-01-01")},
                                {"maximumDate", Clock::now().date().toString(kDateFormat)}};
-  QPointer<LedgerEntryForm> self(this);
+  QPointer<SupplierEntryForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -54,11 +55,11 @@ QCoro::Task<> LedgerEntryForm::askDate() {
   emit changed();
 }
 
-void LedgerEntryForm::confirm() {
-  detach(submit(), lcUi(), QStringLiteral("LedgerEntryForm submit"));
+void SupplierEntryForm::confirm() {
+  detach(submit(), lcUi(), QStringLiteral("SupplierEntryForm submit"));
 }
 
-QCoro::Task<bool> LedgerEntryForm::submit() {
+QCoro::Task<bool> SupplierEntryForm::submit() {
   if (m_busy || !m_account) co_return false;
   const Money::ParseResult amount = Money::parse(m_amountText);
   if (!amount.ok() || *amount.value <= 0) {
@@ -74,7 +75,7 @@ QCoro::Task<bool> LedgerEntryForm::submit() {
   }
   m_busy = true;
   emit changed();
-  QPointer<LedgerEntryForm> self(this);
+  QPointer<SupplierEntryForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<bool> writing = isPayment() ? m_account->makePayment(*amount.value, m_notes, m_date)
                                           : m_account->addDiscount(*amount.value, m_notes);
