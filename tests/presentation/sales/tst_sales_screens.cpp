@@ -758,7 +758,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QVERIFY2(subtitles.contains("3 وحدة * 10"), qPrintable(subtitles.join(" / ")));
     QVERIFY2(tags.filter("مرتجع: ").size() == 1, qPrintable(tags.join(" / ")));
     QCOMPARE(allNamed("returnPart", topRoute()).size(), 2);
-    QTest::mouseMove(m_window, QPoint(1, 1));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("pos_sale_details_light");
     click(named("closeDetails", topRoute()));
     setDark(true);
@@ -857,7 +857,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       QCOMPARE(textOf("lineProfit", topRoute()), lineProfit + symbol);
       QCOMPARE(named("discountNote", topRoute()) != nullptr, discount > 0);
       waitForSheet();
-      QTest::mouseMove(m_window, QPoint(1, 1));
+      QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
       picture(QStringLiteral("pos_profit_%1_%2").arg(discount > 0 ? "discount" : "plain", dark ? "dark" : "light"));
       // Closing it comes back to the details.
       click(named("closeProfit", topRoute()));
@@ -928,7 +928,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_COMPARE(textOf("reviewQuotation", nullptr), QStringLiteral("مراجعة العرض (1)"));
     type(named("quotationSearch"), QString());
     QTRY_VERIFY(allNamed("quotationProduct").size() > 1);
-    QTest::mouseMove(m_window, QPoint(1, 1));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("pos_quotation_create_light");
     setDark(true);
     picture("pos_quotation_create_dark");
@@ -963,7 +963,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     click(named("thermalQuotation", card));
     QTRY_COMPARE(m_quotationDocuments.documents, 1);
     QTRY_COMPARE(m_quotationDocuments.receipts, 1);
-    QTest::mouseMove(m_window, QPoint(1, 1));
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("pos_quotations_light");
     setDark(true);
     picture("pos_quotations_dark");
@@ -986,6 +986,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_navigator->pushScreen(QStringLiteral("QuotationsView"));
     QTRY_COMPARE(m_navigator->depth(), 1);
     QTRY_VERIFY((card = allNamed("quotationCard").value(0)));
+    // The quotation stays after it became a sale.
+    picture("pos_quotations_after_sale");
     click(named("deleteQuotation", card));
     QTRY_COMPARE(m_navigator->depth(), 2);
     QTRY_VERIFY(named("confirmButton", topRoute()));
