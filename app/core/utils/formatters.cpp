@@ -65,6 +65,10 @@ QString SmartFormatter::formatEdit(double value) {
   return withoutNegativeZero(dropTrailingZeros(QString::number(value, 'f', 6)));
 }
 
+QString SmartFormatter::formatAmount(double value, const QString& symbol) {
+  return symbol.isEmpty() ? format(value) : format(value) + u' ' + symbol;
+}
+
 QString SmartFormatter::formatDecimal(double value) {
   if (!std::isfinite(value)) return QStringLiteral("0.0");
   if (isWhole(value)) return QString::number(toInteger(value)) + QStringLiteral(".0");

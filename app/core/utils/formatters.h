@@ -15,6 +15,8 @@ class APP_EXPORT SmartFormatter {
   // Absent gives "0"; a number or numeric text is grouped by thousands with at most two decimals (whole numbers
   // without any); any other value comes back as its own text.
   static QString format(const QJsonValue& value);
+  // An amount as format() gives it, then one blank and the currency symbol; the amount alone without a symbol.
+  static QString formatAmount(double value, const QString& symbol);
   // For an edit field: a whole number as its plain digits, else up to six decimals, never grouped.
   static QString formatEdit(double value);
   // A quantity or amount in a message: the shortest form that reads back as the value, with at least one decimal

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // The store's past sales over the point of sale's controller: the figures, the search and the period and payment
-// chips pinned over the list, and the cards of the chosen tab.
+// chips pinned over the list, and the cards of the chosen tab. A card opens the sale's details, its delete icon asks
+// to cancel it; the bar's action prints the listed sales as a report.
 Page {
     id: root
 
@@ -19,6 +20,23 @@ Page {
             width: parent.width
             title: "سجل المبيعات"
             onBack: root.closeRequested()
+            ToolButton {
+                objectName: "printReport"
+                enabled: !history.printing
+                text: "\ue415"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 24
+                Material.foreground: "#EF4444"
+                ToolTip.visible: hovered
+                ToolTip.text: "طباعة التقرير"
+                onClicked: history.startReport()
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 28
+                    height: 28
+                    visible: history.printing
+                }
+            }
         }
         TabBar {
             id: tabs
@@ -140,6 +158,13 @@ Page {
                 color: AppTheme.card
                 border.color: Qt.alpha(modelData.accent, 0.35)
 
+                MouseArea {
+                    objectName: "openSale"
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: history.openSale(card.modelData.id)
+                }
+
                 Column {
                     id: cardColumn
                     x: 14
@@ -230,6 +255,17 @@ Page {
                             icon: "\ue149"
                             size: 20
                             color: AppTheme.mutedText
+                        }
+                        ToolButton {
+                            objectName: "cancelSale"
+                            visible: card.modelData.deletable
+                            implicitWidth: 36
+                            implicitHeight: 36
+                            text: "\ue872"
+                            font.family: AppTheme.iconFont
+                            font.pixelSize: 20
+                            Material.foreground: "#EF4444"
+                            onClicked: history.askCancel(card.modelData.id)
                         }
                     }
                 }

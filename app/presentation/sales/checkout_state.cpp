@@ -41,8 +41,7 @@ QString CheckoutState::currency() const {
 }
 
 QString CheckoutState::amount(double value) const {
-  const QString symbol = currency();
-  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+  return SmartFormatter::formatAmount(value, currency());
 }
 
 QString CheckoutState::dateText() const {

@@ -61,6 +61,12 @@ QCoro::Task<> QuotationsController::loadInitialData() {
   co_await loadCustomers();
 }
 
+QCoro::Task<> QuotationsController::loadOnce() {
+  if (m_loadStarted) co_return;
+  m_loadStarted = true;
+  co_await loadInitialData();
+}
+
 QCoro::Task<> QuotationsController::loadProducts() {
   QPointer<QuotationsController> self(this);
   QList<ProductModel> products = co_await m_repository.getProducts();

@@ -61,6 +61,9 @@ class APP_EXPORT QuotationsController : public ScreenController {
   ~QuotationsController() override;
 
   QCoro::Task<> loadInitialData();
+  // The lists are loaded once in the controller's life, by the first quotation screen that opens; after that only
+  // the controller's own saves and deletes reload them.
+  QCoro::Task<> loadOnce();
   QCoro::Task<> loadProducts();
   QCoro::Task<> loadSavedQuotations();
   QCoro::Task<> loadCustomers();
@@ -140,4 +143,5 @@ class APP_EXPORT QuotationsController : public ScreenController {
   std::optional<int> m_validityDays;
   QList<SaleModel> m_quotations;
   bool m_saving = false;
+  bool m_loadStarted = false;
 };

@@ -790,12 +790,12 @@ std::optional<ProductModel> SalesController::catalogueProductNamed(const QString
   return *found;
 }
 
-QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
+QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
     m_messages.show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
-    co_return;
+    co_return false;
   }
-  if (!maySell()) co_return;
+  if (!maySell()) co_return false;
   setLoading(true);
   QPointer<SalesController> self(this);
   const auto done = qScopeGuard([self] {
@@ -807,7 +807,7 @@ QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
   if (m_navigator) m_navigator->popToRoot();
   if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);
   const QList<SaleItemModel> lines = co_await m_repository.getSaleItems(*sale.id);
-  if (!self) co_return;
+  if (!self) co_return false;
   m_editedSaleQuantities.clear();
   QList<CartItem> items;
   for (const SaleItemModel& line : lines) {
@@ -836,6 +836,7 @@ QCoro::Task<> SalesController::loadSaleForEdit(SaleModel sale) {
   m_isCustomDate = true;
   m_openCartOnNextBuild = true;
   emit checkoutChanged();
+  co_return true;
 }
 
 void SalesController::importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines) {
@@ -868,12 +869,12 @@ QString unresolvedText(const QStringList& products) {
 
 }  // namespace
 
-QCoro::Task<> SalesController::returnSale(SaleModel sale) {
+QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
   if (sale.isReturn) {
     m_messages.show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
-    co_return;
+    co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return;
+  if (!maySell() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<SalesController> self(this);
   const auto done = qScopeGuard([self] {
@@ -881,18 +882,19 @@ QCoro::Task<> SalesController::returnSale(SaleModel sale) {
   });
   try {
     const auto returned = co_await m_repository.returnSale(*sale.id, decimals());
-    if (!self) co_return;
+    if (!self) co_return false;
     if (!returned.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return;
+    if (!self) co_return false;
     refreshOtherControllers();
     m_messages.show(kSuccess,
                     QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
                         QStringLiteral(" بنجاح"),
                     Tone::Success);
+    co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
                               << "returnSale error:" << ControllerFailures::text(error);
@@ -900,6 +902,7 @@ QCoro::Task<> SalesController::returnSale(SaleModel sale) {
       m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "), error),
                       Tone::Error);
   }
+  co_return false;
 }
 
 QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
@@ -944,8 +947,8 @@ QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QStr
   }
 }
 
-QCoro::Task<> SalesController::deleteSale(SaleModel sale) {
-  if (!maySell() || m_isProcessing) co_return;
+QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
+  if (!maySell() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<SalesController> self(this);
   const auto done = qScopeGuard([self] {
@@ -953,18 +956,19 @@ QCoro::Task<> SalesController::deleteSale(SaleModel sale) {
   });
   try {
     const auto cancelled = co_await m_repository.cancelSale(*sale.id);
-    if (!self) co_return;
+    if (!self) co_return false;
     if (!cancelled.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return;
+    if (!self) co_return false;
     refreshOtherControllers();
     m_messages.show(
         kSuccess,
         QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
         Tone::Success);
+    co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
                               << "deleteSale error:" << ControllerFailures::text(error);
@@ -972,6 +976,7 @@ QCoro::Task<> SalesController::deleteSale(SaleModel sale) {
       m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
                       Tone::Error);
   }
+  co_return false;
 }
 
 // Printing --------------------------------------------------------------------------------------------------------

@@ -208,15 +208,17 @@ class APP_EXPORT SalesController : public ScreenController {
   double statRemaining() const { return m_figures.remaining; }
 
   // Edit and import.
-  QCoro::Task<> loadSaleForEdit(SaleModel sale);
+  // True once the sale is in the cart for editing.
+  QCoro::Task<bool> loadSaleForEdit(SaleModel sale);
   void importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
 
-  // Returns and cancellation: each completes when the work and the reloads are done and reports its own failure.
+  // Returns and cancellation: each completes when the work and the reloads are done and reports its own failure;
+  // the full return and the cancellation complete with whether they were done.
   // `unitMode` is "baseUnit" (the quantity was counted in base units) or "subUnit" (in the line's own unit);
   // `quantity` is in the line's unit either way.
-  QCoro::Task<> returnSale(SaleModel sale);
+  QCoro::Task<bool> returnSale(SaleModel sale);
   QCoro::Task<> processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity);
-  QCoro::Task<> deleteSale(SaleModel sale);
+  QCoro::Task<bool> deleteSale(SaleModel sale);
 
   // Printing. The balance rows print the sale's stored snapshot (none without one, or with the setting off).
   QCoro::Task<> printSaleInvoice(SaleModel sale);

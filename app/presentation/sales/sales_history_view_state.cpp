@@ -1,13 +1,20 @@
 #include "presentation/sales/sales_history_view_state.h"
 
+#include <QDateTime>
+
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/sales/sale_confirmation.h"
+#include "presentation/sales/sale_details_state.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/sales/sales_history.h"
 #include "presentation/widgets/period_filter_bar_state.h"
+#include "services/documents/pdf_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
@@ -36,26 +43,37 @@ CardLook lookOf(const SaleModel& sale) {
 }  // namespace
 
 SalesHistoryViewState::SalesHistoryViewState(QObject* parent)
-    : SalesHistoryViewState(registeredSales(), ServiceLocator::findIfRegistered<SettingsService>(),
-                            ServiceLocator::findIfRegistered<CurrencyService>(),
-                            ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+    : SalesHistoryViewState(
+          SalesHistoryServices{
+              .sales = registeredSales(),
+              .settings = ServiceLocator::findIfRegistered<SettingsService>(),
+              .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
+              .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+              .repository = ServiceLocator::findIfRegistered<LocalRepository>(),
+              .pdf = ServiceLocator::findIfRegistered<PdfService>(),
+          },
+          parent) {}
 
-SalesHistoryViewState::SalesHistoryViewState(SalesController* sales, SettingsService* settings,
-                                             CurrencyService* currency, Navigator* navigator, QObject* parent)
+SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObject* parent)
     : QObject(parent),
-      m_sales(sales),
-      m_settings(settings),
-      m_currency(currency),
-      m_periodBar(new PeriodFilterBarState(navigator, PeriodFilterBarState::Pickers::Dialogs, this)) {
+      m_sales(services.sales),
+      m_settings(services.settings),
+      m_currency(services.currency),
+      m_navigator(services.navigator),
+      m_repository(services.repository),
+      m_pdf(services.pdf),
+      m_periodBar(new PeriodFilterBarState(services.navigator, PeriodFilterBarState::Pickers::Dialogs, this)) {
   if (m_sales) {
     m_periodBar->setFilter(m_sales->dateFilter());
     connect(m_sales, &SalesController::salesChanged, this, [this] {
       m_periodBar->setFilter(m_sales->dateFilter());
+      lookUpUnknownCustomers();
       emit salesChanged();
     });
     connect(m_sales, &SalesController::busyChanged, this, &SalesHistoryViewState::salesChanged);
     connect(m_sales, &SalesController::customersChanged, this, &SalesHistoryViewState::salesChanged);
     connect(m_sales, &SalesController::salesSearchChanged, this, &SalesHistoryViewState::searchChanged);
+    lookUpUnknownCustomers();
   }
   connect(m_periodBar, &PeriodFilterBarState::chosen, this, [this](const PeriodFilter& filter) {
     if (!m_sales) return;
@@ -143,18 +161,134 @@ QVariantMap SalesHistoryViewState::card(const SaleModel& sale) const {
       {QStringLiteral("accent"), look.accent},
       {QStringLiteral("icon"), look.icon},
       {QStringLiteral("cancelled"), sale.isDeleted},
-      {QStringLiteral("deletable"), !sale.isDeleted},
+      {QStringLiteral("deletable"), SalesHistory::actionsFor(sale).cancel},
   };
+}
+
+std::optional<QString> SalesHistoryViewState::knownName(const QString& customerId) const {
+  for (const PersonModel& customer : m_sales->customers())
+    if (customer.id == customerId) return customer.name;
+  const auto stored = m_storeNames.constFind(customerId);
+  if (stored != m_storeNames.constEnd()) return *stored;
+  return std::nullopt;
 }
 
 QString SalesHistoryViewState::customerName(const SaleModel& sale) const {
   if (!sale.customerId || sale.customerId->isEmpty()) return QStringLiteral("عميل عام");
-  for (const PersonModel& customer : m_sales->customers())
-    if (customer.id == *sale.customerId) return customer.name;
-  return QStringLiteral("عميل غير معروف");
+  return knownName(*sale.customerId).value_or(QStringLiteral("عميل غير معروف"));
+}
+
+void SalesHistoryViewState::lookUpUnknownCustomers() {
+  if (!m_repository) return;
+  QStringList ids;
+  for (const SaleModel& sale : m_sales->filteredSales()) {
+    if (!sale.customerId || sale.customerId->isEmpty() || m_askedIds.contains(*sale.customerId)) continue;
+    if (knownName(*sale.customerId)) continue;
+    m_askedIds.insert(*sale.customerId);
+    ids << *sale.customerId;
+  }
+  if (!ids.isEmpty()) detach(lookUp(ids), lcUi(), QStringLiteral("SalesHistory customer names"));
+}
+
+QCoro::Task<> SalesHistoryViewState::lookUp(QStringList ids) {
+  QPointer<SalesHistoryViewState> self(this);
+  LocalRepository* repository = m_repository;
+  QHash<QString, QString> found;
+  for (const QString& id : ids) {
+    const std::optional<PersonModel> person = co_await repository->getPerson(id);
+    if (!self) co_return;
+    if (person) found.insert(id, person->name);
+  }
+  if (found.isEmpty()) co_return;
+  m_storeNames.insert(found);
+  emit salesChanged();
+}
+
+std::optional<SaleModel> SalesHistoryViewState::listedSale(const QString& id) const {
+  if (!m_sales) return std::nullopt;
+  for (const SaleModel& sale : m_sales->filteredSales())
+    if (sale.id == id) return sale;
+  return std::nullopt;
+}
+
+void SalesHistoryViewState::openSale(const QString& id) {
+  const std::optional<SaleModel> sale = listedSale(id);
+  if (!sale || !m_navigator) return;
+  auto* details =
+      new SaleDetailsState(*sale, sale->customerId ? customerName(*sale) : QString(), m_sales, m_currency, m_navigator);
+  m_navigator->showBottomSheet(QStringLiteral("SaleDetailsSheet"),
+                               {{QStringLiteral("details"), QVariant::fromValue(details)}});
+}
+
+void SalesHistoryViewState::askCancel(const QString& id) {
+  const std::optional<SaleModel> sale = listedSale(id);
+  if (!sale || !SalesHistory::actionsFor(*sale).cancel || !m_navigator) return;
+  m_navigator->showDialog(
+      QStringLiteral("SaleConfirmationDialog"),
+      {{QStringLiteral("confirmation"), QVariant::fromValue(SaleConfirmation::cancel(*sale, m_sales))}});
+}
+
+void SalesHistoryViewState::startReport() {
+  detach(printReport(), lcUi(), QStringLiteral("SalesHistory report"));
+}
+
+QCoro::Task<> SalesHistoryViewState::printReport() {
+  if (!m_sales || !m_pdf || m_printing) co_return;
+  const SalesHistory::HistoryReport report = SalesHistory::report(
+      m_sales->filteredSales(), m_sales->dateFilter(), Clock::now().date(), m_sales->salesSearch(),
+      m_sales->paymentFilter(), [this](const QString& id) { return knownName(id); },
+      [this](const DateTime& date) {
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+      });
+  if (report.count == 0) {
+    if (m_navigator)
+      m_navigator->showSnackbar(QStringLiteral("تنبيه"), QStringLiteral("لا توجد مبيعات لطباعتها في هذه الفترة"),
+                                QStringLiteral("warning"));
+    co_return;
+  }
+  HistoryReportInput input{.title = QStringLiteral("سجل المبيعات"),
+                           .subtitle = report.periodLine,
+                           .personLabel = QStringLiteral("العميل"),
+                           .count = report.count,
+                           .totalAmount = report.total,
+                           .totalPaid = report.paid,
+                           .totalRemaining = report.remaining};
+  for (const QMap<QString, QString>& row : report.rows)
+    input.rows << HistoryReportRow{.serial = row.value("serial"),
+                                   .createdBy = row.value("createdBy"),
+                                   .person = row.value("person"),
+                                   .paid = row.value("paid"),
+                                   .remaining = row.value("remaining"),
+                                   .total = row.value("total"),
+                                   .date = row.value("date")};
+  QPointer<SalesHistoryViewState> self(this);
+  setPrinting(true);
+  try {
+    // GCC 12: the document's task is named before it is awaited.
+    QCoro::Task<QByteArray> document = m_pdf->generateHistoryReport(std::move(input));
+    const QByteArray bytes = co_await std::move(document);
+    if (!self) co_return;
+    if (m_navigator)
+      m_navigator->push(QStringLiteral("ReportPreviewView"),
+                        {{QStringLiteral("pdfBytes"), bytes},
+                         {QStringLiteral("title"),
+                          QStringLiteral("Sales_History_") + QString::number(Clock::nowUtc().toMSecsSinceEpoch())}});
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SalesHistory] The report failed:" << ControllerFailures::text(error);
+    if (self && m_navigator)
+      m_navigator->showSnackbar(QStringLiteral("خطأ"),
+                                QStringLiteral("فشلت عملية الطباعة: ") + ControllerFailures::text(error),
+                                QStringLiteral("error"));
+  }
+  if (self) setPrinting(false);
+}
+
+void SalesHistoryViewState::setPrinting(bool printing) {
+  if (printing == m_printing) return;
+  m_printing = printing;
+  emit printingChanged();
 }
 
 QString SalesHistoryViewState::amount(double value) const {
-  const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
-  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+  return SmartFormatter::formatAmount(value, m_currency ? m_currency->currencySymbol() : QString());
 }

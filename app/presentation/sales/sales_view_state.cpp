@@ -105,8 +105,7 @@ double SalesViewState::aspectFor(const QString& layout) {
 }
 
 QString SalesViewState::amount(double value) const {
-  const QString symbol = currency();
-  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+  return SmartFormatter::formatAmount(value, currency());
 }
 
 QString SalesViewState::quantityText(double value) {

@@ -14,6 +14,11 @@
 #include "presentation/purchases/supplier_account_state.h"
 #include "presentation/purchases/supplier_entry_form.h"
 #include "presentation/sales/partial_return_dialog_state.h"
+#include "presentation/sales/profit_sheet_state.h"
+#include "presentation/sales/quotation_create_view_state.h"
+#include "presentation/sales/quotation_details_state.h"
+#include "presentation/sales/sale_confirmation.h"
+#include "presentation/sales/sale_details_state.h"
 #include "presentation/settings/backup_settings_state.h"
 #include "presentation/settings/display_preferences_state.h"
 #include "presentation/settings/settings_hub_state.h"
@@ -149,6 +154,23 @@ class EveryComponentTest : public QObject {
     if (name == "LedgerEntryDialog")
       return {{"form",
                QVariant::fromValue(new SupplierEntryForm(SupplierEntryForm::Kind::Payment, nullptr, nullptr, owner))}};
+    if (name == "SaleDetailsSheet")
+      return {{"details", QVariant::fromValue(new SaleDetailsState({}, "سامي", nullptr, nullptr, nullptr, owner))}};
+    if (name == "ProfitSheet")
+      return {{"sheetState", QVariant::fromValue(new ProfitSheetState({}, nullptr, nullptr, owner))}};
+    if (name == "SaleConfirmationDialog")
+      return {{"confirmation",
+               QVariant::fromValue(new SaleConfirmation(
+                   {.title = "تأكيد الحذف", .message = "حذف الفاتورة؟", .confirmText = "حذف", .colour = "#EF4444"}, {},
+                   owner))}};
+    if (name == "QuotationCartSheet")
+      return {{"createState", QVariant::fromValue(new QuotationCreateViewState(QuotationScreenServices{}, owner))}};
+    if (name == "QuotationPriceDialog")
+      return {{"createState", QVariant::fromValue(new QuotationCreateViewState(QuotationScreenServices{}, owner))},
+              {"row", 0}};
+    if (name == "QuotationDetailsSheet")
+      return {{"details", QVariant::fromValue(new QuotationDetailsState({}, {}, owner))},
+              {"quotations", QVariant::fromValue(new QuotationsViewState(QuotationScreenServices{}, owner))}};
     if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
     if (name == "YearStepper" || name == "MonthGridChoice")
       return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};

@@ -8,6 +8,7 @@
 
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
+#include "pdf_probe.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
@@ -17,7 +18,12 @@
 #include "presentation/sales/link_opener.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/product_grid_model.h"
+#include "presentation/sales/profit_sheet_state.h"
 #include "presentation/sales/quick_sale_form.h"
+#include "presentation/sales/quotation_create_view_state.h"
+#include "presentation/sales/quotation_documents.h"
+#include "presentation/sales/quotations_controller.h"
+#include "presentation/sales/sale_details_state.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/sales/sales_history_view_state.h"
@@ -26,6 +32,8 @@
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
+#include "screen_driver.h"
+#include "services/documents/pdf_service.h"
 #include "services/remote/shared_settings_service.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
@@ -79,6 +87,20 @@ struct RecordedDocuments : SaleDocuments {
   }
 };
 
+// The quotations handed to printing, in place of the printer.
+struct RecordedQuotations : QuotationDocuments {
+  int documents = 0;
+  int receipts = 0;
+  QCoro::Task<> showQuotation(std::optional<PersonModel>, QList<SaleItemModel>, SaleModel) override {
+    ++documents;
+    co_return;
+  }
+  QCoro::Task<> printReceipt(std::optional<PersonModel>, QList<SaleItemModel>, SaleModel) override {
+    ++receipts;
+    co_return;
+  }
+};
+
 // The point of sale in a window of its own over the navigator's layers, right to left as the program shows it.
 const char* const kHost = R"(
 import QtQuick
@@ -106,7 +128,7 @@ Window {
 // stock marks, a whole sale by keys and clicks from a scanned barcode to the post-sale dialog, the unit sheet's
 // figures, the checkout's tiers, the line sheets' refusals, and pictures of each in both looks. One window serves
 // every test.
-class SalesScreensTest : public QObject, public RepositoryFixture {
+class SalesScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
   Q_OBJECT
 
   QTemporaryDir m_folder;
@@ -116,76 +138,67 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
   std::unique_ptr<SettingsService> m_settings;
   std::unique_ptr<CurrencyService> m_currency;
   RecordedDocuments m_documents;
+  RecordedQuotations m_quotationDocuments;
   RecordingUrlLauncher m_launcher;
   Navigator* m_navigator = nullptr;
   SalesController* m_sales = nullptr;
+  PdfService* m_pdf = nullptr;
+  QuotationsController* m_quotations = nullptr;
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
 
   SalesController& pos() { return *m_sales; }
 
-  // The first visible item of that name.
-  QQuickItem* named(const QString& name, QQuickItem* under = nullptr) {
-    QQuickItem* root = under ? under : m_window->contentItem();
-    if (root->objectName() == name && root->isVisible()) return root;
-    for (QQuickItem* child : root->childItems()) {
-      if (!child->isVisible()) continue;
-      if (QQuickItem* found = named(name, child)) return found;
-    }
-    return nullptr;
-  }
-  QList<QQuickItem*> allNamed(const QString& name, QQuickItem* under = nullptr) {
-    QList<QQuickItem*> found;
-    QQuickItem* root = under ? under : m_window->contentItem();
-    if (root->objectName() == name && root->isVisible()) found << root;
-    for (QQuickItem* child : root->childItems())
-      if (child->isVisible()) found << allNamed(name, child);
-    return found;
-  }
-  // Scrolls the sheets' content until the item shows, then clicks its centre.
-  void click(QQuickItem* item) {
-    QVERIFY(item);
-    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
-      if (!up->inherits("QQuickFlickable")) continue;
-      auto* content = up->property("contentItem").value<QQuickItem*>();
-      const double top = item->mapToItem(content, QPointF(0, 0)).y();
-      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
-      up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
-    }
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
-  }
-  QQuickItem* topRoute() { return m_navigator->topRoute(); }
   void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
-  void type(QQuickItem* field, const QString& text) {
-    QQuickItem* input = field->findChild<QQuickItem*>(QStringLiteral("input"));
-    QVERIFY(input);
-    input->forceActiveFocus();
-    QTest::keyClick(m_window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window, Qt::Key_Backspace);
-    for (const QChar c : text) {
-      const Qt::Key key = c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown;
-      QTest::sendKeyEvent(QTest::Click, m_window, key, QString(c), Qt::NoModifier);
-    }
-  }
-  // Until the top sheet has slid in.
-  void waitForSheet() {
-    QTRY_VERIFY(topRoute());
-    QQuickItem* panel = named("sheetPanel", topRoute());
-    QVERIFY(panel);
-    QTRY_VERIFY(qAbs(panel->y() + panel->height() - topRoute()->height() - 24) < 1);
-  }
-  void picture(const QString& name) {
-    const QImage image = m_window->grabWindow();
-    QVERIFY(!image.isNull());
-    QVERIFY(image.save(QStringLiteral("screenshots/pos_%1.png").arg(name)));
-  }
   void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   int savedSales() { return int(cachedTable("sales").size()); }
   void grantSales(bool granted) {
     m_account->setProfile(
         {{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", QJsonObject{{"sales", granted}}}});
+  }
+
+  // A sale completed at the point of sale: each line a product id, a quantity and whether it counts cartons.
+  SaleModel sell(const QList<std::tuple<QString, double, bool>>& lines, double discount = 0,
+                 std::optional<PersonModel> customer = std::nullopt) {
+    for (const auto& [id, quantity, cartons] : lines) {
+      for (const ProductModel& product : pos().products())
+        if (product.id == id) pos().addToCart(product, cartons);
+      pos().setQuantity(pos().totalItems() - 1, quantity);
+    }
+    pos().setSelectedCustomer(std::move(customer));
+    pos().setPaymentType("cash");
+    pos().setDiscount(discount);
+    const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
+    return saved.value_or(SaleModel{});
+  }
+  // The history on today's sales of every payment, on the tab of that index.
+  void openTodaysHistory(int tab = 0) {
+    m_navigator->popToRoot();
+    waitForNoRoute();
+    pos().filterSalesByDate(PeriodFilter::kDay, QDate::currentDate());
+    pos().filterSalesByPaymentType("all");
+    pos().setSalesSearch({});
+    openHistory();
+    if (tab == 1) tap(named("returnsTab"));
+  }
+  QQuickItem* cardOf(const SaleModel& sale) {
+    for (QQuickItem* card : allNamed("saleCard"))
+      if (card->property("modelData").toMap().value("id").toString() == sale.id) return card;
+    return nullptr;
+  }
+  // The sale's details sheet, opened by a tap on its card.
+  void openDetails(const SaleModel& sale, int tab = 0) {
+    m_navigator->closeAllSnackbars();
+    openTodaysHistory(tab);
+    QTRY_VERIFY(cardOf(sale));
+    click(named("openSale", cardOf(sale)));
+    waitForSheet();
+    QTRY_VERIFY(!allNamed("saleLine", topRoute()).isEmpty() || named("noLines", topRoute()));
+  }
+  QString textOf(const QString& name, QQuickItem* under) {
+    QQuickItem* item = named(name, under);
+    return item ? item->property("text").toString() : QString();
   }
 
  private slots:
@@ -198,8 +211,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     generateStore(*db, StoreSize::small());
     seed("persons",
          {{{"id", "c1"}, {"name", "Sami Haddad"}, {"phone", "01012345678"}, {"type", "customer"}, {"balance", 50}}});
-    seed("products", {product("p1", "شاي العروسة ناعم", 30, 5, 12, 4),
-                      product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11), product("p3", "سكر الأسرة", 0, 20)});
+    QJsonObject costed = product("p4", "زيت كريستال ١ لتر", 500, 10);
+    costed["cost_price"] = 6;
+    seed("products",
+         {product("p1", "شاي العروسة ناعم", 30, 5, 12, 4), product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11),
+          product("p3", "سكر الأسرة", 0, 20), costed, product("p5", "أرز الضحى ٥ كيلو", 5000, 30, 10)});
     m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
     m_account = std::make_unique<TestAccount>(m_preferences.get());
     m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
@@ -225,6 +241,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     ServiceLocator::put(&m_account->auth);
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_currency.get());
+    m_pdf = ServiceLocator::put(new PdfService(nullptr, nullptr, m_navigator, this));
+    m_quotations = ServiceLocator::put(new QuotationsController(
+        QuotationsServices{
+            .repository = *repo, .documents = &m_quotationDocuments, .sales = m_sales, .navigator = m_navigator},
+        this));
     awaitTask(m_sales->loadData());
 
     prepareEngine(m_engine);
@@ -237,6 +258,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     QVERIFY2(window, qPrintable(host.errorString()));
     m_window = qobject_cast<QQuickWindow*>(window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    drive(m_window, m_navigator);
     QTRY_VERIFY(named("salesContent"));
   }
 
@@ -248,6 +270,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     pos().clearCart(true);
     pos().setProductSearch({});
     pos().setSelectedCategory(ProductCatalogue::kAllCategories);
+    m_quotations->clearCart();
+    m_settings->toggleShowDeletedTransactions(false);
     m_window->resize(1280, 800);
     setDark(false);
     waitForNoRoute();
@@ -264,7 +288,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     grantSales(false);
     QTRY_VERIFY(named("permissionGate"));
     QVERIFY(!named("salesContent"));
-    picture("permission_gate");
+    picture("pos_permission_gate");
     grantSales(true);
     QTRY_VERIFY(named("salesContent"));
     QVERIFY(!named("permissionGate"));
@@ -361,7 +385,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     click(named("productCard"));
     QTRY_VERIFY(topRoute() && named("cartonOption", topRoute()));
     waitForSheet();
-    picture("unit_sheet");
+    picture("pos_unit_sheet");
     click(named("cartonOption", topRoute()));
     QTRY_COMPARE(pos().totalItems(), 2);
     QVERIFY(pos().cart()->at(1).isSubUnit);
@@ -383,7 +407,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     click(named("customer_c1", sheet));
     QTRY_VERIFY(pos().selectedCustomer());
     waitForSheet();
-    picture("checkout");
+    picture("pos_checkout");
 
     click(named("confirmSale", sheet));
     click(named("confirmSale", sheet));
@@ -393,7 +417,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     QVERIFY(named("thermalPrint", topRoute()));
     QVERIFY(named("a4Print", topRoute()));
     QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
-    picture("post_sale");
+    picture("pos_post_sale");
 
     click(named("whatsApp", topRoute()));
     QTRY_COMPARE(m_launcher.opened.size(), 1);
@@ -555,7 +579,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     checkout.editPrice(0);
     QTRY_VERIFY(topRoute() && named("lineConfirm", topRoute()));
     waitForSheet();
-    picture("price_sheet");
+    picture("pos_price_sheet");
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
@@ -579,7 +603,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
       QTRY_VERIFY(form->inPieces());
       type(named("quantityField", topRoute()), QStringLiteral("25"));
       QCOMPARE(form->text(), QStringLiteral("25"));
-      picture(QStringLiteral("partial_return_%1").arg(dark ? "dark" : "light"));
+      picture(QStringLiteral("pos_partial_return_%1").arg(dark ? "dark" : "light"));
       click(named("confirmButton", topRoute()));
       QVERIFY(m_navigator->isDialogOpen());
       m_navigator->closeAllSnackbars();
@@ -637,10 +661,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     QCOMPARE(cards[9003]["accent"].toString(), QStringLiteral("#EF4444"));
     QTRY_VERIFY(named("saleCard"));
     QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
-    picture("history_light");
+    picture("pos_history_light");
     setDark(true);
     QTRY_COMPARE(named("periodChip_week")->property("color").value<QColor>(), QColor("#1E293B"));
-    picture("history_dark");
+    picture("pos_history_dark");
     setDark(false);
 
     const int everything = listedCards();
@@ -658,7 +682,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     QTRY_COMPARE(historyCards().keys(), QList<int>{9004});
     QCOMPARE(historyCards()[9004]["accent"].toString(), QStringLiteral("#EF4444"));
     QTRY_COMPARE(named("periodChip_week")->property("color").value<QColor>(), QColor("white"));
-    picture("history_returns");
+    picture("pos_history_returns");
 
     // Leaving and coming back keeps the controller's filter.
     m_navigator->popToRoot();
@@ -668,6 +692,307 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
     QVERIFY(named("periodChip_today")->property("active").toBool());
     tap(named("periodChip_all"));
     QTRY_COMPARE(historyCards().keys(), (QList<int>{9001, 9002, 9003}));
+  }
+
+  // The details sheet offers what the sale's state allows: a returned sale is printed and its original profit
+  // shown, but neither edited nor returned again, line by line or whole; a cancelled one offers nothing.
+  void saleDetailsFollowTheState_data() {
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("hidden");
+    QTest::addColumn<QString>("profitText");
+    QTest::newRow("live") << "live" << QStringList{"printThermal", "printA4",    "editSale",
+                                                   "returnSale",   "returnPart", "analyseProfit"}
+                          << QStringList{} << "تحليل الربح";
+    QTest::newRow("returned") << "returned" << QStringList{"printThermal", "printA4", "analyseProfit"}
+                              << QStringList{"editSale", "returnSale", "returnPart"} << "تحليل الربح الأصلي";
+    QTest::newRow("cancelled") << "cancelled" << QStringList{}
+                               << QStringList{"printThermal", "printA4",    "editSale",
+                                              "returnSale",   "returnPart", "analyseProfit"}
+                               << "";
+  }
+  void saleDetailsFollowTheState() {
+    QFETCH(QString, state);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, hidden);
+    QFETCH(QString, profitText);
+    m_settings->toggleShowDeletedTransactions(true);
+    const SaleModel sale = sell({{"p4", 3, false}, {"p5", 2, true}});
+    QVERIFY(sale.id);
+    if (state == "returned") QVERIFY(awaitTask(pos().returnSale(sale)));
+    if (state == "cancelled") QVERIFY(awaitTask(pos().deleteSale(sale)));
+    openDetails(sale, state == "live" ? 0 : 1);
+    for (const QString& name : shown) QVERIFY2(named(name, topRoute()), qPrintable(name));
+    for (const QString& name : hidden) QVERIFY2(!named(name, topRoute()), qPrintable(name));
+    QCOMPARE(allNamed("saleLine", topRoute()).size(), 2);
+    if (!profitText.isEmpty()) QCOMPARE(textOf("profitLabel", topRoute()), profitText);
+    QCOMPARE(named("lineName", topRoute())->property("font").value<QFont>().strikeOut(), state == "cancelled");
+    // The card's delete icon is offered on a live sale only.
+    click(named("closeDetails", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QCOMPARE(named("cancelSale", cardOf(sale)) != nullptr, state == "live");
+  }
+
+  // A carton line partly returned reads its origin, what remains and what came back; the full return asks first,
+  // cancelling changes nothing, and the question stays up, busy, until the return is done.
+  void saleDetailsSheet() {
+    const SaleModel sale = sell({{"p5", 2, true}, {"p4", 3, false}}, 0, pos().customers().value(0));
+    const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sale.id));
+    const auto carton = std::find_if(lines.begin(), lines.end(), [](const SaleItemModel& l) { return l.isSubUnit; });
+    QVERIFY(carton != lines.end());
+    awaitTask(pos().processItemPartialReturn(*carton, "subUnit", 1));
+    const SaleModel kept =
+        *std::find_if(pos().sales().begin(), pos().sales().end(), [&](const SaleModel& s) { return s.id == sale.id; });
+    openDetails(kept);
+    QCOMPARE(textOf("detailsNumber", topRoute()), "رقم: " + kept.displayInvoiceNumber());
+    QCOMPARE(named("customerCard", topRoute())->property("value").toString(), pos().customers().value(0).name);
+    QStringList subtitles;
+    QStringList tags;
+    for (QQuickItem* line : allNamed("saleLine", topRoute())) {
+      subtitles << textOf("lineSubtitle", line);
+      tags << (named("returnedTag", line)
+                   ? named("returnedTag", line)->findChild<QQuickItem*>()->property("text").toString()
+                   : QString());
+    }
+    QVERIFY2(subtitles.filter("الأصل: 2").size() == 1, qPrintable(subtitles.join(" / ")));
+    QVERIFY2(subtitles.contains("3 وحدة * 10"), qPrintable(subtitles.join(" / ")));
+    QVERIFY2(tags.filter("مرتجع: ").size() == 1, qPrintable(tags.join(" / ")));
+    QCOMPARE(allNamed("returnPart", topRoute()).size(), 2);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("pos_sale_details_light");
+    click(named("closeDetails", topRoute()));
+    setDark(true);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    click(named("openSale", cardOf(kept)));
+    waitForSheet();
+    QTRY_COMPARE(allNamed("saleLine", topRoute()).size(), 2);
+    picture("pos_sale_details_dark");
+    setDark(false);
+
+    // "إلغاء" leaves the sale as it was.
+    click(named("returnSale", topRoute()));
+    QTRY_VERIFY(named("confirmButton", topRoute()));
+    QCOMPARE(textOf("dialogTitle", topRoute()), "تأكيد الاسترجاع");
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    picture("pos_sale_return_question");
+    click(named("cancelButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QVERIFY(!cached("sales", *sale.id)->value("is_return").toBool());
+
+    // Refused (no sales permission), the question stays open; allowed, it closes once the sale came back.
+    openDetails(kept);
+    click(named("returnSale", topRoute()));
+    QTRY_VERIFY(named("confirmButton", topRoute()));
+    grantSales(false);
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(!named("confirmButton", topRoute())->property("busy").toBool());
+    QVERIFY(m_navigator->isDialogOpen());
+    m_account->setProfile({{"id", "me"}});
+    click(named("confirmButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QVERIFY(cached("sales", *sale.id)->value("is_return").toBool());
+    m_navigator->closeAllSnackbars();
+  }
+
+  // The edit instructions hand the sale to the point of sale, which closes the history.
+  void editingASaleFromItsDetails() {
+    const SaleModel sale = sell({{"p4", 2, false}});
+    openDetails(sale);
+    click(named("editSale", topRoute()));
+    QTRY_COMPARE(textOf("dialogTitle", topRoute()), "تعليمات تعديل الفاتورة");
+    click(named("confirmButton", topRoute()));
+    waitForNoRoute();
+    QTRY_VERIFY(pos().isEditMode());
+    QCOMPARE(pos().editingSale()->id, sale.id);
+    pos().clearCart(true);
+    QVERIFY(!pos().isEditMode());
+  }
+
+  // The card's delete icon asks, then cancels and archives the sale.
+  void cancellingFromTheCard() {
+    const SaleModel sale = sell({{"p4", 1, false}});
+    openTodaysHistory();
+    QTRY_VERIFY(cardOf(sale));
+    click(named("cancelSale", cardOf(sale)));
+    QTRY_COMPARE(textOf("dialogTitle", topRoute()), "تأكيد الحذف");
+    click(named("confirmButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QVERIFY(cached("sales", *sale.id)->value("is_deleted").toBool());
+    QTRY_VERIFY(!cardOf(sale));
+    m_navigator->closeAllSnackbars();
+  }
+
+  // The profit sheet from the figures of the lines: 3 at 10 costing 6 earn 12 of 30, 40.0 %; an invoice discount
+  // of 5 is shared over the lines and taken off the profit, and the sheet says so.
+  void profitSheet_data() {
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<QString>("profit");
+    QTest::addColumn<QString>("margin");
+    QTest::addColumn<QString>("lineProfit");
+    QTest::newRow("no discount") << 0.0 << "12"
+                                 << "40.0%"
+                                 << "+12";
+    QTest::newRow("discount 5") << 5.0 << "7"
+                                << "28.0%"
+                                << "+7";
+  }
+  void profitSheet() {
+    QFETCH(double, discount);
+    QFETCH(QString, profit);
+    QFETCH(QString, margin);
+    QFETCH(QString, lineProfit);
+    const QString symbol = u' ' + m_currency->currencySymbol();
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      const SaleModel sale = sell({{"p4", 3, false}}, discount);
+      openDetails(sale);
+      click(named("analyseProfit", topRoute()));
+      QTRY_COMPARE(m_navigator->depth(), 3);
+      QTRY_VERIFY(named("profitCard", topRoute()));
+      QCOMPARE(textOf("profitRevenue", topRoute()), "30" + symbol);
+      QCOMPARE(textOf("profitCost", topRoute()), "18" + symbol);
+      QCOMPARE(textOf("profitAmount", topRoute()), profit + symbol);
+      QCOMPARE(textOf("profitMargin", topRoute()), margin);
+      QCOMPARE(textOf("profitCaption", topRoute()), "ربح الفاتورة");
+      QCOMPARE(textOf("lineProfit", topRoute()), lineProfit + symbol);
+      QCOMPARE(named("discountNote", topRoute()) != nullptr, discount > 0);
+      waitForSheet();
+      QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+      picture(QStringLiteral("pos_profit_%1_%2").arg(discount > 0 ? "discount" : "plain", dark ? "dark" : "light"));
+      // Closing it comes back to the details.
+      click(named("closeProfit", topRoute()));
+      QTRY_COMPARE(m_navigator->depth(), 2);
+      QVERIFY(named("analyseProfit", topRoute()));
+      m_navigator->popToRoot();
+      waitForNoRoute();
+    }
+  }
+
+  // The report prints the listed sales under the filter in force and opens in the preview; with nothing listed it
+  // says so and makes no document.
+  void historyReport() {
+    const SaleModel sale = sell({{"p4", 4, false}});
+    openTodaysHistory();
+    QTRY_VERIFY(cardOf(sale));
+    click(named("printReport"));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QQuickItem* preview = topRoute();
+    QVERIFY(preview->property("title").toString().startsWith("Sales_History_"));
+    const QString words = PdfProbe(preview->property("pdfBytes").toByteArray()).text();
+    QVERIFY2(PdfProbe::containsWords(words, "سجل المبيعات مبيعات اليوم"), qPrintable(words));
+    QVERIFY2(words.contains(sale.displayInvoiceNumber()), qPrintable(words));
+    m_navigator->closeTopRoute();
+    QTRY_COMPARE(m_navigator->depth(), 1);
+
+    pos().filterSalesByDateRange(QDate(2001, 1, 1), QDate(2001, 1, 2));
+    QTRY_COMPARE(listedCards(), 0);
+    click(named("printReport"));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QTRY_VERIFY(m_navigator->snackbar()->property("message").toString() == "لا توجد مبيعات لطباعتها في هذه الفترة");
+    QCOMPARE(m_navigator->depth(), 1);
+  }
+
+  // A customer added elsewhere since the point of sale loaded its customers is still named on the card and in the
+  // details, from the store.
+  void customersBeyondThePointOfSale() {
+    seed("persons", {{{"id", "c-late"}, {"name", "نادية فؤاد"}, {"type", "customer"}, {"balance", 0}}});
+    QJsonObject late = historySale(9301, "credit", 0);
+    late["customer_id"] = "c-late";
+    seed("sales", {late});
+    QVERIFY(std::none_of(pos().customers().begin(), pos().customers().end(),
+                         [](const PersonModel& p) { return p.id == "c-late"; }));
+    openTodaysHistory();
+    QTRY_COMPARE(historyCards().value(9301).value("customer").toString(), QStringLiteral("نادية فؤاد"));
+    SaleModel sale;
+    sale.id = QStringLiteral("history-9301");
+    click(named("openSale", cardOf(sale)));
+    waitForSheet();
+    QCOMPARE(named("customerCard", topRoute())->property("value").toString(), QStringLiteral("نادية فؤاد"));
+  }
+
+  // A quotation made by keys and clicks: a product tapped twice is one line of 2, a price typed in the dialog, a
+  // customer and a validity, saved into the list; then printed, opened, turned into a sale and deleted.
+  void quotationScreens() {
+    awaitTask(m_quotations->loadSavedQuotations());
+    const int before = int(m_quotations->savedQuotations().size());
+    m_navigator->pushScreen(QStringLiteral("QuotationsView"));
+    QTRY_VERIFY(named("newQuotation"));
+    click(named("newQuotation"));
+    QTRY_VERIFY(named("quotationProducts"));
+    type(named("quotationSearch"), QStringLiteral("زيت كريستال"));
+    QTRY_COMPARE(allNamed("quotationProduct").size(), 1);
+    click(named("quotationProduct"));
+    click(named("quotationProduct"));
+    QTRY_COMPARE(m_quotations->totalItems(), 1);
+    QCOMPARE(m_quotations->cart()->at(0).quantity, 2.0);
+    QTRY_COMPARE(textOf("reviewQuotation", nullptr), QStringLiteral("مراجعة العرض (1)"));
+    type(named("quotationSearch"), QString());
+    QTRY_VERIFY(allNamed("quotationProduct").size() > 1);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("pos_quotation_create_light");
+    setDark(true);
+    picture("pos_quotation_create_dark");
+    setDark(false);
+
+    click(named("reviewQuotation"));
+    waitForSheet();
+    auto* create = topRoute()->property("createState").value<QuotationCreateViewState*>();
+    QVERIFY(create);
+    create->chooseCustomer(0);
+    type(named("quotationValidity", topRoute()), QStringLiteral("30"));
+    QTRY_COMPARE(m_quotations->validityDays(), std::optional<int>(30));
+    click(named("linePrice", topRoute()));
+    QTRY_VERIFY(named("priceField", topRoute()));
+    QCOMPARE(named("priceField", topRoute())->property("text").toString(), QStringLiteral("10"));
+    named("priceField", topRoute())->setProperty("text", QStringLiteral("12.5"));
+    click(named("confirmButton", topRoute()));
+    QTRY_COMPARE(m_quotations->cart()->at(0).price, 12.5);
+    QTRY_COMPARE(textOf("reviewTotal", topRoute()), "25 " + m_currency->currencySymbol());
+    picture("pos_quotation_review");
+    click(named("saveQuotation", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(int(m_quotations->savedQuotations().size()), before + 1);
+    QCOMPARE(m_quotations->totalItems(), 0);
+    m_navigator->closeAllSnackbars();
+
+    const SaleModel saved = m_quotations->savedQuotations().first();
+    QQuickItem* card = nullptr;
+    QTRY_VERIFY((card = allNamed("quotationCard").value(0)));
+    QCOMPARE(textOf("quotationTitle", card), "عرض سعر " + saved.displayInvoiceNumber());
+    click(named("a4Quotation", card));
+    click(named("thermalQuotation", card));
+    QTRY_COMPARE(m_quotationDocuments.documents, 1);
+    QTRY_COMPARE(m_quotationDocuments.receipts, 1);
+    QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
+    picture("pos_quotations_light");
+    setDark(true);
+    picture("pos_quotations_dark");
+    setDark(false);
+
+    click(named("quotationTitle", card));
+    waitForSheet();
+    QTRY_COMPARE(allNamed("quotationDetailLine", topRoute()).size(), 1);
+    QVERIFY(named("quotationCustomerBox", topRoute()));
+    picture("pos_quotation_details");
+    click(named("detailsConvert", topRoute()));
+    waitForNoRoute();
+    QTRY_COMPARE(pos().totalItems(), 1);
+    QCOMPARE(pos().cart()->at(0).price, 12.5);
+    QCOMPARE(pos().cart()->at(0).quantity, 2.0);
+    pos().clearCart(true);
+    m_navigator->closeAllSnackbars();
+    waitForNoRoute();
+
+    m_navigator->pushScreen(QStringLiteral("QuotationsView"));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_VERIFY((card = allNamed("quotationCard").value(0)));
+    // The quotation stays after it became a sale.
+    picture("pos_quotations_after_sale");
+    click(named("deleteQuotation", card));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_VERIFY(named("confirmButton", topRoute()));
+    click(named("confirmButton", topRoute()));
+    QTRY_COMPARE(int(m_quotations->savedQuotations().size()), before);
   }
 
   void pictures_data() {
@@ -688,10 +1013,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
       if (products[i].stock > 0) pos().addToCart(products[i]);
     QTRY_VERIFY(named("cartSummary"));
     const QString name = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", width > 800 ? "wide" : "narrow");
-    picture("screen_" + name);
+    picture("pos_screen_" + name);
     click(named("openCart"));
     waitForSheet();
-    picture("checkout_" + name);
+    picture("pos_checkout_" + name);
   }
 };
 

@@ -1,0 +1,80 @@
+#include "presentation/sales/sale_confirmation.h"
+
+#include <QPointer>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "presentation/sales/sales_controller.h"
+
+namespace {
+const QString kRed = QStringLiteral("#EF4444");
+const QString kOrange = QStringLiteral("#F59E0B");
+
+// The controller is gone (the session ended): nothing is done.
+QCoro::Task<bool> nothingDone() {
+  co_return false;
+}
+}  // namespace
+
+SaleConfirmation::SaleConfirmation(Texts texts, Action action, QObject* parent)
+    : QObject(parent), m_texts(std::move(texts)), m_action(std::move(action)) {}
+
+SaleConfirmation* SaleConfirmation::fullReturn(const SaleModel& sale, SalesController* sales) {
+  return new SaleConfirmation(
+      {.title = QStringLiteral("تأكيد الاسترجاع"),
+       .subtitle = QStringLiteral("فاتورة رقم: #") + sale.displayInvoiceNumber(),
+       .message = QStringLiteral("هل ترغب حقاً في استرجاع هذه الفاتورة بالكامل؟"),
+       .note = QStringLiteral(
+           "سيتم إرجاع كافة أصناف الفاتورة للمخزون، واسترداد المبلغ المدفوع من الخزينة، وتحديث حساب العميل."),
+       .noteIsWarning = true,
+       .confirmText = QStringLiteral("نعم، استرجاع"),
+       .colour = kRed,
+       .icon = QStringLiteral("\ue166")},
+      [sales = QPointer(sales), sale] { return sales ? sales->returnSale(sale) : nothingDone(); });
+}
+
+SaleConfirmation* SaleConfirmation::edit(const SaleModel& sale, SalesController* sales) {
+  return new SaleConfirmation(
+      {.title = QStringLiteral("تعليمات تعديل الفاتورة"),
+       .message = QStringLiteral(
+           "عند الضغط على متابعة، سيتم نقل محتويات هذه الفاتورة إلى شاشة البيع النشطة. يمكنك تعديل الكميات، إضافة "
+           "أصناف جديدة، أو حذف أصناف. بعد الانتهاء، قم بإتمام العملية ليتم تحديث الفاتورة الأصلية."),
+       .note = QStringLiteral("ملاحظة: سيتم إلغاء أي أصناف موجودة حالياً في سلة البيع قبل البدء بالتعديل."),
+       .confirmText = QStringLiteral("متابعة التعديل"),
+       .colour = kOrange,
+       .icon = QStringLiteral("\ue3c9")},
+      [sales = QPointer(sales), sale] { return sales ? sales->loadSaleForEdit(sale) : nothingDone(); });
+}
+
+SaleConfirmation* SaleConfirmation::cancel(const SaleModel& sale, SalesController* sales) {
+  return new SaleConfirmation(
+      {.title = QStringLiteral("تأكيد الحذف"),
+       .message = QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ وسيتم عكس كافة تأثيراتها المالية "
+                                 "والمخزنية وإعادة الأصناف للمخزن."),
+       .confirmText = QStringLiteral("حذف نهائياً"),
+       .colour = kRed,
+       .icon = QStringLiteral("\ue16c")},
+      [sales = QPointer(sales), sale] { return sales ? sales->deleteSale(sale) : nothingDone(); });
+}
+
+void SaleConfirmation::confirm() {
+  if (m_busy) return;
+  setBusy(true);
+  detach(run(), lcUi(), QStringLiteral("SaleConfirmation"));
+}
+
+QCoro::Task<> SaleConfirmation::run() {
+  QPointer<SaleConfirmation> self(this);
+  // GCC 12: the work is named before it is awaited.
+  QCoro::Task<bool> work = m_action();
+  const bool done = co_await std::move(work);
+  if (!self) co_return;
+  setBusy(false);
+  if (done) emit succeeded();
+}
+
+void SaleConfirmation::setBusy(bool busy) {
+  if (busy == m_busy) return;
+  m_busy = busy;
+  emit busyChanged();
+}
