@@ -460,7 +460,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture {
       QCOMPARE(scanned.size(), 1);
       QTRY_COMPARE(pos().totalItems(), 1);
       QCOMPARE(pos().cart()->at(0).product.id, std::optional<QString>(QStringLiteral("p2")));
-      QCOMPARE(pos().cart()->at(0).quantity, dark ? 2.0 : 1.0);
+      QTRY_COMPARE(pos().cart()->at(0).quantity, dark ? 2.0 : 1.0);
     }
   }
 
