@@ -11,6 +11,7 @@
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/printer_access.h"
+#include "platform/system_camera_feed.h"
 #include "platform/system_device_authentication.h"
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
@@ -177,6 +178,7 @@ void registerServices() {
                                 application);
   });
   ServiceLocator::lazyPut<LinkOpener>([application] { return new LinkOpener(urlLauncher(), application); });
+  ServiceLocator::lazyPut<CameraFeed>([application] { return new SystemCameraFeed(application); });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), writerIdentity(), fetchWarehouses(),
                                application);

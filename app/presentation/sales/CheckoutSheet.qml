@@ -69,62 +69,47 @@ BottomSheet {
             }
 
             Rectangle {
+                id: customerBox
                 objectName: "customerBox"
+                readonly property bool chosen: root.checkout !== null && root.checkout.hasCustomer
                 Layout.fillWidth: true
                 Layout.preferredHeight: 64
                 radius: 14
                 color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
-                border.color: AppTheme.border
-                MouseArea { anchors.fill: parent; onClicked: customerPicker.visible = !customerPicker.visible }
+                border.color: chosen ? AppTheme.primary : AppTheme.border
+                border.width: chosen ? 1.5 : 1
+                MouseArea { anchors.fill: parent; onClicked: root.checkout.chooseCustomer() }
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 10
                     spacing: 10
-                    MaterialIcon { icon: "\ue7fd"; color: AppTheme.primary }
+                    MaterialIcon {
+                        icon: customerBox.chosen ? "\ue7fd" : "\ue7fe"
+                        color: customerBox.chosen ? AppTheme.primary : AppTheme.mutedText
+                    }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { objectName: "customerName"; text: root.checkout ? root.checkout.customerName : ""; font.bold: true; color: AppTheme.text }
+                        Label {
+                            objectName: "customerName"
+                            text: root.checkout ? root.checkout.customerName : ""
+                            font.bold: true
+                            color: customerBox.chosen ? AppTheme.text : AppTheme.mutedText
+                        }
                         Label {
                             visible: root.checkout !== null && root.checkout.hasCustomer
-                            text: root.checkout ? root.checkout.customerPhone + "   " + root.checkout.customerBalance : ""
+                            text: root.checkout ? root.checkout.customerPhone + "  •  " + root.checkout.customerBalance : ""
                             font.pixelSize: 12
                             color: root.checkout && root.checkout.customerOwes ? AppTheme.error : AppTheme.success
                         }
                     }
+                    MaterialIcon { visible: !customerBox.chosen; icon: "\ue5cb"; color: AppTheme.mutedText }
                     ToolButton {
-                        visible: root.checkout !== null && root.checkout.hasCustomer
+                        objectName: "clearCustomer"
+                        visible: customerBox.chosen
                         text: "\ue5cd"
                         font.family: AppTheme.iconFont
                         onClicked: root.checkout.clearCustomer()
-                    }
-                }
-            }
-            ColumnLayout {
-                id: customerPicker
-                objectName: "customerPicker"
-                visible: false
-                Layout.fillWidth: true
-                spacing: 6
-                FormField {
-                    objectName: "customerSearch"
-                    Layout.fillWidth: true
-                    placeholder: "ابحث بالاسم أو رقم الهاتف"
-                    icon: "\ue8b6"
-                    text: root.sales ? root.sales.customerSearch : ""
-                    onEdited: root.sales.customerSearch = text
-                }
-                Repeater {
-                    model: root.checkout ? root.checkout.customers : []
-                    delegate: ItemDelegate {
-                        required property var modelData
-                        objectName: "customer_" + modelData.id
-                        Layout.fillWidth: true
-                        text: modelData.name + (modelData.phone ? "  ·  " + modelData.phone : "") + "  ·  " + modelData.balance
-                        onClicked: {
-                            root.checkout.selectCustomer(modelData.id)
-                            customerPicker.visible = false
-                        }
                     }
                 }
             }

@@ -67,23 +67,4 @@ BottomSheet {
         onClicked: root.add()
     }
     Item { width: parent.width; height: 20 }
-
-    component LabelledField: ColumnLayout {
-        property string label
-        property string icon
-        property bool numeric: false
-        property alias text: field.text
-        Layout.fillWidth: true
-        spacing: 4
-        Label { text: parent.label; font.bold: true; font.pixelSize: 12; color: AppTheme.mutedText }
-        FormField {
-            id: field
-            objectName: "field"
-            Layout.fillWidth: true
-            icon: parent.icon
-            iconColor: "#6366F1"
-            leftToRight: parent.numeric
-            inputMethodHints: parent.numeric ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
-        }
-    }
 }

@@ -78,6 +78,16 @@ Rectangle {
                 }
             }
             RoundButton {
+                objectName: "scanButton"
+                radius: 12
+                text: "\uf206"
+                font.family: AppTheme.iconFont
+                font.pixelSize: 22
+                ToolTip.visible: hovered
+                ToolTip.text: "مسح باركود"
+                onClicked: viewState.openScanner()
+            }
+            RoundButton {
                 objectName: "layoutButton"
                 radius: 12
                 text: "\ue429"
@@ -85,41 +95,7 @@ Rectangle {
                 font.pixelSize: 22
                 ToolTip.visible: hovered
                 ToolTip.text: "نمط العرض والترتيب"
-                onClicked: arrangeMenu.open()
-                Menu {
-                    id: arrangeMenu
-                    objectName: "arrangeMenu"
-                    Repeater {
-                        model: [
-                            { key: "grid3", label: "شبكة (3)" }, { key: "grid2", label: "شبكة (2)" },
-                            { key: "grid4", label: "شبكة (4)" }, { key: "list", label: "قائمة" }
-                        ]
-                        MenuItem {
-                            required property var modelData
-                            text: modelData.label
-                            checkable: true
-                            checked: root.layoutMode === modelData.key
-                            onTriggered: viewState.setLayoutMode(modelData.key)
-                        }
-                    }
-                    MenuSeparator {}
-                    Repeater {
-                        model: [
-                            { key: "name_asc", label: "الاسم (أ-ي)" }, { key: "name_desc", label: "الاسم (ي-أ)" },
-                            { key: "price_asc", label: "السعر (الأقل أولاً)" },
-                            { key: "price_desc", label: "السعر (الأعلى أولاً)" },
-                            { key: "stock_desc", label: "المخزون (الأكثر توفراً)" },
-                            { key: "stock_asc", label: "المخزون (الأقل توفراً)" }
-                        ]
-                        MenuItem {
-                            required property var modelData
-                            text: modelData.label
-                            checkable: true
-                            checked: root.sales !== null && root.sales.sortOption === modelData.key
-                            onTriggered: root.sales.sortOption = modelData.key
-                        }
-                    }
-                }
+                onClicked: viewState.openArrangement()
             }
             RoundButton {
                 objectName: "quickSaleButton"
@@ -140,6 +116,55 @@ Rectangle {
                 ToolTip.visible: hovered
                 ToolTip.text: "سجل المبيعات"
                 onClicked: viewState.openHistory()
+            }
+        }
+
+        Rectangle {
+            objectName: "editBanner"
+            visible: viewState.editing
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40
+            radius: 12
+            color: AppTheme.dark ? "#451A03" : "#FEF3C7"
+            border.color: "#F59E0B"
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 8
+                MaterialIcon { icon: "\ue3c9"; size: 20; color: AppTheme.dark ? "#FBBF24" : "#B45309" }
+                Label {
+                    Layout.fillWidth: true
+                    text: "تعديل فاتورة محفوظة: التغييرات تُحفظ على الفاتورة نفسها عند التأكيد"
+                    elide: Text.ElideRight
+                    font.bold: true
+                    color: AppTheme.dark ? "#FBBF24" : "#B45309"
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "warehouseBar"
+            visible: viewState.showsWarehouses
+            Layout.fillWidth: true
+            Layout.preferredHeight: 52
+            radius: 12
+            color: AppTheme.surface
+            border.color: Qt.rgba(0.39, 0.4, 0.95, 0.35)
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 12
+                anchors.rightMargin: 8
+                spacing: 8
+                MaterialIcon { icon: "\ue1db"; size: 22; color: AppTheme.primary }
+                Label { text: "مخزن البيع الحالي:"; font.bold: true; color: AppTheme.text }
+                ComboBox {
+                    objectName: "warehouseChoice"
+                    Layout.fillWidth: true
+                    model: viewState.warehouseNames
+                    currentIndex: viewState.warehouseIndex
+                    onActivated: index => viewState.chooseWarehouse(index)
+                }
             }
         }
 

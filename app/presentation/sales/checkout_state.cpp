@@ -7,6 +7,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/sales/customer_picker.h"
 #include "presentation/sales/line_edit.h"
 #include "presentation/sales/link_opener.h"
 #include "presentation/sales/post_sale_options.h"
@@ -25,7 +26,6 @@ CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, 
   };
   connect(&sales, &SalesController::checkoutChanged, this, bump);
   connect(sales.cart(), &QAbstractItemModel::dataChanged, this, bump);
-  connect(&sales, &SalesController::customersChanged, this, &CheckoutState::customersChanged);
 }
 
 QObject* CheckoutState::sales() const {
@@ -110,17 +110,6 @@ QString CheckoutState::remainingText() const {
   return amount(std::max(finalTotal() - (m_sales ? m_sales->amountPaid() : 0), 0.0));
 }
 
-QVariantList CheckoutState::customers() const {
-  QVariantList rows;
-  if (!m_sales) return rows;
-  for (const PersonModel& customer : m_sales->filteredCustomers())
-    rows << QVariantMap{{QStringLiteral("id"), customer.id.value_or(QString())},
-                        {QStringLiteral("name"), customer.name},
-                        {QStringLiteral("phone"), customer.phone},
-                        {QStringLiteral("balance"), amount(customer.balance)}};
-  return rows;
-}
-
 // Removed lines' delegates may ask once more with a stale or negative row.
 const CartItem* CheckoutState::lineAt(int row) const {
   return m_sales && row >= 0 && row < m_sales->totalItems() ? &m_sales->cart()->at(row) : nullptr;
@@ -197,10 +186,8 @@ void CheckoutState::editPrice(int row) {
         {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Price))}});
 }
 
-void CheckoutState::selectCustomer(const QString& id) {
-  if (!m_sales) return;
-  for (const PersonModel& customer : m_sales->customers())
-    if (customer.id == id) m_sales->setSelectedCustomer(customer);
+void CheckoutState::chooseCustomer() {
+  if (m_sales) CustomerPicker::open(*m_sales, m_currency, m_navigator);
 }
 
 void CheckoutState::clearCustomer() {
@@ -210,21 +197,21 @@ void CheckoutState::clearCustomer() {
 bool CheckoutState::clearCart() {
   if (!m_sales) return true;
   if (m_sales->clearCart()) return true;
-  detach(askToClearEdit(), lcUi(), QStringLiteral("The checkout's question before clearing an edit"));
+  detach(askToClearEdit(m_sales, m_navigator), lcUi(),
+         QStringLiteral("The checkout's question before clearing an edit"));
   return false;
 }
 
-QCoro::Task<bool> CheckoutState::askToClearEdit() {
-  QPointer<CheckoutState> self(this);
-  if (!m_navigator) co_return false;
+QCoro::Task<bool> CheckoutState::askToClearEdit(QPointer<SalesController> sales, QPointer<Navigator> navigator) {
+  if (!navigator) co_return false;
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("إفراغ السلة")},
       {QStringLiteral("message"), QStringLiteral("أنت تعدل فاتورة محفوظة. هل تريد إفراغ السلة وإلغاء التعديل؟")}};
-  auto asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
+  auto asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
-  if (!self || !m_sales || !answer.toBool()) co_return false;
-  co_return m_sales->clearCart(true);
+  if (!sales || !answer.toBool()) co_return false;
+  co_return sales->clearCart(true);
 }
 
 void CheckoutState::confirm() {

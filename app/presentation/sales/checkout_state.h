@@ -16,8 +16,8 @@ class SalesController;
 struct CartItem;
 
 // The checkout sheet's rules over the sales controller: each line's unit badge and price tiers (highlighted within
-// 0.01 of the line's price, else the custom chip with the price), the totals after the discount, the customers to
-// choose from, and confirm, which saves the sale once and hands it to the post-sale dialog.
+// 0.01 of the line's price, else the custom chip with the price), the totals after the discount, the customer box
+// (its sheet is CustomerPicker), and confirm, which saves the sale once and hands it to the post-sale dialog.
 class APP_EXPORT CheckoutState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -40,7 +40,6 @@ class APP_EXPORT CheckoutState : public QObject {
   Q_PROPERTY(QString finalText READ finalText NOTIFY changed)
   Q_PROPERTY(QString paidText READ paidText NOTIFY changed)
   Q_PROPERTY(QString remainingText READ remainingText NOTIFY changed)
-  Q_PROPERTY(QVariantList customers READ customers NOTIFY customersChanged)
 
  public:
   static inline const QStringList kPaymentMethods{QStringLiteral("نقداً"), QStringLiteral("فودافون كاش"),
@@ -69,7 +68,6 @@ class APP_EXPORT CheckoutState : public QObject {
   QString finalText() const;
   QString paidText() const;
   QString remainingText() const;
-  QVariantList customers() const;
 
   Q_INVOKABLE QString amount(double value) const;
   Q_INVOKABLE QString quantityText(int row) const;
@@ -82,7 +80,8 @@ class APP_EXPORT CheckoutState : public QObject {
   Q_INVOKABLE void chooseTier(int row, const QString& key);
   Q_INVOKABLE void editQuantity(int row);
   Q_INVOKABLE void editPrice(int row);
-  Q_INVOKABLE void selectCustomer(const QString& id);
+  // The customer sheet, with an empty search.
+  Q_INVOKABLE void chooseCustomer();
   Q_INVOKABLE void clearCustomer();
   // Empties the cart; while a saved sale is edited it asks first. True when the sheet may close.
   Q_INVOKABLE bool clearCart();
@@ -96,16 +95,16 @@ class APP_EXPORT CheckoutState : public QObject {
     double price;
   };
   static QList<Tier> tiers(const CartItem& line);
+  // While a saved sale is edited the cart is emptied (and the edit ended) only once the user agrees.
+  static QCoro::Task<bool> askToClearEdit(QPointer<SalesController> sales, QPointer<Navigator> navigator);
 
  signals:
   void changed();
-  void customersChanged();
   // The sale was saved: the sheet closes, and the post-sale dialog opens.
   void saved();
 
  private:
   const CartItem* lineAt(int row) const;
-  QCoro::Task<bool> askToClearEdit();
 
   QPointer<SalesController> m_sales;
   QPointer<CurrencyService> m_currency;

@@ -13,11 +13,13 @@
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "core/utils/phone_helper.h"
+#include "data/models/record_id.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
-#include "presentation/sales/warehouse_selection.h"
+#include "presentation/sales/selling_warehouse.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
@@ -121,6 +123,8 @@ SalesController::SalesController(QObject* parent) : SalesController(servicesFrom
                                                             *ServiceLocator::find<BluetoothPrinterService>());
     m_documents = m_ownDocuments.get();
   }
+  m_ownWarehouse = std::make_unique<SellingWarehouse>();
+  m_warehouse = m_ownWarehouse.get();
 }
 
 SalesController::~SalesController() = default;
@@ -293,6 +297,12 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
   m_productSearch.clear();
   ++m_productSearchRun;
   emit productSearchChanged();
+}
+
+QCoro::Task<> SalesController::openBarcodeScanner() {
+  const QPointer<SalesController> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (self) checkBarcodeAndAdd(code);
 }
 
 // Cart ------------------------------------------------------------------------------------------------------------
@@ -472,14 +482,16 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   person.address = address;
   person.openingBalance = openingBalance;
   person.balance = openingBalance;
+  // The id is given here so that the new customer, not an older one of the same name and phone, is selected.
+  person.id = newRecordId();
+  const QString id = *person.id;
   QPointer<SalesController> self(this);
   co_await m_repository.upsertPerson(person);
   if (!self) co_return;
   co_await loadCustomers();
   if (!self) co_return;
-  const auto found = std::find_if(m_customers.begin(), m_customers.end(), [&](const PersonModel& customer) {
-    return customer.name == name && customer.phone == phone;
-  });
+  const auto found = std::find_if(m_customers.begin(), m_customers.end(),
+                                  [&](const PersonModel& customer) { return customer.id == id; });
   setSelectedCustomer(found != m_customers.end() ? std::optional<PersonModel>(*found) : std::nullopt);
 }
 

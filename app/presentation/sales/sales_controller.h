@@ -128,6 +128,8 @@ class APP_EXPORT SalesController : public ScreenController {
   void filterProducts();
   // The first product whose barcode is `code`, added in its base unit; the search box is cleared after a match.
   void checkBarcodeAndAdd(const QString& code);
+  // The camera scanner sheet; the code it reads goes through the same add as a typed barcode.
+  QCoro::Task<> openBarcodeScanner();
 
   // Cart.
   CartModel* cart() { return &m_cart; }
@@ -155,6 +157,7 @@ class APP_EXPORT SalesController : public ScreenController {
   void filterCustomersBySearch();
   const std::optional<PersonModel>& selectedCustomer() const { return m_selectedCustomer; }
   void setSelectedCustomer(std::optional<PersonModel> customer);
+  // Stores a new customer under a new id and makes it the selected customer once the list is reloaded.
   QCoro::Task<> addQuickCustomer(QString address, QString name, QString phone, double openingBalance);
 
   // Checkout.
@@ -270,6 +273,7 @@ class APP_EXPORT SalesController : public ScreenController {
   ControllerMessages m_messages;
   QPointer<MainController> m_tabs;
   std::unique_ptr<SaleDocuments> m_ownDocuments;
+  std::unique_ptr<WarehouseSelection> m_ownWarehouse;
 
   ProductCatalogue m_catalogue;
   QList<ProductModel> m_filteredProducts;

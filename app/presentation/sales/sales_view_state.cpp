@@ -2,9 +2,12 @@
 
 #include <QJsonValue>
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/checkout_state.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/quick_sale_form.h"
@@ -32,16 +35,20 @@ SalesViewState::SalesViewState(QObject* parent)
     : SalesViewState(registeredSales(), ServiceLocator::findIfRegistered<AuthService>(),
                      ServiceLocator::findIfRegistered<SettingsService>(),
                      ServiceLocator::findIfRegistered<CurrencyService>(), ServiceLocator::findIfRegistered<Navigator>(),
-                     parent) {}
+                     registeredSales() ? ServiceLocator::findIfRegistered<WarehouseController>() : nullptr, parent) {}
 
 SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings,
-                               CurrencyService* currency, Navigator* navigator, QObject* parent)
+                               CurrencyService* currency, Navigator* navigator, WarehouseController* warehouses,
+                               QObject* parent)
     : QObject(parent),
       m_sales(sales),
       m_auth(auth),
       m_settings(settings),
       m_currency(currency),
-      m_navigator(navigator) {
+      m_navigator(navigator),
+      m_warehouses(warehouses) {
+  if (m_warehouses)
+    connect(m_warehouses, &WarehouseController::warehousesChanged, this, &SalesViewState::warehousesChanged);
   if (m_sales) {
     m_products = std::make_unique<ProductGridModel>(*m_sales, m_settings);
     connect(m_sales, &SalesController::checkoutChanged, this, &SalesViewState::cartChanged);
@@ -88,6 +95,70 @@ QString SalesViewState::totalText() const {
 
 int SalesViewState::lineCount() const {
   return m_sales ? m_sales->totalItems() : 0;
+}
+
+bool SalesViewState::editing() const {
+  return m_sales && m_sales->isEditMode();
+}
+
+bool SalesViewState::showsWarehouses() const {
+  return m_warehouses && m_warehouses->warehouses().size() > 1;
+}
+
+QStringList SalesViewState::warehouseNames() const {
+  QStringList names;
+  if (!m_warehouses) return names;
+  for (const WarehouseModel& warehouse : m_warehouses->warehouses())
+    names << (warehouse.isDefault ? warehouse.name + QStringLiteral(" (الافتراضي)") : warehouse.name);
+  return names;
+}
+
+int SalesViewState::warehouseIndex() const {
+  if (!m_warehouses || !m_warehouses->selectedWarehouse()) return 0;
+  const qsizetype at = m_warehouses->warehouses().indexOf(*m_warehouses->selectedWarehouse());
+  return at < 0 ? 0 : int(at);
+}
+
+void SalesViewState::chooseWarehouse(int index) {
+  if (!m_warehouses || index < 0 || index >= m_warehouses->warehouses().size()) return;
+  m_warehouses->selectWarehouse(m_warehouses->warehouses()[index]);
+  if (m_sales) detach(m_sales->loadProducts(), lcUi(), QStringLiteral("SalesViewState loadProducts"));
+}
+
+QVariantList SalesViewState::layoutChoices() {
+  const auto choice = [](const char* key, const QString& label, const QString& icon) {
+    return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
+                       {QStringLiteral("label"), label},
+                       {QStringLiteral("icon"), icon}};
+  };
+  return {choice("grid3", QStringLiteral("شبكة (3)"), QStringLiteral("\ue8f0")),
+          choice("grid2", QStringLiteral("شبكة (2)"), QStringLiteral("\ue8f1")),
+          choice("grid4", QStringLiteral("شبكة (4)"), QStringLiteral("\ue3ea")),
+          choice("list", QStringLiteral("قائمة"), QStringLiteral("\ue896"))};
+}
+
+QVariantList SalesViewState::sortChoices() {
+  const auto choice = [](const char* key, const QString& label, const QString& icon) {
+    return QVariantMap{{QStringLiteral("key"), QString::fromLatin1(key)},
+                       {QStringLiteral("label"), label},
+                       {QStringLiteral("icon"), icon}};
+  };
+  return {choice("name_asc", QStringLiteral("الاسم (أ-ي)"), QStringLiteral("\ue164")),
+          choice("name_desc", QStringLiteral("الاسم (ي-أ)"), QStringLiteral("\ue164")),
+          choice("price_asc", QStringLiteral("السعر (الأقل أولاً)"), QStringLiteral("\ue5db")),
+          choice("price_desc", QStringLiteral("السعر (الأعلى أولاً)"), QStringLiteral("\ue5d8")),
+          choice("stock_desc", QStringLiteral("المخزون (الأكثر توفراً)"), QStringLiteral("\ue1db")),
+          choice("stock_asc", QStringLiteral("المخزون (الأقل توفراً)"), QStringLiteral("\ue1db"))};
+}
+
+void SalesViewState::setSortOption(const QString& option) {
+  if (m_sales) m_sales->setSortOption(option);
+}
+
+void SalesViewState::openArrangement() {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("ArrangementSheet"),
+                                 {{QStringLiteral("viewState"), QVariant::fromValue(this)}});
 }
 
 int SalesViewState::columnsFor(const QString& layout, double windowWidth) {
@@ -152,6 +223,10 @@ void SalesViewState::openCheckout() {
       {{QStringLiteral("checkout"), QVariant::fromValue(new CheckoutState(*m_sales, m_currency, m_navigator))}});
 }
 
+void SalesViewState::openScanner() {
+  if (m_sales) detach(m_sales->openBarcodeScanner(), lcUi(), QStringLiteral("SalesViewState scanner"));
+}
+
 void SalesViewState::openQuickSale() {
   if (m_sales && m_navigator)
     m_navigator->showBottomSheet(
@@ -164,5 +239,7 @@ void SalesViewState::openHistory() {
 }
 
 void SalesViewState::clearCart() {
-  if (m_sales) m_sales->clearCart();
+  if (m_sales && !m_sales->clearCart())
+    detach(CheckoutState::askToClearEdit(m_sales, m_navigator), lcUi(),
+           QStringLiteral("The point of sale's question before clearing an edit"));
 }

@@ -5,6 +5,8 @@
 #include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 #include "app_export.h"
@@ -15,7 +17,7 @@ class Navigator;
 class ProductGridModel;
 class SalesController;
 class SettingsService;
-class WhatsAppSender;
+class WarehouseController;
 
 // The point-of-sale screen's rules: the permission gate, the product area's arrangement, what a tap on a product
 // does, and the sheets it opens. Everything it shows lives in the sales controller and the settings; the screen
@@ -31,6 +33,12 @@ class APP_EXPORT SalesViewState : public QObject {
   Q_PROPERTY(QString currency READ currency NOTIFY currencyChanged)
   Q_PROPERTY(QString totalText READ totalText NOTIFY cartChanged)
   Q_PROPERTY(int lineCount READ lineCount NOTIFY cartChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY cartChanged)
+  // The selling-warehouse bar: shown with two warehouses or more; each entry is the name, the default one marked.
+  Q_PROPERTY(bool showsWarehouses READ showsWarehouses NOTIFY warehousesChanged)
+  Q_PROPERTY(QStringList warehouseNames READ warehouseNames NOTIFY warehousesChanged)
+  // The entry shown as chosen: the selected warehouse, else the first.
+  Q_PROPERTY(int warehouseIndex READ warehouseIndex NOTIFY warehousesChanged)
 
  public:
   static inline const QString kSalesPermission = QStringLiteral("sales");
@@ -38,7 +46,7 @@ class APP_EXPORT SalesViewState : public QObject {
   // Takes the registered services; without a sales controller the screen shows the gate and nothing else.
   explicit SalesViewState(QObject* parent = nullptr);
   SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings, CurrencyService* currency,
-                 Navigator* navigator, QObject* parent = nullptr);
+                 Navigator* navigator, WarehouseController* warehouses, QObject* parent = nullptr);
   ~SalesViewState() override;
 
   QObject* sales() const;
@@ -49,6 +57,19 @@ class APP_EXPORT SalesViewState : public QObject {
   QString currency() const;
   QString totalText() const;
   int lineCount() const;
+  bool editing() const;
+  bool showsWarehouses() const;
+  QStringList warehouseNames() const;
+  int warehouseIndex() const;
+  // Sells from the warehouse of that entry; the products then show its stock.
+  Q_INVOKABLE void chooseWarehouse(int index);
+
+  // The arrangement sheet's choices, {key, label, icon}, in the order shown.
+  Q_INVOKABLE static QVariantList layoutChoices();
+  Q_INVOKABLE static QVariantList sortChoices();
+  // A sort row: the controller's order, saved with the settings.
+  Q_INVOKABLE void setSortOption(const QString& option);
+  Q_INVOKABLE void openArrangement();
 
   // The grid's columns: the layout's base count plus 0, 2 or 3 by the window's width (up to 800, up to 1200,
   // beyond); any layout but "grid2" and "grid4" counts as "grid3".
@@ -68,9 +89,11 @@ class APP_EXPORT SalesViewState : public QObject {
   // Whether the card's or the row's rule sends the product to the unit sheet.
   static bool opensUnitSheet(const struct ProductModel& product, bool fromList);
   Q_INVOKABLE void openCheckout();
+  Q_INVOKABLE void openScanner();
   Q_INVOKABLE void openQuickSale();
   // The past sales, over the same controller and its filters.
   Q_INVOKABLE void openHistory();
+  // Empties the cart; while a saved sale is edited it asks first.
   Q_INVOKABLE void clearCart();
   Q_INVOKABLE void setLayoutMode(const QString& mode);
 
@@ -79,6 +102,7 @@ class APP_EXPORT SalesViewState : public QObject {
   void layoutModeChanged();
   void currencyChanged();
   void cartChanged();
+  void warehousesChanged();
 
  private:
   QPointer<SalesController> m_sales;
@@ -86,5 +110,6 @@ class APP_EXPORT SalesViewState : public QObject {
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
+  QPointer<WarehouseController> m_warehouses;
   std::unique_ptr<ProductGridModel> m_products;
 };

@@ -1,4 +1,6 @@
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -6,19 +8,25 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
+#include "fake_camera_feed.h"
 #include "pdf_probe.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
+#include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/checkout_state.h"
+#include "presentation/sales/customer_picker.h"
 #include "presentation/sales/line_edit.h"
 #include "presentation/sales/link_opener.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/profit_sheet_state.h"
+#include "presentation/sales/quick_customer_form.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/quotation_create_view_state.h"
 #include "presentation/sales/quotation_documents.h"
@@ -29,6 +37,8 @@
 #include "presentation/sales/sales_history_view_state.h"
 #include "presentation/sales/sales_view_state.h"
 #include "presentation/sales/unit_choice.h"
+#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/calculator_engine.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
@@ -122,6 +132,11 @@ Window {
 }
 )";
 
+// The scanner sheet opened as another screen would, its code written where the test reads it.
+QCoro::Task<> scanInto(Navigator* navigator, QString* code) {
+  *code = co_await BarcodeScannerState::scan(navigator);
+}
+
 }  // namespace
 
 // The point-of-sale screens on a real store with the real controller: the permission gate, the grid's columns and
@@ -140,10 +155,12 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   RecordedDocuments m_documents;
   RecordedQuotations m_quotationDocuments;
   RecordingUrlLauncher m_launcher;
+  FakeCameraFeed m_camera;
   Navigator* m_navigator = nullptr;
   SalesController* m_sales = nullptr;
   PdfService* m_pdf = nullptr;
   QuotationsController* m_quotations = nullptr;
+  WarehouseController* m_warehouses = nullptr;
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
@@ -227,6 +244,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_currency = std::make_unique<CurrencyService>(*m_preferences);
     m_navigator = ServiceLocator::put(new Navigator(this));
     ServiceLocator::put(new LinkOpener(m_launcher, this));
+    ServiceLocator::put<CameraFeed>(&m_camera);
     m_sales = ServiceLocator::put(new SalesController(
         SalesServices{
             .repository = *repo,
@@ -237,6 +255,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
             .navigator = m_navigator,
         },
         this));
+    m_warehouses = ServiceLocator::put(new WarehouseController(
+        WarehouseServices{.repository = *repo, .may = [](const QString&) { return true; }, .navigator = m_navigator},
+        this));
+    awaitTask(m_warehouses->loadWarehouses());
     ServiceLocator::put(repo.get());
     ServiceLocator::put(&m_account->auth);
     ServiceLocator::put(m_settings.get());
@@ -274,8 +296,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_settings->toggleShowDeletedTransactions(false);
     m_window->resize(1280, 800);
     setDark(false);
+    m_camera.camera = true;
     waitForNoRoute();
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    const QStringList warnings = std::exchange(m_warnings, {});
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
   }
 
   void cleanupTestCase() {
@@ -403,9 +427,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     type(named("paidAmount", sheet), QStringLiteral("30"));
     QTRY_COMPARE(pos().amountPaid(), 30.0);
     click(named("customerBox", sheet));
-    QTRY_VERIFY(named("customer_c1", sheet));
-    click(named("customer_c1", sheet));
+    QTRY_VERIFY(topRoute() != sheet && named("customer_c1", topRoute()));
+    waitForSheet();
+    click(named("customer_c1", topRoute()));
     QTRY_VERIFY(pos().selectedCustomer());
+    QTRY_COMPARE(topRoute(), sheet);
     waitForSheet();
     picture("pos_checkout");
 
@@ -431,6 +457,55 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QCOMPARE(savedSales(), before + 1);
   }
 
+  // The scan button's sheet: a picture without a code leaves it open, the first code read closes it and adds its
+  // product once, pictures after it are ignored, and the camera stops with the sheet.
+  void theScannerSheetTakesTheFirstCode() {
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      const int stops = m_camera.stops;
+      click(named("scanButton"));
+      QTRY_VERIFY(topRoute() && named("cameraArea", topRoute()));
+      waitForSheet();
+      QTRY_COMPARE(m_camera.starts, dark ? 2 : 1);
+      auto* scanner = topRoute()->property("scanner").value<BarcodeScannerState*>();
+      QVERIFY(scanner);
+      QSignalSpy scanned(scanner, &BarcodeScannerState::scanned);
+      QImage blank(640, 360, QImage::Format_RGB32);
+      blank.fill(Qt::white);
+      m_camera.show(blank);
+      QTRY_VERIFY(!scanner->isReading());
+      QVERIFY(!named("scannerFailure", topRoute()));
+      m_camera.show(barcodePicture(QStringLiteral("6221p2"), QStringLiteral("Code128"), {640, 360}));
+      picture(QStringLiteral("scanner_%1").arg(dark ? "dark" : "light"));
+      QTRY_COMPARE(scanned.size(), 1);
+      m_camera.show(barcodePicture(QStringLiteral("6221p1"), QStringLiteral("Code128"), {640, 360}));
+      waitForNoRoute();
+      QTRY_COMPARE(m_camera.stops, stops + 1);
+      QCOMPARE(scanned.size(), 1);
+      QTRY_COMPARE(pos().totalItems(), 1);
+      QCOMPARE(pos().cart()->at(0).product.id, std::optional<QString>(QStringLiteral("p2")));
+      QTRY_COMPARE(pos().cart()->at(0).quantity, dark ? 2.0 : 1.0);
+    }
+  }
+
+  // Without a camera the sheet says so, the torch does nothing, and closing it gives no code.
+  void theScannerSheetWithoutACamera() {
+    m_camera.camera = false;
+    const int starts = m_camera.starts;
+    QString code = QStringLiteral("unset");
+    detach(scanInto(m_navigator, &code), lcUi(), QStringLiteral("scan without a camera"));
+    QTRY_VERIFY(topRoute() && named("scannerFailure", topRoute()));
+    waitForSheet();
+    QCOMPARE(topRoute()->property("scanner").value<BarcodeScannerState*>()->failure(), BarcodeScannerState::kNoCamera);
+    picture("scanner_no_camera");
+    click(named("torchButton", topRoute()));
+    QCOMPARE(m_camera.torchToggles, 0);
+    QCOMPARE(m_camera.starts, starts);
+    click(named("closeScanner", topRoute()));
+    waitForNoRoute();
+    QTRY_COMPARE(code, QString());
+  }
+
   // Customers by Latin letters in any case and by the phone's digits, with or without the trunk 0, in either digit
   // set.
   void customerSearch_data() {
@@ -451,6 +526,98 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QCOMPARE(std::any_of(shown.begin(), shown.end(), [](const PersonModel& c) { return c.id == QStringLiteral("c1"); }),
              found);
     pos().setCustomerSearch({});
+  }
+
+  // The quick customer sheet's fields as stored: a blank phone stays blank, a typed one is kept as international
+  // digits without the trunk 0, the balance is read by the money module, and a name of blanks is refused.
+  void quickCustomerFields_data() {
+    QTest::addColumn<QStringList>("fields");  // name, phone, address, opening balance
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("phone");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("a name alone") << QStringList{"  Mona Adel ", "", "", ""} << true << "" << 0.0;
+    QTest::newRow("a phone with its trunk 0")
+        << QStringList{"Karim", "01098765432", "Giza", "150.5"} << true << "201098765432" << 150.5;
+    QTest::newRow("Arabic-Indic digits") << QStringList{"Nour", "١٠٩٨٧٦٥٤٣٢", "", "-20"} << true << "201098765432"
+                                         << -20.0;
+    QTest::newRow("a name of blanks") << QStringList{"   ", "0100", "", ""} << false << "" << 0.0;
+    QTest::newRow("an unreadable balance") << QStringList{"Hany", "", "", "abc"} << false << "" << 0.0;
+  }
+  void quickCustomerFields() {
+    QFETCH(QStringList, fields);
+    QFETCH(bool, stored);
+    QFETCH(QString, phone);
+    QFETCH(double, balance);
+    const int before = int(cachedTable("persons").size());
+    QuickCustomerForm form(pos(), nullptr);
+    QCOMPARE(awaitTask(form.save(fields[0], fields[1], fields[2], fields[3])), stored);
+    QCOMPARE(int(cachedTable("persons").size()), before + (stored ? 1 : 0));
+    QCOMPARE(form.message().isEmpty(), stored);
+    if (!stored) return;
+    QVERIFY(pos().selectedCustomer());
+    const PersonModel& chosen = *pos().selectedCustomer();
+    QCOMPARE(chosen.name, fields[0].trimmed());
+    QCOMPARE(chosen.phone, phone);
+    QCOMPARE(chosen.balance, balance);
+    QCOMPARE(chosen.openingBalance, balance);
+    if (!phone.isEmpty()) {
+      pos().setCustomerSearch(fields[1]);
+      QVERIFY(std::any_of(pos().filteredCustomers().begin(), pos().filteredCustomers().end(),
+                          [&](const PersonModel& c) { return c.id == chosen.id; }));
+      pos().setCustomerSearch({});
+    }
+    pos().setSelectedCustomer(std::nullopt);
+  }
+
+  // From the checkout's customer box to a new customer by clicks: two quick taps on save store one customer, and
+  // the new one (not an older namesake) is the cart's customer; the picker marks the cart's customer by id, also
+  // after the list is reloaded.
+  void customerSheetsOnScreen() {
+    seed("persons", {{{"id", "c0"}, {"name", "Omar Farouk"}, {"phone", ""}, {"type", "customer"}, {"balance", 0}}});
+    awaitTask(pos().loadCustomers());
+    pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      CheckoutState checkout(pos(), m_currency.get(), m_navigator);
+      checkout.chooseCustomer();
+      QTRY_VERIFY(topRoute() && named("customer_c1", topRoute()));
+      waitForSheet();
+      picture(QStringLiteral("customer_picker_%1").arg(dark ? "dark" : "light"));
+      type(named("customerSearch", topRoute()), QStringLiteral("HADDAD"));
+      QTRY_VERIFY(!named("customer_c0", topRoute()));
+      click(named("customer_c1", topRoute()));
+      waitForNoRoute();
+      QCOMPARE(pos().selectedCustomer()->id, std::optional<QString>(QStringLiteral("c1")));
+
+      awaitTask(pos().loadCustomers());
+      CustomerPicker picker(pos(), nullptr, nullptr);
+      pos().setCustomerSearch({});
+      QStringList marked;
+      for (const QVariant& row : picker.rows())
+        if (row.toMap().value("selected").toBool()) marked << row.toMap().value("id").toString();
+      QCOMPARE(marked, QStringList{QStringLiteral("c1")});
+
+      checkout.chooseCustomer();
+      QTRY_VERIFY(topRoute() && named("newCustomer", topRoute()));
+      waitForSheet();
+      click(named("newCustomer", topRoute()));
+      QTRY_VERIFY(topRoute() && named("saveCustomer", topRoute()));
+      waitForSheet();
+      type(named("customerName", topRoute()), QStringLiteral("Omar Farouk"));
+      click(named("importContact", topRoute()));
+      QTRY_VERIFY(named("customerMessage", topRoute()));
+      picture(QStringLiteral("quick_customer_%1").arg(dark ? "dark" : "light"));
+      m_navigator->closeAllSnackbars();
+      const int before = int(cachedTable("persons").size());
+      QQuickItem* save = named("saveCustomer", topRoute());
+      click(save);
+      click(save);
+      waitForNoRoute();
+      QCOMPARE(int(cachedTable("persons").size()), before + 1);
+      QVERIFY(pos().selectedCustomer()->id != std::optional<QString>(QStringLiteral("c0")));
+      QCOMPARE(pos().selectedCustomer()->name, QStringLiteral("Omar Farouk"));
+      QCOMPARE(pos().selectedCustomer()->phone, QString());
+    }
   }
 
   // A tier is highlighted within 0.01 of the line's price; otherwise the custom chip shows the price.
@@ -580,6 +747,99 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_VERIFY(topRoute() && named("lineConfirm", topRoute()));
     waitForSheet();
     picture("pos_price_sheet");
+  }
+
+  // The selling-warehouse bar takes no space with one warehouse and shows every one, the default marked, with two.
+  void theWarehouseBarFollowsTheWarehouses() {
+    QVERIFY(!named("warehouseBar"));
+    seed("warehouses", {{{"id", "w2"}, {"name", "مخزن الفرع"}, {"is_default", false}}});
+    awaitTask(m_warehouses->loadWarehouses());
+    QTRY_VERIFY(named("warehouseBar"));
+    QQuickItem* choice = named("warehouseChoice");
+    QStringList names;
+    for (int i = 0; i < choice->property("count").toInt(); ++i) {
+      QString name;
+      QVERIFY(QMetaObject::invokeMethod(choice, "textAt", Q_RETURN_ARG(QString, name), Q_ARG(int, i)));
+      names << name;
+    }
+    QCOMPARE(names.size(), 2);
+    QCOMPARE(names.filter(QStringLiteral(" (الافتراضي)")).size(), 1);
+    QVERIFY(names.contains(QStringLiteral("مخزن الفرع")));
+  }
+
+  // A layout tile switches the screen behind and keeps the sheet; a sort row orders the products and closes it.
+  void theArrangementSheet() {
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      click(named("layoutButton"));
+      QTRY_VERIFY(topRoute() && named("layout_list", topRoute()));
+      waitForSheet();
+      click(named("layout_list", topRoute()));
+      QTRY_VERIFY(named("productList"));
+      QCOMPARE(m_navigator->depth(), 1);
+      picture(QStringLiteral("arrangement_%1").arg(dark ? "dark" : "light"));
+      click(named("sort_price_desc", topRoute()));
+      waitForNoRoute();
+      QCOMPARE(pos().sortOption(), QStringLiteral("price_desc"));
+      QCOMPARE(m_settings->posSortOption(), QStringLiteral("price_desc"));
+      const QList<ProductModel>& shown = pos().filteredProducts();
+      QVERIFY(std::is_sorted(shown.begin(), shown.end(),
+                             [](const ProductModel& a, const ProductModel& b) { return a.price > b.price; }));
+    }
+    m_settings->setPosLayoutMode(QStringLiteral("grid3"));
+    pos().setSortOption(QStringLiteral("name_asc"));
+  }
+
+  // While a saved sale is edited the screen says so, and its clear button asks before it ends the edit.
+  void anEditIsVisibleAndClearingAsks() {
+    QVERIFY(!named("editBanner"));
+    const SaleModel sold = pos().sales().first();
+    awaitTask(pos().loadSaleForEdit(sold));
+    pos().setOpenCartOnNextBuild(false);
+    pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
+    QTRY_VERIFY(named("editBanner"));
+    QTRY_VERIFY(named("clearCart"));
+    m_window->resize(800, 800);
+    picture("edit_banner");
+    click(named("clearCart"));
+    QTRY_VERIFY(topRoute() && named("confirmButton", topRoute()));
+    QVERIFY(pos().isEditMode());
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(!pos().isEditMode());
+    QCOMPARE(pos().totalItems(), 0);
+    QTRY_VERIFY(!named("editBanner"));
+  }
+
+  // The floating calculator over the screen: shown by the setting, its panel's keys chained left to right, the
+  // result copied, and the button dragged to the window's corner kept inside its bounds.
+  void theFloatingCalculator() {
+    QVERIFY(!named("calculatorBubble"));
+    m_settings->toggleFloatingCalculator(true);
+    QTRY_VERIFY(named("calculatorBubble"));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      click(named("calculatorBubble"));
+      QTRY_VERIFY(named("calculatorPanel"));
+      for (const QString& key : {"AC", "2", "+", "3", "×", "4", "="}) click(named("key_" + key));
+      QCOMPARE(named("calculatorMain")->property("text").toString(), QStringLiteral("20"));
+      for (const QString& key : {"7", "÷"}) click(named("key_" + key));
+      picture(QStringLiteral("calculator_%1").arg(dark ? "dark" : "light"));
+      click(named("copyResult"));
+      QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));
+      click(named("closeCalculator"));
+      QTRY_VERIFY(named("calculatorBubble"));
+    }
+    QQuickItem* bubble = named("calculatorBubble");
+    const QPoint grab = bubble->mapToScene(QPointF(28, 28)).toPoint();
+    QTest::mousePress(m_window, Qt::LeftButton, {}, grab);
+    const QPoint corner(m_window->width() - 1, m_window->height() - 1);
+    for (int step = 1; step <= 10; ++step) QTest::mouseMove(m_window, grab + (corner - grab) * step / 10);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, corner);
+    QTRY_VERIFY(bubble->x() > m_window->width() / 2);
+    QVERIFY(bubble->x() <= m_window->width() - CalculatorEngine::kBubbleRightMargin);
+    QVERIFY(bubble->y() <= m_window->height() - CalculatorEngine::kBubbleBottomMargin);
+    m_settings->toggleFloatingCalculator(false);
+    QTRY_VERIFY(!named("calculatorBubble"));
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.

@@ -1,0 +1,189 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// The floating calculator: a round button that can be dragged anywhere on the window and opens the panel at its
+// place; the panel closes back to the button. Its keys are CalculatorEngine's; the panel reads left to right.
+Item {
+    id: root
+
+    readonly property CalculatorEngine engine: state.engine
+    property bool expanded: false
+    // The top-left corner of the button and of the panel.
+    property real placeX: 20
+    property real placeY: 120
+
+    visible: state.shown
+
+    FloatingCalculatorState {
+        id: state
+    }
+
+    Rectangle {
+        id: bubble
+        objectName: "calculatorBubble"
+        visible: !root.expanded
+        x: root.placeX
+        y: root.placeY
+        width: 56
+        height: 56
+        radius: 28
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#818CF8" }
+            GradientStop { position: 1; color: "#4F46E5" }
+        }
+        border.width: drag.drag.active ? 4 : 2
+        border.color: Qt.rgba(0.39, 0.4, 0.95, drag.drag.active ? 0.5 : 0.25)
+        MaterialIcon { anchors.centerIn: parent; icon: "\ue8f4"; color: "white"; size: 28 }
+        MouseArea {
+            id: drag
+            anchors.fill: parent
+            drag.target: bubble
+            onClicked: root.expanded = true
+            onReleased: {
+                if (!drag.drag.active && bubble.x === root.placeX && bubble.y === root.placeY) return
+                const place = root.engine.bubblePosition(bubble.x, bubble.y, root.width, root.height)
+                root.placeX = place.x
+                root.placeY = place.y
+                bubble.x = Qt.binding(() => root.placeX)
+                bubble.y = Qt.binding(() => root.placeY)
+            }
+        }
+    }
+
+    Rectangle {
+        id: panel
+        objectName: "calculatorPanel"
+        visible: root.expanded
+        x: root.placeX
+        y: root.placeY
+        width: 280
+        height: keys.implicitHeight + 24
+        radius: 24
+        color: AppTheme.dark ? Qt.rgba(0.12, 0.16, 0.23, 0.96) : Qt.rgba(1, 1, 1, 0.97)
+        border.color: AppTheme.border
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+
+        MouseArea { anchors.fill: parent }
+
+        ColumnLayout {
+            id: keys
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 8
+            RowLayout {
+                Layout.fillWidth: true
+                ToolButton {
+                    objectName: "closeCalculator"
+                    text: "\ue5cd"
+                    font.family: AppTheme.iconFont
+                    Material.foreground: AppTheme.mutedText
+                    onClicked: root.expanded = false
+                }
+                Label {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "آلة حاسبة سريعة"
+                    font.bold: true
+                    color: AppTheme.text
+                }
+                ToolButton {
+                    objectName: "copyResult"
+                    text: "\ue14d"
+                    font.family: AppTheme.iconFont
+                    Material.foreground: AppTheme.primary
+                    onClicked: root.engine.copyToClipboard()
+                }
+            }
+            Flickable {
+                id: display
+                objectName: "calculatorDisplay"
+                Layout.fillWidth: true
+                Layout.preferredHeight: 52
+                contentWidth: line.implicitWidth
+                contentX: Math.max(0, contentWidth - width)
+                clip: true
+                interactive: contentWidth > width
+                Row {
+                    id: line
+                    x: Math.max(0, display.width - implicitWidth)
+                    anchors.bottom: parent.bottom
+                    spacing: 0
+                    Label {
+                        visible: root.engine.firstOperand.length > 0
+                        anchors.baseline: main.baseline
+                        text: root.engine.firstOperand + " "
+                        font.pixelSize: 16
+                        color: AppTheme.mutedText
+                    }
+                    Label {
+                        visible: root.engine.pendingOperator.length > 0
+                        anchors.baseline: main.baseline
+                        text: root.engine.pendingOperator + " "
+                        font.pixelSize: 22
+                        font.bold: true
+                        color: "#6366F1"
+                    }
+                    Label {
+                        id: main
+                        objectName: "calculatorMain"
+                        text: root.engine.mainText
+                        font.pixelSize: 34
+                        font.weight: Font.Black
+                        color: AppTheme.text
+                    }
+                }
+            }
+            Repeater {
+                model: [["AC", "←", "÷"], ["7", "8", "9", "×"], ["4", "5", "6", "-"], ["1", "2", "3", "+"], ["0", ".", "="]]
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 0
+                    Repeater {
+                        model: parent.modelData
+                        Item {
+                            required property string modelData
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 50
+                            CalculatorKey {
+                                anchors.centerIn: parent
+                                key: parent.modelData
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    component CalculatorKey: Rectangle {
+        id: calculatorKey
+        property string key
+        readonly property bool isOperator: ["+", "-", "×", "÷", "="].includes(key)
+        readonly property bool waiting: root.engine.awaitingOperand && root.engine.pendingOperator === key
+        objectName: "key_" + key
+        width: key === "AC" || key === "0" ? 115 : 52
+        height: 50
+        radius: 14
+        color: key === "AC" ? "#EF4444"
+             : waiting ? "white"
+             : isOperator ? "#6366F1"
+             : key === "←" ? (AppTheme.dark ? "#475569" : "#E2E8F0")
+             : (AppTheme.dark ? "#334155" : "#F1F5F9")
+        border.color: waiting ? "#6366F1" : "transparent"
+        Label {
+            anchors.centerIn: parent
+            text: calculatorKey.key === "←" ? "\ue14a" : calculatorKey.key
+            font.family: calculatorKey.key === "←" ? AppTheme.iconFont : AppTheme.fontFamily
+            font.pixelSize: 22
+            font.bold: true
+            color: calculatorKey.key === "AC" || (calculatorKey.isOperator && !calculatorKey.waiting) ? "white"
+                 : calculatorKey.waiting ? "#6366F1" : AppTheme.text
+        }
+        MouseArea { anchors.fill: parent; onClicked: root.engine.press(calculatorKey.key) }
+    }
+}

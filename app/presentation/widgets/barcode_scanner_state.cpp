@@ -1,0 +1,61 @@
+#include "presentation/widgets/barcode_scanner_state.h"
+
+#include <QtConcurrent>
+
+#include "core/service_locator.h"
+#include "platform/barcode_reader.h"
+#include "platform/camera_feed.h"
+#include "presentation/frame/navigator.h"
+
+QCoro::Task<QString> BarcodeScannerState::scan(Navigator* navigator) {
+  if (!navigator) co_return QString();
+  auto* state = new BarcodeScannerState(ServiceLocator::findIfRegistered<CameraFeed>());
+  // GCC 12: the properties are named before the await, not built inside it.
+  const QVariantMap properties{{QStringLiteral("scanner"), QVariant::fromValue(state)}};
+  const QVariant code = co_await navigator->openBottomSheet(QStringLiteral("BarcodeScannerSheet"), properties);
+  co_return code.toString();
+}
+
+BarcodeScannerState::BarcodeScannerState(CameraFeed* feed, QObject* parent) : QObject(parent), m_feed(feed) {
+  if (!m_feed || !m_feed->hasCamera()) {
+    m_failure = kNoCamera;
+    return;
+  }
+  connect(m_feed, &CameraFeed::frameArrived, this, &BarcodeScannerState::read);
+  connect(m_feed, &CameraFeed::failed, this, &BarcodeScannerState::fail);
+  connect(&m_reading, &QFutureWatcher<QStringList>::finished, this, &BarcodeScannerState::takeReading);
+}
+
+BarcodeScannerState::~BarcodeScannerState() {
+  if (m_feed && m_failure != kNoCamera) m_feed->stop();
+}
+
+void BarcodeScannerState::start(QObject* preview) {
+  if (m_feed && m_failure.isEmpty()) m_feed->start(preview);
+}
+
+void BarcodeScannerState::toggleTorch() {
+  if (m_feed && m_failure.isEmpty()) m_feed->toggleTorch();
+}
+
+void BarcodeScannerState::switchCamera() {
+  if (m_feed && m_failure.isEmpty()) m_feed->switchCamera();
+}
+
+void BarcodeScannerState::read(const CameraPicture& picture) {
+  if (m_hasScanned || m_reading.isRunning() || !picture) return;
+  // The picture is converted and read on a worker thread.
+  m_reading.setFuture(QtConcurrent::run([picture] { return readBarcodes(picture()); }));
+}
+
+void BarcodeScannerState::takeReading() {
+  const QStringList codes = m_reading.result();
+  if (m_hasScanned || codes.isEmpty()) return;
+  m_hasScanned = true;
+  emit scanned(codes.first());
+}
+
+void BarcodeScannerState::fail(const QString& reason) {
+  m_failure = reason;
+  emit failureChanged();
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+
+#include <QObject>
+#include <QPointer>
+
+#include "app_export.h"
+#include "presentation/widgets/calculator_engine.h"
+
+class SettingsService;
+
+// The floating calculator over the chosen screen: shown while the setting is on, the round button or the open panel,
+// and its place on the window. One lives with the window's frame, so the numbers, the place and an open panel
+// survive a change of screen and the setting being switched off and on.
+class APP_EXPORT FloatingCalculatorState : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+  Q_PROPERTY(CalculatorEngine* engine READ engine CONSTANT)
+
+ public:
+  // Takes the registered settings; without them the calculator never shows.
+  explicit FloatingCalculatorState(QObject* parent = nullptr);
+  FloatingCalculatorState(SettingsService* settings, QObject* parent = nullptr);
+
+  bool shown() const;
+  CalculatorEngine* engine() { return &m_engine; }
+
+ signals:
+  void shownChanged();
+
+ private:
+  QPointer<SettingsService> m_settings;
+  CalculatorEngine m_engine;
+};
