@@ -1,7 +1,9 @@
-// The inventory's list of 100,000 products in its controller: loading it from the store, and the list filtered
-// and sorted again after a keystroke in the search box, a chip or a sort choice.
+// The inventory's list of 100,000 products in its controller: loading it from the store, the list filtered and
+// sorted again after a keystroke in the search box, a chip or a sort choice, and the catalogue exported to a
+// workbook.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -47,7 +49,7 @@ int main(int argc, char** argv) {
   store.init();
   awaitTask(store.cacheRecords(QStringLiteral("products"), products()));
   LocalRepository repository(store, signedOutWriter(), noBackendWarehouses());
-  InventoryController inventory(InventoryServices{.repository = repository});
+  InventoryController inventory(InventoryServices{.repository = repository, .temporaryFolder = folder.path()});
 
   QElapsedTimer timer;
   timer.start();
@@ -69,10 +71,17 @@ int main(int argc, char** argv) {
     keystrokes << timer.nsecsElapsed() / 1e6;
   }
 
+  timer.restart();
+  const QString exported = awaitTask(inventory.exportToExcel());
+  const double exporting = timer.nsecsElapsed() / 1e6;
+  if (exported.isEmpty()) qFatal("The export failed");
+
   QTextStream out(stdout);
   out << "inventory list of " << inventory.products().size() << " products: first load " << firstLoad << " ms, reload "
       << reload << " ms\n";
   out << "  filter and sort after a keystroke, " << kKeystrokes << " keystrokes: median " << percentile(keystrokes, 0.5)
       << " ms, max " << percentile(keystrokes, 1.0) << " ms (target: at most 30 ms)\n";
+  out << "  export to a workbook: " << exporting << " ms, " << QFileInfo(exported).size() / 1024
+      << " KiB (target: at most 5000 ms)\n";
   return 0;
 }

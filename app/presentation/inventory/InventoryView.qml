@@ -137,6 +137,24 @@ Page {
         visible: root.inventory !== null && root.inventory.isLoading
     }
 
+    Rectangle {
+        objectName: "importProgress"
+        anchors.centerIn: parent
+        visible: root.inventory !== null && root.inventory.isImporting
+        width: progress.implicitWidth + 48
+        height: progress.implicitHeight + 40
+        radius: 16
+        color: AppTheme.surface
+        border.color: AppTheme.border
+        Column {
+            id: progress
+            anchors.centerIn: parent
+            spacing: 12
+            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: parent.parent.visible }
+            Label { text: "جارٍ استيراد المنتجات..."; font.bold: true; font.pixelSize: 16 }
+        }
+    }
+
     MouseArea {
         anchors.fill: parent
         onClicked: root.forceActiveFocus()
@@ -209,6 +227,8 @@ Page {
                                 y: 50
                                 MenuItem { objectName: "menuSort"; text: "خيارات الفرز"; font.bold: true; onTriggered: viewState.openSort() }
                                 MenuItem { objectName: "menuPrint"; text: "طباعة تقرير"; font.bold: true; onTriggered: viewState.printReport() }
+                                MenuItem { objectName: "menuImport"; text: "استيراد إكسيل"; font.bold: true; visible: viewState.canWrite; height: visible ? implicitHeight : 0; onTriggered: viewState.openImport() }
+                                MenuItem { objectName: "menuExport"; text: "تصدير إكسيل"; font.bold: true; onTriggered: viewState.exportToExcel() }
                             }
                         }
                     }

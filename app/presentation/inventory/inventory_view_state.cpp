@@ -137,3 +137,22 @@ void InventoryViewState::printReport() {
   m_inventory->openPrintOptions();
   detach(m_inventory->printReport(), lcUi(), QStringLiteral("InventoryController printReport"));
 }
+
+void InventoryViewState::openImport() {
+  if (!canWrite() || !m_inventory) return;
+  detach(importAfterInstructions(), lcUi(), QStringLiteral("InventoryViewState import"));
+}
+
+QCoro::Task<> InventoryViewState::importAfterInstructions() {
+  if (!m_navigator) co_return;
+  QPointer<InventoryViewState> self(this);
+  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ImportInstructionsDialog"));
+  const QVariant answer = co_await std::move(asked);
+  if (!self || !m_inventory || !answer.toBool()) co_return;
+  QCoro::Task<> importing = m_inventory->importFromExcel();
+  co_await std::move(importing);
+}
+
+void InventoryViewState::exportToExcel() {
+  if (m_inventory) detach(m_inventory->exportToExcel(), lcUi(), QStringLiteral("InventoryController exportToExcel"));
+}

@@ -54,6 +54,9 @@ class APP_EXPORT InventoryViewState : public QObject {
   Q_INVOKABLE void openSort();
   Q_INVOKABLE void openWarehouses();
   Q_INVOKABLE void printReport();
+  // The import's instructions dialog; "استيراد" there starts the import with its file-open dialog.
+  Q_INVOKABLE void openImport();
+  Q_INVOKABLE void exportToExcel();
 
  signals:
   void canWriteChanged();
@@ -62,6 +65,7 @@ class APP_EXPORT InventoryViewState : public QObject {
  private:
   QString amount(double value) const;
   QCoro::Task<> deleteAfterConfirmation(QString productId, QString name);
+  QCoro::Task<> importAfterInstructions();
 
   QPointer<InventoryController> m_inventory;
   QPointer<AuthService> m_auth;

@@ -10,6 +10,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "data/database/sqlite_connection.h"
+#include "file_chooser_double.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
@@ -18,6 +19,7 @@
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_product_list.h"
 #include "presentation/inventory/item_movements_controller.h"
+#include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
@@ -83,6 +85,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
+  FileChooserDouble m_chooser;
   QString m_mainWarehouse;
   QString m_ledgerProduct;
 
@@ -190,7 +193,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
                                                                                 .categories = m_categories,
                                                                                 .preferences = m_preferences.get(),
                                                                                 .may = may,
-                                                                                .navigator = m_navigator},
+                                                                                .navigator = m_navigator,
+                                                                                .files = &m_chooser},
                                                               this));
     m_warehouses = ServiceLocator::put(
         new WarehouseController(WarehouseServices{.repository = *repo, .may = may, .navigator = m_navigator}, this));
@@ -527,6 +531,39 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(!categoryCard(QStringLiteral("أدوات مدرسية")));
     QTRY_VERIFY(m_navigator->snackbar());
     QCOMPARE(named("snackbarMessage")->property("text").toString(), QStringLiteral("تم حذف التصنيف بنجاح"));
+  // From the menu: the instructions, the workbook chosen, the question asked once for a file without its export
+  // time, and the summary; the imported product is listed.
+  void importingAWorkbookFromTheMenu_data() { pictures_data(); }
+  void importingAWorkbookFromTheMenu() {
+    QFETCH(bool, dark);
+    setDark(dark);
+    const QString look = dark ? QStringLiteral("dark") : QStringLiteral("light");
+    m_chooser.file = m_folder.filePath("catalogue.xlsx");
+    QVERIFY(
+        writeSpreadsheet(m_chooser.file,
+                         {ProductSpreadsheet::sheetOf({ProductModel::fromMap(product("normal", "فوق الحد", 10.5)),
+                                                       ProductModel::fromMap(product({}, "عصير برتقال مستورد", 36))})},
+                         m_folder.path()));
+    openInventory();
+    click(named("moreActions"));
+    QTRY_VERIFY(named("menuImport"));
+    click(named("menuImport"));
+    QTRY_VERIFY(named("importButton", topRoute()));
+    picture("import_instructions_" + look);
+    click(named("importButton", topRoute()));
+    QTRY_VERIFY(topRoute() && named("confirmButton", topRoute()));
+    QCOMPARE(named("cancelButton", topRoute())->property("text").toString(),
+             QStringLiteral("الإبقاء على الكميات الحالية"));
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
+    picture("import_stock_question_" + look);
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(topRoute() && named("dialogTitle", topRoute()) &&
+                named("dialogTitle", topRoute())->property("text").toString() == QStringLiteral("تم الاستيراد بنجاح"));
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
+    picture("import_summary_" + look);
+    QVERIFY(!inventory().isImporting());
+    QVERIFY(inventory().findProductByName(QStringLiteral("عصير برتقال مستورد")));
+    QCOMPARE(m_chooser.filters.last(), QStringLiteral("Excel (*.xlsx)"));
   }
 
   void pictures_data() {
