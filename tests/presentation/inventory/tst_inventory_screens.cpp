@@ -531,6 +531,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(!categoryCard(QStringLiteral("أدوات مدرسية")));
     QTRY_VERIFY(m_navigator->snackbar());
     QCOMPARE(named("snackbarMessage")->property("text").toString(), QStringLiteral("تم حذف التصنيف بنجاح"));
+  }
+
   // From the menu: the instructions, the workbook chosen, the question asked once for a file without its export
   // time, and the summary; the imported product is listed.
   void importingAWorkbookFromTheMenu_data() { pictures_data(); }

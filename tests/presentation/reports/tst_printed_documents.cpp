@@ -117,8 +117,8 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
     return finance;
   }
   AnalyticsController& analytics() {
-    auto& analytics =
-        keep(new AnalyticsController(AnalyticsServices{.repository = *repo, .documents = m_reportDocuments.get()}));
+    auto& analytics = keep(new AnalyticsController(
+        AnalyticsServices{.repository = *repo, .store = *db, .documents = m_reportDocuments.get()}));
     awaitTask(analytics.loadAllReports());
     return analytics;
   }
