@@ -89,7 +89,7 @@ qmlroot=$(qtpaths6 --query QT_INSTALL_QML)
 declare -A visited=([QtQml]=1)
 while read -r module; do visited[$module]=1; done < <(
   find "$build" -name qmldir -not -path '*/CMakeFiles/*' -exec sed -n 's/^module //p' {} +
-  grep -rhoE 'qmlRegister[A-Za-z]*\([^"]*"[A-Za-z][A-Za-z0-9_.]*"' --include='*.cpp' --include='*.h' "$repo/tests" |
+  grep -rhoE 'qmlRegister[A-Za-z]*(<[^>]*>)?\([^"]*"[A-Za-z][A-Za-z0-9_.]*"' --include='*.cpp' --include='*.h' "$repo/tests" |
     sed -E 's/.*"([^"]*)"$/\1/')
 mapfile -t modules < <(grep -rhoE '^\s*import\s+[A-Za-z][A-Za-z0-9_.]*' --include='*.qml' "$repo/app" "$repo/tests" |
   awk '{print $2}' | sort -u)

@@ -199,6 +199,7 @@ void Navigator::closeRoute(QQuickItem* route, const QVariant& result) {
     route->deleteLater();
     emit routesChanged();
     answer(closed, result);
+    emit routeClosed(result);
     return;
   }
 }

@@ -92,6 +92,8 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   void attached();
   void routesChanged();
   void snackbarChanged();
+  // A route closed by closeRoute, with its result (none when dismissed).
+  void routeClosed(const QVariant& result);
 
  private slots:
   void closeSender();

@@ -180,7 +180,7 @@ Item {
         function test_bellOpensTheNotificationsOverTheMainView() {
             mouseClick(root.findNamed(mainView(), "railBell"))
             compare(Navigator.depth, 1)
-            const page = Navigator.homeLayer.parent.children[1].children[0]
+            const page = root.findNamed(Navigator.homeLayer.parent, "routeLayer").children[0]
             compare(root.findNamed(page, "placeholderView").text, "الإشعارات")
             mouseClick(root.findNamed(page, "placeholderBack"))
             compare(Navigator.depth, 0)

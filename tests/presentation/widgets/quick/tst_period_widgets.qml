@@ -34,7 +34,7 @@ Item {
 
     Connections {
         target: Navigator
-        function onRouteClosed(id, result) {
+        function onRouteClosed(result) {
             root.closedWith = result
             root.closedCount += 1
         }
