@@ -137,22 +137,24 @@ Item {
                     }
                 }
             }
-            Repeater {
-                model: [["AC", "←", "÷"], ["7", "8", "9", "×"], ["4", "5", "6", "-"], ["1", "2", "3", "+"], ["0", ".", "="]]
-                RowLayout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 0
-                    Repeater {
-                        model: parent.modelData
-                        Item {
-                            required property string modelData
-                            Layout.fillWidth: true
-                            Layout.preferredHeight: 50
-                            CalculatorKey {
-                                anchors.centerIn: parent
-                                key: parent.modelData
-                            }
+            // Four columns; "AC" and "0" take two.
+            GridLayout {
+                Layout.fillWidth: true
+                columns: 4
+                rowSpacing: 0
+                columnSpacing: 0
+                Repeater {
+                    model: ["AC", "←", "÷", "7", "8", "9", "×", "4", "5", "6", "-", "1", "2", "3", "+", "0", ".", "="]
+                    Item {
+                        required property string modelData
+                        Layout.columnSpan: modelData === "AC" || modelData === "0" ? 2 : 1
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: Layout.columnSpan
+                        Layout.preferredHeight: 56
+                        CalculatorKey {
+                            anchors.fill: parent
+                            anchors.margins: 3
+                            key: parent.modelData
                         }
                     }
                 }
@@ -166,8 +168,6 @@ Item {
         readonly property bool isOperator: ["+", "-", "×", "÷", "="].includes(key)
         readonly property bool waiting: root.engine.awaitingOperand && root.engine.pendingOperator === key
         objectName: "key_" + key
-        width: key === "AC" || key === "0" ? 115 : 52
-        height: 50
         radius: 14
         color: key === "AC" ? "#EF4444"
              : waiting ? "white"
