@@ -1,11 +1,49 @@
 #pragma once
 
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest>
 #include <algorithm>
 
 #include "presentation/frame/navigator.h"
+#include "presentation/frame/root_window.h"
+#include "presentation/frame/view_files.h"
+
+// The frame in a window of its own, as the program's window holds it (right to left, the controls' look following
+// the theme), with `homeView` at home; the engine's warnings are added to `warnings`. Null, with the component's
+// error logged, when the window cannot be made. The window's setDark(bool) switches the look.
+inline QQuickWindow* openFrameWindow(QQmlApplicationEngine& engine, const QString& homeView, QSize size,
+                                     QStringList& warnings) {
+  static const char* const kHost = R"(
+import QtQuick
+import QtQuick.Controls.Material
+import Zelmora
+Window {
+    visible: true
+    color: AppTheme.background
+    LayoutMirroring.enabled: true
+    LayoutMirroring.childrenInherit: true
+    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
+    Material.primary: AppTheme.primary
+    Material.accent: AppTheme.primary
+    property alias homeSource: frame.homeSource
+    function setDark(dark) { AppTheme.dark = dark }
+    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
+}
+)";
+  prepareEngine(engine);
+  QObject::connect(&engine, &QQmlEngine::warnings, &engine, [&warnings](const QList<QQmlError>& errors) {
+    for (const QQmlError& error : errors) warnings << error.toString();
+  });
+  QQmlComponent host(&engine);
+  host.setData(kHost, QUrl(QStringLiteral("qrc:/screen_test_host.qml")));
+  QObject* window = host.createWithInitialProperties(
+      {{"homeSource", moduleViewUrl(homeView)}, {"width", size.width()}, {"height", size.height()}});
+  if (!window) qWarning().noquote() << host.errorString();
+  return qobject_cast<QQuickWindow*>(window);
+}
 
 // Keys and clicks on a screen test's window, as a person would give them: items found by their object name among
 // the visible ones, clicks that scroll the item into view first, typing into a field's "input", and pictures.

@@ -44,26 +44,6 @@ QJsonObject product(const QString& id, const QString& name, double stock, const 
 
 // The inventory area's screens in a window of their own over the navigator's layers, right to left as the program
 // shows them; the screens are pushed over a placeholder home.
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls.Material
-import Zelmora
-Window {
-    width: 1280
-    height: 860
-    visible: true
-    color: AppTheme.background
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: AppTheme.primary
-    Material.accent: AppTheme.primary
-    property alias homeSource: frame.homeSource
-    function setDark(dark) { AppTheme.dark = dark }
-    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
-}
-)";
-
 }  // namespace
 
 // The inventory screens on a generated shop of a few hundred products with the real controllers: the card
@@ -202,15 +182,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     awaitTask(m_categories->fetchCategories());
     awaitTask(m_inventory->fetchProducts());
 
-    prepareEngine(m_engine);
-    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
-      for (const QQmlError& error : errors) m_warnings << error.toString();
-    });
-    QQmlComponent host(&m_engine);
-    host.setData(kHost, QUrl(QStringLiteral("qrc:/inventory_screens_host.qml")));
-    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("ScreenPlaceholder")}});
-    QVERIFY2(window, qPrintable(host.errorString()));
-    m_window = qobject_cast<QQuickWindow*>(window);
+    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
+    QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     drive(m_window, m_navigator);
   }

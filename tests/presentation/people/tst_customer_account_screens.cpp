@@ -82,26 +82,6 @@ QJsonObject sale(const QString& id, int serial, bool returned, bool archived, co
   return made.toMap();
 }
 
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls.Material
-import Zelmora
-Window {
-    width: 1280
-    height: 860
-    visible: true
-    color: AppTheme.background
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: AppTheme.primary
-    Material.accent: AppTheme.primary
-    property alias homeSource: frame.homeSource
-    function setDark(dark) { AppTheme.dark = dark }
-    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
-}
-)";
-
 }  // namespace
 
 // The customer account screen on a generated shop with the real controllers, opened through the navigator: the
@@ -228,15 +208,8 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
         },
         this));
 
-    prepareEngine(m_engine);
-    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
-      for (const QQmlError& error : errors) m_warnings << error.toString();
-    });
-    QQmlComponent host(&m_engine);
-    host.setData(kHost, QUrl(QStringLiteral("qrc:/customer_account_host.qml")));
-    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("ScreenPlaceholder")}});
-    QVERIFY2(window, qPrintable(host.errorString()));
-    m_window = qobject_cast<QQuickWindow*>(window);
+    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
+    QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     drive(m_window, m_navigator);
   }

@@ -112,26 +112,6 @@ struct RecordedQuotations : QuotationDocuments {
 };
 
 // The point of sale in a window of its own over the navigator's layers, right to left as the program shows it.
-const char* const kHost = R"(
-import QtQuick
-import QtQuick.Controls.Material
-import Zelmora
-Window {
-    width: 1280
-    height: 800
-    visible: true
-    color: AppTheme.background
-    LayoutMirroring.enabled: true
-    LayoutMirroring.childrenInherit: true
-    Material.theme: AppTheme.dark ? Material.Dark : Material.Light
-    Material.primary: AppTheme.primary
-    Material.accent: AppTheme.primary
-    property alias homeSource: frame.homeSource
-    function setDark(dark) { AppTheme.dark = dark }
-    AppFrame { id: frame; objectName: "frame"; anchors.fill: parent }
-}
-)";
-
 // The scanner sheet opened as another screen would, its code written where the test reads it.
 QCoro::Task<> scanInto(Navigator* navigator, QString* code) {
   *code = co_await BarcodeScannerState::scan(navigator);
@@ -270,15 +250,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
         this));
     awaitTask(m_sales->loadData());
 
-    prepareEngine(m_engine);
-    connect(&m_engine, &QQmlEngine::warnings, this, [this](const QList<QQmlError>& errors) {
-      for (const QQmlError& error : errors) m_warnings << error.toString();
-    });
-    QQmlComponent host(&m_engine);
-    host.setData(kHost, QUrl(QStringLiteral("qrc:/sales_screens_host.qml")));
-    QObject* window = host.createWithInitialProperties({{"homeSource", moduleViewUrl("SalesView")}});
-    QVERIFY2(window, qPrintable(host.errorString()));
-    m_window = qobject_cast<QQuickWindow*>(window);
+    m_window = openFrameWindow(m_engine, QStringLiteral("SalesView"), {1280, 800}, m_warnings);
+    QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
     drive(m_window, m_navigator);
     QTRY_VERIFY(named("salesContent"));
