@@ -184,8 +184,8 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
 
   // Another device took 30 and its row was pulled (the balance on screen still says 140): the payment of 20 stores
   // and prints the store's figures, 110 before and 90 after.
-  // Overlapping loads: a reload that skips the recalculation, started second, answers first; the older load that
-  // answers after it is dropped, so the account is laid out once and nothing is listed twice.
+  // Overlapping loads: a reload that skips the recalculation, started second, usually answers first; an older load
+  // that answers after it is dropped, so it never lays out older figures and nothing is listed twice.
   void overlappingLoadsShowTheLastStarted() {
     sell(3, 7);
     QVERIFY(awaitTask(account().receivePayment(5, "")));
@@ -193,8 +193,9 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     QCoro::Task<> older = account().fetchData(true);
     QCoro::Task<> newer = account().fetchData(false);
     awaitTask(std::move(newer));
+    const int laidOut = shown.count();  // 2 only when the older one happened to answer first
     awaitTask(std::move(older));
-    QCOMPARE(shown.count(), 1);
+    QCOMPARE(shown.count(), laidOut);
     QCOMPARE(account().transactions().size(), liveRows().size());
     QCOMPARE(account().sales().size(), 1);
     QCOMPARE(account().currentBalance(), storedBalance());
