@@ -1,3 +1,5 @@
+#include <xcb/xcb.h>
+
 #include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,13 +13,14 @@ namespace {
 // The real program on a data folder of the test's own, with the host's log lines switched on.
 class Program {
  public:
-  Program(const QString& dataFolder, const QStringList& arguments) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  Program(const QString& dataFolder, const QStringList& arguments,
+          QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(), const QString& folder = {}) {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("zelmora.*.debug=true"));
     environment.insert(QStringLiteral("ZELMORA_DATA_DIR"), dataFolder);
     m_process.setProcessEnvironment(environment);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setWorkingDirectory(folder);
     m_process.start(QStringLiteral(ZELMORA_HOST_PROGRAM), arguments);
   }
   ~Program() {
@@ -48,6 +51,48 @@ class Program {
   QProcess m_process;
   QString m_output;
 };
+
+// Asks every top-level window of the process `pid` to close, as a click on its close button does; false when it has
+// none yet.
+bool closeWindowsOf(qint64 pid) {
+  xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+  const auto disconnect = qScopeGuard([connection] { xcb_disconnect(connection); });
+  if (xcb_connection_has_error(connection)) return false;
+  const auto atom = [connection](const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(reply);
+    return value;
+  };
+  const xcb_atom_t processId = atom("_NET_WM_PID"), protocols = atom("WM_PROTOCOLS"),
+                   deleteWindow = atom("WM_DELETE_WINDOW");
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+  xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, root), nullptr);
+  if (!tree) return false;
+  bool closed = false;
+  const xcb_window_t* windows = xcb_query_tree_children(tree);
+  for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+    xcb_get_property_reply_t* owner = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, windows[i], processId, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    const bool ours = owner && xcb_get_property_value_length(owner) == 4 &&
+                      *static_cast<const uint32_t*>(xcb_get_property_value(owner)) == uint32_t(pid);
+    free(owner);
+    if (!ours) continue;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = windows[i];
+    message.type = protocols;
+    message.data.data32[0] = deleteWindow;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, windows[i], XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    closed = true;
+  }
+  free(tree);
+  xcb_flush(connection);
+  return closed;
+}
 
 QStringList fromJson(const QString& array) {
   QStringList values;
@@ -109,6 +154,27 @@ class LinuxHostTest : public QObject {
     first.process().waitForFinished();
     Program next(data.path(), {});
     QVERIFY2(next.waitFor(QStringLiteral("\\[HostConnection\\] started")).hasMatch(), qPrintable(next.output()));
+  }
+
+  // Closing the window ends the program within seconds, even on a machine whose name server never answers while
+  // the program looks up whether the backend can be reached: nothing at the end waits for such a look-up.
+  void closingTheWindowEndsTheProgram() {
+    QTemporaryDir data;
+    QTemporaryDir work;
+    QFile settings(work.filePath(QStringLiteral(".env")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("SUPABASE_URL=http://127.0.0.1:9\nSUPABASE_ANON_KEY=key\n");
+    settings.close();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZELMORA_DEAF_NAME_SERVER));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+    Program program(data.path(), {}, environment, work.path());
+    QVERIFY2(program.waitFor(QStringLiteral("\\[DeafNameServer\\] holding")).hasMatch(), qPrintable(program.output()));
+
+    QTRY_VERIFY_WITH_TIMEOUT(closeWindowsOf(program.process().processId()), 30000);
+    QVERIFY2(program.process().waitForFinished(15000), qPrintable(program.output()));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
   }
 };
 
