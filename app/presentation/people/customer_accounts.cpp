@@ -1,16 +1,10 @@
 #include "presentation/people/customer_accounts.h"
 
-#include "core/detach.h"
-#include "core/logging.h"
 #include "core/service_locator.h"
-#include "presentation/dashboard/dashboard_controller.h"
-#include "presentation/finance/finance_controller.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/inventory_controller.h"
 #include "presentation/people/customer_details_controller.h"
-#include "presentation/people/people_controller.h"
+#include "presentation/people/open_screens.h"
 #include "presentation/sales/sale_documents.h"
-#include "presentation/sales/sales_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
@@ -20,22 +14,6 @@
 #include "services/sync/sync_service.h"
 
 namespace {
-
-// Only the screens' controllers that exist reload: asking one that was never opened would build it.
-void refreshOtherScreens() {
-  if (auto* finance = ServiceLocator::findIfBuilt<FinanceController>())
-    detach(finance->fetchData(), lcUi(), QStringLiteral("FinanceController fetchData"));
-  if (auto* people = ServiceLocator::findIfBuilt<PeopleController>())
-    detach(people->fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople"));
-  if (auto* dashboard = ServiceLocator::findIfBuilt<DashboardController>())
-    detach(dashboard->fetchStats(), lcUi(), QStringLiteral("DashboardController fetchStats"));
-  if (auto* sales = ServiceLocator::findIfBuilt<SalesController>()) {
-    detach(sales->loadSales(), lcUi(), QStringLiteral("SalesController loadSales"));
-    detach(sales->loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
-  }
-  if (auto* inventory = ServiceLocator::findIfBuilt<InventoryController>())
-    detach(inventory->fetchProducts(), lcUi(), QStringLiteral("InventoryController fetchProducts"));
-}
 
 CustomerDetailsController* controllerFromLocator(PersonModel customer, SaleDocuments* invoices) {
   QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
@@ -52,7 +30,7 @@ CustomerDetailsController* controllerFromLocator(PersonModel customer, SaleDocum
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .refreshOthers = refreshOtherScreens,
+      .refreshOthers = reloadOpenScreens,
   };
   return new CustomerDetailsController(std::move(services), std::move(customer));
 }

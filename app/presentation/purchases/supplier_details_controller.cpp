@@ -62,9 +62,10 @@ AccountServices accountServices(SupplierServices& services) {
       .sync = services.sync,
       .navigator = services.navigator,
       .refreshOthers =
-          [purchases] {
+          [purchases, others = std::move(services.refreshOthers)] {
             if (purchases)
               detach(purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
+            if (others) others();
           },
   };
 }

@@ -46,6 +46,8 @@ struct SupplierServices {
   // The register, which cancels purchases and reloads after this account's writes.
   PurchasesController* purchases = nullptr;
   Navigator* navigator = nullptr;
+  // The other screens that reload after this account's writes (the vault, the people lists, the dashboard, ...).
+  std::function<void()> refreshOthers;
   // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
   std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
 };
