@@ -25,13 +25,24 @@ namespace {
 // constructor), so it reloads on the sync engine's and the realtime feed's signals from then on; registering it
 // builds nothing.
 template <typename Controller>
-Controller* newController() {
+Controller* buildController() {
   QCoreApplication* application = QCoreApplication::instance();
   if constexpr (std::is_constructible_v<Controller, QObject*>)
     return new Controller(application);
   else
     return new Controller(ServiceLocator::findIfRegistered<SyncService>(),
                           ServiceLocator::findIfRegistered<RealtimeService>(), application);
+}
+
+// The controllers that move a neighbour directly, which their own folders may not know, are wired here.
+template <typename Controller>
+Controller* newController() {
+  Controller* controller = buildController<Controller>();
+  if constexpr (std::is_same_v<Controller, SalesController>)
+    QObject::connect(controller, &SalesController::customerAccountWritten, controller, [](const QString& customerId) {
+      if (auto* accounts = ServiceLocator::findIfBuilt<CustomerAccounts>()) accounts->reload(customerId);
+    });
+  return controller;
 }
 
 template <typename... Controllers>

@@ -1,5 +1,7 @@
 #include "presentation/people/customer_accounts.h"
 
+#include "core/detach.h"
+#include "core/logging.h"
 #include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_details_controller.h"
@@ -60,6 +62,11 @@ void CustomerAccounts::close(const QString& key) {
 
 CustomerDetailsController* CustomerAccounts::find(const QString& key) const {
   return m_accounts.find(key);
+}
+
+void CustomerAccounts::reload(const QString& key) {
+  if (CustomerDetailsController* account = find(key))
+    detach(account->fetchData(), lcUi(), QStringLiteral("CustomerDetailsController fetchData"));
 }
 
 int CustomerAccounts::openCount(const QString& key) const {

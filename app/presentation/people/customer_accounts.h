@@ -33,6 +33,8 @@ class APP_EXPORT CustomerAccounts : public QObject {
   void close(const QString& key);
   // The open controller of the customer, or null.
   CustomerDetailsController* find(const QString& key) const;
+  // Reloads the customer's account if a screen holds it open.
+  void reload(const QString& key);
   int openCount(const QString& key) const;
 
   static QString keyOf(const PersonModel& customer) {

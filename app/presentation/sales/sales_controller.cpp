@@ -696,7 +696,7 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
     }
     if (!self) co_return saved;
     resetPosUi();
-    reloadAfterChange(saved.customerId.has_value());
+    reloadAfterChange(saved.customerId);
     co_return saved;
   } catch (const std::exception& error) {
     const QString reason = dynamic_cast<const AppError*>(&error) ? static_cast<const AppError&>(error).message()
@@ -708,15 +708,15 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
   co_return std::nullopt;
 }
 
-void SalesController::reloadAfterChange(bool customers) {
+void SalesController::reloadAfterChange(std::optional<QString> customerId) {
   // Runs after the operation has returned; a failed reload is logged by detach.
   QPointer<SalesController> self(this);
-  QTimer::singleShot(0, this, [self, customers] {
+  QTimer::singleShot(0, this, [self, customerId = std::move(customerId)] {
     if (!self) return;
     detach(self->loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
     detach(self->loadSales(), lcUi(), QStringLiteral("SalesController loadSales"));
-    if (customers) detach(self->loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
-    self->refreshOtherControllers();
+    if (customerId) detach(self->loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
+    self->refreshOtherControllers(customerId);
   });
 }
 
@@ -744,10 +744,11 @@ void SalesController::endEditMode() {
   emit checkoutChanged();
 }
 
-// The other screens reload on the sync engine's and the realtime feed's news of the tables they show; the one
-// neighbour the point of sale moves directly is the selling warehouse's stock figures.
-void SalesController::refreshOtherControllers() {
+// The other screens reload on the sync engine's and the realtime feed's news of the tables they show; the neighbours
+// the point of sale moves directly are the selling warehouse's stock figures and the customer's open account.
+void SalesController::refreshOtherControllers(const std::optional<QString>& customerId) {
   if (m_warehouse) m_warehouse->reloadStocks();
+  if (customerId && !customerId->isEmpty()) emit customerAccountWritten(*customerId);
 }
 
 // Sales list ------------------------------------------------------------------------------------------------------
@@ -901,7 +902,7 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
     if (!self) co_return false;
-    refreshOtherControllers();
+    refreshOtherControllers(sale.customerId);
     m_messages.show(kSuccess,
                     QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
                         QStringLiteral(" بنجاح"),
@@ -944,7 +945,7 @@ QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QStr
     if (self) co_await loadProducts();
     if (self && returned.invoice.customerId) co_await loadCustomers();
     if (!self) co_return;
-    refreshOtherControllers();
+    refreshOtherControllers(returned.invoice.customerId);
     if (m_navigator) m_navigator->closeTopRoute();
     m_messages.show(kSuccess,
                     QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
@@ -975,7 +976,7 @@ QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
     if (self) co_await loadProducts();
     if (self && sale.customerId) co_await loadCustomers();
     if (!self) co_return false;
-    refreshOtherControllers();
+    refreshOtherControllers(sale.customerId);
     m_messages.show(
         kSuccess,
         QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),

@@ -239,6 +239,9 @@ class APP_EXPORT SalesController : public ScreenController {
   void quotationsChanged();
   // Every message the operations show: a title and a sentence.
   void messageShown(const QString& title, const QString& message);
+  // A sale, return or cancellation of this customer was written: the customer's open account reloads (the screens'
+  // controllers are wired to each other where they are registered).
+  void customerAccountWritten(const QString& customerId);
 
  private:
   using Tone = ControllerMessages::Tone;
@@ -247,13 +250,13 @@ class APP_EXPORT SalesController : public ScreenController {
   bool maySell();
   int decimals() const;
   bool allowNegativeStock() const;
-  void refreshOtherControllers();
+  void refreshOtherControllers(const std::optional<QString>& customerId);
   void resetPosUi();
   void endEditMode();
   void setProcessing(bool processing);
   void setLoading(bool loading);
   void recomputeFigures();
-  void reloadAfterChange(bool customers);
+  void reloadAfterChange(std::optional<QString> customerId);
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
   // already took of the product.
   double availableFor(const CartItem& item) const;

@@ -465,7 +465,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     m_settings->togglePrivacyMode(true);
     open("rows");
     QCOMPARE(named("balanceText")->property("text").toString(), QStringLiteral("****"));
-    for (const QString& card : {"salesCard", "paidCard", "balanceCard"})
+    for (const char* card : {"salesCard", "paidCard", "balanceCard"})
       QCOMPARE(named(card)->property("value").toString(), QStringLiteral("****"));
     QVERIFY(named("privacyNote"));
     showLedger();

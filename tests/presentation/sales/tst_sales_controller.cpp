@@ -131,8 +131,8 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     m_folder = std::make_unique<QTemporaryDir>();
     m_preferences = std::make_unique<KeyValueStore>(m_folder->filePath("preferences.ini"));
     m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_shared = std::make_unique<SharedSettingsService>(&m_account->backend,
-                                                       [this] { return m_account->auth.activeUserId(); });
+    m_shared =
+        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
     m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
     awaitTask(m_settings->init());
     m_documents = {};
@@ -403,11 +403,16 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(pos().statTotal(), 142.0);
   }
 
-  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
+  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again. The sale
+  // and its cancellation each tell the customer's open account to reload.
   void cancellationThroughTheController() {
+    QSignalSpy accountWrites(&pos(), &SalesController::customerAccountWritten);
     const SaleModel sold = sell({{"tea", 2}}, "partial", QStringLiteral("c1"), 4);
     QCOMPARE(balance("c1"), 56.0);
+    QTRY_COMPARE(accountWrites.count(), 1);
     awaitTask(pos().deleteSale(sold));
+    QCOMPARE(accountWrites.count(), 2);
+    QCOMPARE(accountWrites.last().first().toString(), QStringLiteral("c1"));
     QCOMPARE(m_messages.last(), "نجاح: تم حذف الفاتورة رقم " + sold.displayInvoiceNumber() + " بنجاح");
     QCOMPARE(stock("tea"), 30.0);
     QCOMPARE(vaultSum(), 0.0);
