@@ -16,6 +16,7 @@ Rectangle {
 
     Flickable {
         id: scroller
+        objectName: "dashboardScroller"
         anchors.fill: parent
         // Blank space below the grid, clear of the floating navigation bar.
         contentHeight: content.implicitHeight + 16 + 96

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "platform/key_value_store.h"
@@ -91,6 +92,8 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
                                  .linesPerPurchase = 3,
                                  .expenses = 30,
                                  .months = 3});
+    // An evening inside the generated months of trade, so that the day's and the month's snapshots hold sales.
+    Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(21, 0)));
     m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
     m_account = std::make_unique<TestAccount>(m_preferences.get());
     m_account->signIn(BackendUser{"me", "me@shop.example"}, kOwner);
@@ -123,6 +126,7 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
     QVERIFY(dashboard()->totalSales() > 0);
     const int fetches = dashboard()->fetches();
     dashboard()->scheduleRefresh();
+    Clock::advance(DashboardController::kRefreshDelay.count());
     QTRY_COMPARE(dashboard()->fetches(), fetches + 1);
     QVERIFY(!named("snapshotShimmer"));
   }
@@ -145,6 +149,7 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
   void cleanupTestCase() {
     delete m_window;
     m_window = nullptr;
+    Clock::reset();
   }
 
   // Each row changes the profile under the open screen: tiles and figures follow at once.
@@ -251,9 +256,15 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
   // The menu names both periods; choosing the month recomputes the snapshot and renames its title, pill and labels.
   void periodMenuSwitchesTheSnapshot() {
     QCOMPARE(named("summaryTitle")->property("text").toString(), QStringLiteral("صافي ملخص اليوم"));
+    const QString today = textsOf("snapshotAmount").first();
     click(named("periodSelector"));
     QTRY_VERIFY(named("period_month"));
     QCOMPARE(named("period_today")->property("modelData").toMap().value("current").toBool(), true);
+    QCOMPARE(named("period_month")->property("modelData").toMap().value("current").toBool(), false);
+    QQuickItem* menu = named("period_month");
+    while (!menu->inherits("QQuickPopupItem")) menu = menu->parentItem();
+    QTRY_COMPARE(menu->opacity(), 1.0);
+    picture(QStringLiteral("dashboard_period_menu_light"));
     click(named("period_month"));
     QTRY_COMPARE(named("summaryTitle")->property("text").toString(), QStringLiteral("صافي ملخص الشهر"));
     QCOMPARE(m_settings->summaryPeriod(), QStringLiteral("month"));
@@ -262,14 +273,15 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
       labels << column.toMap().value("label").toString();
     QCOMPARE(labels, (QStringList{"مبيعات الشهر", "مصروفات الشهر", "صافي ربح الشهر"}));
     QCOMPARE(named("periodSelector")->property("word").toString(), QStringLiteral("الشهر"));
-    QTRY_COMPARE(textsOf("snapshotAmount").first(), amount(dashboard()->summaryNetSales()));
-    picture(QStringLiteral("dashboard_month_light"));
+    QTRY_VERIFY(textsOf("snapshotAmount").first() != today);
+    QCOMPARE(textsOf("snapshotAmount").first(), amount(dashboard()->summaryNetSales()));
 
     click(named("periodSelector"));
     QTRY_VERIFY(named("period_today"));
     click(named("period_today"));
     QTRY_COMPARE(m_settings->summaryPeriod(), QStringLiteral("today"));
-    QTRY_COMPARE(named("summaryTitle")->property("text").toString(), QStringLiteral("صافي ملخص اليوم"));
+    QTRY_COMPARE(textsOf("snapshotAmount").first(), today);
+    QCOMPARE(named("summaryTitle")->property("text").toString(), QStringLiteral("صافي ملخص اليوم"));
   }
 
   // Each tile pushes its screen by name; a screen not built yet shows the placeholder with the tile's name.
@@ -308,6 +320,7 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
     QFETCH(bool, dark);
     resize(width);
     setDark(dark);
+    named("dashboardScroller")->setProperty("contentY", 0);
     QTRY_VERIFY(named("snapshotCard"));
     picture(QStringLiteral("dashboard_%1_%2").arg(width >= 800 ? "wide" : "narrow", dark ? "dark" : "light"));
   }
