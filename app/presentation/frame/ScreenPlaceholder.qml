@@ -3,13 +3,12 @@ import QtQuick.Controls.Material
 import Zelmora
 
 // Stands in for a screen that is not built yet, naming it. Pushed over another screen it is `closable`, with a back
-// button; `leading` is what the screen will show at its top before anything else (the dashboard's what's-new card).
+// button.
 Rectangle {
     id: root
 
     property string name: ZelmoraApp.homeView
     property bool closable: false
-    property Component leading: null
     signal closeRequested()
 
     color: AppTheme.background
@@ -25,13 +24,6 @@ Rectangle {
             width: parent.width
             topPadding: 16
 
-            Loader {
-                objectName: "placeholderLeading"
-                x: 16
-                width: parent.width - 32
-                active: root.leading !== null
-                sourceComponent: root.leading
-            }
             Item {
                 width: parent.width
                 height: Math.max(220, root.height - y)

@@ -106,6 +106,14 @@ void Navigator::pushScreen(const QString& view, const QVariantMap& properties) {
   open(RouteKind::Screen, view, properties);
 }
 
+void Navigator::pushScreenOrPlaceholder(const QString& view, const QString& title) {
+  if (moduleViewUrl(view).isEmpty())
+    pushScreen(QStringLiteral("ScreenPlaceholder"),
+               {{QStringLiteral("name"), title}, {QStringLiteral("closable"), true}});
+  else
+    pushScreen(view);
+}
+
 void Navigator::showDialog(const QString& view, const QVariantMap& properties) {
   open(RouteKind::Dialog, view, properties);
 }

@@ -63,6 +63,8 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
 
   void push(const QString& view, const QVariantMap& properties) override;
   Q_INVOKABLE void pushScreen(const QString& view, const QVariantMap& properties = {});
+  // The module's screen by name; while that screen is not built, the placeholder titled `title`, with a way back.
+  Q_INVOKABLE void pushScreenOrPlaceholder(const QString& view, const QString& title);
   Q_INVOKABLE void showDialog(const QString& view, const QVariantMap& properties = {});
   Q_INVOKABLE void showBottomSheet(const QString& view, const QVariantMap& properties = {});
   // Opens the route and completes with the result it closes with (undefined when closed without one).

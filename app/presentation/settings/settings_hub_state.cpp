@@ -6,7 +6,6 @@
 #include "core/logging.h"
 #include "platform/desktop_url_launcher.h"
 #include "platform/package_information.h"
-#include "presentation/frame/view_files.h"
 #include "services/auth/auth_service.h"
 #include "services/settings/currency_service.h"
 #include "services/updates/app_update_service.h"
@@ -93,12 +92,7 @@ bool SettingsHubState::showsUpdateBadge() const {
 }
 
 void SettingsHubState::open(const QString& view, const QString& title) {
-  if (!m_navigator) return;
-  if (moduleViewUrl(view).isEmpty())
-    m_navigator->pushScreen(QStringLiteral("ScreenPlaceholder"),
-                            {{QStringLiteral("name"), title}, {QStringLiteral("closable"), true}});
-  else
-    m_navigator->pushScreen(view);
+  if (m_navigator) m_navigator->pushScreenOrPlaceholder(view, title);
 }
 
 void SettingsHubState::chooseCurrency(const QString& symbol, const QString& code) {

@@ -24,16 +24,7 @@ Rectangle {
 
     function showTab() {
         const tab = shell.tabs[shell.currentIndex]
-        // Until the dashboard is built, its placeholder carries what the shell needs of it: the what's-new card.
-        tabScreens.show(tab.source, tab.built ? {} : {
-            name: tab.title,
-            leading: shell.currentIndex === 0 ? whatsNew : null
-        })
-    }
-
-    Component {
-        id: whatsNew
-        AppUpdateCard {}
+        tabScreens.show(tab.source, tab.built ? {} : {name: tab.title})
     }
 
     RowLayout {

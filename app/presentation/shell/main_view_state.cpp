@@ -85,12 +85,7 @@ void MainViewState::back() {
 }
 
 void MainViewState::openNotifications() {
-  if (!m_navigator) return;
-  if (!moduleViewUrl(kNotificationsView).isEmpty())
-    m_navigator->pushScreen(kNotificationsView);
-  else
-    m_navigator->pushScreen(QStringLiteral("ScreenPlaceholder"), {{QStringLiteral("name"), QStringLiteral("الإشعارات")},
-                                                                  {QStringLiteral("closable"), true}});
+  if (m_navigator) m_navigator->pushScreenOrPlaceholder(kNotificationsView, QStringLiteral("الإشعارات"));
 }
 
 void MainViewState::switchTheme() {

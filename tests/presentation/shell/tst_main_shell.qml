@@ -5,7 +5,7 @@ import Zelmora
 import ShellTest
 
 // The main view over the real frame: the navigation by width with the sync indicator, the tabs and their
-// placeholders, the bell's badge, the theme toggle, the back action with the exit confirmation, and pictures at two
+// screens, the bell's badge, the theme toggle, the back action with the exit confirmation, and pictures at two
 // widths in both looks.
 Item {
     id: root
@@ -124,7 +124,7 @@ Item {
             }
         }
 
-        function test_eachTabShowsItsTitleAndPlaceholder_data() {
+        function test_eachTabShowsItsTitleAndScreen_data() {
             return [
                 {tag: "dashboard, wide", width: 1280, index: 0, title: "الرئيسية"},
                 {tag: "point of sale, wide", width: 1280, index: 1, title: "نقطة البيع"},
@@ -134,22 +134,22 @@ Item {
             ]
         }
 
-        function test_eachTabShowsItsTitleAndPlaceholder(data) {
+        function test_eachTabShowsItsTitleAndScreen(data) {
             resize(data.width)
             select(data.index)
             compare(root.findNamed(mainView(), "shellTitle").text, data.title)
             const screen = tabScreen()
-            // The point of sale is built; without a store of sales its screen shows only the permission gate. The
-            // settings tab is built (with its logout row); the dashboard still shows its placeholder, with the
-            // what's-new card.
-            if (data.index === 1) {
+            // Without a store or an account, the point of sale shows only its permission gate and the dashboard its
+            // what's-new card above an empty module grid; the settings tab has its logout row.
+            if (data.index === 1)
                 verify(root.findNamed(screen, "permissionGate") !== null)
-                return
-            }
             if (data.index === 2)
                 verify(root.findNamed(screen, "logoutTile") !== null)
-            else
-                compare(root.findNamed(screen, "placeholderView").text, data.title)
+            if (data.index === 0) {
+                verify(root.findNamed(screen, "dashboardView") !== null)
+                compare(root.findNamed(screen, "statistics"), null)
+                compare(root.findNamed(screen, "moduleTile"), null)
+            }
             compare(root.findNamed(screen, "updateCard") !== null, data.index === 0)
         }
 
