@@ -31,10 +31,11 @@ std::unique_ptr<BackendClient> BackendClientFixture::administratorClient(const Q
   return signedIn(email);
 }
 
-std::unique_ptr<BackendClient> BackendClientFixture::staffClient(BackendClient& owner, const QString& email) {
+std::unique_ptr<BackendClient> BackendClientFixture::staffClient(BackendClient& owner, const QString& email,
+                                                                 const QJsonObject& permissions) {
   awaitTask(owner.rpc(QStringLiteral("create_staff_user"), {{"staff_email", email},
                                                             {"staff_password", "secret-pass"},
-                                                            {"staff_permissions", QJsonObject()},
+                                                            {"staff_permissions", permissions},
                                                             {"staff_owner_id", owner.auth()->currentUser()->id},
                                                             {"staff_full_name", "ليلى"}}));
   return signedIn(email);

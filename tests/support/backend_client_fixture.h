@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <memory>
 
@@ -20,8 +21,9 @@ class BackendClientFixture {
   // A new client signed in as a fresh platform administrator with the given e-mail (the operator who publishes
   // releases); empty when the account could not be made one.
   std::unique_ptr<BackendClient> administratorClient(const QString& email);
-  // A new client signed in as a fresh staff member of the owner's store, made by the owner with no permissions.
-  std::unique_ptr<BackendClient> staffClient(BackendClient& owner, const QString& email);
+  // A new client signed in as a fresh staff member of the owner's store, made by the owner with these permissions.
+  std::unique_ptr<BackendClient> staffClient(BackendClient& owner, const QString& email,
+                                             const QJsonObject& permissions = {});
   // A new client signed in as an existing account, as one more device of it.
   std::unique_ptr<BackendClient> signedIn(const QString& email);
   // A new client holding the account's session with an access token that the server already counts as expired,

@@ -17,6 +17,7 @@
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/sales/quotations_controller.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/settings/staff_management_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
 
@@ -54,7 +55,7 @@ struct ControllerList {
 using ScreenControllers =
     ControllerList<MainController, PeopleController, CustomerAccounts, PurchasesController, SupplierAccounts,
                    FinanceController, InventoryController, SalesController, QuotationsController, DashboardController,
-                   AnalyticsController, CategoryController, WarehouseController>;
+                   AnalyticsController, CategoryController, WarehouseController, StaffManagementController>;
 }  // namespace
 
 void registerScreenControllers() {

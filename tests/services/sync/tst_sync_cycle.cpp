@@ -167,8 +167,9 @@ class SyncCycleTest : public QObject {
   void resetOnTheBackendReachesAStaffDevice() {
     const QString owner = m_a->storeId();
     const QString staffEmail = QStringLiteral("staff-%1@shop.example").arg(owner.left(8));
-    SyncDevice staff(m_fixture.staffClient(*m_a->client, staffEmail));
-    staff.account.setProfile({{"owner_id", owner}});
+    const QJsonObject rights{{"sales", true}, {"expenses", true}};
+    SyncDevice staff(m_fixture.staffClient(*m_a->client, staffEmail, rights));
+    staff.account.setProfile({{"owner_id", owner}, {"permissions", rights}});
     staff.runCycle();
     QCOMPARE(stockOf(staff.cached("products", "tea")), 100.0);
 

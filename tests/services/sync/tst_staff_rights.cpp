@@ -1,0 +1,172 @@
+#include <QtTest>
+
+#include "await_task.h"
+#include "backend_client_fixture.h"
+#include "sale_lines.h"
+#include "sync_device.h"
+
+// Staff rights as the backend enforces them, per operation: a cashier holding only "sales" pushes a day's work from
+// its own device through the real sync engine, while the same token writing what its rights do not cover, or
+// another store's rows, by plain REST is refused.
+class StaffRightsTest : public QObject {
+  Q_OBJECT
+
+ private:
+  BackendClientFixture m_fixture;
+  std::unique_ptr<SyncDevice> m_owner;
+  std::unique_ptr<SyncDevice> m_cashier;
+  LocalBackendFixture::Account m_cashierAccount;
+  LocalBackendFixture::Account m_otherOwner;
+  QString m_store;
+
+  QString sql(const QString& query) { return m_fixture.backend.sql(query); }
+  HttpReply write(const QByteArray& method, const QString& path, const QJsonValue& body) {
+    const QJsonDocument document = body.isArray() ? QJsonDocument(body.toArray()) : QJsonDocument(body.toObject());
+    return m_fixture.backend.rest(method, path, document, m_cashierAccount.accessToken,
+                                  {{"Prefer", "resolution=merge-duplicates,return=representation"}});
+  }
+  // Every row of the tables the refused writes aim at, as one digest.
+  QString storeDigest() {
+    QStringList parts;
+    for (const char* table : {"products", "persons", "vault_transactions", "expenses", "warehouses", "purchases",
+                              "item_movements", "system_settings", "sales"})
+      parts << QStringLiteral("select t::text as r from public.%1 t").arg(QLatin1String(table));
+    return sql(
+        QStringLiteral("select md5(string_agg(r, ',' order by r)) from (%1) rows").arg(parts.join(" union all ")));
+  }
+  QJsonObject mine(QJsonObject row) {
+    row.insert(QStringLiteral("user_id"), m_store);
+    return row;
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
+    m_owner = std::make_unique<SyncDevice>(m_fixture.ownerClient(QStringLiteral("owner@rights.example")));
+    m_store = m_owner->storeId();
+    sql(QStringLiteral("insert into public.profiles (id) values ('%1');"
+                       "insert into public.warehouses (id, user_id, name, is_default) values ('w1', '%1', 'الرئيسي', "
+                       "true);"
+                       "insert into public.products (id, user_id, name, price, cost_price, stock) "
+                       "values ('tea', '%1', 'شاي', 7, 5, 100);"
+                       "insert into public.persons (id, user_id, name, type, opening_balance, balance) "
+                       "values ('c1', '%1', 'سامي', 'customer', 10, 10), ('s1', '%1', 'مورد', 'supplier', 0, 0);"
+                       "insert into public.vault_transactions (id, user_id, title, amount, type) "
+                       "values ('loose', '%1', 'إيداع', 50, 'add_cash');")
+            .arg(m_store));
+    const QJsonObject rights{{"sales", true}};
+    m_cashier = std::make_unique<SyncDevice>(
+        m_fixture.staffClient(*m_owner->client, QStringLiteral("cashier@rights.example"), rights));
+    m_cashier->account.setProfile({{"owner_id", m_store}, {"role", "employee"}, {"permissions", rights}});
+    m_cashierAccount = m_fixture.backend.signIn(QStringLiteral("cashier@rights.example"));
+    QVERIFY(!m_cashierAccount.accessToken.isEmpty());
+    m_otherOwner = m_fixture.backend.signUp(QStringLiteral("other@rights.example"));
+  }
+
+  void aSalesCashierPushesItsWorkCleanly() {
+    m_cashier->runCycle();
+    LocalRepository& repository = m_cashier->repository();
+    SaleModel sale;
+    sale.devicePrefix = QStringLiteral("K");
+    sale.serialNumber = 0;
+    sale.date = DateTime::now();
+    sale.total = 21;
+    sale.customerId = QStringLiteral("c1");
+    VaultTransactionModel paid{.title = QStringLiteral("دفعة"), .amount = 6, .type = QStringLiteral("sale")};
+    paid.personId = QStringLiteral("c1");
+    awaitTask(repository.performAtomicSaleInsertion(QStringLiteral("w1"), {saleLine("tea", 3)}, sale, paid));
+    VaultTransactionModel payment{.title = QStringLiteral("تحصيل"), .amount = 5, .type = QStringLiteral("payment")};
+    payment.personId = QStringLiteral("c1");
+    awaitTask(repository.addLedgerRow(payment));
+    awaitTask(repository.upsertPerson(
+        PersonModel{.id = QStringLiteral("c2"), .name = QStringLiteral("هدى"), .phone = QStringLiteral("0100")}));
+
+    m_cashier->runCycle();
+    QCOMPARE(awaitTask(m_cashier->store.service->getFailedOperations()).size(), 0);
+    QCOMPARE(m_cashier->sync->pendingCount(), 0);
+    QCOMPARE(sql("select count(*) from public.sales where customer_id = 'c1' and total = 21"), QStringLiteral("1"));
+    QCOMPARE(sql("select count(*) from public.sale_items where product_id = 'tea'"), QStringLiteral("1"));
+    QCOMPARE(sql("select stock from public.products where id = 'tea'"), QStringLiteral("97"));
+    QCOMPARE(sql("select stock from public.warehouse_stocks where product_id = 'tea'"), QStringLiteral("97"));
+    QCOMPARE(sql("select type, amount from public.vault_transactions where person_id = 'c1' order by type"),
+             QStringLiteral("payment|5\nsale|6"));
+    // 10 owed before, 21 sold, 6 paid with the sale and 5 later.
+    QCOMPARE(sql("select balance from public.persons where id = 'c1'"), QStringLiteral("20"));
+    QCOMPARE(sql("select name, type from public.persons where id = 'c2'"), QStringLiteral("هدى|customer"));
+
+    // Everyone of the store saves how the own screens look.
+    QVERIFY(awaitTask(m_cashier->shared->saveSetting(QStringLiteral("is24Hour"), QStringLiteral("true"))));
+    QVERIFY(!awaitTask(m_cashier->shared->saveSetting(QStringLiteral("allowNegativeStock"), QStringLiteral("true"))));
+  }
+
+  void writesBeyondTheRightsAreRefused_data() {
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QJsonObject>("row");
+    const auto row = [this](QJsonObject fields) { return mine(std::move(fields)); };
+    QTest::newRow("a product") << QByteArray("POST") << "products" << row({{"id", "p9"}, {"name", "x"}});
+    QTest::newRow("a product's price") << QByteArray("PATCH") << "products?id=eq.tea" << QJsonObject{{"price", 1}};
+    QTest::newRow("an expense") << QByteArray("POST") << "expenses" << row({{"id", "e9"}, {"amount", 5}});
+    QTest::newRow("a warehouse") << QByteArray("POST") << "warehouses" << row({{"id", "w9"}, {"name", "x"}});
+    QTest::newRow("a supplier") << QByteArray("POST") << "persons"
+                                << row({{"id", "s9"}, {"name", "x"}, {"type", "supplier"}});
+    QTest::newRow("a customer turned supplier")
+        << QByteArray("PATCH") << "persons?id=eq.c1" << QJsonObject{{"type", "supplier"}};
+    QTest::newRow("a customer archived") << QByteArray("PATCH") << "persons?id=eq.c1"
+                                         << QJsonObject{{"is_deleted", true}};
+    QTest::newRow("income in the vault") << QByteArray("POST") << "vault_transactions"
+                                         << row({{"id", "v9"}, {"amount", 5}, {"type", "add_cash"}});
+    QTest::newRow("a loose payment archived")
+        << QByteArray("PATCH") << "vault_transactions?type=eq.payment" << QJsonObject{{"is_deleted", true}};
+    QTest::newRow("a deposit retyped as a sale")
+        << QByteArray("PATCH") << "vault_transactions?id=eq.loose" << QJsonObject{{"type", "sale"}};
+    QTest::newRow("a purchase") << QByteArray("POST") << "purchases" << row({{"id", "b9"}});
+    QTest::newRow("a stock adjustment") << QByteArray("POST") << "item_movements"
+                                        << row({{"id", "m9"}, {"product_id", "tea"}, {"type", "adjustment"}});
+    QTest::newRow("a business setting") << QByteArray("POST") << "system_settings"
+                                        << row({{"key", "lowStockThreshold"}, {"value", "1"}});
+    QTest::newRow("a stock adjustment by delta")
+        << QByteArray("POST") << "rpc/apply_product_stock_delta"
+        << QJsonObject{{"p_operation_id", "op9"}, {"p_product_id", "tea"}, {"p_delta", 5}, {"p_kind", "adjustment"}};
+    QTest::newRow("a sale under another store")
+        << QByteArray("POST") << "sales" << QJsonObject{{"id", "x9"}, {"user_id", m_otherOwner.id}};
+  }
+
+  void writesBeyondTheRightsAreRefused() {
+    QFETCH(QByteArray, method);
+    QFETCH(QString, path);
+    QFETCH(QJsonObject, row);
+    const QString before = storeDigest();
+    const HttpReply reply = write(method, path, row);
+    QCOMPARE(reply.status, 403);
+    QCOMPARE(reply.object().value("code").toString(), QStringLiteral("42501"));
+    QCOMPARE(storeDigest(), before);
+  }
+
+  // The refusals follow the rights, read at each write: the owner grants "inventory", and the same token may now add
+  // a product.
+  void aGrantedRightTakesEffectAtOnce() {
+    const QJsonObject rights{{"sales", true}, {"inventory", true}};
+    awaitTask(m_owner->client->rpc(QStringLiteral("update_staff_user"), {{"staff_id", m_cashierAccount.id},
+                                                                         {"staff_full_name", "كاشير"},
+                                                                         {"staff_permissions", rights},
+                                                                         {"staff_password", QJsonValue()}}));
+    QCOMPARE(write("POST", "products", mine({{"id", "p10"}, {"name", "جديد"}})).status, 201);
+    QCOMPARE(write("POST", "rpc/apply_product_stock_delta",
+                   QJsonObject{
+                       {"p_operation_id", "op10"}, {"p_product_id", "p10"}, {"p_delta", 4}, {"p_kind", "adjustment"}})
+                 .body,
+             QByteArray("true"));
+    QCOMPARE(sql("select stock from public.products where id = 'p10'"), QStringLiteral("4"));
+    // Still no expenses.
+    QCOMPARE(write("POST", "expenses", mine({{"id", "e10"}, {"amount", 5}})).status, 403);
+  }
+
+  void cleanupTestCase() {
+    m_cashier.reset();
+    m_owner.reset();
+  }
+};
+
+QTEST_GUILESS_MAIN(StaffRightsTest)
+#include "tst_staff_rights.moc"
