@@ -3,14 +3,16 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// One supplier of the supplier list: who, how to reach them, what the shop owes them and their last movement, with
-// the call, WhatsApp and account actions; a tap elsewhere opens the account too (SupplierCardState).
+// One customer or supplier of the lists: who, how to reach them, their balance and last movement, with the call,
+// WhatsApp and account actions; a tap elsewhere opens the account too (PersonCardState). Call and WhatsApp are there
+// only for a stored phone.
 Rectangle {
     id: root
 
     required property var person
+    readonly property color accent: card.isCustomer ? "#10B981" : "#0EA5E9"
 
-    SupplierCardState { id: card; person: root.person }
+    PersonCardState { id: card; person: root.person }
 
     implicitHeight: content.implicitHeight + 24
     radius: 16
@@ -30,14 +32,14 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
             Rectangle {
-                width: 48; height: 48; radius: 14
-                color: Qt.alpha("#0EA5E9", 0.15)
-                Label { objectName: "avatar"; anchors.centerIn: parent; text: card.avatar; font.bold: true; font.pixelSize: 20; color: "#0EA5E9" }
+                width: 50; height: 50; radius: 14
+                color: Qt.alpha(root.accent, 0.15)
+                Label { objectName: "avatar"; anchors.centerIn: parent; text: card.avatar; font.bold: true; font.pixelSize: 20; color: root.accent }
             }
             Column {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { objectName: "supplierName"; width: parent.width; text: card.name; font.bold: true; elide: Text.ElideRight; color: AppTheme.text }
+                Label { objectName: "personName"; width: parent.width; text: card.name; font.bold: true; elide: Text.ElideRight; color: AppTheme.text }
                 Row {
                     spacing: 4
                     MaterialIcon { icon: "\ue0cd"; size: 14; color: AppTheme.mutedText }
@@ -57,22 +59,38 @@ Rectangle {
                 }
             }
             Column {
-                Label { anchors.right: parent.right; text: "الرصيد"; font.pixelSize: 11; color: AppTheme.mutedText }
+                spacing: 4
+                Rectangle {
+                    anchors.right: parent.right
+                    width: badge.implicitWidth + (card.isCustomer ? 16 : 0)
+                    height: badge.implicitHeight + (card.isCustomer ? 6 : 0)
+                    radius: 8
+                    color: card.isCustomer ? Qt.alpha(card.balanceColour, 0.12) : "transparent"
+                    Label {
+                        id: badge
+                        objectName: "badge"
+                        anchors.centerIn: parent
+                        text: card.badge
+                        font.pixelSize: 11
+                        font.bold: card.isCustomer
+                        color: card.isCustomer ? card.balanceColour : AppTheme.mutedText
+                    }
+                }
                 Label {
-                    objectName: "supplierBalance"
+                    objectName: "balance"
                     anchors.right: parent.right
                     text: card.balanceText
                     font.bold: true
-                    color: card.balanceNegative ? "#EF4444" : "#10B981"
+                    color: card.balanceColour
                 }
             }
         }
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
         RowLayout {
             Layout.fillWidth: true
-            QuickAction { objectName: "callAction"; available: card.canCall; label: "اتصال"; glyph: "\ue0b0"; tone: "#10B981"; onChosen: card.call() }
-            QuickAction { objectName: "whatsAppAction"; label: "واتساب"; glyph: "\ue0b7"; tone: "#25D366"; onChosen: card.whatsApp() }
-            QuickAction { objectName: "detailsAction"; label: "التفاصيل"; glyph: "\ue88e"; tone: "#0EA5E9"; onChosen: card.openAccount() }
+            QuickAction { objectName: "callAction"; visible: card.hasPhone; label: "اتصال"; glyph: "\ue0b0"; tone: "#10B981"; onClicked: card.call() }
+            QuickAction { objectName: "whatsAppAction"; visible: card.hasPhone; label: "واتساب"; glyph: "\ue0b7"; tone: "#25D366"; onClicked: card.whatsApp() }
+            QuickAction { objectName: "detailsAction"; label: "التفاصيل"; glyph: "\ue88e"; tone: root.accent; onClicked: card.openAccount() }
         }
     }
 
@@ -81,16 +99,16 @@ Rectangle {
         property string label
         property string glyph
         property color tone
-        // An unavailable action is dimmed and takes the tap without acting, so it does not open the account either.
-        property bool available: true
-        signal chosen()
         Layout.fillWidth: true
-        opacity: available ? 1 : 0.4
-        contentItem: Row {
-            spacing: 6
-            MaterialIcon { icon: action.glyph; size: 18; color: action.tone }
-            Label { text: action.label; font.bold: true; color: action.tone }
+        contentItem: Item {
+            implicitHeight: actionRow.implicitHeight
+            Row {
+                id: actionRow
+                anchors.centerIn: parent
+                spacing: 6
+                MaterialIcon { icon: action.glyph; size: 18; color: action.tone }
+                Label { text: action.label; font.bold: true; color: action.tone }
+            }
         }
-        onClicked: if (available) chosen()
     }
 }
