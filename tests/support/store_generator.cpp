@@ -464,7 +464,7 @@ GeneratedStore generateStore(LocalDbService& db, const StoreSize& size, quint32 
 
 void copyGeneratedStore(const StoreSize& size, quint32 seed, const QString& path) {
   // The generator's own version: a change of what it writes gives another file.
-  constexpr int kVersion = 2;
+  constexpr int kVersion = 3;
   const QByteArray key = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9 %10 %11")
                              .arg(kVersion)
                              .arg(size.products)

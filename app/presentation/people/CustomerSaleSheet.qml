@@ -54,70 +54,86 @@ BottomSheet {
         }
         ToolButton { text: "\ue5cd"; font.family: AppTheme.iconFont; font.pixelSize: 22; onClicked: root.close(undefined) }
     }
-    RowLayout {
-        x: 20
-        width: parent.width - 40
-        spacing: 8
-        Chip { label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
-        Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: "#8B5CF6" }
-        Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: "#14B8A6" }
-        Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: "#F97316" }
-    }
-    Item { width: 1; height: 10 }
-    RowLayout {
-        x: 20
-        width: parent.width - 40
-        spacing: 8
-        Button { objectName: "thermalButton"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "حرارية"; onClicked: root.account.printSale(root.index, true) }
-        Button { objectName: "a4Button"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "A4"; onClicked: root.account.printSale(root.index, false) }
-        Button {
-            objectName: "editSaleButton"
-            visible: root.sale.canEdit === true
-            Layout.fillWidth: true
-            text: "تعديل"
-            Material.foreground: "#F97316"
-            onClicked: root.account.editSale(root.index)
-        }
-        Button {
-            objectName: "returnSaleButton"
-            visible: root.sale.canEdit === true
-            Layout.fillWidth: true
-            text: "إرجاع"
-            Material.foreground: "#EF4444"
-            onClicked: root.account.confirmReturn(root.index)
-        }
-    }
-    Label { x: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
-    BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: root.account && root.account.linesLoading; visible: running }
-    Label {
-        objectName: "noLines"
-        x: 20
-        visible: root.account && !root.account.linesLoading && root.account.saleLines.count === 0
-        text: "لا تتوفر تفاصيل لهذه الفاتورة"
-        color: AppTheme.mutedText
-    }
-    Repeater {
-        model: root.account ? root.account.saleLines : null
-        delegate: RowLayout {
-            required property string name
-            required property string detail
-            required property string returnedText
-            required property string amountText
-            objectName: "saleLine"
-            x: 20
-            width: root.sheet.width - 40
-            height: 56
-            spacing: 10
-            MaterialIcon { icon: "\ue1a1"; size: 20; color: AppTheme.mutedText }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: 0
-                Label { text: parent.parent.name; color: AppTheme.text }
-                Label { text: parent.parent.detail; font.pixelSize: 11; color: AppTheme.mutedText }
+    // The lines scroll under the fixed header, so a long sale stays whole in a short window.
+    Flickable {
+        id: scroller
+        objectName: "saleSheetScroller"
+        width: parent.width
+        height: Math.min(details.implicitHeight, root.height * root.maxHeightRatio - 120)
+        contentHeight: details.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: details
+            width: scroller.width
+            RowLayout {
+                x: 20
+                width: parent.width - 40
+                spacing: 8
+                Chip { label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
+                Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: "#8B5CF6" }
+                Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: "#14B8A6" }
+                Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: "#F97316" }
             }
-            Label { visible: parent.returnedText.length > 0; text: parent.returnedText; font.pixelSize: 10; color: "#EF4444" }
-            Label { text: parent.amountText; font.bold: true; color: "#10B981" }
+            Item { width: 1; height: 10 }
+            RowLayout {
+                x: 20
+                width: parent.width - 40
+                spacing: 8
+                Button { objectName: "thermalButton"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "حرارية"; onClicked: root.account.printSale(root.index, true) }
+                Button { objectName: "a4Button"; visible: root.sale.canPrint === true; Layout.fillWidth: true; text: "A4"; onClicked: root.account.printSale(root.index, false) }
+                Button {
+                    objectName: "editSaleButton"
+                    visible: root.sale.canEdit === true
+                    Layout.fillWidth: true
+                    text: "تعديل"
+                    Material.foreground: "#F97316"
+                    onClicked: root.account.editSale(root.index)
+                }
+                Button {
+                    objectName: "returnSaleButton"
+                    visible: root.sale.canEdit === true
+                    Layout.fillWidth: true
+                    text: "إرجاع"
+                    Material.foreground: "#EF4444"
+                    onClicked: root.account.confirmReturn(root.index)
+                }
+            }
+            Label { x: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
+            BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: root.account && root.account.linesLoading; visible: running }
+            Label {
+                objectName: "noLines"
+                x: 20
+                visible: root.account && !root.account.linesLoading && root.account.saleLines.count === 0
+                text: "لا تتوفر تفاصيل لهذه الفاتورة"
+                color: AppTheme.mutedText
+            }
+            Repeater {
+                model: root.account ? root.account.saleLines : null
+                delegate: RowLayout {
+                    required property string name
+                    required property string detail
+                    required property string returnedText
+                    required property string amountText
+                    objectName: "saleLine"
+                    x: 20
+                    width: scroller.width - 40
+                    height: 56
+                    spacing: 10
+                    MaterialIcon { icon: "\ue1a1"; size: 20; color: AppTheme.mutedText }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 0
+                        Label { text: parent.parent.name; color: AppTheme.text }
+                        Label { text: parent.parent.detail; font.pixelSize: 11; color: AppTheme.mutedText }
+                    }
+                    Label { visible: parent.returnedText.length > 0; text: parent.returnedText; font.pixelSize: 10; color: "#EF4444" }
+                    Label { text: parent.amountText; font.bold: true; color: "#10B981" }
+                }
+            }
+            Item { width: 1; height: 20 }
         }
     }
-    Item { width: 1; height: 20 }
 }

@@ -16,7 +16,7 @@ QString QuickCustomerForm::storedPhone(const QString& dialCode, const QString& t
   return PhoneHelper::normalize(dialCode + u' ' + typed);
 }
 
-QStringList QuickCustomerForm::countries() const {
+QStringList QuickCustomerForm::countryChoices() {
   QStringList choices;
   for (const Country& country : arabCountries()) choices << country.flag + u' ' + country.dialCode;
   return choices;
@@ -76,5 +76,5 @@ void QuickCustomerForm::submit(const QString& name, const QString& phone, const 
 }
 
 void QuickCustomerForm::importContact() {
-  refuse(QStringLiteral("تنبيه"), QStringLiteral("لا يوجد دفتر جهات اتصال على هذا الجهاز، يرجى إدخال البيانات يدوياً"));
+  refuse(QStringLiteral("تنبيه"), kNoContactBook);
 }

@@ -32,10 +32,14 @@ class APP_EXPORT QuickCustomerForm : public QObject {
 
   // The phone as stored: empty for a blank field, else the dial code and the typed number as international digits.
   static QString storedPhone(const QString& dialCode, const QString& typed);
+  // The phone fields' country choices, "<flag> <dial code>", Egypt first.
+  static QStringList countryChoices();
+  static inline const QString kNoContactBook =
+      QStringLiteral("لا يوجد دفتر جهات اتصال على هذا الجهاز، يرجى إدخال البيانات يدوياً");
 
   QString message() const { return m_message; }
   bool saving() const { return m_saving; }
-  QStringList countries() const;
+  QStringList countries() const { return countryChoices(); }
   int countryIndex() const { return m_countryIndex; }
   void setCountryIndex(int index);
 

@@ -112,6 +112,9 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
     K::completeNewPayment(*written.payment, invoice, number);
     written.payment->invoiceId = invoice.id;
   }
+  // The lines are linked here, with the payment, so that no writer of this job can store lines its invoice's
+  // screens never find.
+  for (auto& line : written.items) K::setInvoiceId(line, *invoice.id);
 
   StoreTransaction transaction(store);
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());

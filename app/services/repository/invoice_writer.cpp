@@ -6,9 +6,9 @@
 #include "services/invoices/new_invoice.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/local_store.h"
+#include "services/localdb/store_transaction.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/balance_retry.h"
-#include "services/localdb/store_transaction.h"
 #include "services/repository/warehouse_directory.h"
 
 namespace {
@@ -78,12 +78,8 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   const AsyncMutex::Guard lock = co_await m_writeLock.lock();
   invoice = completeNew(std::move(invoice));
   invoice.warehouseId = co_await chooseWarehouse(std::move(warehouseId), invoice.warehouseId);
-  const QString id = *invoice.id;
-
-  for (auto& line : items) {
+  for (auto& line : items)
     if (!line.id) line.id = newRecordId();
-    K::setInvoiceId(line, id);
-  }
   // New products take their id here, on this thread, so that the records handed back carry it.
   QList<QString> newProductIds;
   if constexpr (K::kCreatesProducts) {

@@ -147,8 +147,8 @@ class EveryComponentTest : public QObject {
               {"value", "5"}};
     if (name == "PostPurchaseDialog") return {{"accountKey", ""}, {"purchase", QVariantMap{{"id", "a1b2c3d4e5"}}}};
     if (name == "SupplierChooserSheet") return {{"registerView", QVariant::fromValue(new PurchasesViewState(owner))}};
-    if (name == "SupplierDetailsView" || name == "SupplierCard")
-      return {{name == "SupplierCard" ? "person" : "supplier", QVariantMap{{"name", "شركة النيل"}}}};
+    if (name == "SupplierDetailsView") return {{"supplier", QVariantMap{{"name", "شركة النيل"}}}};
+    if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
     if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
       return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
     if (name == "LedgerEntryDialog")

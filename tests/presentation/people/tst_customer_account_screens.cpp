@@ -3,6 +3,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -362,6 +363,36 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QCOMPARE(named("returnSaleButton", topRoute()) != nullptr, edits);
   }
 
+  // A sale of the generated shop lists every line it was written with; in a short window the sheet scrolls down to
+  // its last line instead of cutting it off.
+  void generatedSaleShowsItsLines() {
+    m_window->resize(1024, 600);
+    const auto restore = qScopeGuard([this] { m_window->resize(1280, 860); });
+    open(m_longLedger);
+    showSales();
+    QTRY_VERIFY(allNamed("saleCard").size() > 3);
+    const auto itemsOf = [](QQuickItem* card) {
+      return card->property("itemsText").toString().section(u' ', 0, 0).toInt();
+    };
+    QQuickItem* longest = nullptr;
+    for (QQuickItem* card : allNamed("saleCard"))
+      if (!longest || itemsOf(card) > itemsOf(longest)) longest = card;
+    const int items = itemsOf(longest);
+    QVERIFY2(items > 5, "the generated customer has a sale long enough to overflow the sheet");
+    openSaleCard(longest->property("title").toString());
+    QTRY_COMPARE(allNamed("saleLine", topRoute()).size(), items);
+    QVERIFY(!named("noLines", topRoute()));
+    QQuickItem* scroller = named("saleSheetScroller", topRoute());
+    const qreal overflow = scroller->property("contentHeight").toReal() - scroller->height();
+    QVERIFY(overflow > 0);
+    scroller->setProperty("contentY", overflow);
+    QQuickItem* last = allNamed("saleLine", topRoute()).last();
+    const QRectF shown = scroller->mapRectToScene(QRectF(0, 0, scroller->width(), scroller->height()));
+    const QRectF line = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+    QVERIFY(shown.contains(line));
+    QVERIFY(line.bottom() <= m_window->height());
+  }
+
   // " 25 " is read as 25; blank and 0 are refused and keep the dialog; a picked day is stored at its midnight; two
   // quick taps on confirm write one row.
   void paymentDialog() {
@@ -497,7 +528,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QTRY_VERIFY(allNamed("saleCard").size() > 3);
     picture("customer_account_sales_" + look);
     openSaleCard(allNamed("saleCard").first()->property("title").toString());
-    QTRY_VERIFY(!allNamed("saleLine").isEmpty() || named("noLines"));
+    QTRY_VERIFY(!allNamed("saleLine").isEmpty());
     picture("customer_account_sale_sheet_" + look);
     m_navigator->closeTopRoute();
     openPayment();

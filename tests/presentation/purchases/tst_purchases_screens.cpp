@@ -568,37 +568,6 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
       QTRY_COMPARE(m_navigator->depth(), 1);
     }
   }
-
-  // The supplier card's call is offered only for a stored phone and WhatsApp warns without one; both go to the
-  // platform's URL opening.
-  void theSupplierCard_data() {
-    QTest::addColumn<QString>("phone");
-    QTest::addColumn<QStringList>("opened");
-    QTest::newRow("a phone") << "01001234567" << QStringList{"tel:01001234567", "https://wa.me/201001234567"};
-    QTest::newRow("no phone") << "" << QStringList{};
-  }
-  void theSupplierCard() {
-    QFETCH(QString, phone);
-    QFETCH(QStringList, opened);
-    m_launcher.opened.clear();
-    QQmlComponent type(&m_engine, moduleViewUrl(QStringLiteral("SupplierCard")));
-    PersonModel person = supplier();
-    person.phone = phone;
-    std::unique_ptr<QObject> object(type.createWithInitialProperties({{"person", person.toMap().toVariantMap()}}));
-    QVERIFY2(object, qPrintable(type.errorString()));
-    auto* card = qobject_cast<QQuickItem*>(object.get());
-    card->setParentItem(m_window->contentItem());
-    card->setWidth(420);
-    QCOMPARE(textOf("phone", card), phone.isEmpty() ? QStringLiteral("لا يوجد رقم") : phone);
-    QCOMPARE(named("callAction", card)->property("available").toBool(), !phone.isEmpty());
-    click(named("callAction", card));
-    click(named("whatsAppAction", card));
-    QStringList urls;
-    for (const QUrl& url : m_launcher.opened) urls << url.toString();
-    QCOMPARE(urls, opened);
-    QCOMPARE(m_navigator->hasSnackbar(), phone.isEmpty());
-    QCOMPARE(m_navigator->depth(), 0);
-  }
 };
 
 QTEST_MAIN(PurchasesScreensTest)

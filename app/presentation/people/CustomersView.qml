@@ -1,0 +1,6 @@
+import Zelmora
+
+// The customer list (PeopleListView told its kind).
+PeopleListView {
+    kind: "customer"
+}

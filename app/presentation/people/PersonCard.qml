@@ -1,0 +1,114 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// One customer or supplier of the lists: who, how to reach them, their balance and last movement, with the call,
+// WhatsApp and account actions; a tap elsewhere opens the account too (PersonCardState). Call and WhatsApp are there
+// only for a stored phone.
+Rectangle {
+    id: root
+
+    required property var person
+    readonly property color accent: card.isCustomer ? "#10B981" : "#0EA5E9"
+
+    PersonCardState { id: card; person: root.person }
+
+    implicitHeight: content.implicitHeight + 24
+    radius: 16
+    color: AppTheme.card
+    border.color: AppTheme.border
+
+    MouseArea { anchors.fill: parent; onClicked: card.openAccount() }
+
+    ColumnLayout {
+        id: content
+        x: 14
+        y: 12
+        width: parent.width - 28
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            Rectangle {
+                width: 50; height: 50; radius: 14
+                color: Qt.alpha(root.accent, 0.15)
+                Label { objectName: "avatar"; anchors.centerIn: parent; text: card.avatar; font.bold: true; font.pixelSize: 20; color: root.accent }
+            }
+            Column {
+                Layout.fillWidth: true
+                spacing: 2
+                Label { objectName: "personName"; width: parent.width; text: card.name; font.bold: true; elide: Text.ElideRight; color: AppTheme.text }
+                Row {
+                    spacing: 4
+                    MaterialIcon { icon: "\ue0cd"; size: 14; color: AppTheme.mutedText }
+                    Label {
+                        objectName: "phone"
+                        text: card.phoneText
+                        font.pixelSize: 12
+                        color: AppTheme.mutedText
+                        LayoutMirroring.enabled: false
+                    }
+                }
+                Row {
+                    visible: card.lastMovement.length > 0
+                    spacing: 4
+                    MaterialIcon { icon: "\ue889"; size: 14; color: AppTheme.mutedText }
+                    Label { objectName: "lastMovement"; text: card.lastMovement; font.pixelSize: 12; color: AppTheme.mutedText }
+                }
+            }
+            Column {
+                spacing: 4
+                Rectangle {
+                    anchors.right: parent.right
+                    width: badge.implicitWidth + (card.isCustomer ? 16 : 0)
+                    height: badge.implicitHeight + (card.isCustomer ? 6 : 0)
+                    radius: 8
+                    color: card.isCustomer ? Qt.alpha(card.balanceColour, 0.12) : "transparent"
+                    Label {
+                        id: badge
+                        objectName: "badge"
+                        anchors.centerIn: parent
+                        text: card.badge
+                        font.pixelSize: 11
+                        font.bold: card.isCustomer
+                        color: card.isCustomer ? card.balanceColour : AppTheme.mutedText
+                    }
+                }
+                Label {
+                    objectName: "balance"
+                    anchors.right: parent.right
+                    text: card.balanceText
+                    font.bold: true
+                    color: card.balanceColour
+                }
+            }
+        }
+        Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
+        RowLayout {
+            Layout.fillWidth: true
+            QuickAction { objectName: "callAction"; visible: card.hasPhone; label: "اتصال"; glyph: "\ue0b0"; tone: "#10B981"; onClicked: card.call() }
+            QuickAction { objectName: "whatsAppAction"; visible: card.hasPhone; label: "واتساب"; glyph: "\ue0b7"; tone: "#25D366"; onClicked: card.whatsApp() }
+            QuickAction { objectName: "detailsAction"; label: "التفاصيل"; glyph: "\ue88e"; tone: root.accent; onClicked: card.openAccount() }
+        }
+    }
+
+    component QuickAction: ItemDelegate {
+        id: action
+        property string label
+        property string glyph
+        property color tone
+        Layout.fillWidth: true
+        contentItem: Item {
+            implicitHeight: actionRow.implicitHeight
+            Row {
+                id: actionRow
+                anchors.centerIn: parent
+                spacing: 6
+                MaterialIcon { icon: action.glyph; size: 18; color: action.tone }
+                Label { text: action.label; font.bold: true; color: action.tone }
+            }
+        }
+    }
+}

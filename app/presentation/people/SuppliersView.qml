@@ -1,0 +1,6 @@
+import Zelmora
+
+// The supplier list (PeopleListView told its kind).
+PeopleListView {
+    kind: "supplier"
+}
