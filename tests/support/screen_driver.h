@@ -79,10 +79,8 @@ class ScreenDriver {
       if (!up->inherits("QQuickFlickable")) continue;
       auto* content = up->property("contentItem").value<QQuickItem*>();
       const double top = item->mapToItem(content, QPointF(0, 0)).y();
-      // A list's header stands above its first row, where the content starts at a negative origin.
-      const double origin = up->property("originY").toDouble();
-      const double most = std::max(origin, origin + up->property("contentHeight").toDouble() - up->height());
-      up->setProperty("contentY", std::clamp(top - up->height() / 2, origin, most));
+      const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
+      up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());

@@ -92,6 +92,14 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     labels.removeDuplicates();
     return labels;
   }
+  // A control of the vault list's header, clicked with the list at its start, where the header shows.
+  void clickHeader(const QString& name) {
+    QVERIFY(QMetaObject::invokeMethod(named("vaultList"), "positionViewAtBeginning"));
+    QQuickItem* item = named(name);
+    QVERIFY(item);
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+  }
   void openVault() {
     m_navigator->pushScreen(QStringLiteral("VaultView"));
     QTRY_VERIFY(named("balanceCard"));
@@ -310,7 +318,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QFETCH(QStringList, rows);
     openVault();
     QVERIFY(!named("clearPeriod"));
-    click(named("filterButton"));
+    clickHeader(QStringLiteral("filterButton"));
     waitForSheet();
     QVERIFY(!named("clearFilter", topRoute()));
     click(named("vaultChip_" + chip, topRoute()));
@@ -322,7 +330,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(shown, rows);
     QTRY_COMPARE(listed("vaultList").size(), rows.size());
 
-    click(named("filterButton"));
+    clickHeader(QStringLiteral("filterButton"));
     waitForSheet();
     QCOMPARE(named("vaultChip_" + chip, topRoute())->property("active").toBool(), true);
     click(named("clearFilter", topRoute()));
@@ -335,7 +343,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
   // quick taps: one row, written before the success shows, the button busy meanwhile, the sheet closed after.
   void addIncomeChecksThenWritesOnce() {
     openVault();
-    click(named("addIncome"));
+    clickHeader(QStringLiteral("addIncome"));
     waitForSheet();
     const int before = int(cachedTable("vault_transactions").size());
     for (const QString& amount : {QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("abc"), QString()}) {
@@ -373,7 +381,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
   // A failed write keeps the sheet open and says why.
   void failedIncomeKeepsTheSheet() {
     openVault();
-    click(named("addIncome"));
+    clickHeader(QStringLiteral("addIncome"));
     waitForSheet();
     awaitTask(db->database().execute(QStringLiteral(
         "CREATE TEMP TRIGGER refuse_queue BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
@@ -394,13 +402,13 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(textOf("statValue", named("expenseStat")), QStringLiteral("**** ج.م"));
     for (const QVariant& row : listed("vaultList")) QVERIFY(row.toMap().value("amount").toString().contains("****"));
     for (QQuickItem* amount : allNamed("rowAmount")) QVERIFY(!amount->property("text").toString().contains(u'0'));
-    click(named("balanceCard"));
+    clickHeader(QStringLiteral("balanceCard"));
     QCOMPARE(m_navigator->depth(), 1);
     picture(QStringLiteral("vault_privacy"));
 
     m_settings->togglePrivacyMode(false);
     QTRY_VERIFY(!textOf("balance").contains("****"));
-    click(named("balanceCard"));
+    clickHeader(QStringLiteral("balanceCard"));
     waitForSheet();
     QVERIFY(!allNamed("detailsEntry", topRoute()).isEmpty());
     picture(QStringLiteral("vault_breakdown_light"));
@@ -420,7 +428,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
   }
 
   // The cards follow the search and the period, with the period's sentence and its "إلغاء"; an empty result has the
-  // filter's empty text and zero figures. Pictures in both looks.
+  // filter's empty text and zero figures; privacy masks the amounts. Pictures in both looks.
   void expensesFollowTheFilter() {
     seed("expenses", {expense("e-rent", "إيجار المحل لشهر أبريل", 6000, "إيجار", at(daysAgo(5), QTime(10, 0))),
                       expense("e-power", "فاتورة كهرباء", 850, "كهرباء", at(daysAgo(7), QTime(11, 0))),
@@ -436,6 +444,12 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(colours.value("e-power"), QStringLiteral("#F59E0B"));
     QCOMPARE(colours.value("e-tea"), QStringLiteral("#EF4444"));
     QVERIFY(!named("periodLine"));
+    m_settings->togglePrivacyMode(true);
+    QTRY_COMPARE(textOf("statValue", named("totalCard")), QStringLiteral("**** ج.م"));
+    for (const QVariant& card : listed("expenseList"))
+      QCOMPARE(card.toMap().value("amount").toString(), QStringLiteral("**** ج.م"));
+    m_settings->togglePrivacyMode(false);
+    QTRY_COMPARE(textOf("statValue", named("totalCard")), QStringLiteral("11,362.5 ج.م"));
     picture(QStringLiteral("expenses_light"));
     setDark(true);
     picture(QStringLiteral("expenses_dark"));
