@@ -452,6 +452,8 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QTRY_COMPARE(textOf("statValue", named("totalCard")), QStringLiteral("11,362.5 ج.م"));
     picture(QStringLiteral("expenses_light"));
     setDark(true);
+    // The chips fade to the dark look.
+    QTRY_COMPARE(named("periodChip_today")->property("color").value<QColor>(), QColor("#1E293B"));
     picture(QStringLiteral("expenses_dark"));
     setDark(false);
 
