@@ -121,6 +121,7 @@ Page {
                             objectName: "deviceName"
                             Layout.fillWidth: true
                             text: card.name
+                            horizontalAlignment: Text.AlignLeft  // the reading start, also for a Latin name
                             elide: Text.ElideRight
                             font.bold: true
                             font.pixelSize: 15

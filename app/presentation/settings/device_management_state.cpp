@@ -70,9 +70,11 @@ void DeviceManagementState::show(const QList<UserDeviceModel>& devices) {
         {QStringLiteral("icon"), iconFor(name)},
         {QStringLiteral("isCurrent"), !current.isEmpty() && device.deviceId == current},
         {QStringLiteral("lastActivity"),
-         QStringLiteral("آخر نشاط: ") + (device.lastLogin
-                                             ? SmartFormatter::formatDateTime(device.lastLogin->toLocal(), false)
-                                             : QStringLiteral("غير معروف"))},
+         QStringLiteral("آخر نشاط: ") +
+             // isolated left to right, so the date and its AM/PM keep their order in the Arabic line
+             (device.lastLogin
+                  ? QChar(0x2066) + SmartFormatter::formatDateTime(device.lastLogin->toLocal(), false) + QChar(0x2069)
+                  : QStringLiteral("غير معروف"))},
         {QStringLiteral("shortId"), shortId(device.deviceId)},
     };
   }

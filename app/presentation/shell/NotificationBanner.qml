@@ -12,7 +12,7 @@ Rectangle {
     signal tapped()
 
     visible: controller !== null && controller.bannerShown
-    width: Math.min(parent.width - 32, 480)
+    width: Math.min((parent ? parent.width : 512) - 32, 480)
     height: row.implicitHeight + 28
     radius: 14
     color: "#4F46E5"

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPainter>
 #include <QQuickItem>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -52,6 +53,22 @@ QImage noise(int width, int height) {
     auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
     for (int x = 0; x < width; ++x) line[x] = random.generate() | 0xFF000000u;
   }
+  return image;
+}
+
+// A shop's logo: a rounded indigo badge with a white basket-like mark.
+QImage shopLogo() {
+  QImage image(600, 400, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setBrush(QColor("#4F46E5"));
+  painter.setPen(Qt::NoPen);
+  painter.drawRoundedRect(QRectF(0, 0, 600, 400), 80, 80);
+  painter.setBrush(Qt::white);
+  painter.drawEllipse(QPointF(300, 230), 120, 90);
+  painter.setBrush(QColor("#F59E0B"));
+  painter.drawEllipse(QPointF(300, 120), 60, 60);
   return image;
 }
 
@@ -327,7 +344,8 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     const auto role = [&](const char* name) { return state.devices()->roleNames().key(name); };
     QCOMPARE(row.data(role("icon")).toString(), QStringLiteral("laptop"));
     QCOMPARE(row.data(role("shortId")).toString(), QStringLiteral("ID: 23456789"));
-    QVERIFY(row.data(role("lastActivity")).toString().startsWith(QStringLiteral("آخر نشاط: 2026-05-01")));
+    const QString activity = row.data(role("lastActivity")).toString();
+    QVERIFY(activity.startsWith(QStringLiteral("آخر نشاط: ")) && activity.contains(QStringLiteral("2026-05-01")));
     QVERIFY(!row.data(role("isCurrent")).toBool());
 
     awaitTask(owner->auth->logout());
@@ -372,11 +390,14 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     QDir().mkpath(QStringLiteral("screenshots"));
     const auto owner = ownerDevice(QStringLiteral("screens-owner@shop.example"));
     const QString id = *owner->auth->currentUserId();
-    awaitTask(owner->auth->updateProfile({{"shop_name", "متجر النور للأدوات المنزلية"},
-                                          {"phone", "201001234567"},
-                                          {"address", "١٢ شارع التحرير، الدقي، الجيزة"},
-                                          {"tax_enabled", true},
-                                          {"tax_number", "512-889-301"}}));
+    const QString logo = m_folder.filePath("logo.png");
+    QVERIFY(shopLogo().save(logo));
+    QCOMPARE(awaitTask(owner->auth->updateProfile({{"shop_name", "متجر النور للأدوات المنزلية"},
+                                                   {"phone", "201009876543"},
+                                                   {"address", "١٢ شارع التحرير، الدقي، الجيزة"},
+                                                   {"tax_enabled", true},
+                                                   {"tax_number", "512-889-301"}})),
+             std::nullopt);
     DeviceRegistryService registry(owner->client.get(), [&] { return owner->auth->activeUserId(); });
     FakeDeviceInformation information;
     information.name = QStringLiteral("DESKTOP-4F2K");
@@ -386,7 +407,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     awaitTask(registry.registerDevice(deviceRow(id, "a1b2c3", "iPad")));
     awaitTask(registry.registerDevice(deviceRow(id, "laptop-0987654321", "LAPTOP-77")));
     FileChooserDouble files;
-    files.file = m_picture;
+    files.file = logo;
 
     Navigator* navigator = ServiceLocator::put(new Navigator(this));
     ServiceLocator::put(owner->auth.get());
@@ -439,6 +460,8 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     click(named(QStringLiteral("unlinkButton"), laptop));
     QTRY_VERIFY(named(QStringLiteral("queueNote")));
     QTRY_COMPARE(navigator->depth(), 2);
+    QTRY_COMPARE(named(QStringLiteral("dialogCard"), navigator->topRoute())->opacity(), 1.0);
+    QTest::mouseMove(window.get(), QPoint(2, window->height() - 2));
     picture(QStringLiteral("devices_unlink_dialog"));
     click(named(QStringLiteral("confirmButton"), navigator->topRoute()));
     QTRY_COMPARE(allNamed(QStringLiteral("deviceCard")).size(), 2);

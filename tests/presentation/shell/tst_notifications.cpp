@@ -45,12 +45,19 @@ class NotificationsTest : public QObject, public ScreenDriver {
   QString insert(const QString& id, const QString& target, const QString& createdSql = QStringLiteral("now()"),
                  const QString& action = {}) {
     m_fixture.backend.sql(QStringLiteral("insert into public.app_notifications (id, title, body, target_user_id, "
-                                         "created_at, action_text, action_url) values ('%1', 'عرض %1', "
+                                         "created_at, action_text, action_url) values ('%1', '%6', "
                                          "'خصم خاص على الاشتراك السنوي لفترة محدودة', %2, %3, %4, %5)")
                               .arg(id, target.isEmpty() ? QStringLiteral("null") : "'" + target + "'", createdSql,
                                    action.isEmpty() ? QStringLiteral("null") : QStringLiteral("'تفاصيل العرض'"),
-                                   action.isEmpty() ? QStringLiteral("null") : "'" + action + "'"));
+                                   action.isEmpty() ? QStringLiteral("null") : "'" + action + "'", titleOf(id)));
     return id;
+  }
+  static QString titleOf(const QString& id) {
+    static const QHash<QString, QString> titles{{"offer", "خصم 20% على الاشتراك السنوي"},
+                                                {"broadcast", "صيانة مجدولة للخوادم ليلة الجمعة"},
+                                                {"to-owner", "تم تجديد اشتراك متجرك"},
+                                                {"live", "وصلت ميزة التقارير الجديدة"}};
+    return titles.value(id, QStringLiteral("إشعار جديد"));
   }
   static QStringList idsOf(const NotificationsController& controller) {
     QStringList ids;
@@ -222,7 +229,7 @@ class NotificationsTest : public QObject, public ScreenDriver {
     QCOMPARE(delivered, QStringList{"live"});
     QCOMPARE(owner.unreadCount(), unread + 1);
     QVERIFY(owner.bannerShown());
-    QCOMPARE(owner.bannerTitle(), QStringLiteral("عرض live"));
+    QCOMPARE(owner.bannerTitle(), titleOf(QStringLiteral("live")));
     Clock::advance(NotificationsController::kBannerMs - 1);
     QCoreApplication::processEvents();
     QVERIFY(owner.bannerShown());
