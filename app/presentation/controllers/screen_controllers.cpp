@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
+#include "presentation/controllers/notifications_controller.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/finance/finance_controller.h"
@@ -55,7 +56,8 @@ struct ControllerList {
 using ScreenControllers =
     ControllerList<MainController, PeopleController, CustomerAccounts, PurchasesController, SupplierAccounts,
                    FinanceController, InventoryController, SalesController, QuotationsController, DashboardController,
-                   AnalyticsController, CategoryController, WarehouseController, StaffManagementController>;
+                   AnalyticsController, CategoryController, WarehouseController, StaffManagementController,
+                   NotificationsController>;
 }  // namespace
 
 void registerScreenControllers() {

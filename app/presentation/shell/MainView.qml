@@ -136,5 +136,14 @@ Rectangle {
         }
     }
 
+    NotificationBanner {
+        objectName: "notificationBanner"
+        anchors.top: parent.top
+        anchors.topMargin: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        controller: shell.notifications
+        onTapped: shell.openNotifications()
+    }
+
     Component.onCompleted: if (tabScreens.shown < 0) showTab()
 }

@@ -14,10 +14,14 @@
 #include "services/updates/app_update_service.h"
 
 namespace {
+// The session's notifications, started at the main view's first showing.
 NotificationsController* registeredNotifications() {
-  return ServiceLocator::isRegistered<NotificationsController>()
-             ? ServiceLocator::find<NotificationsController>()
-             : ServiceLocator::put(new NotificationsController(QCoreApplication::instance()));
+  NotificationsController* notifications =
+      ServiceLocator::isRegistered<NotificationsController>()
+          ? ServiceLocator::find<NotificationsController>()
+          : ServiceLocator::put(new NotificationsController(QCoreApplication::instance()));
+  notifications->start();
+  return notifications;
 }
 }  // namespace
 

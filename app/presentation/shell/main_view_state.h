@@ -8,11 +8,11 @@
 #include <QVariantList>
 
 #include "app_export.h"
+#include "presentation/controllers/notifications_controller.h"
 
 class AppUpdateService;
 class MainController;
 class Navigator;
-class NotificationsController;
 class ThemeService;
 
 // What the main view shows and does beyond its layout: the selected tab (MainController's), the unread count on the
@@ -30,12 +30,15 @@ class APP_EXPORT MainViewState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(int unreadCount READ unreadCount NOTIFY unreadCountChanged)
   // The bell's badge: the unread count, empty when there is none.
   Q_PROPERTY(QString unreadBadge READ unreadBadge NOTIFY unreadCountChanged)
+  // The banner of a notification that arrived while the inbox was closed.
+  Q_PROPERTY(NotificationsController* notifications READ notifications CONSTANT)
 
  public:
   static inline const QString kNotificationsView = QStringLiteral("NotificationsView");
   static inline const QString kExitDialog = QStringLiteral("ExitConfirmationDialog");
 
-  // As QML makes it: the registered services; the notifications controller is registered now unless one is.
+  // As QML makes it: the registered services; the notifications controller is registered now unless one is, and
+  // started.
   explicit MainViewState(QObject* parent = nullptr);
   // `updates` and `theme` may be null: no update check, no theme switch.
   MainViewState(MainController* controller, NotificationsController* notifications, Navigator* navigator,
@@ -50,6 +53,7 @@ class APP_EXPORT MainViewState : public QObject, public QQmlParserStatus {
   QVariantList tabs() const;
   int unreadCount() const;
   QString unreadBadge() const;
+  NotificationsController* notifications() const { return m_notifications; }
 
   Q_INVOKABLE void navigateTo(int index);
   // Another tab than the dashboard goes back to the dashboard; on the dashboard the exit confirmation opens.

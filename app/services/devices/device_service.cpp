@@ -8,6 +8,7 @@
 #include "platform/device_information.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
+#include "services/devices/device_list_cache.h"
 #include "services/remote/device_registry_service.h"
 
 namespace {
@@ -25,6 +26,10 @@ DeviceService::DeviceService(DeviceInformation& information, KeyValueStore& stor
                              DeviceRegistryService& registry, QObject* parent)
     : QObject(parent), m_information(information), m_store(store), m_auth(auth), m_registry(registry) {
   connect(&m_auth, &AuthService::accessChanged, this, &DeviceService::followStore);
+  // The store's device list is the signed-in account's to see: a session's end takes it off the device.
+  connect(&m_auth, &AuthService::isLoggedInChanged, this, [this] {
+    if (!m_auth.isLoggedIn()) DeviceListCache(m_store).clear();
+  });
 }
 
 DeviceService* DeviceService::init() {

@@ -181,8 +181,8 @@ Item {
             mouseClick(root.findNamed(mainView(), "railBell"))
             compare(Navigator.depth, 1)
             const page = root.findNamed(Navigator.homeLayer.parent, "routeLayer").children[0]
-            compare(root.findNamed(page, "placeholderView").text, "الإشعارات")
-            mouseClick(root.findNamed(page, "placeholderBack"))
+            verify(root.findNamed(page, "notificationList") !== null)
+            mouseClick(root.findNamed(page, "backButton"))
             compare(Navigator.depth, 0)
         }
 

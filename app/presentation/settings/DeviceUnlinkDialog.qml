@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zelmora
+
+// Unlinking a device: this one only by signing out (`current`), another after a note that it keeps its unsent
+// operations. Closes with true when confirmed.
+AppDialog {
+    id: root
+
+    property bool current: false
+    property string deviceName
+
+    readonly property color accent: current ? "#F59E0B" : "#EF4444"
+
+    preferredWidth: 440
+
+    Item { width: parent.width; height: 28 }
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: 72
+        height: 72
+        radius: 36
+        color: Qt.rgba(root.accent.r, root.accent.g, root.accent.b, root.dark ? 0.18 : 0.12)
+        MaterialIcon { anchors.centerIn: parent; icon: root.current ? "\ue9ba" : "\ue002"; size: 38; color: root.accent }
+    }
+    Item { width: parent.width; height: 16 }
+    Label {
+        objectName: "dialogTitle"
+        width: parent.width
+        horizontalAlignment: Text.AlignHCenter
+        text: root.current ? "تسجيل الخروج من الجهاز الحالي" : "إلغاء ربط الجهاز"
+        font.bold: true
+        font.pixelSize: 20
+        color: root.dark ? "#F1F5F9" : "#1E293B"
+    }
+    Item { width: parent.width; height: 12 }
+    Rectangle {
+        visible: !root.current
+        x: 24
+        width: parent.width - 48
+        height: visible ? note.implicitHeight + 24 : 0
+        radius: 12
+        color: root.dark ? Qt.rgba(0.96, 0.62, 0.04, 0.14) : "#FFFBEB"
+        border.color: root.dark ? "#92400E" : "#FDE68A"
+        RowLayout {
+            id: note
+            x: 12
+            y: 12
+            width: parent.width - 24
+            spacing: 8
+            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue88e"; size: 20; color: "#D97706" }
+            Label {
+                objectName: "queueNote"
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                lineHeight: 1.3
+                text: "إذا كان لدى هذا الجهاز فواتير غير متزامنة فستبقى محفوظة عليه، وتُرفع إلى السيرفر بعد تسجيل الدخول عليه من جديد."
+                font.pixelSize: 13
+                color: root.dark ? "#FCD34D" : "#92400E"
+            }
+        }
+    }
+    Item { width: parent.width; height: root.current ? 0 : 12 }
+    Label {
+        objectName: "dialogMessage"
+        x: 24
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        lineHeight: 1.3
+        text: root.current
+              ? "لإلغاء ربط هذا الجهاز (الجهاز الحالي)، يجب عليك تسجيل الخروج من الحساب أولاً. هل تريد المتابعة؟"
+              : "هل أنت متأكد من رغبتك في إزالة \"" + root.deviceName + "\" نهائياً من قائمة الأجهزة المعتمدة؟"
+        font.pixelSize: 15
+        color: root.dark ? "#CBD5E1" : "#475569"
+    }
+    Item { width: parent.width; height: 24 }
+    RowLayout {
+        x: 20
+        width: parent.width - 40
+        spacing: 12
+        Button {
+            objectName: "cancelButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            flat: true
+            text: "إلغاء"
+            font.bold: true
+            Material.foreground: root.dark ? "#CBD5E1" : "#475569"
+            onClicked: root.close(false)
+        }
+        Button {
+            objectName: "confirmButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            highlighted: true
+            text: root.current ? "تأكيد الخروج" : "إزالة الجهاز"
+            font.bold: true
+            Material.accent: root.accent
+            onClicked: root.close(true)
+        }
+    }
+    Item { width: parent.width; height: 18 }
+}

@@ -1,0 +1,22 @@
+#include "presentation/shell/notifications_view_state.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+
+NotificationsViewState::NotificationsViewState(QObject* parent)
+    : NotificationsViewState(ServiceLocator::findIfRegistered<NotificationsController>(), parent) {}
+
+NotificationsViewState::NotificationsViewState(NotificationsController* controller, QObject* parent)
+    : QObject(parent), m_controller(controller) {
+  if (m_controller) m_controller->setInboxOpen(true);
+}
+
+NotificationsViewState::~NotificationsViewState() {
+  if (m_controller) m_controller->setInboxOpen(false);
+}
+
+void NotificationsViewState::opened() {
+  if (m_controller)
+    detach(m_controller->markAllAsRead(), lcUi(), QStringLiteral("[NotificationsView] Marking notifications as read"));
+}
