@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_details_controller.h"
@@ -35,6 +36,7 @@ SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::opti
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
+      .categories = ServiceLocator::findIfRegistered<CategoryController>(),
   };
   return new SupplierDetailsController(std::move(services), std::move(supplier), std::move(editId));
 }
