@@ -424,8 +424,10 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     type(named("purchaseSearch"), QStringLiteral("p-general"));
     QTRY_VERIFY(cardItem("p-general"));
     click(named("printReport"));
-    QTRY_COMPARE(m_navigator->depth(), 2);
-    QVERIFY(topRoute()->property("title").toString().startsWith(QStringLiteral("Purchases_History_")));
+    // A spinner while the report is laid out, then the preview in its place.
+    QVERIFY(named("exportBusy", topRoute()));
+    QTRY_VERIFY(topRoute()->property("title").toString().startsWith(QStringLiteral("Purchases_History_")));
+    QCOMPARE(m_navigator->depth(), 2);
     m_navigator->closeTopRoute();
     type(named("purchaseSearch"), QString());
   }
