@@ -204,7 +204,8 @@ void registerServices() {
     return documents;
   });
   ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
-    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(),
+                                        ServiceLocator::find<FileSharing>(), application);
   });
   ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
     return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);

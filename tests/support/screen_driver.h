@@ -7,6 +7,7 @@
 #include <QtTest>
 #include <algorithm>
 
+#include "fake_camera_feed.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -106,6 +107,14 @@ class ScreenDriver {
     QQuickItem* panel = named(QStringLiteral("sheetPanel"), topRoute());
     QVERIFY(panel);
     QTRY_VERIFY(qAbs(panel->y() + panel->height() - topRoute()->height() - 24) < 1);
+  }
+  // Presses a scan button and, once the scanner sheet's camera runs, holds the code before it.
+  void scanCode(QQuickItem* button, FakeCameraFeed& camera, const QString& code) const {
+    const int starts = camera.starts;
+    click(button);
+    QTRY_VERIFY(topRoute() && named(QStringLiteral("cameraArea"), topRoute()));
+    QTRY_COMPARE(camera.starts, starts + 1);
+    camera.show(barcodePicture(code, QStringLiteral("Code128"), {640, 360}));
   }
   void picture(const QString& file) const {
     const QImage image = m_window->grabWindow();

@@ -207,6 +207,19 @@ Page {
                                 Material.foreground: AppTheme.mutedText
                                 onClicked: root.inventory.searchQuery = ""
                             }
+                            ToolButton {
+                                objectName: "scanSearch"
+                                visible: root.inventory !== null && root.inventory.searchQuery.length === 0
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "\uf206"
+                                font.family: AppTheme.iconFont
+                                font.pixelSize: 20
+                                Material.foreground: AppTheme.primary
+                                ToolTip.visible: hovered
+                                ToolTip.text: "مسح باركود"
+                                onClicked: viewState.openScanner()
+                            }
                         }
                         SquareButton {
                             objectName: "addProduct"

@@ -21,6 +21,7 @@
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/stock_documents.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/realtime/realtime_service.h"
@@ -114,6 +115,12 @@ void InventoryController::setSearchQuery(const QString& text) {
   m_searchQuery = text;
   emit filterChanged();
   filterProducts();
+}
+
+QCoro::Task<> InventoryController::openBarcodeScanner() {
+  const QPointer<InventoryController> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (self && !code.isEmpty()) setSearchQuery(code);
 }
 
 void InventoryController::setSelectedCategory(const QString& category) {

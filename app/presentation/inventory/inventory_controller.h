@@ -90,6 +90,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   const QList<ProductModel>& filteredProducts() const { return m_filteredProducts; }
   QString searchQuery() const { return m_searchQuery; }
   void setSearchQuery(const QString& text);
+  // The camera scanner sheet; a code read becomes the search (a closed sheet changes nothing).
+  QCoro::Task<> openBarcodeScanner();
   QString selectedCategory() const { return m_selectedCategory; }
   void setSelectedCategory(const QString& category);
   QString sortOption() const { return m_sortOption; }

@@ -76,6 +76,10 @@ QString InventoryViewState::costValueText() const {
   return amount(m_inventory ? m_inventory->totalCostValue() : 0);
 }
 
+void InventoryViewState::openScanner() {
+  if (m_inventory) detach(m_inventory->openBarcodeScanner(), lcUi(), QStringLiteral("InventoryViewState scanner"));
+}
+
 void InventoryViewState::openAdd() {
   if (!m_inventory || !m_navigator || !canWrite()) return;
   m_navigator->showBottomSheet(

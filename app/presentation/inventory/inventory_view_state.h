@@ -53,6 +53,8 @@ class APP_EXPORT InventoryViewState : public QObject {
   Q_INVOKABLE void openMovements(int row);
   Q_INVOKABLE void openSort();
   Q_INVOKABLE void openWarehouses();
+  // The camera scanner; the code read becomes the search.
+  Q_INVOKABLE void openScanner();
   Q_INVOKABLE void printReport();
   // The import's instructions dialog; "استيراد" there starts the import with its file-open dialog.
   Q_INVOKABLE void openImport();

@@ -3,7 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// After a saved purchase: its invoice number and the prints, which leave the dialog open so that both may be used.
+// After a saved purchase: its invoice number, the prints and the shared PDF, which leave the dialog open so that each
+// may be used in turn.
 AppDialog {
     id: root
 
@@ -61,6 +62,13 @@ AppDialog {
             icon: "\ue873"
             label: "طباعة عادية (A4)"
             onChosen: options.printA4()
+        }
+        OptionRow {
+            objectName: "sharePdf"
+            tone: "#10B981"
+            icon: "\ue80d"
+            label: "مشاركة الفاتورة (PDF)"
+            onChosen: options.share()
         }
     }
     Item { width: parent.width; height: 8 }

@@ -17,6 +17,8 @@ BottomSheet {
     PurchaseSheetState {
         id: sheet
         accountKey: root.accountKey
+        // A scanned code that names one product opens its quantity, as a scanner's Enter does.
+        onScanned: if (sheet.products.length === 1) root.openQuantity(sheet.products[0].id)
         onSaved: purchase => {
             Navigator.showDialog("PostPurchaseDialog", {accountKey: root.accountKey, purchase: purchase})
             root.close(purchase)
@@ -95,6 +97,15 @@ BottomSheet {
                         Material.foreground: AppTheme.mutedText
                         onClicked: sheet.search = ""
                     }
+                }
+                RoundButton {
+                    objectName: "scanProduct"
+                    text: "\uf206"
+                    font.family: AppTheme.iconFont
+                    font.pixelSize: 22
+                    ToolTip.visible: hovered
+                    ToolTip.text: "مسح باركود"
+                    onClicked: sheet.scan()
                 }
                 RoundButton {
                     objectName: "newProduct"

@@ -18,6 +18,7 @@ Page {
         id: account
         supplier: root.supplier
         editPurchaseId: root.editPurchaseId
+        onCloseRequested: root.closeRequested()
     }
 
     background: Rectangle { color: AppTheme.background }
@@ -26,6 +27,26 @@ Page {
         objectName: "supplierBar"
         title: account.title
         onBack: root.closeRequested()
+        ToolButton {
+            objectName: "editSupplier"
+            text: "\ue3c9"
+            font.family: AppTheme.iconFont
+            font.pixelSize: 22
+            Material.foreground: "#0EA5E9"
+            ToolTip.visible: hovered
+            ToolTip.text: "تعديل"
+            onClicked: account.editSupplier()
+        }
+        ToolButton {
+            objectName: "deleteSupplier"
+            text: "\ue872"
+            font.family: AppTheme.iconFont
+            font.pixelSize: 22
+            Material.foreground: "#EF4444"
+            ToolTip.visible: hovered
+            ToolTip.text: "حذف"
+            onClicked: account.askDeleteSupplier()
+        }
     }
 
     component EmptyState: Column {
@@ -188,6 +209,16 @@ Page {
                                         color: row.modelData.archived ? AppTheme.mutedText : row.modelData.plus ? "#059669" : "#DC2626"
                                     }
                                     Label { anchors.right: parent.right; text: row.modelData.date; font.pixelSize: 11; color: AppTheme.mutedText }
+                                }
+                                ToolButton {
+                                    objectName: "printRow"
+                                    visible: !row.modelData.archived
+                                    text: "\ue8ad"
+                                    font.family: AppTheme.iconFont
+                                    Material.foreground: AppTheme.mutedText
+                                    ToolTip.visible: hovered
+                                    ToolTip.text: "طباعة حرارية"
+                                    onClicked: account.printRow(row.index)
                                 }
                                 ToolButton {
                                     objectName: "archiveRow"

@@ -39,3 +39,8 @@ void PurchaseOptions::printA4() {
   if (SupplierDetailsController* found = account())
     detach(found->printInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions A4 print"));
 }
+
+void PurchaseOptions::share() {
+  if (SupplierDetailsController* found = account())
+    detach(found->shareInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions share"));
+}

@@ -11,8 +11,8 @@
 
 class SupplierDetailsController;
 
-// The dialog after a saved purchase: its invoice number (the supplier's reference, else the start of its id) and the
-// thermal and A4 prints, which leave the dialog open so that both may be used in turn.
+// The dialog after a saved purchase: its invoice number (the supplier's reference, else the start of its id), the
+// thermal and A4 prints and the PDF shared, which leave the dialog open so that each may be used in turn.
 class APP_EXPORT PurchaseOptions : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -33,6 +33,7 @@ class APP_EXPORT PurchaseOptions : public QObject {
 
   Q_INVOKABLE void printThermal();
   Q_INVOKABLE void printA4();
+  Q_INVOKABLE void share();
 
  signals:
   void changed();

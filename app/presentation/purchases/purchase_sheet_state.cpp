@@ -13,6 +13,7 @@
 #include "presentation/purchases/purchase_product_form.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 #include "services/settings/currency_service.h"
 
 namespace {
@@ -187,6 +188,18 @@ bool PurchaseSheetState::addProduct(const QString& productId, const QString& typ
   }
   m_account->addToCart(*product, quantity, cartons && quantityChoice(productId).value("cartons").toBool());
   return true;
+}
+
+void PurchaseSheetState::scan() {
+  detach(scanIntoSearch(), lcUi(), QStringLiteral("PurchaseSheetState scanner"));
+}
+
+QCoro::Task<> PurchaseSheetState::scanIntoSearch() {
+  const QPointer<PurchaseSheetState> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (!self || code.isEmpty()) co_return;
+  setSearch(code);
+  emit scanned();
 }
 
 void PurchaseSheetState::newProduct() {

@@ -98,6 +98,8 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   // when refused (the dialog stays).
   Q_INVOKABLE bool editLine(int index, const QString& field, const QString& typed);
   Q_INVOKABLE void removeLine(int index);
+  // The camera scanner; the code read becomes the search and `scanned` follows (a closed sheet changes nothing).
+  Q_INVOKABLE void scan();
   // The form of a product typed by hand, named by the search text.
   Q_INVOKABLE void newProduct();
   Q_INVOKABLE void pickDate();
@@ -116,11 +118,14 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   void discountTextChanged();
   void savingChanged();
   void saved(const QVariantMap& purchase);
+  // A code read by the camera is the search now.
+  void scanned();
 
  private:
   QString amount(double value) const;
   void refuse(const QString& message);
   QCoro::Task<> askDate();
+  QCoro::Task<> scanIntoSearch();
   void connectAccount();
 
   QPointer<SupplierDetailsController> m_account;

@@ -1,5 +1,6 @@
 #include "presentation/purchases/purchases_view_state.h"
 
+#include <QQuickItem>
 #include <algorithm>
 
 #include "core/clock.h"
@@ -271,16 +272,25 @@ QCoro::Task<> PurchasesViewState::buildReport() {
     co_return;
   }
   QPointer<PurchasesViewState> self(this);
+  // A spinner nobody can dismiss while the report is laid out; it goes before the preview or the failure shows.
+  QPointer<Navigator> navigator = m_navigator;
+  if (navigator) navigator->showDialog(QStringLiteral("ExportProgressDialog"));
+  QPointer<QQuickItem> progress = navigator ? navigator->topRoute() : nullptr;
+  const auto closeProgress = [navigator, progress] {
+    if (navigator && progress) navigator->closeRoute(progress);
+  };
   try {
     // GCC 12 coroutine workaround: see docs/architecture.md (named first).
     QCoro::Task<QByteArray> making = m_documents->generateHistoryReport(std::move(input));
     const QByteArray pdf = co_await std::move(making);
+    closeProgress();
     if (!self || !m_navigator) co_return;
     m_navigator->pushScreen(
         QStringLiteral("ReportPreviewView"),
         {{QStringLiteral("pdfBytes"), pdf},
          {QStringLiteral("title"), QStringLiteral("Purchases_History_%1").arg(Clock::now().toMSecsSinceEpoch())}});
   } catch (const std::exception& error) {
+    closeProgress();
     qCWarning(lcUi).noquote() << "[PurchasesViewState]"
                               << "Error printing the purchases report:" << error.what();
     if (self)

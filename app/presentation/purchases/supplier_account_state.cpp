@@ -90,8 +90,10 @@ void SupplierAccountState::open() {
   connect(m_account, &SupplierDetailsController::selectionChanged, this, &SupplierAccountState::selectionChanged);
   // An edit the account started (on opening, or from an invoice) shows the purchase sheet over the screen.
   connect(m_account, &SupplierDetailsController::editStarted, this, &SupplierAccountState::newPurchase);
+  // The deletion's dialog closes, then the screen (by name: the success message is on top by then).
   connect(m_account, &SupplierDetailsController::supplierDeleted, this, [this] {
-    if (m_navigator) m_navigator->closeTopRoute();
+    if (m_navigator && m_deleteDialog) m_navigator->closeRoute(m_deleteDialog);
+    emit closeRequested();
   });
   emit accountChanged();
 }
@@ -328,4 +330,70 @@ QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_account || !answer.toBool()) co_return;
   co_await m_account->deletePurchase(purchase);
+}
+
+void SupplierAccountState::printRow(int index) {
+  if (m_account && index >= 0 && index < m_account->transactions().size())
+    detach(m_account->printTransaction(m_account->transactions().at(index)), lcUi(),
+           QStringLiteral("Supplier row voucher"));
+}
+
+// The supplier ------------------------------------------------------------------------------------------------------
+
+QString SupplierAccountState::name() const {
+  return m_account ? m_account->supplier().name : QString();
+}
+
+QString SupplierAccountState::phone() const {
+  return m_account ? m_account->supplier().phone : QString();
+}
+
+QString SupplierAccountState::address() const {
+  return m_account ? m_account->supplier().address.value_or(QString()) : QString();
+}
+
+QString SupplierAccountState::deleteMessage() const {
+  return m_account ? m_account->deleteConfirmationText() : QString();
+}
+
+void SupplierAccountState::editSupplier() {
+  if (m_account && m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("SupplierEditSheet"),
+                                 {{QStringLiteral("account"), QVariant::fromValue(this)}});
+}
+
+void SupplierAccountState::saveSupplier(const QString& name, const QString& phone, const QString& address) {
+  if (!m_account || m_writing) return;
+  if (name.isEmpty() || phone.isEmpty()) {
+    if (m_navigator) {
+      SnackbarRequest request;
+      request.title = QStringLiteral("خطأ");
+      request.message = QStringLiteral("يرجى ملء الحقول المطلوبة");
+      request.tone = SnackbarRequest::Tone::Error;
+      m_navigator->showSnackbar(request);
+    }
+    return;
+  }
+  detach(write(m_account->updateSupplier(address, name, phone)), lcUi(), QStringLiteral("Supplier edit"));
+}
+
+void SupplierAccountState::askDeleteSupplier() {
+  if (!m_account || !m_navigator) return;
+  m_navigator->showDialog(QStringLiteral("SupplierDeleteDialog"),
+                          {{QStringLiteral("account"), QVariant::fromValue(this)}});
+  m_deleteDialog = m_navigator->topRoute();
+}
+
+void SupplierAccountState::deleteSupplier() {
+  if (m_account && !m_writing) detach(write(m_account->deleteSupplier()), lcUi(), QStringLiteral("Supplier deletion"));
+}
+
+QCoro::Task<> SupplierAccountState::write(QCoro::Task<bool> operation) {
+  QPointer<SupplierAccountState> self(this);
+  m_writing = true;
+  emit writingChanged();
+  co_await std::move(operation);
+  if (!self) co_return;
+  m_writing = false;
+  emit writingChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/inventory/category_controller.h"
 #include "presentation/people/open_screens.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
@@ -37,6 +38,7 @@ SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::opti
       .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
       .refreshOthers = reloadOpenScreens,
+      .categories = ServiceLocator::findIfRegistered<CategoryController>(),
   };
   return new SupplierDetailsController(std::move(services), std::move(supplier), std::move(editId));
 }

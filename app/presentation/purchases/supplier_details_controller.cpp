@@ -9,6 +9,7 @@
 #include "core/logging.h"
 #include "data/models/record_id.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "services/invoices/invoice_returns.h"
@@ -90,7 +91,14 @@ SupplierDetailsController::SupplierDetailsController(SupplierServices services, 
       m_documents(services.documents),
       m_purchases(services.purchases),
       m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
-      m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {}
+      m_categories(services.categories),
+      m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {
+  if (m_categories)
+    connect(m_categories, &CategoryController::categoriesChanged, this, [this] {
+      updateSuggestions();
+      emit accountChanged();
+    });
+}
 
 SupplierDetailsController::~SupplierDetailsController() = default;
 
@@ -155,6 +163,8 @@ void SupplierDetailsController::updateSuggestions() {
   m_nameSuggestions.clear();
   m_unitSuggestions.clear();
   QStringList categories;
+  if (m_categories)
+    for (const CategoryModel& category : m_categories->productCategories()) appendDistinct(categories, category.name);
   for (const ProductModel& product : m_allProducts) {
     appendDistinct(m_nameSuggestions, product.name);
     appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
@@ -484,6 +494,11 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
     }
     const ProductModel saved = co_await m_repository.upsertProduct(written, written.stock);
     if (!self) co_return std::nullopt;
+    if (m_categories && !written.category.trimmed().isEmpty() &&
+        !m_categories->productCategoryNames().contains(written.category)) {
+      co_await m_categories->addCategory(written.category, QStringLiteral("product"), QStringLiteral("purchases"));
+      if (!self) co_return std::nullopt;
+    }
     co_await fetchData();
     if (!self) co_return std::nullopt;
     // Into the cart at the cost typed on the form: the purchase brings it into stock and the average cost.
@@ -608,6 +623,33 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
     if (self)
       m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
                       Tone::Error);
+  }
+}
+
+QCoro::Task<> SupplierDetailsController::shareInvoice(PurchaseModel purchase) {
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    const Printed printing = co_await printed(purchase);
+    if (!self) co_return;
+    co_await m_documents->shareInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
+                              << "Error sharing invoice:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل مشاركة الفاتورة: ") + ControllerFailures::text(error), Tone::Error);
+  }
+}
+
+QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel row) {
+  QPointer<SupplierDetailsController> self(this);
+  try {
+    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
+    const std::optional<double> remaining = row.balanceAfter ? row.balanceAfter : m_person.balance;
+    co_await m_documents->printVoucher(m_person.name, remaining, row);
+  } catch (const std::exception& error) {
+    if (self)
+      m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }
 

@@ -20,6 +20,7 @@
 #include "presentation/people/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
 
+class CategoryController;
 class CurrencyService;
 class LocalRepository;
 class Navigator;
@@ -50,6 +51,9 @@ struct SupplierServices {
   std::function<void()> refreshOthers;
   // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
   std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
+  // The store's product categories, offered by the product form beside those the products carry; a product typed
+  // by hand adds its category there.
+  CategoryController* categories = nullptr;
 };
 
 // The controller of one supplier's account: its purchases, ledger rows, products and balance; payments, earned
@@ -137,6 +141,10 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QCoro::Task<QList<PurchaseItemModel>> getInvoiceItems(QString purchaseId);
   QCoro::Task<> printInvoice(PurchaseModel purchase);
   QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
+  // The A4 invoice saved where the user picks (the desktop's sharing).
+  QCoro::Task<> shareInvoice(PurchaseModel purchase);
+  // The roll voucher of a ledger row, with the balance left after it (the row's, else the current one).
+  QCoro::Task<> printTransaction(VaultTransactionModel row);
 
  signals:
   void cartChanged();
@@ -171,6 +179,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   PurchaseDocuments* m_documents;
   QPointer<PurchasesController> m_purchases;
   std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
+  QPointer<CategoryController> m_categories;
 
   std::optional<QString> m_initialEditPurchaseId;
   QList<PurchaseModel> m_purchasesList;

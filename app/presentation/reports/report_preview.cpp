@@ -8,7 +8,7 @@
 #include "core/service_locator.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
-#include "services/documents/document_file_name.h"
+#include "services/documents/document_sharing.h"
 
 namespace {
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -39,13 +39,9 @@ void ReportPreview::print() {
 }
 
 namespace {
-// The shared file is a temporary copy named after the title; it goes once the user's copy is made.
 QCoro::Task<> shareAsFile(QPointer<FileSharing> sharing, QByteArray pdf, QString title) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(documentFileName(title));
   try {
-    QStringList files{path};
-    if (sharing && writeFile(path, pdf)) co_await sharing->shareFiles(files);
+    if (sharing) co_await shareDocument(sharing, std::move(pdf), std::move(title));
   } catch (const std::exception& error) {
     const QString reason = QString::fromUtf8(error.what());
     qCWarning(lcUi()).noquote() << "[ReportPreview]" << QStringLiteral("Sharing the document failed: ") + reason;

@@ -43,21 +43,35 @@ Page {
             anchors.margins: 16
             spacing: 12
 
-            FormField {
-                id: search
-                objectName: "quotationSearch"
+            RowLayout {
                 Layout.fillWidth: true
-                placeholder: "ابحث عن منتج للإضافة للعرض..."
-                icon: "\ue8b6"
-                text: root.quotations ? root.quotations.searchQuery : ""
-                onEdited: root.quotations.searchQuery = text
-                ToolButton {
-                    visible: search.text.length > 0
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: "\ue5cd"
+                spacing: 8
+                FormField {
+                    id: search
+                    objectName: "quotationSearch"
+                    Layout.fillWidth: true
+                    placeholder: "ابحث عن منتج للإضافة للعرض..."
+                    icon: "\ue8b6"
+                    text: root.quotations ? root.quotations.searchQuery : ""
+                    onEdited: root.quotations.searchQuery = text
+                    ToolButton {
+                        visible: search.text.length > 0
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\ue5cd"
+                        font.family: AppTheme.iconFont
+                        onClicked: root.quotations.searchQuery = ""
+                    }
+                }
+                RoundButton {
+                    objectName: "scanButton"
+                    radius: 12
+                    text: "\uf206"
                     font.family: AppTheme.iconFont
-                    onClicked: root.quotations.searchQuery = ""
+                    font.pixelSize: 22
+                    ToolTip.visible: hovered
+                    ToolTip.text: "مسح باركود"
+                    onClicked: create.openScanner()
                 }
             }
 

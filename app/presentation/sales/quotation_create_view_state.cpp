@@ -97,6 +97,11 @@ void QuotationCreateViewState::addProduct(int row) {
   if (m_quotations) m_quotations->addProductAt(row);
 }
 
+void QuotationCreateViewState::openScanner() {
+  if (m_quotations)
+    detach(m_quotations->openBarcodeScanner(), lcUi(), QStringLiteral("QuotationCreateViewState scanner"));
+}
+
 void QuotationCreateViewState::chooseCustomer(int index) {
   if (!m_quotations) return;
   const QList<PersonModel>& customers = m_quotations->customers();

@@ -47,6 +47,8 @@ class APP_EXPORT QuotationCreateViewState : public QObject {
   bool saving() const;
 
   Q_INVOKABLE void addProduct(int row);
+  // The camera scanner; the product of the code read is added.
+  Q_INVOKABLE void openScanner();
   Q_INVOKABLE void chooseCustomer(int index);
   // A whole number of days, or none when the text does not read as one.
   Q_INVOKABLE void setValidityText(const QString& text);

@@ -10,6 +10,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotation_documents.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/realtime/realtime_service.h"
@@ -285,6 +286,25 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
                               << "printThermalQuotation error:" << failureText(error);
     if (self) show(kError, QStringLiteral("فشل في توليد عرض السعر الحراري"));
   }
+}
+
+bool QuotationsController::addByBarcode(const QString& code) {
+  const QString wanted = code.trimmed().toLower();
+  const auto found = std::find_if(m_products.cbegin(), m_products.cend(), [&wanted](const ProductModel& product) {
+    return product.barcode && product.barcode->trimmed().toLower() == wanted;
+  });
+  if (wanted.isEmpty() || found == m_products.cend()) {
+    show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"));
+    return false;
+  }
+  addToCart(*found);
+  return true;
+}
+
+QCoro::Task<> QuotationsController::openBarcodeScanner() {
+  const QPointer<QuotationsController> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (self && !code.isEmpty()) addByBarcode(code);
 }
 
 void QuotationsController::show(const QString& title, const QString& message) {

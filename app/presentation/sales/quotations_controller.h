@@ -84,6 +84,11 @@ class APP_EXPORT QuotationsController : public ScreenController {
   // A product already in the cart goes up by 1 at the line's price; another is added at its retail price.
   void addToCart(const ProductModel& product);
   Q_INVOKABLE void addProductAt(int filteredRow);
+  // The product whose barcode is the code (blanks and letter case aside), out of stock too; false with a warning
+  // when none carries it.
+  bool addByBarcode(const QString& code);
+  // The camera scanner sheet; the code read is added as by addByBarcode, a closed sheet adds nothing.
+  QCoro::Task<> openBarcodeScanner();
   // Below 1 the line leaves the cart.
   Q_INVOKABLE void updateQuantity(int row, double step);
   // False (and the price kept) for a negative price.

@@ -333,17 +333,34 @@ QString PdfService::getSaleInvoiceText(const std::optional<PersonModel>& custome
 }
 
 // A purchase line carries its own carton factor, so its products need not be looked up.
+QCoro::Task<Document> PdfService::purchaseInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                                                  PurchaseModel purchase, std::optional<PersonModel> supplier) {
+  DocumentResources resources = co_await loadResources();
+  const UnitFormatter units;
+  co_return PurchaseDocumentLayout(std::move(resources), units)
+      .invoice({std::move(lines), previousBalance, std::move(purchase), std::move(supplier)});
+}
+
 QCoro::Task<void> PdfService::generatePurchaseInvoice(QList<PurchaseItemModel> lines,
                                                       std::optional<double> previousBalance, PurchaseModel purchase,
                                                       std::optional<PersonModel> supplier) {
   QPointer<PdfService> self(this);
-  DocumentResources resources = co_await loadResources();
+  Document document =
+      co_await purchaseInvoice(std::move(lines), previousBalance, std::move(purchase), std::move(supplier));
   if (!self) co_return;
-  const UnitFormatter units;
-  Document document = PurchaseDocumentLayout(std::move(resources), units)
-                          .invoice({std::move(lines), previousBalance, std::move(purchase), std::move(supplier)});
   const QString title = document.title;
   co_await previewPdf(std::move(document), title);
+}
+
+QCoro::Task<std::pair<QByteArray, QString>> PdfService::savePurchaseInvoice(QList<PurchaseItemModel> lines,
+                                                                            std::optional<double> previousBalance,
+                                                                            PurchaseModel purchase,
+                                                                            std::optional<PersonModel> supplier) {
+  Document document =
+      co_await purchaseInvoice(std::move(lines), previousBalance, std::move(purchase), std::move(supplier));
+  const QString title = document.title;
+  QByteArray bytes = co_await save(std::move(document));
+  co_return std::pair(std::move(bytes), title);
 }
 
 QCoro::Task<QByteArray> PdfService::generateThermalPurchaseReceipt(QList<PurchaseItemModel> lines,

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <functional>
 #include <optional>
+#include <utility>
 
 #include "app_export.h"
 #include "data/models/catalogue/expense_model.h"
@@ -124,6 +125,11 @@ class APP_EXPORT PdfService : public QObject {
   // The purchase documents (PurchaseDocumentLayout); `previousBalance` as for a sale.
   QCoro::Task<void> generatePurchaseInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
                                             PurchaseModel purchase, std::optional<PersonModel> supplier);
+  // The A4 invoice saved, with its title (the name it is shared under), for sharing without the preview.
+  QCoro::Task<std::pair<QByteArray, QString>> savePurchaseInvoice(QList<PurchaseItemModel> lines,
+                                                                  std::optional<double> previousBalance,
+                                                                  PurchaseModel purchase,
+                                                                  std::optional<PersonModel> supplier);
   QCoro::Task<QByteArray> generateThermalPurchaseReceipt(QList<PurchaseItemModel> lines,
                                                          std::optional<double> previousBalance, PurchaseModel purchase,
                                                          std::optional<PersonModel> supplier);
@@ -135,6 +141,8 @@ class APP_EXPORT PdfService : public QObject {
 
  private:
   QCoro::Task<QImage> loadLogo(QString location);
+  QCoro::Task<Document> purchaseInvoice(QList<PurchaseItemModel> lines, std::optional<double> previousBalance,
+                                        PurchaseModel purchase, std::optional<PersonModel> supplier);
   // Lays a report out with the resources of this moment and opens it in the preview under its own title.
   template <typename Input>
   QCoro::Task<void> previewReport(Document (*layOut)(const DocumentResources&, const Input&), Input input);

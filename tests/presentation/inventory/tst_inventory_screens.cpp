@@ -10,6 +10,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "data/database/sqlite_connection.h"
+#include "fake_camera_feed.h"
 #include "file_chooser_double.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
@@ -66,6 +67,9 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
   FileChooserDouble m_chooser;
+  FakeCameraFeed m_camera;
+  QString m_scannedBarcode;
+  QString m_scannedName;
   QString m_mainWarehouse;
   QString m_ledgerProduct;
 
@@ -135,6 +139,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     seed("warehouses", {{{"id", "branch"}, {"name", "فرع المعادي"}, {"code", "B-02"}, {"address", "شارع 9، المعادي"}}});
     seed("warehouse_stocks", {{{"id", "branch-low"}, {"warehouse_id", "branch"}, {"product_id", "low"}, {"stock", 4}}});
     m_mainWarehouse = shop.warehouseId;
+    m_scannedBarcode = shop.barcodes.at(7);
+    m_scannedName = awaitTask(repo->getProduct(shop.productIds.at(7)))->name;
     // A generated product that the generated trade left untouched gets a ledger over three months and both
     // warehouses, one note naming a record by its id.
     for (auto it = shop.productIds.crbegin(); it != shop.productIds.crend() && m_ledgerProduct.isEmpty(); ++it)
@@ -166,6 +172,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     ServiceLocator::put(&m_account->auth);
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_currency.get());
+    ServiceLocator::put<CameraFeed>(&m_camera);
     const auto may = [this](const QString& right) { return m_account->auth.hasPermission(right); };
     m_categories = ServiceLocator::put(
         new CategoryController(CategoryServices{.repository = *repo, .may = may, .navigator = m_navigator}, this));
@@ -262,6 +269,20 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("clearSearch"));
     QTRY_COMPARE(cards()->rowCount(), 6);
     QVERIFY(!named("clearSearch"));
+  }
+
+  // While the search is empty it offers the camera: the code read becomes the search and its product is listed;
+  // the clear button then takes the scan button's place.
+  void scanningIntoTheSearch() {
+    openInventory();
+    QVERIFY(!named("clearSearch"));
+    scanCode(named("scanSearch"), m_camera, m_scannedBarcode);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(inventory().searchQuery(), m_scannedBarcode);
+    QTRY_COMPARE(cards()->rowCount(), 1);
+    QCOMPARE(cards()->index(0, 0).data(InventoryProductList::NameRole).toString(), m_scannedName);
+    QVERIFY(!named("scanSearch"));
+    QVERIFY(named("clearSearch"));
   }
 
   // The sort sheet applies each choice behind it and shows both until it is closed.

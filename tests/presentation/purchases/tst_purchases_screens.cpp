@@ -8,10 +8,12 @@
 
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
+#include "fake_camera_feed.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
+#include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -33,6 +35,9 @@
 namespace {
 
 const QString kSupplier = QStringLiteral("s-test");
+const QString kSpareSupplier = QStringLiteral("s-spare");
+// A product category that no product carries yet.
+const QString kUnusedCategory = QStringLiteral("أدوات مكتبية");
 const QString kCartonBarcode = QStringLiteral("6221999000017");
 
 // A purchase of the register's own, told from the generated ones by its id.
@@ -82,6 +87,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   SupplierAccounts* m_accounts = nullptr;
   std::unique_ptr<PdfService> m_documents;
   RecordingUrlLauncher m_launcher;
+  FakeCameraFeed m_camera;
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
@@ -172,7 +178,13 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
                       {"type", "supplier"},
                       {"phone", "01001234567"},
                       {"opening_balance", 0},
+                      {"balance", 0}},
+                     {{"id", kSpareSupplier},
+                      {"name", "مورد بلا فواتير"},
+                      {"type", "supplier"},
+                      {"phone", "01112223334"},
                       {"balance", 0}}});
+    seed("categories", {{{"id", "cat-unused"}, {"name", kUnusedCategory}, {"type", "product"}}});
     seed("purchases",
          {purchase("p-general", QJsonValue::Null, "cash", 100, 100), purchase("p-unknown", "ghost", "credit", 80, 0),
           purchase("p-returned", kSupplier, "credit", 100, 0, true),
@@ -218,7 +230,12 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     m_documents = std::make_unique<PdfService>(nullptr, m_settings.get(), m_navigator);
     ServiceLocator::put(m_documents.get());
     ServiceLocator::put(new LinkOpener(m_launcher, this));
+    ServiceLocator::put<CameraFeed>(&m_camera);
     m_settings->toggleShowDeletedTransactions(true);
+    CategoryController* categories = ServiceLocator::put(new CategoryController(
+        CategoryServices{.repository = *repo, .may = [](const QString&) { return true; }, .navigator = m_navigator},
+        this));
+    awaitTask(categories->fetchCategories());
     m_purchases = ServiceLocator::put(new PurchasesController(this));
     m_accounts = ServiceLocator::put(new SupplierAccounts(this));
     awaitTask(m_purchases->fetchPurchases());
@@ -244,10 +261,10 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     m_window = nullptr;
   }
 
-  // A whole delivery by keys and clicks: a scanned barcode opens its quantity, "1,000" is refused and 2 cartons of 12
-  // go in; a new product typed by hand, whose carton factor of 2.5 is refused; a line's quantity edited; 10 % off,
-  // then 10 as an amount without retyping; a part payment of 100. Saved once: the stock and the supplier's balance
-  // move, the sheet gives way to the options dialog with its prints.
+  // A whole delivery by keys and clicks: a code that no product carries shows none, a scanned barcode opens its
+  // quantity, "1,000" is refused and 2 cartons of 12 go in; a new product typed by hand, whose carton factor of 2.5
+  // is refused; a line's quantity edited; 10 % off, then 10 as an amount without retyping; a part payment of 100.
+  // Saved once: the stock and the supplier's balance move, the sheet gives way to the options dialog with its prints.
   void aWholeDelivery() {
     SupplierDetailsController* account = openAccount();
     const int purchasesBefore = int(account->purchases().size());
@@ -258,10 +275,12 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(named("sheetTitle", topRoute())->property("text").toString(),
              QStringLiteral("إنشاء فاتورة: شركة النيل للتوريدات"));
 
-    type(named("productSearch", topRoute()), kCartonBarcode);
-    QTRY_COMPARE(allNamed("productCard", topRoute()).size(), 1);
-    pressEnter();
+    scanCode(named("scanProduct", topRoute()), m_camera, QStringLiteral("6221000000000"));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_VERIFY(named("noProducts", topRoute()));
+    scanCode(named("scanProduct", topRoute()), m_camera, kCartonBarcode);
     QTRY_VERIFY(named("addQuantity", topRoute()));
+    QCOMPARE(m_navigator->depth(), 2);
     click(named("cartonChoice", topRoute()));
     type(named("quantityField", topRoute()), QStringLiteral("1,000"));
     click(named("addQuantity", topRoute()));
@@ -280,6 +299,10 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("newProduct", topRoute()));
     QTRY_VERIFY(named("saveProduct", topRoute()));
     QCOMPARE(named("nameChoice", topRoute())->property("text").toString(), QStringLiteral("مربى تين شوكي"));
+    // The store's categories are offered, one that no product carries yet too.
+    const QStringList offered = named("category", topRoute())->property("options").toStringList();
+    QVERIFY(offered.contains(kUnusedCategory));
+    QVERIFY(offered.contains(QStringLiteral("مشروبات")));
     type(named("category", topRoute()), QStringLiteral("زيوت"));
     type(named("unit", topRoute()), QStringLiteral("زجاجة"));
     type(named("cost", topRoute()), QStringLiteral("٤٠"));
@@ -401,8 +424,10 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     type(named("purchaseSearch"), QStringLiteral("p-general"));
     QTRY_VERIFY(cardItem("p-general"));
     click(named("printReport"));
-    QTRY_COMPARE(m_navigator->depth(), 2);
-    QVERIFY(topRoute()->property("title").toString().startsWith(QStringLiteral("Purchases_History_")));
+    // A spinner while the report is laid out, then the preview in its place.
+    QVERIFY(named("exportBusy", topRoute()));
+    QTRY_VERIFY(topRoute()->property("title").toString().startsWith(QStringLiteral("Purchases_History_")));
+    QCOMPARE(m_navigator->depth(), 2);
     m_navigator->closeTopRoute();
     type(named("purchaseSearch"), QString());
   }
@@ -567,6 +592,64 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
       click(named("closePicker", topRoute()));
       QTRY_COMPARE(m_navigator->depth(), 1);
     }
+  }
+
+  // The supplier's edit sheet refuses an empty phone and, saved, renames the account; a ledger row's receipt goes to
+  // printing (none here, which is said); the deletion is refused while the balance is not 0 and keeps its dialog
+  // open, and a supplier without balance or invoices is deleted and its screen closes.
+  void editingAndDeletingTheSupplier() {
+    openSupplier();
+    SupplierDetailsController* account = m_accounts->find(kSupplier);
+    QSignalSpy messages(account, &SupplierDetailsController::messageShown);
+    click(allNamed("printRow").value(0));
+    QTRY_COMPARE(messages.size(), 1);
+    QVERIFY(messages.at(0).at(1).toString().startsWith(QStringLiteral("فشل في طباعة المعاملة")));
+    m_navigator->closeAllSnackbars();
+    click(named("deleteSupplier"));
+    QTRY_VERIFY(named("confirmButton", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    picture(QStringLiteral("supplier_delete_light"));
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(m_navigator->depth(), 2);
+    QVERIFY(cached("persons", kSupplier));
+    m_navigator->closeAllSnackbars();
+    click(named("cancelButton", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    m_navigator->popToRoot();
+    waitForNoRoute();
+
+    PersonModel spare = PersonModel::fromMap(*cached("persons", kSpareSupplier));
+    m_navigator->pushScreen(QStringLiteral("SupplierDetailsView"), {{"supplier", spare.toMap().toVariantMap()}});
+    QTRY_VERIFY(named("editSupplier"));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      click(named("editSupplier"));
+      waitForSheet();
+      QCOMPARE(named("phoneField", topRoute())->property("text").toString(), QStringLiteral("01112223334"));
+      picture(QStringLiteral("supplier_edit_%1").arg(dark ? "dark" : "light"));
+      if (!dark) m_navigator->closeTopRoute();
+      QTRY_COMPARE(m_navigator->depth(), dark ? 2 : 1);
+    }
+    setDark(false);
+    type(named("nameField", topRoute()), QStringLiteral("مورد الأدوات المكتبية"));
+    type(named("phoneField", topRoute()), QString());
+    click(named("saveSupplier", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(m_navigator->depth(), 2);
+    m_navigator->closeAllSnackbars();
+    type(named("phoneField", topRoute()), QStringLiteral("01000000001"));
+    click(named("saveSupplier", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("مورد الأدوات المكتبية"));
+    QCOMPARE(cached("persons", kSpareSupplier)->value("phone").toString(), QStringLiteral("01000000001"));
+    m_navigator->closeAllSnackbars();
+
+    click(named("deleteSupplier"));
+    QTRY_VERIFY(named("confirmButton", topRoute()));
+    click(named("confirmButton", topRoute()));
+    waitForNoRoute();
+    QTRY_VERIFY(!cached("persons", kSpareSupplier) || cached("persons", kSpareSupplier)->value("is_deleted").toBool());
   }
 };
 

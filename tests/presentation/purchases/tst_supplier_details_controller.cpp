@@ -20,6 +20,11 @@ struct RecordedDocuments : PurchaseDocuments {
                              std::optional<PersonModel>) override {
     co_return;
   }
+  QCoro::Task<> shareInvoice(QList<PurchaseItemModel>, std::optional<double>, PurchaseModel,
+                             std::optional<PersonModel>) override {
+    co_return;
+  }
+  QCoro::Task<> printVoucher(QString, std::optional<double>, VaultTransactionModel) override { co_return; }
   QCoro::Task<> showStatement(PersonModel, std::optional<Period>, AccountStatement statement) override {
     statements << statement;
     co_return;

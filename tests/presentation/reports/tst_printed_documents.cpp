@@ -61,6 +61,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
   FixedDocumentSettings m_settings;
   RecordingScreens m_screens;
   DialogDoublePrinterAccess m_printers;
+  FolderPickerDoubleSharing m_sharing;
   std::unique_ptr<PdfService> m_pdf;
   std::unique_ptr<BluetoothPrinterService> m_printer;
   std::unique_ptr<PrintedPurchaseDocuments> m_purchaseDocuments;
@@ -178,6 +179,11 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
           {},
           {"أحمد علي", "100"},
           "خطأ: فشل في طباعة المعاملة: لا توجد خدمة طباعة"}},
+        {"supplier voucher",
+         {[this] { return supplierAccount().printTransaction(payment()); },
+          {},
+          {"شركة النيل", "100"},
+          "خطأ: فشل في طباعة المعاملة: لا توجد خدمة طباعة"}},
         {"vault report",
          {[this] { return finance().generatePdfReport(); },
           "Vault_Report_",
@@ -244,7 +250,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
     m_pdf->setCurrencySource([] { return QStringLiteral("ج.م"); });
     m_printer = std::make_unique<BluetoothPrinterService>(&m_settings, &m_printers, nullptr, &m_screens);
     const auto printer = [this] { return ReceiptPrinter([this] { return m_hasPrinter ? m_printer.get() : nullptr; }); };
-    m_purchaseDocuments = std::make_unique<PrintedPurchaseDocuments>(*m_pdf, printer());
+    m_purchaseDocuments = std::make_unique<PrintedPurchaseDocuments>(*m_pdf, printer(), &m_sharing);
     m_customerDocuments = std::make_unique<PrintedCustomerDocuments>(*m_pdf, printer());
     m_peopleDocuments = std::make_unique<PrintedPeopleDocuments>(*m_pdf);
     m_financeDocuments = std::make_unique<PrintedFinanceDocuments>(*m_pdf, printer());
@@ -325,10 +331,10 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
 
   void handOffs_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name :
-         {"purchase invoice", "purchase receipt", "supplier statement", "supplier invoices", "customer balances",
-          "customer statement", "customer invoices", "customer voucher", "vault report", "expenses report",
-          "expense receipt", "transaction receipt", "thermal voucher", "analytics", "supplier profit", "daily summary"})
+    for (const char* name : {"purchase invoice", "purchase receipt", "supplier statement", "supplier invoices",
+                             "customer balances", "customer statement", "customer invoices", "customer voucher",
+                             "supplier voucher", "vault report", "expenses report", "expense receipt",
+                             "transaction receipt", "thermal voucher", "analytics", "supplier profit", "daily summary"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
 
@@ -342,6 +348,29 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
     QVERIFY2(!text.isEmpty(), qPrintable(name + ": no document was opened"));
     for (const QString& words : expected.words)
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(name + ": " + words + "\n" + text));
+  }
+
+  // The options dialog's sharing saves the A4 invoice where the user picks, named after its title, and opens the
+  // folder; a cancelled pick saves nothing and says nothing.
+  void sharingAPurchaseInvoice() {
+    awaitTask(supplierAccount().shareInvoice(purchase()));
+    QCOMPARE(m_messages, QStringList());
+    const QStringList saved = QDir(m_sharing.picked.path()).entryList({"Purchase_Invoice_*.pdf"}, QDir::Files);
+    QCOMPARE(saved.size(), 1);
+    QCOMPARE(m_sharing.opened, QStringList{m_sharing.picked.path()});
+    QFile file(QDir(m_sharing.picked.path()).filePath(saved.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = PdfProbe(file.readAll()).text();
+    for (const QString& words : {QStringLiteral("فاتورة مشتريات"), QStringLiteral("شركة النيل")})
+      QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words + "\n" + text));
+    QVERIFY(m_screens.pushed.isEmpty());
+
+    QVERIFY(QFile::remove(file.fileName()));
+    m_sharing.cancel = true;
+    awaitTask(supplierAccount().shareInvoice(purchase()));
+    m_sharing.cancel = false;
+    QCOMPARE(m_messages, QStringList());
+    QVERIFY(QDir(m_sharing.picked.path()).entryList(QDir::Files).isEmpty());
   }
 
   void failuresAreReported_data() { handOffs_data(); }

@@ -1228,6 +1228,24 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_COMPARE(int(m_quotations->savedQuotations().size()), before);
   }
 
+  // The quotation screen's camera: a code in another letter case adds its product, out of stock as it is; a code
+  // that no product carries warns and adds nothing.
+  void quotationScanner() {
+    awaitTask(m_quotations->loadProducts());
+    m_navigator->pushScreen(QStringLiteral("QuotationCreateView"));
+    QTRY_VERIFY(named("quotationProducts"));
+    scanCode(named("scanButton", topRoute()), m_camera, QStringLiteral("6221P3"));
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(m_quotations->totalItems(), 1);
+    QCOMPARE(m_quotations->cart()->at(0).product.id, std::optional<QString>(QStringLiteral("p3")));
+
+    QSignalSpy shown(m_quotations, &QuotationsController::messageShown);
+    scanCode(named("scanButton", topRoute()), m_camera, QStringLiteral("9999"));
+    QTRY_COMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(1).toString(), QStringLiteral("المنتج غير موجود في المخزون"));
+    QCOMPARE(m_quotations->totalItems(), 1);
+  }
+
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("width");
