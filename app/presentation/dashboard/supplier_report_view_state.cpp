@@ -64,6 +64,7 @@ void SupplierReportViewState::componentComplete() {
   // The field starts empty, so the list it filters does too.
   analytics->setSupplierSearchQuery(QString());
   m_opening = true;
+  emit reportChanged();
   auto open = [](QPointer<SupplierReportViewState> self, QPointer<AnalyticsController> analytics) -> QCoro::Task<> {
     QCoro::Task<> loading = analytics->loadSupplierSalesAndProfits();
     co_await std::move(loading);
