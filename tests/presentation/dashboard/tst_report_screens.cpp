@@ -86,6 +86,12 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     }
     return {};
   }
+  QStringList badgeTexts() {
+    QStringList badges;
+    for (QQuickItem* badge : allNamed("alertBadge"))
+      badges << badge->property("label").toString() + u' ' + badge->property("count").toString();
+    return badges;
+  }
   void openReports() {
     m_navigator->pushScreen(QStringLiteral("ReportsView"));
     QTRY_VERIFY(analytics());
@@ -350,10 +356,8 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
   // every card; a stock of 0 reads "0.0 قطعة".
   void stockAlerts() {
     openReports();
-    QStringList badges;
-    for (QQuickItem* badge : allNamed("alertBadge"))
-      badges << badge->property("label").toString() + u' ' + badge->property("count").toString();
-    QCOMPARE(badges, QStringList({"منتهية 7", "نفذت 1", "قاربت النفاد 6"}));
+    // The badges' row lays its delegates out once it is polished.
+    QTRY_COMPARE(badgeTexts(), QStringList({"منتهية 7", "نفذت 1", "قاربت النفاد 6"}));
     QVERIFY(!named("allGood"));
     QCOMPARE(allNamed("alertRow", named("alertCard_expired")).size(), 5);
     QCOMPARE(allNamed("alertRow", named("alertCard_low")).size(), 5);
