@@ -3,19 +3,26 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A centred dialog to choose a month: the year row (unbounded) above the twelve months, three a row.
-// It opens at the month of `reference` (ISO text; empty: the current month) and closes on "تأكيد" with the first
-// day of the chosen month as ISO text, or without a result on "إلغاء" or a tap outside.
+// A centred dialog to choose a month: the year row (unbounded unless told its bounds) above the twelve months, three
+// a row. It opens at the month of `reference` (ISO text; empty: the current month) brought inside the bounds and
+// closes on "تأكيد" with the first day of the chosen month as ISO text, or without a result on "إلغاء" or a tap
+// outside.
 AppDialog {
     id: root
 
     property string reference: ""
     property color accent: AppTheme.primary
+    // Bounds: no year after the current one (nor, for months, a month after the current one), none before
+    // `minimumYear` (0: none).
+    property bool bounded: false
+    property int minimumYear: 0
 
     preferredWidth: 380
 
     PeriodPickerState {
         id: picker
+        bounded: root.bounded
+        minimumYear: root.minimumYear
         Component.onCompleted: start(root.reference)
     }
 

@@ -2,13 +2,14 @@ import QtQuick
 import QtQuick.Controls.Material
 import Zelmora
 
-// The period chip row of a list, over a PeriodFilterBarState that its screen owns: nine chips in a row that scrolls
+// The period chip row of a list, over a PeriodFilterBarState that its screen owns (or any state with the same
+// `chips`, `activeChip` and `tap(key)`, as the report screens' ReportPeriodBar): its chips in a row that scrolls
 // sideways, the active one filled with `accent`. With `markPickers` (purchases, expenses) the picker chips carry a
 // small arrow and, when not active, the accent on their border, icon and text.
 ListView {
     id: root
 
-    required property PeriodFilterBarState bar
+    required property QtObject bar
     property color accent: AppTheme.primary
     property bool markPickers: false
     property bool dark: AppTheme.dark

@@ -3,19 +3,25 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A centred dialog to choose a year with an unbounded stepper. It opens at the year of `reference` (ISO
-// text; empty: the current year) and closes on "تأكيد" with 1 January of the year shown as ISO text, or without a
-// result on "إلغاء" or a tap outside.
+// A centred dialog to choose a year with a stepper (unbounded unless told its bounds). It opens at the year of
+// `reference` (ISO text; empty: the current year) brought inside the bounds and closes on "تأكيد" with 1 January of
+// the year shown as ISO text, or without a result on "إلغاء" or a tap outside.
 AppDialog {
     id: root
 
     property string reference: ""
     property color accent: AppTheme.primary
+    // Bounds: no year after the current one (nor, for months, a month after the current one), none before
+    // `minimumYear` (0: none).
+    property bool bounded: false
+    property int minimumYear: 0
 
     preferredWidth: 380
 
     PeriodPickerState {
         id: picker
+        bounded: root.bounded
+        minimumYear: root.minimumYear
         Component.onCompleted: start(root.reference)
     }
 

@@ -14,8 +14,12 @@ RowLayout {
 
     ToolButton {
         objectName: "lowerYear"
+        enabled: root.picker.canLower
         onClicked: root.picker.lower()
-        contentItem: MaterialIcon { icon: "\ue5cc"; color: root.dark ? "#F1F5F9" : "#0F172A" }
+        contentItem: MaterialIcon {
+            icon: "\ue5cc"
+            color: parent.enabled ? (root.dark ? "#F1F5F9" : "#0F172A") : (root.dark ? "#475569" : "#CBD5E1")
+        }
     }
     Label {
         objectName: "shownYear"

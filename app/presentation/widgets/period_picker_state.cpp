@@ -18,6 +18,12 @@ void PeriodPickerState::setBounded(bool bounded) {
   emit changed();
 }
 
+void PeriodPickerState::setMinimumYear(int year) {
+  if (year == m_minimumYear) return;
+  m_minimumYear = year;
+  emit changed();
+}
+
 bool PeriodPickerState::canRaise() const {
   return !m_bounded || m_year < m_today.year();
 }
@@ -44,13 +50,16 @@ QString PeriodPickerState::monthDate() const {
 
 void PeriodPickerState::start(const QString& referenceIso) {
   const QDate reference = QDate::fromString(referenceIso, Qt::ISODate);
-  const QDate shown = reference.isValid() ? reference : m_today;
+  QDate shown = reference.isValid() ? reference : m_today;
+  if (m_bounded && shown > m_today) shown = m_today;
+  if (shown.year() < m_minimumYear) shown = QDate(m_minimumYear, 1, 1);
   m_year = shown.year();
   m_month = shown.month();
   emit changed();
 }
 
 void PeriodPickerState::lower() {
+  if (!canLower()) return;
   --m_year;
   emit changed();
 }

@@ -9,9 +9,10 @@
 #include "app_export.h"
 
 // The month and year pickers of a period bar while they are open: the year shown, stepped one at a time, and the
-// month chosen. The dialogs are unbounded; the sheets (`bounded`) never step past the current year, grey the months
-// after the current one while it shows, and offer the current year and the five before it as tiles. A month chosen
-// in an earlier year stays chosen when the current year shows.
+// month chosen. The dialogs are unbounded unless told otherwise; the sheets (`bounded`) never step past the current
+// year, grey the months after the current one while it shows, and offer the current year and the five before it as
+// tiles. A month chosen in an earlier year stays chosen when the current year shows. A `minimumYear` stops the
+// stepping below it; a reference outside the bounds opens at the nearest month inside them.
 class APP_EXPORT PeriodPickerState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -19,6 +20,8 @@ class APP_EXPORT PeriodPickerState : public QObject {
   Q_PROPERTY(int year READ year NOTIFY changed)
   Q_PROPERTY(int chosenMonth READ chosenMonth NOTIFY changed)
   Q_PROPERTY(bool canRaise READ canRaise NOTIFY changed)
+  Q_PROPERTY(int minimumYear READ minimumYear WRITE setMinimumYear NOTIFY changed)
+  Q_PROPERTY(bool canLower READ canLower NOTIFY changed)
   Q_PROPERTY(int currentYear READ currentYear CONSTANT)
   Q_PROPERTY(QStringList monthNames READ monthNames CONSTANT)
   Q_PROPERTY(QVariantList recentYears READ recentYears CONSTANT)
@@ -35,6 +38,10 @@ class APP_EXPORT PeriodPickerState : public QObject {
   int year() const { return m_year; }
   int chosenMonth() const { return m_month; }
   bool canRaise() const;
+  int minimumYear() const { return m_minimumYear; }
+  // 0: no lower bound.
+  void setMinimumYear(int year);
+  bool canLower() const { return m_year > m_minimumYear; }
   int currentYear() const { return m_today.year(); }
   static QStringList monthNames();
   QVariantList recentYears() const;
@@ -56,6 +63,7 @@ class APP_EXPORT PeriodPickerState : public QObject {
  private:
   QDate m_today;
   bool m_bounded = false;
+  int m_minimumYear = 0;
   int m_year;
   int m_month;
 };

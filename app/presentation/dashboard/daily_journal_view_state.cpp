@@ -1,0 +1,246 @@
+#include "presentation/dashboard/daily_journal_view_state.h"
+
+#include <QVariantMap>
+#include <algorithm>
+#include <cmath>
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/dashboard/daily_journal.h"
+#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/report_period_bar.h"
+#include "presentation/frame/navigator.h"
+#include "services/repository/local_repository.h"
+#include "services/rules/vault_ledger.h"
+
+namespace {
+
+const QString kGreen = QStringLiteral("#10B981");
+const QString kAmber = QStringLiteral("#F59E0B");
+const QString kRed = QStringLiteral("#EF4444");
+const QString kBlue = QStringLiteral("#3B82F6");
+const QString kGrey = QStringLiteral("#94A3B8");
+
+QString vaultColour(const VaultTransactionModel& row, const QString& sign) {
+  const bool plus = sign == u"+";
+  if (row.type == VaultLedger::kDiscount) return plus ? kBlue : kAmber;
+  if (row.type == VaultLedger::kDebtIncrease || row.type == VaultLedger::kDebtDecrease) return kGrey;
+  return plus ? kGreen : kRed;
+}
+
+}  // namespace
+
+DailyJournalViewState::DailyJournalViewState(QObject* parent)
+    : QObject(parent),
+      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
+      m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
+      m_amounts(m_settings, ServiceLocator::findIfRegistered<CurrencyService>()) {
+  if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
+    m_journal = std::make_unique<DailyJournal>(*repository, ServiceLocator::findIfRegistered<PrintedReportDocuments>());
+    connect(m_journal.get(), &DailyJournal::selectedDayChanged, this, &DailyJournalViewState::dayChanged);
+    connect(m_journal.get(), &DailyJournal::dayLoaded, this, &DailyJournalViewState::dayChanged);
+    connect(m_journal.get(), &DailyJournal::dayLoaded, this, &DailyJournalViewState::rowsChanged);
+    connect(m_journal.get(), &DailyJournal::isLoadingChanged, this, &DailyJournalViewState::loadingChanged);
+    connect(m_journal.get(), &DailyJournal::isExportingChanged, this, &DailyJournalViewState::exportingChanged);
+    connect(m_journal.get(), &DailyJournal::messageShown, this, [this](const QString& title, const QString& message) {
+      if (m_navigator)
+        m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
+    });
+  }
+  if (m_settings) {
+    connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &DailyJournalViewState::dayChanged);
+    connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &DailyJournalViewState::rowsChanged);
+  }
+}
+
+DailyJournalViewState::~DailyJournalViewState() = default;
+
+void DailyJournalViewState::componentComplete() {
+  if (!m_journal) return;
+  detach(m_journal->load(), lcUi(), QStringLiteral("DailyJournalViewState load"));
+}
+
+QString DailyJournalViewState::dateText() const {
+  return m_journal ? SmartFormatter::formatDate(DateTime::fromQDateTime(m_journal->selectedDay().startOfDay()))
+                   : QString();
+}
+
+bool DailyJournalViewState::isToday() const {
+  return !m_journal || m_journal->isToday();
+}
+
+bool DailyJournalViewState::loading() const {
+  return m_journal && m_journal->isLoading();
+}
+
+bool DailyJournalViewState::exporting() const {
+  return m_journal && m_journal->isExporting();
+}
+
+bool DailyJournalViewState::canExport() const {
+  return m_journal && !m_journal->day().isEmpty();
+}
+
+QVariantList DailyJournalViewState::figureCards() const {
+  if (!m_journal) return {};
+  const DailyJournalDay& day = m_journal->day();
+  const auto card = [](const QString& title, const QString& value, const QString& subtitle, const QString& colour) {
+    return QVariantMap{{"title", title}, {"value", value}, {"subtitle", subtitle}, {"colour", colour}};
+  };
+  return {card("إجمالي المبيعات", m_amounts.money(day.totalSales),
+               "نقدي: " + m_amounts.plain(day.cashSales) + " | آجل: " + m_amounts.plain(day.creditSales), kGreen),
+          card("إجمالي المشتريات", m_amounts.money(day.totalPurchases),
+               QString::number(day.purchases.size()) + " فاتورة توريد", kAmber),
+          card("إجمالي المصروفات", m_amounts.money(day.totalExpenses),
+               QString::number(day.expenses.size()) + " بند مصروفات", kRed),
+          card("صافي النقدية اليومية", m_amounts.money(day.netCash), "المتحصلات - المدفوعات والمصروفات",
+               day.netCash >= 0 ? kBlue : kRed)};
+}
+
+QStringList DailyJournalViewState::tabTitles() const {
+  const DailyJournalDay empty;
+  const DailyJournalDay& day = m_journal ? m_journal->day() : empty;
+  const auto title = [](const char* name, qsizetype count) {
+    return QString::fromUtf8(name) + QStringLiteral(" (") + QString::number(count) + u')';
+  };
+  return {title("المبيعات", day.sales.size()), title("المشتريات", day.purchases.size()),
+          title("المصروفات", day.expenses.size()), title("الخزينة", day.rows.size())};
+}
+
+void DailyJournalViewState::setTab(int tab) {
+  if (tab == m_tab || tab < kSalesTab || tab > kVaultTab) return;
+  m_tab = tab;
+  emit tabChanged();
+  emit rowsChanged();
+}
+
+QString DailyJournalViewState::time(const DateTime& when) const {
+  return SmartFormatter::formatTimeOnly(when, m_settings ? std::optional<bool>(m_settings->is24Hour()) : std::nullopt);
+}
+
+QVariantList DailyJournalViewState::rows() const {
+  if (!m_journal) return {};
+  const DailyJournalDay& day = m_journal->day();
+  const auto note = [this](double total, double paid) {
+    if (m_amounts.isPrivate() && total - paid > 0) return QStringLiteral("متبقي: ") + ReportAmounts::kMasked;
+    return JournalRows::remainingText(total, paid);
+  };
+  const auto noteColour = [](double total, double paid) { return total - paid > 0 ? kRed : kGreen; };
+  QVariantList rows;
+  switch (m_tab) {
+    case kSalesTab:
+      for (const SaleModel& sale : day.sales) {
+        const bool cash = sale.paymentType == u"cash";
+        rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
+                            {"badge", JournalRows::paymentBadge(sale)},
+                            {"badgeColour", cash ? kGreen : kAmber},
+                            {"bookEntry", false},
+                            {"line", day.customerName(sale) + " • " + time(sale.date)},
+                            {"amount", m_amounts.money(sale.total)},
+                            {"amountColour", ""},
+                            {"note", note(sale.total, sale.amountPaid)},
+                            {"noteColour", noteColour(sale.total, sale.amountPaid)},
+                            {"accent", cash ? kGreen : kAmber}};
+      }
+      break;
+    case kPurchasesTab:
+      for (const PurchaseModel& purchase : day.purchases)
+        rows << QVariantMap{{"title", "#" + purchase.displayInvoiceNumber() + " • " + day.supplierName(purchase)},
+                            {"badge", ""},
+                            {"badgeColour", ""},
+                            {"bookEntry", false},
+                            {"line", time(purchase.date)},
+                            {"amount", m_amounts.money(purchase.total)},
+                            {"amountColour", ""},
+                            {"note", note(purchase.total, purchase.amountPaid)},
+                            {"noteColour", noteColour(purchase.total, purchase.amountPaid)},
+                            {"accent", kAmber}};
+      break;
+    case kExpensesTab:
+      for (const ExpenseModel& expense : day.expenses)
+        rows << QVariantMap{{"title", expense.title},
+                            {"badge", ""},
+                            {"badgeColour", ""},
+                            {"bookEntry", false},
+                            {"line", expense.category + " • " + time(expense.date)},
+                            {"amount", m_amounts.money(expense.amount)},
+                            {"amountColour", kRed},
+                            {"note", ""},
+                            {"noteColour", ""},
+                            {"accent", kRed}};
+      break;
+    default:
+      for (const VaultTransactionModel& row : day.rows) {
+        const QString sign = JournalRows::vaultSign(row);
+        const QString colour = vaultColour(row, sign);
+        rows << QVariantMap{
+            {"title", row.title},
+            {"badge", ""},
+            {"badgeColour", ""},
+            {"bookEntry", JournalRows::isBookEntry(row)},
+            {"line", JournalRows::vaultTypeLabel(row) + " • " + time(row.date)},
+            {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : sign + m_amounts.money(std::abs(row.amount))},
+            {"amountColour", colour},
+            {"note", ""},
+            {"noteColour", ""},
+            {"accent", colour}};
+      }
+  }
+  return rows;
+}
+
+QString DailyJournalViewState::emptyText() const {
+  static const QStringList kTexts{QStringLiteral("لا توجد فواتير مبيعات مسجلة في هذا اليوم"),
+                                  QStringLiteral("لا توجد فواتير مشتريات مسجلة في هذا اليوم"),
+                                  QStringLiteral("لا توجد مصروفات مسجلة في هذا اليوم"),
+                                  QStringLiteral("لا توجد حركات خزينة مسجلة في هذا اليوم")};
+  return kTexts.value(m_tab);
+}
+
+void DailyJournalViewState::previousDay() {
+  if (m_journal) detach(m_journal->stepDays(-1), lcUi(), QStringLiteral("DailyJournalViewState previous day"));
+}
+
+void DailyJournalViewState::nextDay() {
+  if (m_journal) detach(m_journal->stepDays(1), lcUi(), QStringLiteral("DailyJournalViewState next day"));
+}
+
+void DailyJournalViewState::showToday() {
+  if (m_journal) detach(m_journal->showToday(), lcUi(), QStringLiteral("DailyJournalViewState today"));
+}
+
+void DailyJournalViewState::refresh() {
+  if (m_journal) detach(m_journal->load(), lcUi(), QStringLiteral("DailyJournalViewState refresh"));
+}
+
+void DailyJournalViewState::pickDate() {
+  if (!m_journal || !m_navigator) return;
+  auto pick = [](QPointer<DailyJournalViewState> self, QPointer<Navigator> navigator,
+                 LocalRepository* repository) -> QCoro::Task<> {
+    if (!self->m_earliestDay) {
+      QCoro::Task<QDate> reading = ReportPeriodBar::readEarliestDay(repository);
+      const QDate earliest = co_await std::move(reading);
+      if (!self || !navigator) co_return;
+      self->m_earliestDay = earliest;
+    }
+    const QDate first = *self->m_earliestDay;
+    const QDate last = latestPickableDay();
+    const QVariantMap properties{
+        {"selectedDate", std::clamp(self->m_journal->selectedDay(), first, last).toString(Qt::ISODate)},
+        {"minimumDate", first.toString(Qt::ISODate)},
+        {"maximumDate", last.toString(Qt::ISODate)}};
+    QCoro::Task<QVariant> closing = navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+    const QDate picked = QDate::fromString((co_await std::move(closing)).toString(), Qt::ISODate);
+    if (!self || !self->m_journal || !picked.isValid() || picked == self->m_journal->selectedDay()) co_return;
+    QCoro::Task<> showing = self->m_journal->showDay(picked);
+    co_await std::move(showing);
+  };
+  detach(pick(this, m_navigator, ServiceLocator::findIfRegistered<LocalRepository>()), lcUi(),
+         QStringLiteral("DailyJournalViewState pick date"));
+}
+
+void DailyJournalViewState::exportDay() {
+  if (canExport()) detach(m_journal->exportDay(), lcUi(), QStringLiteral("DailyJournalViewState export"));
+}
