@@ -3,13 +3,15 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// The account's further actions: the statement, a debt increase and a settlement discount. Each closes the sheet
+// The account's further actions (the statement options, a debt increase and a settlement discount) or, with
+// `statement`, the statement options (the whole history, a chosen period, chosen invoices). Each closes the sheet
 // first.
 BottomSheet {
     id: root
 
     property var account: null
     property var page: null
+    property bool statement: false
 
     component Action: ItemDelegate {
         id: action
@@ -32,19 +34,42 @@ BottomSheet {
         }
     }
 
-    Item { width: 1; height: 12 }
-    Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 4; radius: 2; color: AppTheme.border }
-    Label { x: 20; topPadding: 12; bottomPadding: 8; text: "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Label { x: 20; topPadding: 12; bottomPadding: 8; text: root.statement ? "خيارات كشف الحساب" : "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
     Action {
         objectName: "statementAction"
+        visible: !root.statement
         text: "كشف حساب العميل"
         glyph: "\ue873"
         tone: "#6366F1"
+        onClicked: { root.close(undefined); root.account.statementOptions() }
+    }
+    Action {
+        objectName: "fullStatement"
+        visible: root.statement
+        text: "كشف حساب كامل"
+        glyph: "\ue873"
+        tone: "#8B5CF6"
         onClicked: { root.close(undefined); root.account.printStatement() }
     }
     Action {
+        objectName: "periodStatement"
+        visible: root.statement
+        text: "كشف لفترة محددة"
+        glyph: "\ue916"
+        tone: "#3B82F6"
+        onClicked: { root.close(undefined); root.account.printPeriodStatement() }
+    }
+    Action {
+        objectName: "pickInvoices"
+        visible: root.statement
+        text: "طباعة فاتورة محددة"
+        glyph: "\ue8ad"
+        tone: "#14B8A6"
+        onClicked: { root.close(undefined); root.account.pickInvoices() }
+    }
+    Action {
         objectName: "debtAction"
-        visible: root.account && root.account.canTrade
+        visible: !root.statement && root.account && root.account.canTrade
         text: "تسجيل زيادة دين"
         glyph: "\ue5d8"
         tone: "#F59E0B"
@@ -52,7 +77,7 @@ BottomSheet {
     }
     Action {
         objectName: "discountAction"
-        visible: root.account && root.account.canTrade
+        visible: !root.statement && root.account && root.account.canTrade
         text: "إضافة خصم للعميل"
         glyph: "\ue892"
         tone: "#EC4899"

@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
@@ -13,6 +14,7 @@
 #include "presentation/people/customer_accounts.h"
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
 #include "services/rules/customer_statement.h"
 #include "services/settings/currency_service.h"
@@ -22,6 +24,8 @@ namespace {
 
 const QString kMasked = QStringLiteral("****");
 constexpr int kPosTab = 1;
+// The statement's period may start no earlier than this day.
+const QDate kFirstStatementDay(2000, 1, 1);
 
 QString number(double value) {
   return SmartFormatter::format(QJsonValue(value));
@@ -58,6 +62,8 @@ void CustomerAccountState::setCustomer(const QVariantMap& customer) {
   m_controller = m_accounts->open(person);
   connect(m_controller, &CustomerDetailsController::accountChanged, this, &CustomerAccountState::show);
   connect(m_controller, &CustomerDetailsController::busyChanged, this, &CustomerAccountState::loadingChanged);
+  connect(m_controller, &CustomerDetailsController::selectionChanged, this, &CustomerAccountState::selectionChanged);
+  connect(m_controller, &CustomerDetailsController::accountChanged, this, &CustomerAccountState::selectionChanged);
   // A deleted customer's screens close: its dialog and the account.
   connect(m_controller, &CustomerDetailsController::customerDeleted, this, [this] {
     if (m_navigator) m_navigator->popToRoot();
@@ -357,8 +363,71 @@ void CustomerAccountState::deleteCustomer() {
     detach(write(m_controller->deleteCustomer()), lcUi(), QStringLiteral("CustomerDetailsController deleteCustomer"));
 }
 
+// Statements and chosen invoices ------------------------------------------------------------------------------------
+
+void CustomerAccountState::statementOptions() {
+  if (m_navigator)
+    m_navigator->showBottomSheet(QStringLiteral("CustomerMoreSheet"),
+                                 {{"account", QVariant::fromValue(this)}, {"statement", true}});
+}
+
 void CustomerAccountState::printStatement() {
   if (m_controller)
     detach(m_controller->printAccountStatement(std::nullopt), lcUi(),
            QStringLiteral("CustomerDetailsController printAccountStatement"));
+}
+
+void CustomerAccountState::printPeriodStatement() {
+  if (m_controller && m_navigator) detach(askPeriod(), lcUi(), QStringLiteral("CustomerAccountState period statement"));
+}
+
+QCoro::Task<> CustomerAccountState::askPeriod() {
+  QPointer<CustomerAccountState> self(this);
+  // GCC 12 coroutine workaround: the awaited task is named first.
+  QCoro::Task<std::optional<Period>> asked =
+      askDayRange(m_navigator, kFirstStatementDay, Clock::now().date(), QStringLiteral("#10B981"));
+  const std::optional<Period> period = co_await std::move(asked);
+  if (!self || !m_controller || !period) co_return;
+  co_await m_controller->printAccountStatement(period);
+}
+
+void CustomerAccountState::pickInvoices() {
+  if (!m_controller || !m_navigator) return;
+  const QList<SaleModel> chosen = m_controller->selectedInvoices();
+  for (const SaleModel& sale : chosen) m_controller->toggleInvoiceSelection(sale);
+  m_navigator->showBottomSheet(QStringLiteral("CustomerInvoicePickerSheet"), {{"account", QVariant::fromValue(this)}});
+}
+
+void CustomerAccountState::toggleInvoice(int index) {
+  if (m_controller && index >= 0 && index < m_controller->sales().size())
+    m_controller->toggleInvoiceSelection(m_controller->sales().at(index));
+}
+
+void CustomerAccountState::printChosen() {
+  if (m_controller)
+    detach(m_controller->printSelectedInvoices(), lcUi(), QStringLiteral("CustomerDetailsController printSelected"));
+}
+
+QVariantList CustomerAccountState::pickerRows() const {
+  QVariantList rows;
+  if (!m_controller) return rows;
+  const QList<SaleModel>& chosen = m_controller->selectedInvoices();
+  for (const SaleModel& sale : m_controller->sales()) {
+    const bool picked =
+        std::any_of(chosen.cbegin(), chosen.cend(), [&sale](const SaleModel& other) { return other.id == sale.id; });
+    rows << QVariantMap{{"title", QString(sale.isReturn ? "مرتجع" : "فاتورة") + " #" + sale.displayInvoiceNumber()},
+                        {"detail", SmartFormatter::formatDate(sale.date) + " | " + money(sale.total)},
+                        {"returned", sale.isReturn},
+                        {"chosen", picked}};
+  }
+  return rows;
+}
+
+bool CustomerAccountState::anyChosen() const {
+  return m_controller && !m_controller->selectedInvoices().isEmpty();
+}
+
+QString CustomerAccountState::printChosenText() const {
+  if (!anyChosen()) return QStringLiteral("يرجى اختيار فواتير");
+  return QStringLiteral("طباعة المحدد (%1)").arg(m_controller->selectedInvoices().size());
 }

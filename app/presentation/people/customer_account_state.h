@@ -50,6 +50,11 @@ class APP_EXPORT CustomerAccountState : public QObject {
   // The open sale sheet's lines: "name", "detail", "returnedText" and "amountText".
   Q_PROPERTY(QAbstractItemModel* saleLines READ saleLines CONSTANT)
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
+  // The invoice picker: every sale with "title", "detail", "returned" and "chosen"; the print button's text, enabled
+  // while one is chosen.
+  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
+  Q_PROPERTY(QString printChosenText READ printChosenText NOTIFY selectionChanged)
+  Q_PROPERTY(bool anyChosen READ anyChosen NOTIFY selectionChanged)
 
  public:
   explicit CustomerAccountState(QObject* parent = nullptr);
@@ -77,6 +82,9 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QAbstractItemModel* saleLines() { return &m_saleLines; }
   bool linesLoading() const { return m_linesLoading; }
   CustomerDetailsController* controller() const { return m_controller; }
+  QVariantList pickerRows() const;
+  QString printChosenText() const;
+  bool anyChosen() const;
 
   // Runs one write of the account unless one runs already; false when it did not run or failed.
   QCoro::Task<bool> write(QCoro::Task<bool> operation);
@@ -100,7 +108,14 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_INVOKABLE void saveCustomer(const QString& name, const QString& phone, const QString& address);
   Q_INVOKABLE void confirmDelete();
   Q_INVOKABLE void deleteCustomer();
+  // The statement options: the whole history, a period chosen in the range picker, or chosen invoices.
+  Q_INVOKABLE void statementOptions();
   Q_INVOKABLE void printStatement();
+  Q_INVOKABLE void printPeriodStatement();
+  // Opens the invoice picker with nothing chosen.
+  Q_INVOKABLE void pickInvoices();
+  Q_INVOKABLE void toggleInvoice(int index);
+  Q_INVOKABLE void printChosen();
 
  signals:
   void customerChanged();
@@ -109,12 +124,14 @@ class APP_EXPORT CustomerAccountState : public QObject {
   void accessChanged();
   void linesChanged();
   void writingChanged();
+  void selectionChanged();
 
  private:
   void show();
   QCoro::Task<> askArchive(int index);
   QCoro::Task<> askCancel(int index);
   QCoro::Task<> loadLines(QString saleId, bool archived);
+  QCoro::Task<> askPeriod();
 
   QVariantMap m_customer;
   QString m_key;

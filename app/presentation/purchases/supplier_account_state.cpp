@@ -13,6 +13,7 @@
 #include "presentation/purchases/supplier_details_controller.h"
 #include "presentation/purchases/supplier_entry_form.h"
 #include "presentation/purchases/supplier_ledger.h"
+#include "presentation/widgets/day_range_request.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
 #include "services/settings/currency_service.h"
@@ -25,8 +26,6 @@ SupplierAccounts* registeredAccounts() {
   return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SupplierAccounts>()
                                                          : nullptr;
 }
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 QString invoiceNumber(const PurchaseModel& purchase) {
   const QString number = SupplierStatement::shortNumber(purchase);
@@ -248,19 +247,13 @@ void SupplierAccountState::printPeriodStatement() {
 }
 
 QCoro::Task<> SupplierAccountState::askPeriod() {
-  if (!m_navigator) co_return;
-  const QVariantMap properties{{"minimumDate", QStringLiteral("2000-01-01")},
-                               {"maximumDate", QDate::currentDate().toString(kDateFormat)},
-                               {"accent", QStringLiteral("#0EA5E9")}};
   QPointer<SupplierAccountState> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
-  const QVariantMap range = (co_await std::move(asked)).toMap();
-  if (!self || !m_account) co_return;
-  const QDate first = QDate::fromString(range.value(QStringLiteral("start")).toString(), kDateFormat);
-  const QDate last = QDate::fromString(range.value(QStringLiteral("end")).toString(), kDateFormat);
-  if (!first.isValid() || !last.isValid()) co_return;
-  co_await m_account->printAccountStatement(Periods::days(first, last));
+  QCoro::Task<std::optional<Period>> asked =
+      askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
+  const std::optional<Period> period = co_await std::move(asked);
+  if (!self || !m_account || !period) co_return;
+  co_await m_account->printAccountStatement(period);
 }
 
 void SupplierAccountState::pickInvoices() {

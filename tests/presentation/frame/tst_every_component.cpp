@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/people/customer_account_state.h"
 #include "presentation/purchases/purchase_sheet_state.h"
 #include "presentation/purchases/purchases_view_state.h"
 #include "presentation/purchases/supplier_account_state.h"
@@ -149,6 +150,8 @@ class EveryComponentTest : public QObject {
     if (name == "SupplierChooserSheet") return {{"registerView", QVariant::fromValue(new PurchasesViewState(owner))}};
     if (name == "SupplierDetailsView") return {{"supplier", QVariantMap{{"name", "شركة النيل"}}}};
     if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
+    if (name == "CustomerInvoicePickerSheet")
+      return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};
     if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
       return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
     if (name == "LedgerEntryDialog")

@@ -35,8 +35,16 @@ namespace {
 // What the account hands over to be printed, in place of the printer.
 struct RecordedDocuments : CustomerDocuments, SaleDocuments {
   int vouchers = 0;
-  QCoro::Task<> showStatement(PersonModel, std::optional<Period>, AccountStatement) override { co_return; }
-  QCoro::Task<> showSelectedInvoices(PersonModel, QList<InvoiceWithLines>) override { co_return; }
+  QList<std::optional<Period>> statements;
+  QList<QList<InvoiceWithLines>> chosen;
+  QCoro::Task<> showStatement(PersonModel, std::optional<Period> period, AccountStatement) override {
+    statements << period;
+    co_return;
+  }
+  QCoro::Task<> showSelectedInvoices(PersonModel, QList<InvoiceWithLines> invoices) override {
+    chosen << invoices;
+    co_return;
+  }
   QCoro::Task<> printVoucher(QString, std::optional<double>, VaultTransactionModel) override {
     ++vouchers;
     co_return;
@@ -146,6 +154,20 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
   void openPayment() {
     click(named("payButton"));
     QTRY_VERIFY(named("amountField", topRoute()));
+  }
+  // The statement options, from the more-actions sheet.
+  void openStatementOptions() {
+    click(named("moreButton"));
+    waitForSheet();
+    click(named("statementAction", topRoute()));
+    QTRY_VERIFY(named("periodStatement", topRoute()));
+    waitForSheet();
+  }
+  void openPicker() {
+    openStatementOptions();
+    click(named("pickInvoices", topRoute()));
+    QTRY_VERIFY(named("pickerList", topRoute()));
+    waitForSheet();
   }
   void grant(const QJsonObject& permissions) {
     m_account->setProfile({{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", permissions}});
@@ -481,6 +503,76 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QVERIFY(named("dialogMessage", topRoute()));
   }
 
+  // The whole statement has no period; a chosen range prints its days in order, held within 2000-01-01 and today;
+  // a picker closed without a range prints nothing.
+  void statementPeriods_data() {
+    const QDate today = QDate::currentDate();
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QVariant>("answer");
+    QTest::addColumn<int>("printed");
+    QTest::addColumn<std::optional<Period>>("period");
+    QTest::newRow("whole history") << "fullStatement" << QVariant() << 1 << std::optional<Period>();
+    QTest::newRow("range") << "periodStatement" << QVariant(QVariantMap{{"start", "2026-03-01"}, {"end", "2026-03-03"}})
+                           << 1 << std::optional(Periods::days(QDate(2026, 3, 1), QDate(2026, 3, 3)));
+    QTest::newRow("one day") << "periodStatement"
+                             << QVariant(QVariantMap{{"start", "2026-03-01"}, {"end", "2026-03-01"}}) << 1
+                             << std::optional(Periods::days(QDate(2026, 3, 1), QDate(2026, 3, 1)));
+    QTest::newRow("held within the bounds")
+        << "periodStatement" << QVariant(QVariantMap{{"start", "1990-05-01"}, {"end", "2999-01-01"}}) << 1
+        << std::optional(Periods::days(QDate(2000, 1, 1), today));
+    QTest::newRow("cancelled") << "periodStatement" << QVariant() << 0 << std::optional<Period>();
+  }
+  void statementPeriods() {
+    QFETCH(QString, action);
+    QFETCH(QVariant, answer);
+    QFETCH(int, printed);
+    QFETCH(std::optional<Period>, period);
+    m_documents.statements.clear();
+    open("rows");
+    openStatementOptions();
+    click(named(action, topRoute()));
+    if (action == u"periodStatement") {
+      QTRY_VERIFY(named("calendar", topRoute()));
+      QCOMPARE(topRoute()->property("minimumDate").toString(), QStringLiteral("2000-01-01"));
+      QCOMPARE(topRoute()->property("maximumDate").toString(), QDate::currentDate().toString(Qt::ISODate));
+      m_navigator->closeTopRoute(answer);
+    }
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(m_documents.statements.size(), printed);
+    if (printed) QCOMPARE(m_documents.statements.first(), period);
+  }
+
+  // The picker opens with nothing chosen; taps tick and untick; the button counts and prints the ticked invoices
+  // once, closing the sheet; a customer without sales sees the empty text.
+  void invoicePicker() {
+    m_documents.chosen.clear();
+    open("rows");
+    CustomerDetailsController& account = controller("rows");
+    account.toggleInvoiceSelection(account.sales().first());
+    openPicker();
+    QQuickItem* print = named("printChosen", topRoute());
+    QCOMPARE(print->property("text").toString(), QStringLiteral("يرجى اختيار فواتير"));
+    QVERIFY(!print->isEnabled());
+    QTRY_COMPARE(allNamed("pickerRow", topRoute()).size(), account.sales().size());
+    click(allNamed("pickerRow", topRoute()).at(0));
+    click(allNamed("pickerRow", topRoute()).at(1));
+    QTRY_COMPARE(print->property("text").toString(), QStringLiteral("طباعة المحدد (2)"));
+    click(allNamed("pickerRow", topRoute()).at(0));
+    QTRY_COMPARE(print->property("text").toString(), QStringLiteral("طباعة المحدد (1)"));
+    QVERIFY(allNamed("pickerRow", topRoute()).at(1)->property("chosen").toBool());
+    QVERIFY(print->isEnabled());
+    click(print);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QTRY_COMPARE(m_documents.chosen.size(), 1);
+    QCOMPARE(m_documents.chosen.first().size(), 1);
+    QCOMPARE(m_documents.chosen.first().first().first.id, account.sales().at(1).id);
+    m_navigator->popToRoot();
+
+    open("pay");
+    openPicker();
+    QVERIFY(named("noInvoices", topRoute())->isVisible());
+  }
+
   // "فاتورة جديدة" chooses the customer at the point of sale and brings it forward over the root.
   void newInvoiceOpensThePointOfSale() {
     open("pay");
@@ -534,6 +626,17 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     openPayment();
     QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
     picture("customer_account_payment_" + look);
+    m_navigator->closeTopRoute();
+    openStatementOptions();
+    picture("customer_account_statement_options_" + look);
+    click(named("periodStatement", topRoute()));
+    QTRY_VERIFY(named("calendar", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->opacity(), 1.0);
+    picture("customer_account_statement_period_" + look);
+    m_navigator->closeTopRoute();
+    openPicker();
+    for (int row : {0, 2}) click(allNamed("pickerRow", topRoute()).at(row));
+    picture("customer_account_invoice_picker_" + look);
   }
 };
 
