@@ -242,6 +242,38 @@ class StaffRightsTest : public QObject {
     QCOMPARE(write("POST", "expenses", mine({{"id", "e10"}, {"amount", 5}})).status, 403);
   }
 
+  // A staff member unlinks only the devices they registered, whoever signed in on them since; the owner and a
+  // platform administrator unlink any device of the store.
+  void devicesAreUnlinkedByTheirRegistrantOrTheStore() {
+    const auto registerOn = [this](SyncDevice& device, const QString& id) {
+      awaitTask(device.registry->registerDevice(UserDeviceModel{.userId = m_store, .deviceId = id}));
+    };
+    const auto devices = [this] {
+      return sql("select device_id from public.user_devices where user_id = '" + m_store + "' order by device_id");
+    };
+    registerOn(*m_owner, QStringLiteral("till-owner"));
+    registerOn(*m_cashier, QStringLiteral("till-a"));
+    registerOn(*m_cashier, QStringLiteral("till-b"));
+    registerOn(*m_cashier, QStringLiteral("till-owner"));
+    // The registrant is the backend's to set.
+    QCOMPARE(write("POST", "user_devices", mine({{"device_id", "till-c"}, {"registered_by", m_store}})).status, 201);
+    QCOMPARE(sql("select device_id, registered_by = '" + m_cashierAccount.id +
+                 "' from public.user_devices order by device_id"),
+             QStringLiteral("till-a|t\ntill-b|t\ntill-c|t\ntill-owner|f"));
+
+    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-owner")));
+    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-a")));
+    QCOMPARE(devices(), QStringLiteral("till-b\ntill-c\ntill-owner"));
+    awaitTask(m_owner->registry->unregisterDevice(QStringLiteral("till-b")));
+    QCOMPARE(devices(), QStringLiteral("till-c\ntill-owner"));
+
+    // A staff member who is a platform administrator.
+    QVERIFY(m_fixture.backend.makeAdmin(QStringLiteral("clerk@rights.example")));
+    const QByteArray admin = m_fixture.backend.signIn(QStringLiteral("clerk@rights.example")).accessToken;
+    QCOMPARE(m_fixture.backend.rest("DELETE", "user_devices?device_id=eq.till-c", {}, admin, {}).status, 204);
+    QCOMPARE(devices(), QStringLiteral("till-owner"));
+  }
+
   void cleanupTestCase() {
     m_cashier.reset();
     m_owner.reset();
