@@ -78,7 +78,8 @@ bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>
         InvoiceUnits::costAfterRemoval(product->stock, product->costPrice, stock.baseQuantity, stock.movementPrice);
   product->stock += change;
   transaction.cacheProduct(*product);
-  transaction.moveStock(*product->id, warehouse, product->stock, change, reason);
+  // A cancellation's movement has a type of its own; its stock goes back as a return of the invoice's kind does.
+  transaction.moveStock(*product->id, warehouse, product->stock, change, K::type(true), reason);
   transaction.logItemMovement({.productId = *product->id,
                                .type = type,
                                .quantity = change,

@@ -132,7 +132,7 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
     }
     const QString productId = *stocked->product.id;
     transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change, K::type(false),
-                          stocked->deltaDetails);
+                          K::type(false), stocked->deltaDetails);
     if (stocked->change == 0) continue;
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,

@@ -107,23 +107,26 @@ void StoreTransaction::queueProduct(const ProductModel& product, bool isNew) {
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpdate, id, map);
 }
 
-void StoreTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& reason,
-                                              const QJsonObject& extra) {
-  QJsonObject payload{
-      {QStringLiteral("product_id"), productId}, {QStringLiteral("delta"), delta}, {QStringLiteral("reason"), reason}};
+void StoreTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& kind,
+                                              const QString& reason, const QJsonObject& extra) {
+  QJsonObject payload{{QStringLiteral("product_id"), productId},
+                      {QStringLiteral("delta"), delta},
+                      {WarehouseStockRule::kKind, kind},
+                      {QStringLiteral("reason"), reason}};
   for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
 void StoreTransaction::moveStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                 double productStockAfter, double delta, const QString& reason,
+                                 double productStockAfter, double delta, const QString& kind, const QString& reason,
                                  const QJsonObject& extra) {
-  changeWarehouseStock(productId, warehouseId, productStockAfter, delta, true);
-  queueProductStockDelta(productId, delta, reason, extra);
+  changeWarehouseStock(productId, warehouseId, productStockAfter, delta, kind, true);
+  queueProductStockDelta(productId, delta, kind, reason, extra);
 }
 
 void StoreTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                            double productStockAfter, double delta, bool productPending) {
+                                            double productStockAfter, double delta, const QString& kind,
+                                            bool productPending) {
   if (delta == 0 || !warehouseId) return;
   const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
@@ -145,8 +148,9 @@ void StoreTransaction::changeWarehouseStock(const QString& productId, const std:
       WarehouseStockRule::rowAfterChange(found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, share,
                                          *warehouseId, productId, delta, DateTime::now().toIsoString(), newRecordId());
   m_store.cache.updateCacheRecord(CacheTable::kWarehouseStocks, RecordMap::text(row, "id", QString()), row);
-  m_store.queue.enqueueOperation(CacheTable::kWarehouseStocks, SyncOperation::kStockDelta, newRecordId(),
-                                 WarehouseStockRule::deltaPayload(*warehouseId, productId, delta, productPending));
+  m_store.queue.enqueueOperation(
+      CacheTable::kWarehouseStocks, SyncOperation::kStockDelta, newRecordId(),
+      WarehouseStockRule::deltaPayload(*warehouseId, productId, delta, kind, productPending));
 }
 
 void StoreTransaction::logItemMovement(ItemMovementModel movement) {

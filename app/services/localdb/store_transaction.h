@@ -60,19 +60,21 @@ class APP_EXPORT StoreTransaction {
   // Queues the product's own fields as any product write does. Its stock travels only as stock deltas, so a new
   // product is sent with stock 0 and an existing one without its stock: no stock is ever counted twice.
   void queueProduct(const ProductModel& product, bool isNew);
-  // Each delta has its own operation id, by which the backend applies it once. `extra` adds payload keys.
-  void queueProductStockDelta(const QString& productId, double delta, const QString& reason,
+  // Each delta has its own operation id, by which the backend applies it once. `kind` names the change (an invoice
+  // or movement type: "sale", "purchase_return", "adjustment", ...), by which the backend checks a staff member's
+  // right. `extra` adds payload keys.
+  void queueProductStockDelta(const QString& productId, double delta, const QString& kind, const QString& reason,
                               const QJsonObject& extra = {});
   // A change of a product's stock by `delta` in a warehouse, the product already cached with its stock after it:
   // the warehouse's row moves (changeWarehouseStock), then the product's delta is queued behind the warehouse's,
   // so that the backend reads the share of a warehouse without a row before the product's stock has moved.
   void moveStock(const QString& productId, const std::optional<QString>& warehouseId, double productStockAfter,
-                 double delta, const QString& reason, const QJsonObject& extra = {});
+                 double delta, const QString& kind, const QString& reason, const QJsonObject& extra = {});
   // Moves the product's row in the warehouse by `delta` and queues the warehouse delta. A warehouse without a row
   // starts from its share of the product's stock before the change. No warehouse or a zero delta: nothing.
   // `productPending`: the product's own delta follows (see WarehouseStockRule::deltaPayload).
   void changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                            double productStockAfter, double delta, bool productPending);
+                            double productStockAfter, double delta, const QString& kind, bool productPending);
 
   // Gives the movement its id and creation time when it has none.
   void logItemMovement(ItemMovementModel movement);

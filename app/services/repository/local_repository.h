@@ -128,8 +128,8 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<> deletePurchase(QString id);
   QCoro::Task<> addSaleItem(SaleItemModel line);
 
-  // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement.
-  // Does nothing when the product is not cached.
+  // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement, whose
+  // type names the change's kind for the backend as well. Does nothing when the product is not cached.
   QCoro::Task<> adjustProductStockAtomic(QString productId, QString reason, QString movementType,
                                          std::optional<QString> warehouseId, double delta, double price);
   QCoro::Task<> logItemMovement(ItemMovementModel movement);

@@ -58,9 +58,10 @@ void writeNewProduct(StoreTransaction& transaction, const ProductModel& product,
   const QString id = *product.id;
   transaction.cacheAndQueue(CacheTable::kProducts, SyncOperation::kUpsert, id, product.toMap());
   if (product.stock == 0) return;
-  transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock, false);
-  transaction.logItemMovement(movement(id, QStringLiteral("opening_balance"), product.stock, product.costPrice,
-                                       QStringLiteral("رصيد افتتاحي"), std::nullopt));
+  const QString kind = QStringLiteral("opening_balance");
+  transaction.changeWarehouseStock(id, warehouseId, product.stock, product.stock, kind, false);
+  transaction.logItemMovement(
+      movement(id, kind, product.stock, product.costPrice, QStringLiteral("رصيد افتتاحي"), std::nullopt));
 }
 
 // A stored product whose stock, already set to what it becomes, moved by `difference`: the default warehouse's
@@ -71,9 +72,10 @@ void writeStoredProduct(StoreTransaction& transaction, const ProductModel& produ
   transaction.cacheProduct(product);
   transaction.queueProduct(product, false);
   if (difference == 0) return;
-  transaction.moveStock(id, warehouseId, product.stock, difference, kManualAdjustment);
-  transaction.logItemMovement(movement(id, QStringLiteral("adjustment"), difference, product.costPrice,
-                                       QStringLiteral("تسوية يدوية"), std::nullopt));
+  const QString kind = QStringLiteral("adjustment");
+  transaction.moveStock(id, warehouseId, product.stock, difference, kind, kManualAdjustment);
+  transaction.logItemMovement(
+      movement(id, kind, difference, product.costPrice, QStringLiteral("تسوية يدوية"), std::nullopt));
 }
 
 // Whether the two records hold the same values; the update time aside (a record without one maps to the time now).
@@ -137,7 +139,7 @@ QCoro::Task<> StockWriter::adjustProductStockAtomic(QString productId, QString r
     if (!product) return;
     product->stock += delta;  // a product's own stock is not bounded; it may go below zero
     transaction.cacheProduct(*product);
-    transaction.moveStock(productId, warehouseId, product->stock, delta, reason);
+    transaction.moveStock(productId, warehouseId, product->stock, delta, movementType, reason);
     if (delta == 0) return;
     transaction.logItemMovement(movement(productId, movementType, delta, price, reason, warehouseId));
   };

@@ -30,8 +30,8 @@ class StockWriter {
   // product's stock is set from its cell only when the import applies stored stock and, given the export's time, no
   // movement of the product was logged after it; otherwise it is kept and the product named in the outcome.
   QCoro::Task<ProductImportOutcome> importProducts(ProductImport import);
-  // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement.
-  // Does nothing when the product is not cached.
+  // Moves a product's stock by a signed delta (base units) together with its warehouse row and a movement, whose
+  // type names the change's kind for the backend as well. Does nothing when the product is not cached.
   QCoro::Task<> adjustProductStockAtomic(QString productId, QString reason, QString movementType,
                                          std::optional<QString> warehouseId, double delta, double price);
   QCoro::Task<> logItemMovement(ItemMovementModel movement);

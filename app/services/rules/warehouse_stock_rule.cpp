@@ -39,10 +39,12 @@ std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>&
   return warehouses.first().first;
 }
 
-QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta, bool productPending) {
+QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta, const QString& kind,
+                         bool productPending) {
   QJsonObject payload{{QStringLiteral("warehouse_id"), warehouseId},
                       {QStringLiteral("product_id"), productId},
-                      {QStringLiteral("delta"), delta}};
+                      {QStringLiteral("delta"), delta},
+                      {kKind, kind}};
   if (productPending) payload.insert(kProductPending, true);
   return payload;
 }

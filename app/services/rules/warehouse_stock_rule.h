@@ -14,6 +14,9 @@ namespace WarehouseStockRule {
 
 inline constexpr double kMaxWarehouseStock = 999999.0;
 inline const QString kProductPending = QStringLiteral("product_pending");
+// The key of a stock change's kind in the payloads of both stock deltas (see StoreTransaction::moveStock); a delta
+// queued by an earlier build has none.
+inline const QString kKind = QStringLiteral("kind");
 
 // The row after a change of `delta`: the found row moved by `delta`, else a new row (id `newRowId`) that starts
 // from the warehouse's share before the change (see shareWithoutRow) plus `delta`. A found row without an id gets
@@ -36,6 +39,6 @@ APP_EXPORT std::optional<QString> defaultWarehouseId(const QList<std::pair<QStri
 // it stands; without it (a new product, which carries its stock, and every delta queued by earlier builds) the
 // product's stock already holds the change.
 APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta,
-                                    bool productPending);
+                                    const QString& kind, bool productPending);
 
 }  // namespace WarehouseStockRule

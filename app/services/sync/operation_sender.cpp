@@ -63,6 +63,13 @@ double deltaOf(const QJsonObject& payload) {
   return delta.toDouble();
 }
 
+// Names the change's kind to a stock procedure, which checks a staff member's right by it; a delta queued by an
+// earlier build has no kind and is sent without one.
+void addKind(QJsonObject& arguments, const QJsonObject& payload) {
+  const QString kind = payload.value(WarehouseStockRule::kKind).toString();
+  if (!kind.isEmpty()) arguments.insert(QStringLiteral("p_kind"), kind);
+}
+
 bool isMissingProcedure(const BackendError& error) {
   return error.code() == QLatin1String("PGRST202") || error.code() == QLatin1String("42883");
 }
@@ -183,9 +190,10 @@ QCoro::Task<void> OperationSender::productStockDelta(QString operationId, QJsonO
 
   bool proceduresMissing = false;
   try {
-    const QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
-                                {QStringLiteral("p_product_id"), productId},
-                                {QStringLiteral("p_delta"), delta}};
+    QJsonObject arguments{{QStringLiteral("p_operation_id"), operationId},
+                          {QStringLiteral("p_product_id"), productId},
+                          {QStringLiteral("p_delta"), delta}};
+    addKind(arguments, payload);
     const QJsonValue applied = co_await m_client.rpc(QStringLiteral("apply_product_stock_delta"), arguments);
     if (applied.toBool()) co_return;
   } catch (const BackendError& error) {
@@ -223,6 +231,7 @@ QCoro::Task<void> OperationSender::warehouseStockDelta(QString operationId, QJso
                             {QStringLiteral("p_delta"), delta}};
       // Only when set: a backend without the argument falls back to the rule below.
       if (productPending) arguments.insert(QStringLiteral("p_product_pending"), true);
+      addKind(arguments, payload);
       co_await m_client.rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
       co_return;
     } catch (const BackendError& error) {

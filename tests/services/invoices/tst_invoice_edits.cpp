@@ -150,10 +150,13 @@ class InvoiceEditsTest : public QObject, public RepositoryFixture {
     const QList<QueuedOperation> operations = queued().mid(queuedBefore);
     const QList<QueuedOperation> deltas = ofTable(operations, "products");
     QCOMPARE(deltas.size(), 2);
-    QCOMPARE(deltas[0].payload,
-             (QJsonObject{{"product_id", "tea"}, {"delta", 5}, {"reason", "Edit Sale (Revert) " + *stored.sale.id}}));
-    QCOMPARE(deltas[1].payload,
-             (QJsonObject{{"product_id", "tea"}, {"delta", -3}, {"reason", "Sale " + *stored.sale.id}}));
+    QCOMPARE(deltas[0].payload, (QJsonObject{{"product_id", "tea"},
+                                             {"delta", 5},
+                                             {"kind", "sale"},
+                                             {"reason", "Edit Sale (Revert) " + *stored.sale.id}}));
+    QCOMPARE(
+        deltas[1].payload,
+        (QJsonObject{{"product_id", "tea"}, {"delta", -3}, {"kind", "sale"}, {"reason", "Sale " + *stored.sale.id}}));
     QCOMPARE(cachedTable("warehouse_stocks").value(0).value("stock").toDouble(), 7.0);
 
     QVERIFY(cached("sale_items", *stored.items[0].id)->value("is_deleted").toBool());

@@ -73,6 +73,7 @@ class PurchaseInsertionTest : public QObject, public RepositoryFixture {
     QCOMPARE(products[0].payload.value("cost_price").toDouble(), costAfter);
     QCOMPARE(products[1].payload, (QJsonObject{{"product_id", "tea"},
                                                {"delta", 36},
+                                               {"kind", "purchase"},
                                                {"reason", "purchase"},
                                                {"notes", "فاتورة مشتريات #R-9"},
                                                {"cost_price", 10}}));

@@ -55,6 +55,7 @@ class SaleInsertionTest : public QObject, public RepositoryFixture {
     QCOMPARE(deltas[0].operation, QStringLiteral("stock_delta"));
     QCOMPARE(deltas[0].payload, (QJsonObject{{"product_id", "tea"},
                                              {"delta", -24},
+                                             {"kind", "sale"},
                                              {"reason", "sale"},
                                              {"notes", "مبيعات " + *written.sale.id},
                                              {"cost_price", 3}}));

@@ -9,10 +9,10 @@
 #include "fake_host_resolver.h"
 #include "log_capture.h"
 #include "services/auth/auth_service.h"
-#include "services/rules/warehouse_stock_rule.h"
 #include "services/localdb/sync_operations.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "startup/service_registration.h"
 #include "sync_device.h"
 
@@ -148,7 +148,7 @@ class RealtimeServiceTest : public QObject {
         "sale_items", SyncOperation::kInsert, "sale-item-1",
         {{"id", "sale-item-1"}, {"sale_id", "sale-1"}, {"product_id", "product-sold"}, {"quantity", 3}});
     seller.device->queue("warehouse_stocks", SyncOperation::kStockDelta, "delta-2",
-                         WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3, true));
+                         WarehouseStockRule::deltaPayload("warehouse-seed", "product-sold", -3, "sale", true));
     seller.device->queue("products", SyncOperation::kStockDelta, "delta-1",
                          {{"product_id", "product-sold"}, {"delta", -3}, {"reason", "sale"}});
     QStringList delivered = seller.device->push();

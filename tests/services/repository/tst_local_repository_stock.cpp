@@ -20,8 +20,13 @@ QJsonObject stockRow(const QString& id, const QString& warehouse, const QString&
 class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
   Q_OBJECT
 
-  static QJsonObject warehouseDelta(const QString& warehouse, const QString& productId, double delta) {
-    return {{"warehouse_id", warehouse}, {"product_id", productId}, {"delta", delta}, {"product_pending", true}};
+  static QJsonObject warehouseDelta(const QString& warehouse, const QString& productId, double delta,
+                                    const QString& kind) {
+    return {{"warehouse_id", warehouse},
+            {"product_id", productId},
+            {"delta", delta},
+            {"kind", kind},
+            {"product_pending", true}};
   }
   double stockOf(const QString& warehouse, const QString& productId) {
     for (const QJsonObject& row : cachedTable("warehouse_stocks"))
@@ -56,7 +61,8 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     QCOMPARE(operations[0].payload.value("stock").toDouble(), 5.0);
     QCOMPARE(operations[1].table, QStringLiteral("warehouse_stocks"));
     QCOMPARE(operations[1].operation, QStringLiteral("stock_delta"));
-    QCOMPARE(operations[1].payload, (QJsonObject{{"warehouse_id", "w1"}, {"product_id", id}, {"delta", 5}}));
+    QCOMPARE(operations[1].payload,
+             (QJsonObject{{"warehouse_id", "w1"}, {"product_id", id}, {"delta", 5}, {"kind", "opening_balance"}}));
     QCOMPARE(operations[2].table, QStringLiteral("item_movements"));
     QCOMPARE(operations[2].operation, QStringLiteral("upsert"));
     const QJsonObject movement = operations[2].payload;
@@ -113,12 +119,13 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     withoutStock.remove("stock");
     QCOMPARE(operations[0].text(), queuedOp("products", "update", "p1", withoutStock).text());
     // The warehouse's delta goes ahead of the product's own.
-    QCOMPARE(operations[1].payload, warehouseDelta("w1", "p1", -3));
+    QCOMPARE(operations[1].payload, warehouseDelta("w1", "p1", -3, "adjustment"));
     QCOMPARE(operations[2].table, QStringLiteral("products"));
     QCOMPARE(operations[2].operation, QStringLiteral("stock_delta"));
     QVERIFY(operations[2].recordId != "p1");
-    QCOMPARE(operations[2].payload,
-             (QJsonObject{{"product_id", "p1"}, {"delta", -3}, {"reason", "manual_adjustment"}}));
+    QCOMPARE(
+        operations[2].payload,
+        (QJsonObject{{"product_id", "p1"}, {"delta", -3}, {"kind", "adjustment"}, {"reason", "manual_adjustment"}}));
     QCOMPARE(operations[3].payload.value("type").toString(), QStringLiteral("adjustment"));
     QCOMPARE(operations[3].payload.value("quantity").toDouble(), -3.0);
     QCOMPARE(operations[3].payload.value("notes").toString(), QStringLiteral("تسوية يدوية"));
@@ -180,8 +187,9 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("warehouse_stocks", "r1")->value("stock").toDouble(), expectedRow);
     const QList<QueuedOperation> operations = queued();
     QCOMPARE(operations.size(), 3);
-    QCOMPARE(operations[0].payload, warehouseDelta("w2", "p1", delta));
-    QCOMPARE(operations[1].payload, (QJsonObject{{"product_id", "p1"}, {"delta", delta}, {"reason", "مرتجع"}}));
+    QCOMPARE(operations[0].payload, warehouseDelta("w2", "p1", delta, "sale_return"));
+    QCOMPARE(operations[1].payload,
+             (QJsonObject{{"product_id", "p1"}, {"delta", delta}, {"kind", "sale_return"}, {"reason", "مرتجع"}}));
     const QJsonObject movement = operations[2].payload;
     QCOMPARE(movement.value("type").toString(), QStringLiteral("sale_return"));
     QCOMPARE(movement.value("quantity").toDouble(), delta);
@@ -233,9 +241,10 @@ class LocalRepositoryStockTest : public QObject, public RepositoryFixture {
   void zeroDeltaRewritesTheProductOnly() {
     seed("products", {product("p1", 4)});
     awaitTask(repo->adjustProductStockAtomic("p1", "r", "adjustment", std::nullopt, 0, 0));
-    QCOMPARE(queuedTexts(), QStringList{queuedOp("products", "stock_delta", queued().value(0).recordId,
-                                                 {{"product_id", "p1"}, {"delta", 0}, {"reason", "r"}})
-                                            .text()});
+    QCOMPARE(queuedTexts(),
+             QStringList{queuedOp("products", "stock_delta", queued().value(0).recordId,
+                                  {{"product_id", "p1"}, {"delta", 0}, {"kind", "adjustment"}, {"reason", "r"}})
+                             .text()});
     QVERIFY(cachedTable("warehouse_stocks").isEmpty());
     QVERIFY(cachedTable("item_movements").isEmpty());
   }

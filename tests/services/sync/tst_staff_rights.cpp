@@ -3,11 +3,12 @@
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "sale_lines.h"
+#include "services/localdb/sync_operations.h"
 #include "sync_device.h"
 
 // Staff rights as the backend enforces them, per operation: a cashier holding only "sales" pushes a day's work from
-// its own device through the real sync engine, while the same token writing what its rights do not cover, or
-// another store's rows, by plain REST is refused.
+// its own device through the real sync engine (its stock changes named by their kind), while the same token writing
+// what its rights do not cover, or another store's rows, by plain REST is refused.
 class StaffRightsTest : public QObject {
   Q_OBJECT
 
@@ -29,7 +30,7 @@ class StaffRightsTest : public QObject {
   QString storeDigest() {
     QStringList parts;
     for (const char* table : {"products", "persons", "vault_transactions", "expenses", "warehouses", "purchases",
-                              "item_movements", "system_settings", "sales"})
+                              "item_movements", "system_settings", "sales", "warehouse_stocks"})
       parts << QStringLiteral("select t::text as r from public.%1 t").arg(QLatin1String(table));
     return sql(
         QStringLiteral("select md5(string_agg(r, ',' order by r)) from (%1) rows").arg(parts.join(" union all ")));
@@ -37,6 +38,24 @@ class StaffRightsTest : public QObject {
   QJsonObject mine(QJsonObject row) {
     row.insert(QStringLiteral("user_id"), m_store);
     return row;
+  }
+  // The kinds the device's queued stock deltas name, each once; an unnamed one shows as "".
+  static QStringList queuedStockKinds(SyncDevice& device) {
+    QStringList kinds;
+    for (const SyncQueueData& row : awaitTask(device.store.service->getPendingOperations()))
+      if (row.operation == SyncOperation::kStockDelta)
+        kinds << QJsonDocument::fromJson(row.payload.toUtf8()).object().value("kind").toString();
+    kinds.removeDuplicates();
+    kinds.sort();
+    return kinds;
+  }
+  SaleModel cashSale(double total) {
+    SaleModel sale;
+    sale.devicePrefix = QStringLiteral("K");
+    sale.serialNumber = 0;
+    sale.date = DateTime::now();
+    sale.total = total;
+    return sale;
   }
 
  private slots:
@@ -66,11 +85,7 @@ class StaffRightsTest : public QObject {
   void aSalesCashierPushesItsWorkCleanly() {
     m_cashier->runCycle();
     LocalRepository& repository = m_cashier->repository();
-    SaleModel sale;
-    sale.devicePrefix = QStringLiteral("K");
-    sale.serialNumber = 0;
-    sale.date = DateTime::now();
-    sale.total = 21;
+    SaleModel sale = cashSale(21);
     sale.customerId = QStringLiteral("c1");
     VaultTransactionModel paid{.title = QStringLiteral("دفعة"), .amount = 6, .type = QStringLiteral("sale")};
     paid.personId = QStringLiteral("c1");
@@ -80,6 +95,7 @@ class StaffRightsTest : public QObject {
     awaitTask(repository.addLedgerRow(payment));
     awaitTask(repository.upsertPerson(
         PersonModel{.id = QStringLiteral("c2"), .name = QStringLiteral("هدى"), .phone = QStringLiteral("0100")}));
+    QCOMPARE(queuedStockKinds(*m_cashier), QStringList{"sale"});
 
     m_cashier->runCycle();
     QCOMPARE(awaitTask(m_cashier->store.service->getFailedOperations()).size(), 0);
@@ -97,6 +113,59 @@ class StaffRightsTest : public QObject {
     // Everyone of the store saves how the own screens look.
     QVERIFY(awaitTask(m_cashier->shared->saveSetting(QStringLiteral("is24Hour"), QStringLiteral("true"))));
     QVERIFY(!awaitTask(m_cashier->shared->saveSetting(QStringLiteral("allowNegativeStock"), QStringLiteral("true"))));
+  }
+
+  // A partial return and a cancellation give stock back as returns of sales, which "sales" covers, movements
+  // included.
+  void aSalesCashierReturnsAndCancelsItsSales() {
+    LocalRepository& repository = m_cashier->repository();
+    const auto returned =
+        awaitTask(repository.performAtomicSaleInsertion(QStringLiteral("w1"), {saleLine("tea", 2)}, cashSale(14), {}));
+    awaitTask(repository.returnSaleLine(*returned.items.first().id, 1, QStringLiteral("1 قطعة")));
+    const auto cancelled =
+        awaitTask(repository.performAtomicSaleInsertion(QStringLiteral("w1"), {saleLine("tea", 1)}, cashSale(7), {}));
+    awaitTask(repository.cancelSale(*cancelled.sale.id));
+    QCOMPARE(queuedStockKinds(*m_cashier), (QStringList{"sale", "sale_return"}));
+
+    m_cashier->runCycle();
+    QCOMPARE(awaitTask(m_cashier->store.service->getFailedOperations()).size(), 0);
+    QCOMPARE(m_cashier->sync->pendingCount(), 0);
+    // 97 after the first sale: 2 sold and 1 back, 1 sold and cancelled.
+    QCOMPARE(sql("select stock from public.products where id = 'tea'"), QStringLiteral("96"));
+    QCOMPARE(sql("select stock from public.warehouse_stocks where product_id = 'tea'"), QStringLiteral("96"));
+    QCOMPARE(sql("select count(*) from public.item_movements where type = 'sale_delete'"), QStringLiteral("1"));
+  }
+
+  // A clerk holding only "purchases" buys into the store; the stock changes it names are purchases.
+  void aPurchasesClerkPushesAPurchase() {
+    const QJsonObject rights{{"purchases", true}};
+    SyncDevice clerk(m_fixture.staffClient(*m_owner->client, QStringLiteral("clerk@rights.example"), rights));
+    clerk.account.setProfile({{"owner_id", m_store}, {"role", "employee"}, {"permissions", rights}});
+    clerk.runCycle();
+    PurchaseItemModel line;
+    line.productId = QStringLiteral("tea");
+    line.productName = QStringLiteral("شاي");
+    line.quantity = 5;
+    line.costPrice = 5;
+    PurchaseModel purchase;
+    purchase.total = 25;
+    purchase.paymentType = QStringLiteral("credit");
+    purchase.supplierId = QStringLiteral("s1");
+    awaitTask(clerk.repository().performAtomicPurchaseInsertion(QStringLiteral("w1"), {line}, purchase, {}));
+    QCOMPARE(queuedStockKinds(clerk), QStringList{"purchase"});
+
+    clerk.runCycle();
+    QCOMPARE(awaitTask(clerk.store.service->getFailedOperations()).size(), 0);
+    QCOMPARE(sql("select count(*) from public.purchases where supplier_id = 's1' and total = 25"), QStringLiteral("1"));
+    QCOMPARE(sql("select stock from public.products where id = 'tea'"), QStringLiteral("101"));
+    QCOMPARE(sql("select stock from public.warehouse_stocks where product_id = 'tea'"), QStringLiteral("101"));
+
+    // The push names the kind: a sale's delta from the same clerk is refused and stays queued as failed.
+    clerk.queue(QStringLiteral("products"), SyncOperation::kStockDelta, QStringLiteral("sold-by-clerk"),
+                {{"product_id", "tea"}, {"delta", -1}, {"kind", "sale"}, {"reason", "sale"}});
+    QCOMPARE(clerk.push(), QStringList());
+    QCOMPARE(awaitTask(clerk.store.service->getFailedOperations()).size(), 1);
+    QCOMPARE(sql("select stock from public.products where id = 'tea'"), QStringLiteral("101"));
   }
 
   void writesBeyondTheRightsAreRefused_data() {
@@ -128,6 +197,17 @@ class StaffRightsTest : public QObject {
     QTest::newRow("a stock adjustment by delta")
         << QByteArray("POST") << "rpc/apply_product_stock_delta"
         << QJsonObject{{"p_operation_id", "op9"}, {"p_product_id", "tea"}, {"p_delta", 5}, {"p_kind", "adjustment"}};
+    QTest::newRow("a purchase by delta") << QByteArray("POST") << "rpc/apply_product_stock_delta"
+                                         << QJsonObject{{"p_operation_id", "op11"},
+                                                        {"p_product_id", "tea"},
+                                                        {"p_delta", 5},
+                                                        {"p_kind", "purchase"}};
+    QTest::newRow("a warehouse's stock by delta") << QByteArray("POST") << "rpc/apply_warehouse_stock_delta"
+                                                  << QJsonObject{{"p_operation_id", "op12"},
+                                                                 {"p_warehouse_id", "w1"},
+                                                                 {"p_product_id", "tea"},
+                                                                 {"p_delta", 5},
+                                                                 {"p_kind", "inventory"}};
     QTest::newRow("a sale under another store")
         << QByteArray("POST") << "sales" << QJsonObject{{"id", "x9"}, {"user_id", m_otherOwner.id}};
   }
@@ -160,6 +240,38 @@ class StaffRightsTest : public QObject {
     QCOMPARE(sql("select stock from public.products where id = 'p10'"), QStringLiteral("4"));
     // Still no expenses.
     QCOMPARE(write("POST", "expenses", mine({{"id", "e10"}, {"amount", 5}})).status, 403);
+  }
+
+  // A staff member unlinks only the devices they registered, whoever signed in on them since; the owner and a
+  // platform administrator unlink any device of the store.
+  void devicesAreUnlinkedByTheirRegistrantOrTheStore() {
+    const auto registerOn = [this](SyncDevice& device, const QString& id) {
+      awaitTask(device.registry->registerDevice(UserDeviceModel{.userId = m_store, .deviceId = id}));
+    };
+    const auto devices = [this] {
+      return sql("select device_id from public.user_devices where user_id = '" + m_store + "' order by device_id");
+    };
+    registerOn(*m_owner, QStringLiteral("till-owner"));
+    registerOn(*m_cashier, QStringLiteral("till-a"));
+    registerOn(*m_cashier, QStringLiteral("till-b"));
+    registerOn(*m_cashier, QStringLiteral("till-owner"));
+    // The registrant is the backend's to set.
+    QCOMPARE(write("POST", "user_devices", mine({{"device_id", "till-c"}, {"registered_by", m_store}})).status, 201);
+    QCOMPARE(sql("select device_id, registered_by = '" + m_cashierAccount.id +
+                 "' from public.user_devices order by device_id"),
+             QStringLiteral("till-a|t\ntill-b|t\ntill-c|t\ntill-owner|f"));
+
+    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-owner")));
+    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-a")));
+    QCOMPARE(devices(), QStringLiteral("till-b\ntill-c\ntill-owner"));
+    awaitTask(m_owner->registry->unregisterDevice(QStringLiteral("till-b")));
+    QCOMPARE(devices(), QStringLiteral("till-c\ntill-owner"));
+
+    // A staff member who is a platform administrator.
+    QVERIFY(m_fixture.backend.makeAdmin(QStringLiteral("clerk@rights.example")));
+    const QByteArray admin = m_fixture.backend.signIn(QStringLiteral("clerk@rights.example")).accessToken;
+    QCOMPARE(m_fixture.backend.rest("DELETE", "user_devices?device_id=eq.till-c", {}, admin, {}).status, 204);
+    QCOMPARE(devices(), QStringLiteral("till-owner"));
   }
 
   void cleanupTestCase() {

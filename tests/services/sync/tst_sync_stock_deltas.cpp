@@ -50,7 +50,7 @@ class SyncStockDeltasTest : public QObject {
     m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
                     {{"product_id", "p1"}, {"delta", -3}, {"reason", "sale"}});
     m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
-                    WarehouseStockRule::deltaPayload("w1", "p1", -3, false));
+                    WarehouseStockRule::deltaPayload("w1", "p1", -3, "sale", false));
 
     // The backend applies the first change, then the device fails to record that it was sent.
     AppDatabase& file = m_device->store.service->database();
@@ -205,7 +205,7 @@ class SyncStockDeltasTest : public QObject {
     };
     if (!pending) queueProduct();
     m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
-                    WarehouseStockRule::deltaPayload(warehouse, "p1", delta, pending));
+                    WarehouseStockRule::deltaPayload(warehouse, "p1", delta, "adjustment", pending));
     if (pending) queueProduct();
 
     m_device->push();
