@@ -131,6 +131,12 @@ QCoro::Task<bool> CustomerDetailsController::increaseDebt(double amount, QString
                                   QStringLiteral("فشل في إضافة المديونية: "));
 }
 
+QCoro::Task<bool> CustomerDetailsController::writeEntry(QString kind, double amount, QString notes, DateTime date) {
+  if (kind == u"discount") return addDiscount(amount, std::move(notes));
+  if (kind == u"debt") return increaseDebt(amount, std::move(notes), date);
+  return receivePayment(amount, std::move(notes), date);
+}
+
 QCoro::Task<bool> CustomerDetailsController::processReturn(SaleModel sale) {
   if (!sale.id || !mayTrade()) co_return false;
   QPointer<CustomerDetailsController> self(this);

@@ -78,6 +78,10 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   double totalPaid() const { return m_totalPaid; }
   bool isLoading() const { return m_isLoading; }
 
+  // An entry of the account's dialogs: "payment", "discount" or (a customer's) "debt"; true when written. The date
+  // is that of a payment or a debt increase.
+  virtual QCoro::Task<bool> writeEntry(QString kind, double amount, QString notes, DateTime date) = 0;
+
   // A row that an invoice owns is changed only by that invoice's return or cancellation.
   QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
   QString deleteConfirmationText() const;

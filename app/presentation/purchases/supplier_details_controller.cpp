@@ -196,6 +196,11 @@ QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString 
                       QStringLiteral("فشل في تسجيل الخصم: "));
 }
 
+QCoro::Task<bool> SupplierDetailsController::writeEntry(QString kind, double amount, QString notes, DateTime date) {
+  if (kind == u"discount") return addDiscount(amount, std::move(notes));
+  return makePayment(amount, std::move(notes), date);
+}
+
 QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchase) {
   if (!purchase.id || !mayTrade()) co_return false;
   QPointer<SupplierDetailsController> self(this);
