@@ -49,6 +49,11 @@ PersonAccountController::Kind customerKind() {
           .deleted = QStringLiteral("تم حذف العميل بنجاح")};
 }
 
+// The store's return, its answer not needed: the account reloads.
+QCoro::Task<> returnSale(LocalRepository& repository, QString id) {
+  co_await repository.returnSale(std::move(id));
+}
+
 }  // namespace
 
 CustomerDetailsController::CustomerDetailsController(CustomerServices services, PersonModel customer, QObject* parent)
@@ -131,25 +136,15 @@ QCoro::Task<bool> CustomerDetailsController::increaseDebt(double amount, QString
                                   QStringLiteral("فشل في إضافة المديونية: "));
 }
 
+QCoro::Task<bool> CustomerDetailsController::writeEntry(QString kind, double amount, QString notes, DateTime date) {
+  if (kind == u"discount") return addDiscount(amount, std::move(notes));
+  if (kind == u"debt") return increaseDebt(amount, std::move(notes), date);
+  return receivePayment(amount, std::move(notes), date);
+}
+
 QCoro::Task<bool> CustomerDetailsController::processReturn(SaleModel sale) {
-  if (!sale.id || !mayTrade()) co_return false;
-  QPointer<CustomerDetailsController> self(this);
-  try {
-    co_await m_repository.returnSale(*sale.id);
-    if (!self) co_return true;
-    co_await afterWrite();
-    if (!self) co_return true;
-    if (m_navigator) m_navigator->closeTopRoute();
-    m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error processing sale return:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  return returnWhole(sale.id,
+                     [repository = &m_repository](QString id) { return returnSale(*repository, std::move(id)); });
 }
 
 QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {

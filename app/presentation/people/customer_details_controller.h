@@ -62,6 +62,7 @@ class APP_EXPORT CustomerDetailsController : public PersonAccountController {
   QCoro::Task<bool> receivePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
   QCoro::Task<bool> addDiscount(double amount, QString notes);
   QCoro::Task<bool> increaseDebt(double amount, QString reason, std::optional<DateTime> date = std::nullopt);
+  QCoro::Task<bool> writeEntry(QString kind, double amount, QString notes, DateTime date) override;
   // The point of sale's full return and cancellation: one transaction each, refused when nothing remains.
   QCoro::Task<bool> processReturn(SaleModel sale);
   QCoro::Task<bool> deleteSale(SaleModel sale);

@@ -4,23 +4,70 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
-#include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_account_state.h"
-#include "presentation/people/customer_details_controller.h"
+#include "presentation/people/person_account_controller.h"
 
 namespace {
 
-const QDate kFirstDay(2020, 1, 1);
-constexpr int kDaysAhead = 365;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// What an entry refuses and asks.
+struct Entry {
+  QString refusalTitle;
+  QString amountRefusal;  // empty: the money module's own sentence
+  SnackbarRequest::Tone tone = SnackbarRequest::Tone::Error;
+  QString notesRefusal;  // set: the notes are required
+  bool asksDate = true;
+};
+
+Entry entryOf(LedgerEntryForm::Holder holder, const QString& kind) {
+  const bool discount = kind == u"discount";
+  if (holder == LedgerEntryForm::Holder::Supplier) {
+    if (discount)
+      return {QStringLiteral("تنبيه"),
+              QStringLiteral("يرجى إدخال قيمة صحيحة للخصم"),
+              SnackbarRequest::Tone::Warning,
+              {},
+              false};
+    return {QStringLiteral("خطأ"), QStringLiteral("يرجى إدخال مبلغ صحيح")};
+  }
+  if (discount) return {QStringLiteral("تنبيه"), QStringLiteral("يرجى إدخال قيمة صحيحة للخصم"), {}, {}, false};
+  if (kind == u"debt")
+    return {QStringLiteral("خطأ"),
+            QStringLiteral("يرجى إدخال مبلغ صحيح"),
+            {},
+            QStringLiteral("يرجى كتابة سبب زيادة المديونية")};
+  return {QStringLiteral("تنبيه")};
+}
+
+// The days a holder's entry may carry and how its date reads.
+struct Days {
+  QDate first;
+  int ahead = 0;
+  QString text;
+};
+
+Days daysOf(LedgerEntryForm::Holder holder) {
+  if (holder == LedgerEntryForm::Holder::Supplier) return {QDate(2000, 1, 1), 0, QStringLiteral("yyyy/MM/dd")};
+  return {QDate(2020, 1, 1), 365, kDateFormat};
+}
 
 }  // namespace
 
 LedgerEntryForm::LedgerEntryForm(QObject* parent)
     : QObject(parent),
       m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
+      m_openedAt(DateTime::fromQDateTime(Clock::now())) {}
+
+LedgerEntryForm::LedgerEntryForm(Holder holder, QString kind, PersonAccountController* controller, Navigator* navigator,
+                                 QObject* parent)
+    : QObject(parent),
+      m_holder(holder),
+      m_controller(controller),
+      m_navigator(navigator),
+      m_kind(std::move(kind)),
       m_openedAt(DateTime::fromQDateTime(Clock::now())) {}
 
 void LedgerEntryForm::setAccount(CustomerAccountState* account) {
@@ -35,12 +82,21 @@ void LedgerEntryForm::setKind(const QString& kind) {
   emit accountChanged();
 }
 
+bool LedgerEntryForm::asksDate() const {
+  return entryOf(m_holder, m_kind).asksDate;
+}
+
 DateTime LedgerEntryForm::date() const {
   return m_picked ? DateTime::fromQDateTime(m_picked->startOfDay()) : m_openedAt;
 }
 
 QString LedgerEntryForm::dateText() const {
-  return SmartFormatter::formatDate(date());
+  return date().toQDateTime().toString(daysOf(m_holder).text);
+}
+
+PersonAccountController* LedgerEntryForm::controller() const {
+  if (m_account) return m_account->controller();
+  return m_controller;
 }
 
 void LedgerEntryForm::pickDate() {
@@ -49,10 +105,11 @@ void LedgerEntryForm::pickDate() {
 
 QCoro::Task<> LedgerEntryForm::askDate() {
   if (!m_navigator) co_return;
-  const QDate last = Clock::now().date().addDays(kDaysAhead);
-  const QDate shown = std::clamp(date().toQDateTime().date(), kFirstDay, last);
+  const Days days = daysOf(m_holder);
+  const QDate last = Clock::now().date().addDays(days.ahead);
+  const QDate shown = std::clamp(date().toQDateTime().date(), days.first, last);
   const QVariantMap properties{{"selectedDate", shown.toString(kDateFormat)},
-                               {"minimumDate", kFirstDay.toString(kDateFormat)},
+                               {"minimumDate", days.first.toString(kDateFormat)},
                                {"maximumDate", last.toString(kDateFormat)}};
   QPointer<LedgerEntryForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
@@ -69,31 +126,39 @@ void LedgerEntryForm::pick(QDate day) {
 }
 
 std::optional<std::pair<QString, QString>> LedgerEntryForm::refusal(const QString& amount, const QString& notes) const {
+  const Entry entry = entryOf(m_holder, m_kind);
   const Money::ParseResult read = Money::parse(amount);
   const Money::ParseResult checked = read.ok() ? Money::check(*read.value, true) : read;
-  const bool positive = checked.ok();
-  if (m_kind == u"discount") {
-    if (!positive) return std::pair(QStringLiteral("تنبيه"), QStringLiteral("يرجى إدخال قيمة صحيحة للخصم"));
-  } else if (m_kind == u"debt") {
-    if (!positive) return std::pair(QStringLiteral("خطأ"), QStringLiteral("يرجى إدخال مبلغ صحيح"));
-    if (notes.trimmed().isEmpty())
-      return std::pair(QStringLiteral("خطأ"), QStringLiteral("يرجى كتابة سبب زيادة المديونية"));
-  } else if (!positive) {
-    return std::pair(QStringLiteral("تنبيه"), checked.message());
-  }
+  if (!checked.ok())
+    return std::pair(entry.refusalTitle, entry.amountRefusal.isEmpty() ? checked.message() : entry.amountRefusal);
+  if (!entry.notesRefusal.isEmpty() && notes.trimmed().isEmpty())
+    return std::pair(entry.refusalTitle, entry.notesRefusal);
   return std::nullopt;
 }
 
 void LedgerEntryForm::confirm(const QString& amount, const QString& notes) {
-  if (!m_account || !m_account->controller() || m_account->isWriting()) return;
+  detach(submit(amount, notes), lcUi(), QStringLiteral("LedgerEntryForm confirm"));
+}
+
+QCoro::Task<bool> LedgerEntryForm::submit(QString amount, QString notes) {
+  PersonAccountController* account = controller();
+  if (!account || m_busy || (m_account && m_account->isWriting())) co_return false;
   if (const auto refused = refusal(amount, notes)) {
-    if (m_navigator) m_navigator->showSnackbar(refused->first, refused->second, QStringLiteral("error"));
-    return;
+    if (m_navigator)
+      m_navigator->showSnackbar(SnackbarRequest{refused->first, refused->second, entryOf(m_holder, m_kind).tone});
+    co_return false;
   }
-  CustomerDetailsController* controller = m_account->controller();
   const double value = *Money::check(*Money::parse(amount).value, true).value;
-  QCoro::Task<bool> operation = m_kind == u"discount" ? controller->addDiscount(value, notes)
-                                : m_kind == u"debt"   ? controller->increaseDebt(value, notes, date())
-                                                      : controller->receivePayment(value, notes, date());
-  detach(m_account->write(std::move(operation)), lcUi(), QStringLiteral("LedgerEntryForm confirm"));
+  m_busy = true;
+  emit busyChanged();
+  QPointer<LedgerEntryForm> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> entry = account->writeEntry(m_kind, value, notes, date());
+  QCoro::Task<bool> writing = m_account ? m_account->write(std::move(entry)) : std::move(entry);
+  const bool written = co_await std::move(writing);
+  if (!self) co_return written;
+  m_busy = false;
+  emit busyChanged();
+  if (written) emit done();
+  co_return written;
 }

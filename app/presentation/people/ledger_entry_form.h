@@ -13,45 +13,69 @@
 #include "presentation/people/customer_account_state.h"
 
 class Navigator;
+class PersonAccountController;
 
-// The payment, discount and debt-increase dialogs of a customer account: the typed amount read by the money module,
-// the checks in the dialog's order with its messages, the date (the moment the dialog opened, or a picked day at
-// midnight), and one write at a time. The dialog closes only when the write succeeded (the controller closes it).
+// The entry dialogs of a person's account: a customer's payment, discount and debt increase, a supplier's payment
+// and earned discount. The typed amount read by the money module, the checks in the dialog's order with the entry's
+// messages, the date where the entry asks one (the moment the form opened, or a picked day at midnight), and one
+// write at a time through the account controller. A dialog closes only when the write succeeded: a customer's
+// controller closes it, a supplier's dialog on `done`; a failure keeps what was typed.
 class APP_EXPORT LedgerEntryForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
+  // A customer's account: its writes run one at a time through it.
   Q_PROPERTY(CustomerAccountState* account READ account WRITE setAccount NOTIFY accountChanged)
-  // "payment", "discount" or "debt".
+  // "payment", "discount" or (a customer's) "debt".
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY accountChanged)
+  Q_PROPERTY(bool asksDate READ asksDate NOTIFY accountChanged)
   Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
+  // Whose ledger: the refusals' texts and the days offered differ.
+  enum class Holder { Customer, Supplier };
+
+  // A customer's entry, once `account` is given.
   explicit LedgerEntryForm(QObject* parent = nullptr);
+  // A supplier's entry, written by its controller.
+  LedgerEntryForm(Holder holder, QString kind, PersonAccountController* controller, Navigator* navigator,
+                  QObject* parent = nullptr);
 
   CustomerAccountState* account() const { return m_account; }
   void setAccount(CustomerAccountState* account);
   QString kind() const { return m_kind; }
   void setKind(const QString& kind);
+  bool asksDate() const;
   QString dateText() const;
   DateTime date() const;
+  bool busy() const { return m_busy; }
 
-  // A day from 1 January 2020 to a year from now, starting at the one shown.
+  // A day within the holder's range (a customer's from 1 January 2020 to a year from now, a supplier's from 2000 to
+  // today), starting at the one shown.
   Q_INVOKABLE void pickDate();
   Q_INVOKABLE void confirm(const QString& amount, const QString& notes);
-  // The checks alone, for the confirm: none when the entry may be written, else the refusal's title and message.
+  // The checks alone: none when the entry may be written, else the refusal's title and message.
   std::optional<std::pair<QString, QString>> refusal(const QString& amount, const QString& notes) const;
+  // True when written (`done` then tells the dialog).
+  QCoro::Task<bool> submit(QString amount, QString notes);
   void pick(QDate day);
 
  signals:
   void accountChanged();
   void dateChanged();
+  void busyChanged();
+  void done();
 
  private:
   QCoro::Task<> askDate();
+  PersonAccountController* controller() const;
 
+  Holder m_holder = Holder::Customer;
   QPointer<CustomerAccountState> m_account;
+  QPointer<PersonAccountController> m_controller;
   QPointer<Navigator> m_navigator;
   QString m_kind = QStringLiteral("payment");
   DateTime m_openedAt;
   std::optional<QDate> m_picked;
+  bool m_busy = false;
 };

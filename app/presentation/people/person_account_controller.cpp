@@ -152,6 +152,30 @@ QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionMod
   co_return false;
 }
 
+QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> invoiceId,
+                                                       std::function<QCoro::Task<>(QString)> returning) {
+  if (!invoiceId || !mayTrade()) co_return false;
+  QPointer<PersonAccountController> self(this);
+  try {
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<> returned = returning(*invoiceId);
+    co_await std::move(returned);
+    if (!self) co_return true;
+    co_await afterWrite();
+    if (!self) co_return true;
+    if (m_navigator) m_navigator->closeTopRoute();
+    m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
+    co_return true;
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[" + m_kind.component + "]"
+                              << "Error processing return:" << ControllerFailures::text(error);
+    if (self)
+      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error),
+                      Tone::Error);
+  }
+  co_return false;
+}
+
 QCoro::Task<> PersonAccountController::afterWrite() {
   QPointer<PersonAccountController> self(this);
   co_await fetchData();

@@ -78,6 +78,10 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   double totalPaid() const { return m_totalPaid; }
   bool isLoading() const { return m_isLoading; }
 
+  // An entry of the account's dialogs: "payment", "discount" or (a customer's) "debt"; true when written. The date
+  // is that of a payment or a debt increase.
+  virtual QCoro::Task<bool> writeEntry(QString kind, double amount, QString notes, DateTime date) = 0;
+
   // A row that an invoice owns is changed only by that invoice's return or cancellation.
   QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
   QString deleteConfirmationText() const;
@@ -117,6 +121,9 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // Writes a payment, discount or debt row of the person (its balance before and after taken from the store inside
   // the write), reloads and tells the others; throws what the store refused.
   QCoro::Task<VaultTransactionModel> writeLedgerRow(QString type, QString title, double amount, DateTime date);
+  // A whole invoice given back in one transaction of the store by `returning` (which throws what the store refused):
+  // the account reloads, the invoice's sheet on top closes and the success is shown; a refusal shows its reason.
+  QCoro::Task<bool> returnWhole(std::optional<QString> invoiceId, std::function<QCoro::Task<>(QString)> returning);
   // The person edited (a name blank after trimming refused) or deleted (refused with the figures while a balance or
   // a live invoice remains); the record changes here only after the store took it.
   QCoro::Task<bool> updatePerson(QString name, QString phone, QString address);

@@ -3,13 +3,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A payment to the supplier or an earned discount (SupplierEntryForm): the amount, the notes and, for a payment, its
+// A payment to the supplier or an earned discount (LedgerEntryForm): the amount, the notes and, for a payment, its
 // date. It closes once the row is written; its button waits meanwhile.
 AppDialog {
     id: root
 
-    required property SupplierEntryForm form
-    readonly property color tone: form.isPayment ? "#F97316" : "#EC4899"
+    required property LedgerEntryForm form
+    readonly property bool isPayment: form.kind === "payment"
+    readonly property color tone: isPayment ? "#F97316" : "#EC4899"
 
     preferredWidth: 440
 
@@ -34,44 +35,42 @@ AppDialog {
                 Rectangle {
                     width: 44; height: 44; radius: 22
                     color: Qt.alpha(root.tone, 0.15)
-                    MaterialIcon { anchors.centerIn: parent; icon: root.form.isPayment ? "\ue227" : "\ue54e"; color: root.tone }
+                    MaterialIcon { anchors.centerIn: parent; icon: root.isPayment ? "\ue227" : "\ue54e"; color: root.tone }
                 }
                 Label {
                     objectName: "entryTitle"
-                    text: root.form.isPayment ? "تسديد دفعة مورد" : "إضافة خصم رصيد (تسوية)"
+                    text: root.isPayment ? "تسديد دفعة مورد" : "إضافة خصم رصيد (تسوية)"
                     font.bold: true
                     font.pixelSize: 18
                 }
             }
             Label {
-                visible: !root.form.isPayment
+                visible: !root.isPayment
                 Layout.fillWidth: true
                 text: "هذا الخصم سيقلل مديونية المورد دون التأثير على الخزينة النقدية (خصم مكتسب غير نقدي)."
                 wrapMode: Text.Wrap
                 color: AppTheme.mutedText
             }
             FormField {
+                id: amount
                 objectName: "amount"
                 Layout.fillWidth: true
-                placeholder: root.form.isPayment ? "المبلغ" : "قيمة الخصم"
+                placeholder: root.isPayment ? "المبلغ" : "قيمة الخصم"
                 icon: "\ue263"
                 leftToRight: true
                 inputMethodHints: Qt.ImhFormattedNumbersOnly
-                text: root.form.amountText
-                onEdited: root.form.amountText = text
                 Component.onCompleted: input.forceActiveFocus()
             }
             FormField {
+                id: notes
                 objectName: "notes"
                 Layout.fillWidth: true
-                placeholder: root.form.isPayment ? "ملاحظات (اختياري)" : "الملاحظات (اختياري)"
+                placeholder: root.isPayment ? "ملاحظات (اختياري)" : "الملاحظات (اختياري)"
                 icon: "\ue26c"
-                text: root.form.notes
-                onEdited: root.form.notes = text
             }
             ItemDelegate {
                 objectName: "entryDate"
-                visible: root.form.isPayment
+                visible: root.form.asksDate
                 Layout.fillWidth: true
                 contentItem: RowLayout {
                     spacing: 10
@@ -92,12 +91,12 @@ AppDialog {
                 }
                 Button {
                     objectName: "confirmEntry"
-                    text: root.form.isPayment ? "تسديد" : "تأكيد الخصم"
+                    text: root.isPayment ? "تسديد" : "تأكيد الخصم"
                     font.bold: true
                     highlighted: true
                     enabled: !root.form.busy
                     Material.accent: root.tone
-                    onClicked: root.form.confirm()
+                    onClicked: root.form.confirm(amount.text, notes.text)
                 }
             }
         }

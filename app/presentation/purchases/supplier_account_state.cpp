@@ -7,11 +7,11 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/people/ledger_entry_form.h"
 #include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "presentation/purchases/supplier_entry_form.h"
 #include "presentation/purchases/supplier_ledger.h"
 #include "presentation/widgets/day_range_request.h"
 #include "services/repository/local_repository.h"
@@ -216,13 +216,15 @@ void SupplierAccountState::newPurchase() {
 
 void SupplierAccountState::pay() {
   if (!m_account || !m_navigator) return;
-  auto* form = new SupplierEntryForm(SupplierEntryForm::Kind::Payment, m_account, m_navigator);
+  auto* form =
+      new LedgerEntryForm(LedgerEntryForm::Holder::Supplier, QStringLiteral("payment"), m_account, m_navigator);
   m_navigator->showDialog(QStringLiteral("LedgerEntryDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }
 
 void SupplierAccountState::addDiscount() {
   if (!m_account || !m_navigator) return;
-  auto* form = new SupplierEntryForm(SupplierEntryForm::Kind::Discount, m_account, m_navigator);
+  auto* form =
+      new LedgerEntryForm(LedgerEntryForm::Holder::Supplier, QStringLiteral("discount"), m_account, m_navigator);
   m_navigator->showDialog(QStringLiteral("LedgerEntryDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }
 

@@ -83,6 +83,11 @@ PersonAccountController::Kind supplierKind() {
           .deleted = QStringLiteral("تم حذف المورد بنجاح")};
 }
 
+// The store's return, its answer not needed: the account reloads.
+QCoro::Task<> returnPurchase(LocalRepository& repository, QString id) {
+  co_await repository.returnPurchase(std::move(id));
+}
+
 }  // namespace
 
 SupplierDetailsController::SupplierDetailsController(SupplierServices services, PersonModel supplier,
@@ -207,25 +212,14 @@ QCoro::Task<bool> SupplierDetailsController::addDiscount(double amount, QString 
                       QStringLiteral("فشل في تسجيل الخصم: "));
 }
 
+QCoro::Task<bool> SupplierDetailsController::writeEntry(QString kind, double amount, QString notes, DateTime date) {
+  if (kind == u"discount") return addDiscount(amount, std::move(notes));
+  return makePayment(amount, std::move(notes), date);
+}
+
 QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchase) {
-  if (!purchase.id || !mayTrade()) co_return false;
-  QPointer<SupplierDetailsController> self(this);
-  try {
-    co_await m_repository.returnPurchase(*purchase.id);
-    if (!self) co_return true;
-    co_await afterWrite();
-    if (!self) co_return true;
-    if (m_navigator) m_navigator->closeTopRoute();
-    m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in processReturn:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  return returnWhole(purchase.id,
+                     [repository = &m_repository](QString id) { return returnPurchase(*repository, std::move(id)); });
 }
 
 QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purchase) {

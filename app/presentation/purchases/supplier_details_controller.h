@@ -95,6 +95,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   // Ledger writes; true when written. Amounts go through the money module (above 0, bounded, rounded).
   QCoro::Task<bool> makePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
   QCoro::Task<bool> addDiscount(double amount, QString notes);
+  QCoro::Task<bool> writeEntry(QString kind, double amount, QString notes, DateTime date) override;
   QCoro::Task<bool> processReturn(PurchaseModel purchase);
   QCoro::Task<bool> deletePurchase(PurchaseModel purchase);
 

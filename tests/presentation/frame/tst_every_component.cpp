@@ -10,10 +10,10 @@
 #include "core/service_locator.h"
 #include "document_fixture.h"
 #include "presentation/people/customer_account_state.h"
+#include "presentation/people/ledger_entry_form.h"
 #include "presentation/purchases/purchase_sheet_state.h"
 #include "presentation/purchases/purchases_view_state.h"
 #include "presentation/purchases/supplier_account_state.h"
-#include "presentation/purchases/supplier_entry_form.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/profit_sheet_state.h"
 #include "presentation/sales/quotation_create_view_state.h"
@@ -155,8 +155,8 @@ class EveryComponentTest : public QObject {
     if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
       return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
     if (name == "LedgerEntryDialog")
-      return {{"form",
-               QVariant::fromValue(new SupplierEntryForm(SupplierEntryForm::Kind::Payment, nullptr, nullptr, owner))}};
+      return {{"form", QVariant::fromValue(new LedgerEntryForm(LedgerEntryForm::Holder::Supplier, "payment", nullptr,
+                                                               nullptr, owner))}};
     if (name == "SaleDetailsSheet")
       return {{"details", QVariant::fromValue(new SaleDetailsState({}, "سامي", nullptr, nullptr, nullptr, owner))}};
     if (name == "ProfitSheet")
