@@ -6,15 +6,19 @@
 #include <QtTest>
 
 #include "await_task.h"
+#include "core/errors.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "pdf_probe.h"
 #include "platform/key_value_store.h"
 #include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/report_documents.h"
 #include "presentation/dashboard/supplier_report_view_state.h"
 #include "presentation/frame/navigator.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
 #include "screen_driver.h"
+#include "services/documents/pdf_service.h"
 #include "services/remote/shared_settings_service.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
@@ -59,6 +63,8 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
   QQmlApplicationEngine m_engine;
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
+  // Documents fail to gather their resources while this is set.
+  bool m_documentsFail = false;
 
   void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   void resize(int width) {
@@ -237,6 +243,12 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     ServiceLocator::put(db);
     ServiceLocator::put(m_settings.get());
     ServiceLocator::put(m_currency.get());
+    auto* pdf = ServiceLocator::put(new PdfService(nullptr, nullptr, m_navigator, this));
+    pdf->setCurrencySource([this] {
+      if (m_documentsFail) throw AppError(QStringLiteral("no currency"));
+      return QStringLiteral("ج.م");
+    });
+    ServiceLocator::put(new PrintedReportDocuments(*pdf, this));
 
     m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 900}, m_warnings);
     QVERIFY(m_window);
@@ -418,6 +430,26 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     click(named("confirmButton", topRoute()));
     QTRY_COMPARE(textOf("journalTab2"), QStringLiteral("المصروفات (9)"));
     QCOMPARE(textOf("dateText"), SmartFormatter::formatDate(DateTime::fromQDateTime(QDate(2018, 3, 10).startOfDay())));
+  }
+
+  // A failed export says so and leaves the button usable; the day's document then opens in the preview, rendered
+  // while the window lays its text out.
+  void journalExport() {
+    openJournal();
+    m_documentsFail = true;
+    click(named("exportDay"));
+    QTRY_VERIFY(m_navigator->snackbar());
+    QCOMPARE(m_navigator->snackbar()->property("message").toString(),
+             QStringLiteral("حدث خطأ أثناء إعداد تقرير اليومية"));
+    QTRY_VERIFY(named("exportDay") && named("exportDay")->isVisible());
+    QCOMPARE(m_navigator->depth(), 1);
+
+    m_documentsFail = false;
+    m_navigator->closeAllSnackbars();
+    click(named("exportDay"));
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    const QString words = PdfProbe(topRoute()->property("pdfBytes").toByteArray()).text();
+    QVERIFY2(PdfProbe::containsWords(words, "اليومية"), qPrintable(words));
   }
 
   void marginColours_data() {
