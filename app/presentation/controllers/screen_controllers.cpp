@@ -4,7 +4,6 @@
 #include <type_traits>
 
 #include "core/service_locator.h"
-#include "presentation/controllers/notifications_controller.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/finance/finance_controller.h"
@@ -19,6 +18,7 @@
 #include "presentation/sales/quotations_controller.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/settings/staff_management_controller.h"
+#include "presentation/shell/notifications_controller.h"
 #include "services/realtime/realtime_service.h"
 #include "services/sync/sync_service.h"
 

@@ -6,10 +6,10 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
-#include "presentation/controllers/notifications_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/view_files.h"
+#include "presentation/shell/notifications_controller.h"
 #include "services/settings/theme_service.h"
 #include "services/updates/app_update_service.h"
 

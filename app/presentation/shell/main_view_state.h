@@ -8,7 +8,7 @@
 #include <QVariantList>
 
 #include "app_export.h"
-#include "presentation/controllers/notifications_controller.h"
+#include "presentation/shell/notifications_controller.h"
 
 class AppUpdateService;
 class MainController;

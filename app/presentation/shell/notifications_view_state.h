@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "app_export.h"
-#include "presentation/controllers/notifications_controller.h"
+#include "presentation/shell/notifications_controller.h"
 
 // The inbox screen's side of the notifications: while it is built the controller shows no banner, and each opening
 // stores the read mark (the badge goes to 0, the new cards keep their dot).

@@ -270,6 +270,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
     routePictures(QStringLiteral("staff_add_sheet"), [this] {
       click(named("addStaff"));
       waitForSheet();
+      QTRY_VERIFY(named("staffNameField"));
       type(named("staffNameField"), QStringLiteral("Front Desk"));
       QCOMPARE(named("staffPrefixField")->property("text").toString(), QStringLiteral("FD"));
       type(named("staffPrefixField"), QStringLiteral("fd1"));
@@ -289,6 +290,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
       click(named("editOwner"));
       QTRY_VERIFY2(m_navigator->depth() == 2, qPrintable(m_warnings.join('\n')));
       waitForSheet();
+      QTRY_VERIFY(named("ownerPrefixField"));
       QCOMPARE(named("ownerPrefixField")->property("text").toString(), QStringLiteral("OWN"));
     });
     type(named("ownerNameField"), QStringLiteral("   "));

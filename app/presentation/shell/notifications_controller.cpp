@@ -1,4 +1,4 @@
-#include "presentation/controllers/notifications_controller.h"
+#include "presentation/shell/notifications_controller.h"
 
 #include <QJsonArray>
 #include <utility>
