@@ -4,6 +4,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 #include <algorithm>
 
@@ -83,6 +84,9 @@ class ScreenDriver {
       const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
       up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
     }
+    // Clicks where the item stands on the next frame: items a model has just made are placed by their positioner
+    // only when the window polishes, and until then may lie over the item clicked.
+    QVERIFY(QQuickTest::qWaitForPolish(m_window));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
   }
