@@ -326,6 +326,71 @@ class StaffRightsTest : public QObject {
     QCOMPARE(devices(), QStringLiteral("till-owner"));
   }
 
+  // A staff member changes only the device rows they registered; on another's row a sign-in's time is all it may
+  // record. The owner changes any device of the store, and nobody reaches another store's.
+  void devicesAreChangedByTheirRegistrantOrTheStore_data() {
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QJsonObject>("change");
+    QTest::addColumn<QString>("refusal");  // the error's code; empty when the change is made or finds no row
+    QTest::addColumn<bool>("changes");
+    const QJsonObject renamed{{"device_name", "جهاز آخر"}};
+    QTest::newRow("a cashier renames another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << renamed << "42501" << false;
+    QTest::newRow("a cashier re-prefixes another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"device_prefix", "K"}} << "42501" << false;
+    QTest::newRow("a cashier takes over another member's till's identity")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"device_id", "till-new"}} << "42501"
+        << false;
+    QTest::newRow("a cashier deletes another member's till")
+        << "cashier" << QByteArray("DELETE") << "till-owner" << QJsonObject() << "" << false;
+    QTest::newRow("a cashier's sign-in on another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"last_login", "2026-12-01T08:00:00Z"}} << ""
+        << true;
+    QTest::newRow("a cashier renames its own till")
+        << "cashier" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
+    QTest::newRow("a cashier deletes its own till")
+        << "cashier" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "" << true;
+    QTest::newRow("the owner renames a cashier's till")
+        << "owner" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
+    QTest::newRow("the owner deletes a cashier's till")
+        << "owner" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "" << true;
+    QTest::newRow("a cashier renames another store's till")
+        << "cashier" << QByteArray("PATCH") << "till-far" << renamed << "" << false;
+    QTest::newRow("the owner deletes another store's till")
+        << "owner" << QByteArray("DELETE") << "till-far" << QJsonObject() << "" << false;
+  }
+
+  void devicesAreChangedByTheirRegistrantOrTheStore() {
+    QFETCH(QString, who);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, device);
+    QFETCH(QJsonObject, change);
+    QFETCH(QString, refusal);
+    QFETCH(bool, changes);
+    sql(QStringLiteral(
+            "delete from public.user_devices;"
+            "insert into public.user_devices (user_id, device_id, device_name, device_prefix, registered_by) "
+            "values ('%1', 'till-owner', 'الرئيسي', 'A', '%1'), ('%1', 'till-mine', 'كاشير', 'B', '%2'), "
+            "('%3', 'till-far', 'بعيد', 'A', '%3')")
+            .arg(m_store, m_cashierAccount.id, m_otherOwner.id));
+    const auto devices = [this] {
+      return sql("select md5(string_agg(t::text, ',' order by device_id)) from public.user_devices t");
+    };
+    const QString before = devices();
+    const HttpReply reply = m_fixture.backend.rest(method, "user_devices?device_id=eq." + device,
+                                                   change.isEmpty() ? QJsonDocument() : QJsonDocument(change),
+                                                   who == "owner" ? m_ownerToken : m_cashierAccount.accessToken, {});
+    if (refusal.isEmpty()) {
+      QCOMPARE_LT(reply.status, 300);
+    } else {
+      QCOMPARE(reply.status, 403);
+      QCOMPARE(reply.object().value("code").toString(), refusal);
+    }
+    QCOMPARE(devices() != before, changes);
+  }
+
   void cleanupTestCase() {
     m_cashier.reset();
     m_owner.reset();
