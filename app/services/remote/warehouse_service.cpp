@@ -202,7 +202,8 @@ QCoro::Task<void> WarehouseService::updateWarehouseStock(QString productId, QStr
     const QJsonObject arguments{{QStringLiteral("p_operation_id"), newId()},
                                 {QStringLiteral("p_warehouse_id"), warehouseId},
                                 {QStringLiteral("p_product_id"), productId},
-                                {QStringLiteral("p_delta"), delta}};
+                                {QStringLiteral("p_delta"), delta},
+                                {QStringLiteral("p_kind"), QStringLiteral("adjustment")}};
     co_await client(m_client).rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
     const std::optional<QJsonObject> row = co_await client(m_client)
                                                .from(QStringLiteral("warehouse_stocks"))

@@ -48,7 +48,8 @@ class APP_EXPORT WarehouseService : public QObject {
   QCoro::Task<std::optional<QString>> upsertWarehouse(WarehouseModel warehouse);
   QCoro::Task<std::optional<QString>> deleteWarehouse(QString warehouseId);
   // Moves the product's stock in the warehouse by `delta` through the stock-delta procedure, under a new operation
-  // id, so changes from two devices add up. Errors are logged, never passed on.
+  // id, so changes from two devices add up; a manual adjustment, which needs the "inventory" right. Errors are
+  // logged, never passed on.
   QCoro::Task<void> updateWarehouseStock(QString productId, QString warehouseId, double delta);
 
  private:

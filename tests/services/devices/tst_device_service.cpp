@@ -122,6 +122,24 @@ class DeviceServiceTest : public QObject {
     QCOMPARE(awaitTask(owner->registry.getUserDevices(m_owner.id)).size(), 2);
   }
 
+  // A cashier signing in on a till the owner registered records the sign-in on the owner's row, which keeps its
+  // registrant, name and prefix.
+  void aStaffSignInOnTheOwnersTillIsRecorded() {
+    auto device = installation(QStringLiteral("a.ini"));
+    device->start();
+    device->signIn(m_owner, QStringLiteral("secret-pass"));
+    m_fixture.backend.sql(
+        QStringLiteral("update public.user_devices set device_prefix = 'B', last_login = '2000-01-01T00:00:00Z'"));
+    device->signOut();
+    awaitTask(device->client->auth()->signOut());
+    device->signIn(m_staff, QStringLiteral("cashier-pass"), {{"role", "employee"}, {"owner_id", m_owner.id}});
+    QCOMPARE(rows(), QStringLiteral("%1|%2|كاشير 1|B").arg(m_owner.id, device->service->deviceId()));
+    QCOMPARE(m_fixture.backend.sql("select registered_by = '" + m_owner.id +
+                                   "' and last_login > '2000-01-02' from public.user_devices"),
+             QStringLiteral("t"));
+    QCOMPARE(device->service->devicePrefix(), QStringLiteral("B"));
+  }
+
   void anAdministratorRegistersNothing() {
     auto device = installation(QStringLiteral("a.ini"));
     device->start();

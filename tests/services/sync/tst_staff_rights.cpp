@@ -2,6 +2,7 @@
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
+#include "data/models/record_id.h"
 #include "sale_lines.h"
 #include "services/localdb/sync_operations.h"
 #include "sync_device.h"
@@ -18,6 +19,8 @@ class StaffRightsTest : public QObject {
   std::unique_ptr<SyncDevice> m_cashier;
   LocalBackendFixture::Account m_cashierAccount;
   LocalBackendFixture::Account m_otherOwner;
+  QByteArray m_ownerToken;
+  QByteArray m_keeperToken;  // a staff member holding only "inventory"
   QString m_store;
 
   QString sql(const QString& query) { return m_fixture.backend.sql(query); }
@@ -80,6 +83,10 @@ class StaffRightsTest : public QObject {
     m_cashierAccount = m_fixture.backend.signIn(QStringLiteral("cashier@rights.example"));
     QVERIFY(!m_cashierAccount.accessToken.isEmpty());
     m_otherOwner = m_fixture.backend.signUp(QStringLiteral("other@rights.example"));
+    m_ownerToken = m_fixture.backend.signIn(QStringLiteral("owner@rights.example")).accessToken;
+    m_fixture.staffClient(*m_owner->client, QStringLiteral("keeper@rights.example"), {{"inventory", true}});
+    m_keeperToken = m_fixture.backend.signIn(QStringLiteral("keeper@rights.example")).accessToken;
+    QVERIFY(!m_ownerToken.isEmpty() && !m_keeperToken.isEmpty());
   }
 
   void aSalesCashierPushesItsWorkCleanly() {
@@ -207,7 +214,7 @@ class StaffRightsTest : public QObject {
                                                                  {"p_warehouse_id", "w1"},
                                                                  {"p_product_id", "tea"},
                                                                  {"p_delta", 5},
-                                                                 {"p_kind", "inventory"}};
+                                                                 {"p_kind", "adjustment"}};
     QTest::newRow("a sale under another store")
         << QByteArray("POST") << "sales" << QJsonObject{{"id", "x9"}, {"user_id", m_otherOwner.id}};
   }
@@ -221,6 +228,51 @@ class StaffRightsTest : public QObject {
     QCOMPARE(reply.status, 403);
     QCOMPARE(reply.object().value("code").toString(), QStringLiteral("42501"));
     QCOMPARE(storeDigest(), before);
+  }
+
+  // A stock change is judged by the kind it names. One that names none is a manual change and needs "inventory";
+  // a kind the store does not know moves nothing, not even for the owner.
+  void stockChangesAreJudgedByTheirKind_data() {
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QString>("procedure");
+    QTest::addColumn<QString>("kind");  // empty: the call names none
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("code");
+    const QString product = QStringLiteral("apply_product_stock_delta");
+    const QString warehouse = QStringLiteral("apply_warehouse_stock_delta");
+    QTest::newRow("a cashier's sale") << "cashier" << product << "sale" << 200 << QString();
+    QTest::newRow("a cashier's change of no kind") << "cashier" << product << "" << 403 << "42501";
+    QTest::newRow("a cashier's warehouse change of no kind") << "cashier" << warehouse << "" << 403 << "42501";
+    QTest::newRow("a cashier's unknown kind") << "cashier" << product << "inventory" << 400 << "22023";
+    QTest::newRow("a keeper's change of no kind") << "keeper" << product << "" << 200 << QString();
+    QTest::newRow("a keeper's warehouse change of no kind") << "keeper" << warehouse << "" << 200 << QString();
+    QTest::newRow("the owner's change of no kind") << "owner" << product << "" << 200 << QString();
+    QTest::newRow("the owner's warehouse change of no kind") << "owner" << warehouse << "" << 200 << QString();
+    QTest::newRow("the owner's unknown kind") << "owner" << warehouse << "gift" << 400 << "22023";
+  }
+
+  void stockChangesAreJudgedByTheirKind() {
+    QFETCH(QString, who);
+    QFETCH(QString, procedure);
+    QFETCH(QString, kind);
+    QFETCH(int, status);
+    QFETCH(QString, code);
+    const QHash<QString, QByteArray> tokens{
+        {"cashier", m_cashierAccount.accessToken}, {"keeper", m_keeperToken}, {"owner", m_ownerToken}};
+    QJsonObject arguments{{"p_operation_id", newRecordId()}, {"p_product_id", "tea"}, {"p_delta", 1}};
+    if (procedure.contains("warehouse")) arguments.insert("p_warehouse_id", "w1");
+    if (!kind.isEmpty()) arguments.insert("p_kind", kind);
+    const QString before = storeDigest();
+    const HttpReply reply =
+        m_fixture.backend.rest("POST", "rpc/" + procedure, QJsonDocument(arguments), tokens.value(who), {});
+    QCOMPARE(reply.status, status);
+    if (status == 200) {
+      QCOMPARE(reply.body, QByteArray("true"));
+      QVERIFY(storeDigest() != before);
+    } else {
+      QCOMPARE(reply.object().value("code").toString(), code);
+      QCOMPARE(storeDigest(), before);
+    }
   }
 
   // The refusals follow the rights, read at each write: the owner grants "inventory", and the same token may now add
@@ -272,6 +324,71 @@ class StaffRightsTest : public QObject {
     const QByteArray admin = m_fixture.backend.signIn(QStringLiteral("clerk@rights.example")).accessToken;
     QCOMPARE(m_fixture.backend.rest("DELETE", "user_devices?device_id=eq.till-c", {}, admin, {}).status, 204);
     QCOMPARE(devices(), QStringLiteral("till-owner"));
+  }
+
+  // A staff member changes only the device rows they registered; on another's row a sign-in's time is all it may
+  // record. The owner changes any device of the store, and nobody reaches another store's.
+  void devicesAreChangedByTheirRegistrantOrTheStore_data() {
+    QTest::addColumn<QString>("who");
+    QTest::addColumn<QByteArray>("method");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<QJsonObject>("change");
+    QTest::addColumn<QString>("refusal");  // the error's code; empty when the change is made or finds no row
+    QTest::addColumn<bool>("changes");
+    const QJsonObject renamed{{"device_name", "جهاز آخر"}};
+    QTest::newRow("a cashier renames another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << renamed << "42501" << false;
+    QTest::newRow("a cashier re-prefixes another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"device_prefix", "K"}} << "42501" << false;
+    QTest::newRow("a cashier takes over another member's till's identity")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"device_id", "till-new"}} << "42501"
+        << false;
+    QTest::newRow("a cashier deletes another member's till")
+        << "cashier" << QByteArray("DELETE") << "till-owner" << QJsonObject() << "" << false;
+    QTest::newRow("a cashier's sign-in on another member's till")
+        << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"last_login", "2026-12-01T08:00:00Z"}} << ""
+        << true;
+    QTest::newRow("a cashier renames its own till")
+        << "cashier" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
+    QTest::newRow("a cashier deletes its own till")
+        << "cashier" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "" << true;
+    QTest::newRow("the owner renames a cashier's till")
+        << "owner" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
+    QTest::newRow("the owner deletes a cashier's till")
+        << "owner" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "" << true;
+    QTest::newRow("a cashier renames another store's till")
+        << "cashier" << QByteArray("PATCH") << "till-far" << renamed << "" << false;
+    QTest::newRow("the owner deletes another store's till")
+        << "owner" << QByteArray("DELETE") << "till-far" << QJsonObject() << "" << false;
+  }
+
+  void devicesAreChangedByTheirRegistrantOrTheStore() {
+    QFETCH(QString, who);
+    QFETCH(QByteArray, method);
+    QFETCH(QString, device);
+    QFETCH(QJsonObject, change);
+    QFETCH(QString, refusal);
+    QFETCH(bool, changes);
+    sql(QStringLiteral(
+            "delete from public.user_devices;"
+            "insert into public.user_devices (user_id, device_id, device_name, device_prefix, registered_by) "
+            "values ('%1', 'till-owner', 'الرئيسي', 'A', '%1'), ('%1', 'till-mine', 'كاشير', 'B', '%2'), "
+            "('%3', 'till-far', 'بعيد', 'A', '%3')")
+            .arg(m_store, m_cashierAccount.id, m_otherOwner.id));
+    const auto devices = [this] {
+      return sql("select md5(string_agg(t::text, ',' order by device_id)) from public.user_devices t");
+    };
+    const QString before = devices();
+    const HttpReply reply = m_fixture.backend.rest(method, "user_devices?device_id=eq." + device,
+                                                   change.isEmpty() ? QJsonDocument() : QJsonDocument(change),
+                                                   who == "owner" ? m_ownerToken : m_cashierAccount.accessToken, {});
+    if (refusal.isEmpty()) {
+      QCOMPARE_LT(reply.status, 300);
+    } else {
+      QCOMPARE(reply.status, 403);
+      QCOMPARE(reply.object().value("code").toString(), refusal);
+    }
+    QCOMPARE(devices() != before, changes);
   }
 
   void cleanupTestCase() {
