@@ -66,12 +66,13 @@ class DocumentsWhileDrawingTest : public QObject {
   // its figures while it is built. Sizes change every round so that each thread keeps creating font engines.
   static Document document(int round, const DocumentFonts& fonts) {
     if (round % 2) {
+      const int paper = round % 4 == 1 ? 80 : 58;
       QList<ThermalItemRow> items;
       for (int i = 0; i < 12; ++i)
         items.append({kWords.at((round + i) % kWords.size()), QStringLiteral("كرتونة"),
                       QString::number(round * 3.5 + i), QString::number(i + 1), QString::number((round + i) * 12.25)});
-      DocumentSection roll{PageFormat::roll(round % 4 == 1 ? 80 : 58, 4)};
-      roll.body = {ReceiptBlocks::buildThermalItemsTable(fonts.bold, fonts.medium, items, round % 4 == 1 ? 80 : 58)};
+      DocumentSection roll{PageFormat::roll(paper, 4)};
+      roll.body = {ReceiptBlocks::buildThermalItemsTable(fonts.bold, fonts.medium, items, paper)};
       return {QStringLiteral("Receipt_%1").arg(round), {roll}};
     }
     QList<BlockPtr> lines;
