@@ -6,6 +6,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 
+#include "platform/application_fonts.h"
 #include "presentation/frame/view_files.h"
 
 namespace {
@@ -22,7 +23,7 @@ void prepareAppearance() {
 
   const QDir fonts(QString::fromLatin1(kFontFolder));
   for (const QString& file : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-    QFontDatabase::addApplicationFont(fonts.filePath(file));
+    registerApplicationFont(fonts.filePath(file));
   QFont font(QFontDatabase::families().contains(QLatin1String(kScreenFont)) ? QString::fromLatin1(kScreenFont)
                                                                             : QString::fromLatin1(kFallbackFont));
   font.setPointSize(11);

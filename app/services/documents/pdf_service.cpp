@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -20,6 +19,7 @@
 #include "core/logging.h"
 #include "core/screen_presenter.h"
 #include "core/service_locator.h"
+#include "platform/application_fonts.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/account_statement_report.h"
 #include "services/documents/analytics_report.h"
@@ -78,11 +78,9 @@ QCoro::Task<DocumentFont> PdfService::getFont(QString path) {
   if (!file.open(QIODevice::ReadOnly)) {
     error = file.errorString();
   } else {
-    const QByteArray bytes = file.readAll();
-    const QRawFont face(bytes, 12);
-    const int id = QFontDatabase::addApplicationFontFromData(bytes);
-    const QStringList families = QFontDatabase::applicationFontFamilies(id);
-    if (id >= 0 && !families.isEmpty() && face.isValid()) {
+    const QRawFont face(file.readAll(), 12);
+    const QStringList families = registerApplicationFont(path);
+    if (!families.isEmpty() && face.isValid()) {
       const DocumentFont font{families.first(), face.styleName()};
       m_fonts.insert(path, font);
       co_return font;

@@ -118,9 +118,11 @@ QSizeF TextBlock::layout(qreal maxWidth) {
 
 qreal TextBlock::minimumWidth() {
   if (!m_options.shrinkToFit || m_options.minSize <= 0) return 0;
-  shape(smallestScale(), kUnbounded, false);
-  m_shapedWidth = -1;
-  return m_widest;
+  // Shaped on a copy whose layout ends here: a table measures its cells while the document is built on the UI thread,
+  // and a layout kept in the block would release that thread's font engines on the worker that renders it.
+  TextBlock measured(m_spans, m_options);
+  measured.shape(smallestScale(), kUnbounded, false);
+  return measured.m_widest;
 }
 
 void TextBlock::paint(QPainter& painter, QPointF topLeft) const {
