@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const QString sort = sorts.at(k % sorts.size());
     const QString category = k % 2 ? ProductCatalogue::kAllCategories : QStringLiteral("فئة 7");
     timer.restart();
-    const QList<ProductModel> shown = catalogue.filter(search, category, sort, k % 3 == 0);
+    const QList<int> shown = catalogue.filter(search, category, sort, k % 3 == 0);
     keystrokes << timer.nsecsElapsed() / 1e6;
     Q_UNUSED(shown);
   }

@@ -88,12 +88,12 @@ const QList<int>& ProductCatalogue::order(const QString& sortOption) const {
   return *m_orders.insert(sortOption, std::move(indexes));
 }
 
-QList<ProductModel> ProductCatalogue::filter(const QString& search, const QString& category, const QString& sortOption,
-                                             bool showOutOfStock) const {
+QList<int> ProductCatalogue::filter(const QString& search, const QString& category, const QString& sortOption,
+                                    bool showOutOfStock) const {
   const QString needle = search.toLower();
   const bool anyCategory = category == kAllCategories;
   const QList<int>& ordered = order(sortOption);
-  QList<ProductModel> kept;
+  QList<int> kept;
   // Most keystrokes keep most of the catalogue: one allocation instead of a copy at every growth.
   kept.reserve(ordered.size());
   for (const int i : ordered) {
@@ -103,7 +103,7 @@ QList<ProductModel> ProductCatalogue::filter(const QString& search, const QStrin
     if (!needle.isEmpty() && !m_lowerNames.at(i).contains(needle) &&
         (m_lowerBarcodes.at(i).isEmpty() || !m_lowerBarcodes.at(i).contains(needle)))
       continue;
-    kept << product;
+    kept << i;
   }
   return kept;
 }

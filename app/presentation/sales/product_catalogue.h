@@ -24,11 +24,12 @@ class APP_EXPORT ProductCatalogue {
   // The first product whose trimmed barcode equals the trimmed code.
   std::optional<ProductModel> byBarcode(const QString& code) const;
 
-  // The products whose name or barcode contains `search` (case ignored, not trimmed), of `category` ("الكل" for
-  // any), in stock unless out-of-stock ones are shown, in the order of `sortOption` ("name_asc", "name_desc",
-  // "price_asc", "price_desc", "stock_desc", "stock_asc"; any other keeps the repository's order).
-  QList<ProductModel> filter(const QString& search, const QString& category, const QString& sortOption,
-                             bool showOutOfStock) const;
+  // The positions in products() of those whose name or barcode contains `search` (case ignored, not trimmed), of
+  // `category` ("الكل" for any), in stock unless out-of-stock ones are shown, in the order of `sortOption`
+  // ("name_asc", "name_desc", "price_asc", "price_desc", "stock_desc", "stock_asc"; any other keeps the repository's
+  // order). Positions, not copies: a keystroke that keeps most of the catalogue copies no product.
+  QList<int> filter(const QString& search, const QString& category, const QString& sortOption,
+                    bool showOutOfStock) const;
 
  private:
   const QList<int>& order(const QString& sortOption) const;

@@ -17,13 +17,13 @@ ProductGridModel::ProductGridModel(SalesController& sales, SettingsService* sett
     connect(m_settings, &SettingsService::lowStockThresholdChanged, this, &ProductGridModel::reset);
     connect(m_settings, &SettingsService::allowNegativeStockChanged, this, &ProductGridModel::reset);
   }
-  m_count = int(m_sales.filteredProducts().size());
+  m_count = int(m_sales.filteredCount());
 }
 
 void ProductGridModel::reset() {
   beginResetModel();
   const int before = m_count;
-  m_count = int(m_sales.filteredProducts().size());
+  m_count = int(m_sales.filteredCount());
   endResetModel();
   if (before != m_count) emit countChanged();
 }
@@ -33,7 +33,7 @@ int ProductGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 const ProductModel& ProductGridModel::productAt(int row) const {
-  return m_sales.filteredProducts().at(row);
+  return m_sales.filteredProduct(row);
 }
 
 int ProductGridModel::threshold() const {

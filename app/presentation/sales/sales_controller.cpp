@@ -146,7 +146,7 @@ void SalesController::onClose() {
 
 void SalesController::clearState() {
   m_catalogue.load({});
-  m_filteredProducts.clear();
+  m_filteredRows.clear();
   m_sales.clear();
   m_filteredSales.clear();
   m_quotations.clear();
@@ -213,6 +213,7 @@ QCoro::Task<> SalesController::loadProducts() {
   m_warehouseStock = std::move(stock);
   m_warehouseIsDefault = isDefault;
   m_categories = m_catalogue.categories();
+  emit categoriesChanged();
   filterProducts();
 }
 
@@ -274,7 +275,7 @@ void SalesController::setSortOption(const QString& option) {
 
 void SalesController::filterProducts() {
   const bool showOutOfStock = m_settings && m_settings->showOutOfStockInPos();
-  m_filteredProducts = m_catalogue.filter(m_productSearch, m_selectedCategory, m_sortOption, showOutOfStock);
+  m_filteredRows = m_catalogue.filter(m_productSearch, m_selectedCategory, m_sortOption, showOutOfStock);
   emit catalogueChanged();
 }
 

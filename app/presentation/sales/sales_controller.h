@@ -64,7 +64,7 @@ struct SalesServices {
 // out as messageShown (and as snackbars through the navigator when there is one).
 class APP_EXPORT SalesController : public ScreenController {
   Q_OBJECT
-  Q_PROPERTY(QStringList categories READ categories NOTIFY catalogueChanged)
+  Q_PROPERTY(QStringList categories READ categories NOTIFY categoriesChanged)
   Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY catalogueChanged)
   Q_PROPERTY(QString productSearch READ productSearch WRITE setProductSearch NOTIFY productSearchChanged)
   Q_PROPERTY(QString sortOption READ sortOption WRITE setSortOption NOTIFY catalogueChanged)
@@ -116,7 +116,9 @@ class APP_EXPORT SalesController : public ScreenController {
 
   // Catalogue.
   const QList<ProductModel>& products() const { return m_catalogue.products(); }
-  const QList<ProductModel>& filteredProducts() const { return m_filteredProducts; }
+  // The products the grid shows, by their row in it.
+  qsizetype filteredCount() const { return m_filteredRows.size(); }
+  const ProductModel& filteredProduct(qsizetype row) const { return products().at(m_filteredRows.at(row)); }
   QStringList categories() const { return m_categories; }
   QString selectedCategory() const { return m_selectedCategory; }
   void setSelectedCategory(const QString& category);
@@ -230,6 +232,8 @@ class APP_EXPORT SalesController : public ScreenController {
 
  signals:
   void catalogueChanged();
+  // Apart from the filtered products, so that a keystroke leaves the category chips as they are.
+  void categoriesChanged();
   void productSearchChanged();
   void checkoutChanged();
   void busyChanged();
@@ -279,7 +283,7 @@ class APP_EXPORT SalesController : public ScreenController {
   std::unique_ptr<WarehouseSelection> m_ownWarehouse;
 
   ProductCatalogue m_catalogue;
-  QList<ProductModel> m_filteredProducts;
+  QList<int> m_filteredRows;  // positions in m_catalogue.products()
   QStringList m_categories{ProductCatalogue::kAllCategories};
   QString m_selectedCategory = ProductCatalogue::kAllCategories;
   QString m_productSearch;

@@ -16,9 +16,9 @@ ProductModel product(const QString& id, const QString& name, double price, doubl
   return result;
 }
 
-QStringList ids(const QList<ProductModel>& products) {
+QStringList ids(const ProductCatalogue& catalogue, const QList<int>& positions) {
   QStringList result;
-  for (const ProductModel& each : products) result << each.id.value_or(QString());
+  for (const int at : positions) result << catalogue.products().at(at).id.value_or(QString());
   return result;
 }
 
@@ -69,7 +69,7 @@ class ProductCatalogueTest : public QObject {
     QFETCH(QString, sort);
     QFETCH(bool, showOutOfStock);
     QFETCH(QStringList, expected);
-    QCOMPARE(ids(m_catalogue.filter(search, category, sort, showOutOfStock)), expected);
+    QCOMPARE(ids(m_catalogue, m_catalogue.filter(search, category, sort, showOutOfStock)), expected);
   }
 
   void barcodeFindsTheFirstProductOfTheTrimmedCode() {

@@ -215,7 +215,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     Clock::advance(SalesController::kSearchDebounce.count());
     QTRY_COMPARE(pos().totalItems(), 1);
     QCOMPARE(pos().productSearch(), QString());
-    QCOMPARE(pos().filteredProducts().size(), 2);  // rice is out of stock
+    QCOMPARE(pos().filteredCount(), 2);  // rice is out of stock
   }
 
   void quickSaleLinesNeverMerge() {

@@ -377,7 +377,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_COMPARE(pos().productSearch(), QString());
 
     type(search, QStringLiteral("العروسة"));
-    QTRY_COMPARE(int(pos().filteredProducts().size()), 1);
+    QTRY_COMPARE(pos().filteredCount(), 1);
     QTRY_VERIFY(named("productCard"));
     click(named("productCard"));
     QTRY_VERIFY(topRoute() && named("cartonOption", topRoute()));
@@ -755,9 +755,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       waitForNoRoute();
       QCOMPARE(pos().sortOption(), QStringLiteral("price_desc"));
       QCOMPARE(m_settings->posSortOption(), QStringLiteral("price_desc"));
-      const QList<ProductModel>& shown = pos().filteredProducts();
-      QVERIFY(std::is_sorted(shown.begin(), shown.end(),
-                             [](const ProductModel& a, const ProductModel& b) { return a.price > b.price; }));
+      for (qsizetype row = 1; row < pos().filteredCount(); ++row)
+        QVERIFY(pos().filteredProduct(row - 1).price >= pos().filteredProduct(row).price);
     }
     m_settings->setPosLayoutMode(QStringLiteral("grid3"));
     pos().setSortOption(QStringLiteral("name_asc"));
