@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Qt5Compat.GraphicalEffects
 import Zelmora
 
 // The floating calculator: a round button that can be dragged anywhere on the window and opens the panel at its
@@ -61,10 +62,37 @@ Item {
         width: 280
         height: keys.implicitHeight + 24
         radius: 24
-        color: AppTheme.dark ? Qt.rgba(0.12, 0.16, 0.23, 0.96) : Qt.rgba(1, 1, 1, 0.97)
+        // Translucent over the blurred screen, so the screen shows through without its text competing with the keys.
+        color: AppTheme.dark ? Qt.rgba(0.12, 0.16, 0.23, 0.8) : Qt.rgba(1, 1, 1, 0.8)
         border.color: AppTheme.border
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
+
+        // The screen behind the panel, blurred, cut to the panel's rounded shape. The calculator fills the frame as
+        // the screen's layer does, so the panel's place is its place on that layer. The layer is captured only while
+        // the panel is open: a captured item is drawn apart from the rest of the window.
+        Item {
+            id: backdrop
+            anchors.fill: parent
+            z: -1
+            visible: Navigator.homeLayer !== null
+            layer.enabled: true
+            layer.effect: OpacityMask {
+                maskSource: Rectangle {
+                    width: backdrop.width
+                    height: backdrop.height
+                    radius: panel.radius
+                }
+            }
+            FastBlur {
+                anchors.fill: parent
+                radius: 40
+                source: ShaderEffectSource {
+                    sourceItem: root.expanded ? Navigator.homeLayer : null
+                    sourceRect: Qt.rect(panel.x, panel.y, panel.width, panel.height)
+                }
+            }
+        }
 
         MouseArea { anchors.fill: parent }
 
