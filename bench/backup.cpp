@@ -3,6 +3,7 @@
 // store; and the longest time the event loop went without turning while each ran (what a window would show as a
 // freeze), against the 50 ms a window may take.
 #include <QApplication>
+#include <QCoroTimer>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -52,6 +53,12 @@ std::pair<T, double> runWatched(QCoro::Task<T> task) {
   ticker.start();
   T result = QCoro::waitFor(std::move(task));
   return {std::move(result), longest};
+}
+
+// The event loop with nothing to do for as long, under the same load: what the machine alone costs a window.
+QCoro::Task<bool> idleFor(std::chrono::milliseconds duration) {
+  co_await QCoro::sleepFor(duration);
+  co_return true;
 }
 
 // The restored documents written again, under the same tables, by prepared statements in one transaction: each
@@ -159,6 +166,9 @@ int main(int argc, char** argv) {
       << (result ? " FAILED: " + *result : QString()) << ", longest event-loop pause " << pause
       << " ms (goal 50 ms, ratio " << pause / 50 << ")\n";
   out << "  queued: " << QCoro::waitFor(target.getPendingCount()) << " operations\n";
+  const double floor = runWatched(idleFor(std::chrono::milliseconds(qint64(restore)))).second;
+  out << "  the event loop with nothing to do for as long: longest pause " << floor
+      << " ms (the machine's own; restore / nothing: " << pause / floor << ")\n";
 
   LocalDbService plain(dir.filePath("plain.sqlite"));
   plain.init();

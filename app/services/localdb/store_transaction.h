@@ -39,6 +39,12 @@ class APP_EXPORT StoreTransaction {
   QList<QJsonObject> liveDocuments(const QString& table);
   // The live documents of one group, from the copy's index (CacheStore::getGroupRecords).
   QList<QJsonObject> liveGroupDocuments(const QString& table, const QString& group);
+  // The same as their reader builds them, each built once while it stays unchanged (CacheStore::getTypedRecords);
+  // throws as the reader does.
+  template <typename Record>
+  QList<Record> liveGroupRecords(const QString& table, const QString& group) {
+    return m_store.cache.getTypedRecords<Record>(table, false, group);
+  }
 
   // The document first, then exactly one operation for it, which carries the document or, when given, `payload`.
   void cacheAndQueue(const QString& table, const QString& operation, const QString& id, const QJsonObject& document,

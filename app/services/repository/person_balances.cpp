@@ -2,14 +2,16 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 #include "core/logging.h"
 #include "core/utils/date_time.h"
+#include "data/models/invoices/invoice_record_fields.h"
 #include "data/models/record_map.h"
-#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
-#include "services/localdb/sync_operations.h"
 #include "services/localdb/store_transaction.h"
+#include "services/localdb/sync_operations.h"
+#include "services/rules/vault_ledger.h"
 
 namespace {
 
@@ -21,15 +23,34 @@ struct Recalculated {
   double balance;  // as the person's invoices and ledger rows give it
 };
 
-// Reads only. Only amounts, flags and types are needed, so the documents are summed as they are instead of being
-// turned into whole records: a customer's account opens without reading every sale's dates. The person's invoices
-// and rows come from the indexes by person, not from a pass over the tables. None for a person that is not cached.
-std::optional<Recalculated> ledgerBalance(StoreTransaction& transaction, const QString& personId) {
-  const std::optional<PersonModel> person = transaction.person(personId);
-  if (!person) return std::nullopt;
-  const bool isCustomer = person->type == VaultLedger::kCustomer;
+// The person's invoices and ledger rows summed from their typed records, which the table's copy keeps once built:
+// no document is decoded or read again for a record already read. Throws when a record's reader refuses it.
+template <typename Invoice>
+double typedBalance(StoreTransaction& transaction, const QString& table, const QString& personId,
+                    const PersonModel& person) {
+  using Kind = InvoiceRecordKind<Invoice>;
+  const bool isCustomer = std::is_same_v<Invoice, SaleModel>;
+  double balance = person.openingBalance;
+  for (const Invoice& invoice : transaction.liveGroupRecords<Invoice>(table, personId)) {
+    if (invoice.*Kind::kPerson != personId || invoice.isReturn) continue;
+    if constexpr (std::is_same_v<Invoice, SaleModel>) {
+      if (invoice.isQuotation) continue;
+    }
+    balance += invoice.total;
+  }
+  for (const VaultTransactionModel& row :
+       transaction.liveGroupRecords<VaultTransactionModel>(CacheTable::kVault, personId)) {
+    if (row.personId != personId) continue;
+    balance += VaultLedger::balanceChange(row.type, row.amount, isCustomer);
+  }
+  return balance;
+}
 
-  double balance = person->openingBalance;
+// The same sum from the documents as they are, which reads only amounts, flags and types: a record that its reader
+// refuses for another field (a date) still counts.
+double documentBalance(StoreTransaction& transaction, const QString& personId, const PersonModel& person) {
+  const bool isCustomer = person.type == VaultLedger::kCustomer;
+  double balance = person.openingBalance;
   const char* personKey = isCustomer ? "customer_id" : "supplier_id";
   for (const QJsonObject& invoice :
        transaction.liveGroupDocuments(isCustomer ? CacheTable::kSales : CacheTable::kPurchases, personId)) {
@@ -41,6 +62,23 @@ std::optional<Recalculated> ledgerBalance(StoreTransaction& transaction, const Q
     if (RecordMap::text(row, "person_id") != personId) continue;
     balance += VaultLedger::balanceChange(RecordMap::strictText(row, "type", QStringLiteral("deposit")),
                                           RecordMap::amount(row, "amount"), isCustomer);
+  }
+  return balance;
+}
+
+// Reads only. The typed records and the documents give the same sum (the readers read these fields by the same
+// rules); the documents are read only when a record of the person cannot be typed. The person's invoices and rows
+// come from the indexes by person, not from a pass over the tables. None for a person that is not cached.
+std::optional<Recalculated> ledgerBalance(StoreTransaction& transaction, const QString& personId) {
+  const std::optional<PersonModel> person = transaction.person(personId);
+  if (!person) return std::nullopt;
+  double balance = 0;
+  try {
+    balance = person->type == VaultLedger::kCustomer
+                  ? typedBalance<SaleModel>(transaction, CacheTable::kSales, personId, *person)
+                  : typedBalance<PurchaseModel>(transaction, CacheTable::kPurchases, personId, *person);
+  } catch (const std::exception&) {
+    balance = documentBalance(transaction, personId, *person);
   }
   return Recalculated{person->balance, balance};
 }

@@ -2,7 +2,10 @@
 
 #include <QHash>
 #include <algorithm>
+#include <optional>
+#include <utility>
 
+#include "core/worker_task.h"
 #include "data/models/record_map.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
@@ -23,6 +26,23 @@ bool paymentMethodRepairDue(const QList<SaleModel>& sales) {
   });
 }
 
+// The repairs that are due, found and made on a worker: tens of thousands of sales are indexed, sorted and changed
+// there, not on the window's thread. A plain function: GCC 12 coroutine workaround: see docs/architecture.md (no
+// closure inside a coroutine).
+template <typename Repair>
+QCoro::Task<std::pair<QList<SaleModel>, QList<Repair>>> repairOnWorker(
+    QList<SaleModel> sales, std::optional<QList<QJsonObject>> vaultRows, bool serials,
+    void (*repairMethods)(QList<SaleModel>&, const QList<QJsonObject>&, QList<Repair>&),
+    void (*repairSerials)(QList<SaleModel>&, QList<Repair>&)) {
+  return runOnWorker(
+      [sales = std::move(sales), vaultRows = std::move(vaultRows), serials, repairMethods, repairSerials]() mutable {
+        QList<Repair> repairs;
+        if (vaultRows) repairMethods(sales, *vaultRows, repairs);
+        if (serials) repairSerials(sales, repairs);
+        return std::pair(std::move(sales), std::move(repairs));
+      });
+}
+
 }  // namespace
 
 // Both flags are set before the first await, so an overlapping read runs neither repair a second time.
@@ -32,16 +52,17 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::run(QList<SaleModel> sales) {
   m_paymentMethodDone = true;
   m_serialDone = true;
 
-  QList<KeyRepair> repairs;
+  std::optional<QList<QJsonObject>> vaultRows;
   if (paymentMethods && paymentMethodRepairDue(sales)) {
     // Only rows whose notes may name a method are read: the ledger is not loaded for the first list of sales.
-    const QList<QJsonObject> vaultRows =
-        co_await m_localDb.getCachedRecordsHolding(CacheTable::kVault, kMethodSeparator);
-    repairPaymentMethods(sales, vaultRows, repairs);
+    vaultRows = co_await m_localDb.getCachedRecordsHolding(CacheTable::kVault, kMethodSeparator);
   }
-  if (serials) repairSerials(sales, repairs);
-  if (!repairs.isEmpty()) co_await write(std::move(repairs));
-  co_return sales;
+  if (!vaultRows && !serials) co_return sales;
+  std::pair<QList<SaleModel>, QList<KeyRepair>> repaired =
+      co_await repairOnWorker(std::move(sales), std::move(vaultRows), serials, &repairPaymentMethods, &repairSerials);
+  if (!repaired.second.isEmpty()) co_await write(std::move(repaired.second));
+  // GCC 12 coroutine workaround: see docs/architecture.md (a copy given to co_return).
+  co_return QList<SaleModel>(repaired.first);
 }
 
 void SaleRepairs::reset() {

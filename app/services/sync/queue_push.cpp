@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -122,6 +123,8 @@ QCoro::Task<QStringList> QueuePush::run() {
     if (!self) co_return {};
     if (!goOn) break;
   }
+  co_await markDelivered();
+  if (!self) co_return {};
   // A copy: QCoro moves from a member given to co_return.
   co_return QStringList(m_walk.delivered);
 }
@@ -162,9 +165,8 @@ QCoro::Task<bool> QueuePush::sendBatch(OperationSender sender, QList<SyncQueueDa
   }
   if (!self) co_return false;
   if (!error) {
+    recordDeliveries(batch);
     co_await countRequest();
-    if (!self) co_return false;
-    co_await recordDeliveries(batch);
     co_return bool(self);
   }
   for (const SyncQueueData& operation : std::as_const(batch)) m_echoes.forget(table, operation.recordId);
@@ -202,17 +204,24 @@ QCoro::Task<bool> QueuePush::sendHalves(OperationSender sender, QList<SyncQueueD
 }
 
 QCoro::Task<void> QueuePush::countRequest() {
-  if (++m_walk.requests % kPauseEvery != 0 || m_pause.count() <= 0) co_return;
+  QPointer<QueuePush> self(this);
+  if (++m_walk.requests % kPauseEvery != 0) co_return;
+  co_await markDelivered();
+  if (!self || m_pause.count() <= 0) co_return;
   qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after request %1.").arg(m_walk.requests);
   co_await QCoro::sleepFor(m_pause);
 }
 
-QCoro::Task<void> QueuePush::recordDeliveries(QList<SyncQueueData> batch) {
-  QPointer<QueuePush> self(this);
-  QList<qint64> ids;
-  for (const SyncQueueData& operation : std::as_const(batch)) ids << operation.id;
+// A delivered row whose mark is lost (the program stopped before it) is sent again by a later push, and the backend
+// applies it once: upserts and soft deletes repeat harmlessly, stock deltas carry their operation id.
+QCoro::Task<void> QueuePush::markDelivered() {
+  if (m_walk.unmarked.isEmpty()) co_return;
+  const QList<qint64> ids = std::exchange(m_walk.unmarked, {});
   co_await m_localDb.markOperationsSynced(ids);
-  if (!self) co_return;
+}
+
+void QueuePush::recordDeliveries(const QList<SyncQueueData>& batch) {
+  for (const SyncQueueData& operation : batch) m_walk.unmarked << operation.id;
   if (!m_walk.delivered.contains(batch.first().targetTable)) m_walk.delivered << batch.first().targetTable;
   qCDebug(lcSync).noquote()
       << "[SyncService]" << QStringLiteral("Sent %1 upserts of %2.").arg(batch.size()).arg(batch.first().targetTable);
@@ -286,8 +295,7 @@ QCoro::Task<void> QueuePush::recordDelivery(SyncQueueData operation, QString bac
     if (!self) co_return;
     m_walk.adoptedIds.insert(recordKey(operation), backendId);
   }
-  co_await m_localDb.markOperationSynced(operation.id);
-  if (!self) co_return;
+  m_walk.unmarked << operation.id;
   if (!m_walk.delivered.contains(operation.targetTable)) m_walk.delivered << operation.targetTable;
   qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sent operation %1.").arg(describe(operation));
 }

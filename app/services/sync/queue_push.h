@@ -65,6 +65,9 @@ class APP_EXPORT QueuePush : public QObject {
     // An operation was refused or counted a failed attempt.
     bool failed = false;
     int requests = 0;
+    // Delivered operations whose row is not marked synced yet: marked together every kPauseEvery requests and at the
+    // end of the walk, one commit for many instead of one per row.
+    QList<qint64> unmarked;
   };
 
   // The steps of the walk, for each operation in sending order: skip or hold it, deliver it, record what came of
@@ -74,9 +77,10 @@ class APP_EXPORT QueuePush : public QObject {
   // halves until the refused row is alone. False when the rest of the walk waits for the next push.
   QCoro::Task<bool> sendBatch(OperationSender sender, QList<SyncQueueData> batch);
   QCoro::Task<bool> sendHalves(OperationSender sender, QList<SyncQueueData> batch);
-  // Counts a request sent, pausing after every kPauseEvery-th.
+  // Counts a request sent; after every kPauseEvery-th, marks the delivered rows and pauses.
   QCoro::Task<void> countRequest();
-  QCoro::Task<void> recordDeliveries(QList<SyncQueueData> batch);
+  QCoro::Task<void> markDelivered();
+  void recordDeliveries(const QList<SyncQueueData>& batch);
   QCoro::Task<Attempt> deliver(OperationSender sender, SyncQueueData operation);
   QCoro::Task<void> recordDelivery(SyncQueueData operation, QString backendId);
   // False when the rest of the walk waits for the next push (no answer came).

@@ -44,6 +44,40 @@ class LocalRepositoryBalancesTest : public QObject, public RepositoryFixture {
     QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "update", "c1", balanceKeys).text()});
   }
 
+  // The typed records a list read built, the documents of records not read yet, and a ledger row that its reader
+  // refuses (a number as its title) all count the same.
+  void balanceFromTypedRecordsOrDocuments_data() {
+    QTest::addColumn<bool>("listedFirst");
+    QTest::addColumn<bool>("unreadableRow");
+    QTest::addColumn<double>("balance");
+    QTest::newRow("documents") << false << false << 210.0;
+    QTest::newRow("typed records") << true << false << 210.0;
+    QTest::newRow("a row its reader refuses") << false << true << 215.0;
+  }
+  void balanceFromTypedRecordsOrDocuments() {
+    QFETCH(bool, listedFirst);
+    QFETCH(bool, unreadableRow);
+    QFETCH(double, balance);
+    seed("persons", {person("c1", "customer", 100, 0)});
+    seed("sales", {{{"id", "s1"}, {"customer_id", "c1"}, {"total", 300}, {"amount_paid", 200}, {"serial_number", 1}},
+                   {{"id", "q"}, {"customer_id", "c1"}, {"total", 50}, {"is_quotation", true}, {"serial_number", 2}},
+                   {{"id", "r"}, {"customer_id", "c1"}, {"total", 80}, {"is_return", true}, {"serial_number", 3}}});
+    QList<QJsonObject> rows{vaultRow("v1", "c1", "sale", 200), vaultRow("v2", "c1", "debt_increase", 20),
+                            vaultRow("v3", "c1", "discount", 10)};
+    if (unreadableRow) {
+      QJsonObject row = vaultRow("v4", "c1", "debt_increase", 5);
+      row.insert("title", 5);
+      rows << row;
+    }
+    seed("vault_transactions", rows);
+    if (listedFirst) {
+      QCOMPARE(awaitTask(repo->getSales()).size(), 3);
+      QCOMPARE(awaitTask(repo->getTransactions()).size(), 3);
+    }
+    QCOMPARE(awaitTask(repo->recalculatePersonBalance("c1")), balance);
+    QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), balance);
+  }
+
   void supplierBalance() {
     seed("persons", {person("v1", "supplier", 0, 0)});
     seed("purchases", {{{"id", "p1"}, {"supplier_id", "v1"}, {"total", 500}, {"amount_paid", 300}},

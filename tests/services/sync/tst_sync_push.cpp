@@ -152,6 +152,20 @@ class SyncPushTest : public QObject {
     }
   }
 
+  // The delivered rows are marked synced together, after every fiftieth request and when the walk ends, rather than
+  // by one commit each; none is left unmarked.
+  void deliveredRowsAreMarkedTogether() {
+    for (int i = 0; i < 120; ++i)
+      m_device->queue("products", SyncOperation::kStockDelta, QStringLiteral("op-%1").arg(i + 1), zeroDelta());
+    int queueWrites = 0;
+    connect(&m_device->store.service->database(), &DatabaseWorker::tablesChanged, this,
+            [&queueWrites](const QStringList& tables) { queueWrites += tables.contains("sync_queue") ? 1 : 0; });
+
+    QCOMPARE(m_device->push(), QStringList{"products"});
+    QTRY_COMPARE(queueWrites, 3);
+    for (const QVariantMap& row : m_device->queueRows()) QVERIFY(row["is_synced"].toBool());
+  }
+
   void operationsReachTheBackendRows_data() {
     QTest::addColumn<QString>("setUp");       // SQL as the database owner; %1 is the store id
     QTest::addColumn<QJsonObject>("cached");  // the device's cached document of the record, if any
