@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 
 #include "await_task.h"
@@ -51,6 +52,12 @@ qint64 residentKib() {
   return 0;
 }
 
+// The processor time of this process so far, all its threads: on a loaded machine the time from start to answer
+// also holds the time spent waiting for a processor.
+double cpuMs() {
+  return std::clock() * 1000.0 / CLOCKS_PER_SEC;
+}
+
 // The child's part: what it prints is the parent's figure.
 int child(const QString& what, const QString& path) {
   QTextStream out(stdout);
@@ -65,7 +72,7 @@ int child(const QString& what, const QString& path) {
     while (sqlite3_step(rows) == SQLITE_ROW) bytes += sqlite3_column_bytes(rows, 0);
     sqlite3_finalize(rows);
     sqlite3_close(db);
-    out << bytes << Qt::endl;
+    out << cpuMs() << ' ' << bytes << Qt::endl;
     return 0;
   }
   QTemporaryDir folder;
@@ -74,7 +81,8 @@ int child(const QString& what, const QString& path) {
   if (what == QLatin1String("settle")) {
     awaitTask(program.repository.backfillHistoricalInvoiceSnapshots());
   } else if (what == QLatin1String("first-read")) {
-    out << awaitTask(program.repository.getSales()).size() << Qt::endl;
+    const qsizetype count = awaitTask(program.repository.getSales()).size();
+    out << cpuMs() << ' ' << count << Qt::endl;
   } else if (what == QLatin1String("backfill")) {
     QElapsedTimer timer;
     timer.start();
@@ -137,9 +145,19 @@ int main(int argc, char** argv) {
   const double walk = QString(runChild(QStringLiteral("backfill"), path).first).toDouble();
   figure(out, "snapshot backfill at a start after it converged", walk, "the first start's walk", firstWalk);
 
-  double raw = best([&] { return runChild(QStringLiteral("raw"), path).second; });
-  double firstRead = best([&] { return runChild(QStringLiteral("first-read"), path).second; });
+  // The fastest of a few starts, with the processor time it took (the child prints it first).
+  const auto fastestStart = [&](const QString& what) {
+    std::pair<double, double> fastest{0, 0};
+    for (int i = 0; i < kRounds; ++i) {
+      const auto [line, elapsed] = runChild(what, path);
+      if (i == 0 || elapsed < fastest.first) fastest = {elapsed, line.section(u' ', 0, 0).toDouble()};
+    }
+    return fastest;
+  };
+  const auto [raw, rawCpu] = fastestStart(QStringLiteral("raw"));
+  const auto [firstRead, firstReadCpu] = fastestStart(QStringLiteral("first-read"));
   figure(out, "first getSales from the process's start", firstRead, "the rows by SQLite alone, same start", raw);
+  out << "    processor time: " << firstReadCpu << " ms; the rows by SQLite alone: " << rawCpu << " ms" << Qt::endl;
   out << "    goal 500 ms: " << (firstRead <= 500 ? "reached" : "NOT reached") << Qt::endl;
 
   {

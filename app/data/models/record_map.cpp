@@ -1,6 +1,7 @@
 #include "data/models/record_map.h"
 
 #include <QLatin1String>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -23,6 +24,21 @@ int truncateToInt(double value) {
   return int(std::clamp(truncated, double(std::numeric_limits<int>::min()), double(std::numeric_limits<int>::max())));
 }
 
+// Texts that many records repeat (a warehouse, a payment method, a cashier's name, the customer of many invoices)
+// are held once: each thread keeps the short texts it read last and hands the same shared text out again, so that a
+// store's records loaded together do not each hold a copy. A record's own id is its alone and is not kept.
+QString sharedText(QString text, const char* key) {
+  constexpr qsizetype kLongestKept = 48;
+  constexpr qsizetype kMostKept = 4096;
+  if (text.size() > kLongestKept || qstrcmp(key, "id") == 0) return text;
+  thread_local QSet<QString> kept;
+  const auto found = kept.constFind(text);
+  if (found != kept.constEnd()) return *found;
+  if (kept.size() >= kMostKept) kept.clear();
+  kept.insert(text);
+  return text;
+}
+
 DateTime parseDateText(const QJsonValue& value, const char* key) {
   if (!value.isString()) fail(key, "a date text");
   const std::optional<DateTime> date = DateTime::parse(value.toString());
@@ -38,7 +54,7 @@ bool isAbsent(const QJsonValue& value) {
 std::optional<QString> text(const QJsonObject& map, const char* key) {
   const QJsonValue value = valueOf(map, key);
   if (isAbsent(value)) return std::nullopt;
-  return textForm(value);
+  return sharedText(textForm(value), key);
 }
 
 QString text(const QJsonObject& map, const char* key, const QString& fallback) {
@@ -48,7 +64,7 @@ QString text(const QJsonObject& map, const char* key, const QString& fallback) {
 std::optional<QString> strictText(const QJsonValue& value, const char* key) {
   if (isAbsent(value)) return std::nullopt;
   if (!value.isString()) fail(key, "a text");
-  return value.toString();
+  return sharedText(value.toString(), key);
 }
 
 std::optional<QString> strictText(const QJsonObject& map, const char* key) {

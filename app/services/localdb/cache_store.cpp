@@ -98,25 +98,22 @@ TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedB
   if (found != m_memory.end()) return *found;
 
   TableCopy copy = newTableCopy(table);
-  qsizetype rows = 0;
   {
     SqliteStatement statement =
         m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
     statement.bind(1, table);
-    std::vector<QString> ids;
-    std::vector<QByteArray> documents;
-    while (statement.step()) {
-      ids.push_back(statement.text(0));
-      documents.push_back(statement.utf8(1));
-    }
-    rows = qsizetype(documents.size());
-    for (const TableCopy::Unreadable& document : copy.load(ids, documents, build))
-      logUnreadable(document.id, document.error);
+    const auto next = [&statement](QString& id, QByteArray& document) {
+      if (!statement.step()) return false;
+      id = statement.text(0);
+      document = statement.utf8(1);
+      return true;
+    };
+    for (const TableCopy::Unreadable& document : copy.load(next, build)) logUnreadable(document.id, document.error);
   }
 #ifdef __GLIBC__
   // The decoding's passing maps were freed among the records kept, on the heaps of several threads; glibc keeps such
   // pages for the process unless asked to hand them back.
-  if (rows >= kTrimAfterRows) malloc_trim(0);
+  if (copy.size() >= kTrimAfterRows) malloc_trim(0);
 #endif
   return *m_memory.insert(table, std::move(copy));
 }

@@ -110,10 +110,17 @@ template <typename Record>
 QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDeleted,
                                           const std::optional<QString>& group,
                                           bool (*before)(const Record&, const Record&)) {
+  // Built as a changeable object, so that a list can take it over from the entry that alone holds it (below).
   const TableCopy::TypedBuilder build = [](const QJsonObject& record) -> std::shared_ptr<const void> {
-    return std::make_shared<const Record>(Record::fromMap(record));
+    return std::make_shared<Record>(Record::fromMap(record));
   };
-  QList<const TableCopy::Entry*> entries = ensureTableLoaded(table, build).listEntries(includeDeleted, group);
+  TableCopy& copy = ensureTableLoaded(table, build);
+  const TableCopy::ListingKey key{includeDeleted, reinterpret_cast<void (*)()>(before), build};
+  if (!group) {
+    if (const std::shared_ptr<const void> kept = copy.listing(key))
+      return *static_cast<const QList<Record>*>(kept.get());
+  }
+  QList<const TableCopy::Entry*> entries = copy.listEntries(includeDeleted, group);
   const QList<const TableCopy::Entry*> missing = TableCopy::lackingTyped(entries, build);
   if (!missing.isEmpty()) TableCopy::buildTyped(missing, recordsOf(table, missing), build);
   // The entries are sorted rather than the records: a record is large, a pointer is not.
@@ -121,8 +128,22 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
     std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {
       return before(*static_cast<const Record*>(a->typed.get()), *static_cast<const Record*>(b->typed.get()));
     });
-  QList<Record> records;
-  records.reserve(entries.size());
-  for (const TableCopy::Entry* entry : entries) records.append(*static_cast<const Record*>(entry->typed.get()));
-  return records;
+  auto records = std::make_shared<QList<Record>>();
+  records->reserve(entries.size());
+  for (const TableCopy::Entry* entry : entries) {
+    const auto* record = static_cast<const Record*>(entry->typed.get());
+    // A whole-table list takes over the records that their entry alone holds (none kept them in a list yet), since
+    // the entry will point into the list: moved, not copied.
+    if (!group && entry->typed.use_count() == 1)
+      records->append(std::move(*const_cast<Record*>(record)));
+    else
+      records->append(*record);
+  }
+  if (group) return *records;
+  // The kept list holds the records from now on: each entry's typed record points into it, so a record is held once.
+  const std::shared_ptr<const QList<Record>> listed = std::move(records);
+  for (qsizetype i = 0; i < entries.size(); ++i)
+    entries[i]->typed = std::shared_ptr<const void>(listed, &listed->at(i));
+  copy.keepListing(key, listed);
+  return *listed;
 }

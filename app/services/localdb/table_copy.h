@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,10 @@
 // The typed record (a SaleModel of a sale) is built once, at the load when a typed reader loads the table or at the
 // first read that needs it, and dropped when the record changes, so that a list read copies records instead of
 // decoding every document again.
+//
+// A whole-table list, as a reader asks for it (live or every record, in its order), is built once and kept until the
+// next write of the table: later reads hand out that same list, implicitly shared, and copy no record. A list handed
+// out never changes: a write drops the copy's reference and the next read builds a new list.
 class APP_EXPORT TableCopy {
  public:
   using GroupKey = QString (*)(const QJsonObject& record);
@@ -43,6 +48,14 @@ class APP_EXPORT TableCopy {
     mutable TypedBuilder typedBy = nullptr;
   };
 
+  // What a whole-table list was asked with: live or every record, the order, and the typed reader.
+  struct ListingKey {
+    bool includeDeleted = false;
+    void (*order)() = nullptr;
+    TypedBuilder build = nullptr;
+    friend bool operator==(const ListingKey&, const ListingKey&) = default;
+  };
+
   // A document that a load could not read: its record id and why.
   struct Unreadable {
     QString id;
@@ -51,11 +64,13 @@ class APP_EXPORT TableCopy {
 
   explicit TableCopy(GroupKey groupKey = nullptr) : m_groupKey(groupKey) {}
 
-  // Fills an empty copy with the stored documents, in order, decoding each once (on several threads for a long
-  // table); with `build`, the live records get their typed record from the same decoding. Returns the documents
-  // that are not a JSON object, which are left out.
-  std::vector<Unreadable> load(const std::vector<QString>& ids, const std::vector<QByteArray>& documents,
-                               TypedBuilder build);
+  // Gives the next stored row (its record id and document) and true, or false after the last row.
+  using RowReader = std::function<bool(QString& id, QByteArray& document)>;
+
+  // Fills an empty copy with the rows `next` reads, in order, decoding each once; for a long table, helper threads
+  // decode the rows already read while the next ones are read. With `build`, the live records get their typed record
+  // from the same decoding. Returns the documents that are not a JSON object, which are left out.
+  std::vector<Unreadable> load(const RowReader& next, TypedBuilder build);
   // `document` is the record's compact JSON text, as written to the store.
   void put(const QString& id, const QJsonObject& record, const QByteArray& document);
   void remove(const QString& id);
@@ -77,6 +92,10 @@ class APP_EXPORT TableCopy {
   // and lets the entry's text go. A record that `build` refuses throws its error once the others are built.
   static void buildTyped(const QList<const Entry*>& entries, const QList<QJsonObject>& maps, TypedBuilder build);
 
+  // The list kept for this key since the last write (a QList of the reader's records), or none.
+  std::shared_ptr<const void> listing(const ListingKey& key) const;
+  void keepListing(const ListingKey& key, std::shared_ptr<const void> records) const;
+
   // Entries in insertion order; removed entries are skipped by the caller (`removed`).
   const QList<Entry>& entries() const { return m_entries; }
 
@@ -97,5 +116,6 @@ class APP_EXPORT TableCopy {
   GroupKey m_groupKey;
   QHash<QString, QList<QString>> m_groups;
   std::optional<InvoiceSerials::SerialTally> m_serialTally;
+  mutable std::vector<std::pair<ListingKey, std::shared_ptr<const void>>> m_listings;
   mutable qint64 m_wholeCopies = 0;
 };

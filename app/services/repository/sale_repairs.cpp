@@ -88,9 +88,10 @@ QCoro::Task<> SaleRepairs::write(QList<KeyRepair> repairs) {
 // Older sales lost the payment method that their vault row still names in its notes ("<method> - <sale id>").
 void SaleRepairs::repairPaymentMethods(QList<SaleModel>& sales, const QList<QJsonObject>& vaultRows,
                                        QList<KeyRepair>& repairs) {
+  // Read through at(): the list is shared with the cache's copy until a repair changes it.
   QHash<QString, qsizetype> indexById;
   for (qsizetype i = 0; i < sales.size(); ++i)
-    if (sales[i].id) indexById.insert(*sales[i].id, i);
+    if (sales.at(i).id) indexById.insert(*sales.at(i).id, i);
 
   for (const QJsonObject& row : vaultRows) {
     const QString notes = RecordMap::text(row, "notes", QString());
@@ -100,7 +101,7 @@ void SaleRepairs::repairPaymentMethods(QList<SaleModel>& sales, const QList<QJso
     const QString saleId = pieces.join(kMethodSeparator).trimmed();
     if (method.isEmpty() || saleId.isEmpty() || method == kCashMethod) continue;
     const auto index = indexById.constFind(saleId);
-    if (index == indexById.constEnd() || sales[*index].paymentMethod == method) continue;
+    if (index == indexById.constEnd() || sales.at(*index).paymentMethod == method) continue;
 
     sales[*index].paymentMethod = method;
     repairs.append({saleId, QStringLiteral("payment_method"), method});

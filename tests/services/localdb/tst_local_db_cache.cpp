@@ -26,6 +26,7 @@ class LocalDbCacheTest : public QObject {
   void failedTransactionRollsBackFileAndMemory();
   void typedRecordsAreTheReadersAndFollowWrites();
   void mapsOfTypedRecordsAreReadAgainFromTheFile();
+  void listsHandedOutAreSharedAndNeverChange();
 };
 
 void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
@@ -313,6 +314,46 @@ void LocalDbCacheTest::mapsOfTypedRecordsAreReadAgainFromTheFile() {
   QCOMPARE(awaitTask(s.getCachedRecords("sales")).at(4), changed);
   QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).at(4).total, -1.0);
   QCOMPARE(awaitTask(s.getCachedRecordById("sales", "s5")).value_or(QJsonObject()), changed);
+}
+
+// A whole-table read hands out the list the copy keeps: reads between writes share one list, a list handed out stays
+// as it was when a write comes (the next read sees the write in a new list), and a reader that changes its list
+// changes only its own.
+void LocalDbCacheTest::listsHandedOutAreSharedAndNeverChange() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> sales;
+  for (int i = 0; i < 5000; ++i)
+    sales.append(record(QStringLiteral("s%1").arg(i), {{"total", i}, {"date", "2024-01-01T10:00:00"}}));
+  awaitTask(s.cacheRecords("sales", sales));
+  const QList<SaleModel> first = awaitTask(s.getTypedRecords<SaleModel>("sales", false));
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).constData(), first.constData());
+
+  QList<SaleModel> mine = first;
+  mine[3].total = 99;
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).at(3).total, 3.0);
+
+  QJsonObject changed = sales.at(7);
+  changed.insert("total", -1);
+  awaitTask(s.updateCacheRecord("sales", "s7", changed));
+  awaitTask(s.cacheRecords("sales", {record("s5000", {{"total", 5000}, {"date", "2024-01-02T10:00:00"}})}));
+  const QList<SaleModel> after = awaitTask(s.getTypedRecords<SaleModel>("sales", false));
+  QCOMPARE(first.size(), 5000);
+  QCOMPARE(first.at(7).total, 7.0);
+  QCOMPARE(after.size(), 5001);
+  QCOMPARE(after.at(7).total, -1.0);
+  QCOMPARE(after.last().total, 5000.0);
+
+  // A list in another order is kept beside it; one customer's records are read apart and disturb neither.
+  bool (*const newestFirst)(const SaleModel&, const SaleModel&) = [](const SaleModel& a, const SaleModel& b) {
+    return a.date > b.date;
+  };
+  const QList<SaleModel> newest = awaitTask(s.getTypedRecords<SaleModel>("sales", false, std::nullopt, newestFirst));
+  QCOMPARE(newest.first().total, 5000.0);
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false, QStringLiteral("nobody"))).size(), 0);
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).constData(), after.constData());
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false, std::nullopt, newestFirst)).constData(),
+           newest.constData());
 }
 
 #include "tst_local_db_cache.moc"
