@@ -52,6 +52,11 @@
 
 namespace {
 
+// What a partial return the dialog hands on answers when it was written.
+QCoro::Task<bool> returned() {
+  co_return true;
+}
+
 // A sale of the history's own, numbered from 9000 so its card is told from the generated store's.
 QJsonObject historySale(int serial, const QString& paymentType, double paid, const QString& method = {},
                         const QDateTime& when = QDateTime::currentDateTime()) {
@@ -816,8 +821,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
-  // A carton line of 2 x 12: 2 cartons or 24 pieces at most; 25 pieces are refused and the dialog stays open.
+  // A carton line of 2 x 12: 2 cartons or 24 pieces at most; 25 pieces are refused and the dialog stays open; 24
+  // are handed on as 2 cartons and the dialog closes once they are returned.
   void partialReturnDialog() {
+    QList<PartialReturnForm::Confirmed> handed;
     for (const bool dark : {false, true}) {
       setDark(dark);
       SaleItemModel line;
@@ -826,7 +833,14 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       line.price = 120;
       line.isSubUnit = true;
       line.conversionFactor = 12;
-      auto* form = new PartialReturnDialogState(line, std::nullopt, m_currency->currencySymbol(), nullptr, m_navigator);
+      auto* form = new PartialReturnDialogState(
+          ReturnableLine::ofSale(line, std::nullopt), line.productName, QStringLiteral("مرتجع جزئي (مبيعات)"),
+          QStringLiteral("الكمية المتاحة للإرجاع: "), m_currency->currencySymbol(),
+          [&handed](PartialReturnForm::Confirmed confirmed) {
+            handed << confirmed;
+            return returned();
+          },
+          m_navigator);
       m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{"form", QVariant::fromValue(form)}});
       QTRY_VERIFY(named("dialogCard", topRoute()));
       QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
@@ -844,6 +858,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       click(named("confirmButton", topRoute()));
       waitForNoRoute();
     }
+    QCOMPARE(handed.size(), 2);
+    QCOMPARE(handed.first().unitMode, QStringLiteral("baseUnit"));
+    QCOMPARE(handed.first().lineQuantity, 2.0);
+    QCOMPARE(handed.first().baseQuantity, 24.0);
   }
 
   // The history's own cards, by serial: title, badge and accent.
