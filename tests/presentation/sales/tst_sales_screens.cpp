@@ -26,7 +26,6 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/profit_sheet_state.h"
-#include "presentation/sales/quick_customer_form.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/quotation_create_view_state.h"
 #include "presentation/sales/quotation_documents.h"
@@ -39,6 +38,7 @@
 #include "presentation/sales/unit_choice.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "presentation/widgets/calculator_engine.h"
+#include "presentation/widgets/person_entry_form.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
@@ -527,7 +527,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QFETCH(QString, phone);
     QFETCH(double, balance);
     const int before = int(cachedTable("persons").size());
-    QuickCustomerForm form(pos(), nullptr);
+    const std::unique_ptr<PersonEntryForm> quick(newQuickCustomerForm(pos(), nullptr));
+    PersonEntryForm& form = *quick;
     QCOMPARE(awaitTask(form.save(fields[0], fields[1], fields[2], fields[3])), stored);
     QCOMPARE(int(cachedTable("persons").size()), before + (stored ? 1 : 0));
     QCOMPARE(form.message().isEmpty(), stored);
