@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // A sale of the customer account: its state, chips and lines, and what its state allows (prints while it is not
-// archived; edit and full return while it is neither returned nor archived).
+// archived; edit, full return and the partial return of a line with something left while it is neither returned
+// nor archived).
 BottomSheet {
     id: root
 
@@ -113,6 +114,9 @@ BottomSheet {
             Repeater {
                 model: root.account ? root.account.saleLines : null
                 delegate: RowLayout {
+                    id: saleLine
+                    required property int index
+                    required property bool returnable
                     required property string name
                     required property string detail
                     required property string returnedText
@@ -131,6 +135,17 @@ BottomSheet {
                     }
                     Label { visible: parent.returnedText.length > 0; text: parent.returnedText; font.pixelSize: 10; color: "#EF4444" }
                     Label { text: parent.amountText; font.bold: true; color: "#10B981" }
+                    ToolButton {
+                        objectName: "returnPart"
+                        visible: saleLine.returnable
+                        text: "\ue166"
+                        font.family: AppTheme.iconFont
+                        font.pixelSize: 20
+                        Material.foreground: "#F97316"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "مرتجع جزئي"
+                        onClicked: root.account.returnPart(saleLine.index)
+                    }
                 }
             }
             Item { width: 1; height: 20 }

@@ -13,7 +13,9 @@
 #include "presentation/people/customer_account_rules.h"
 #include "presentation/people/customer_accounts.h"
 #include "presentation/people/customer_details_controller.h"
+#include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/sales/sales_history.h"
 #include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
 #include "services/rules/customer_statement.h"
@@ -43,7 +45,11 @@ CustomerAccountState::CustomerAccountState(QObject* parent)
       m_ledger({"title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint",
                 "canArchive"}),
       m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
-      m_saleLines({"name", "detail", "returnedText", "amountText"}) {
+      m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
+      m_products([] {
+        auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+        return pos ? pos->products() : QList<ProductModel>();
+      }) {
   if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);
   if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &CustomerAccountState::accessChanged);
@@ -243,17 +249,21 @@ void CustomerAccountState::openSale(int index) {
 
 void CustomerAccountState::readLines(int index) {
   if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
-  const SaleModel& sale = m_controller->sales().at(index);
-  detach(loadLines(sale.id.value_or(QString()), sale.isDeleted), lcUi(), QStringLiteral("CustomerAccountState lines"));
+  detach(loadLines(m_controller->sales().at(index)), lcUi(), QStringLiteral("CustomerAccountState lines"));
 }
 
-QCoro::Task<> CustomerAccountState::loadLines(QString saleId, bool archived) {
+QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
   QPointer<CustomerAccountState> self(this);
+  m_openSale = sale;
+  m_lines.clear();
   m_saleLines.setRows({});
   m_linesLoading = true;
   emit linesChanged();
-  const QList<SaleItemModel> lines = co_await m_controller->getInvoiceItems(saleId);
-  if (!self) co_return;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QList<SaleItemModel>> reading = m_controller->getInvoiceItems(sale.id.value_or(QString()));
+  QList<SaleItemModel> lines = co_await std::move(reading);
+  if (!self || m_openSale.id != sale.id) co_return;
+  const bool returnable = SalesHistory::actionsFor(sale).partialReturn && canTrade();
   QList<QVariantMap> rows;
   for (const SaleItemModel& line : lines)
     rows << QVariantMap{
@@ -264,7 +274,8 @@ QCoro::Task<> CustomerAccountState::loadLines(QString saleId, bool archived) {
                              ? QStringLiteral("مرتجع: ") + SmartFormatter::formatDecimal(line.returnedQuantity)
                              : QString()},
         {"amountText", isPrivate() ? kMasked : number(line.price * line.quantity)},
-        {"archived", archived}};
+        {"returnable", returnable && line.quantity - line.returnedQuantity > PartialReturnForm::kTolerance}};
+  m_lines = std::move(lines);
   m_saleLines.setRows(std::move(rows));
   m_linesLoading = false;
   emit linesChanged();
@@ -308,6 +319,20 @@ void CustomerAccountState::returnSale(int index) {
   if (m_writing) return;
   detach(write(m_controller->processReturn(m_controller->sales().at(index))), lcUi(),
          QStringLiteral("CustomerDetailsController processReturn"));
+}
+
+void CustomerAccountState::returnPart(int row) {
+  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  if (!pos || !m_navigator || row < 0 || row >= m_lines.size() ||
+      !m_saleLines.rows().at(row).value(QStringLiteral("returnable")).toBool())
+    return;
+  const SaleItemModel& line = m_lines.at(row);
+  auto* form = new PartialReturnDialogState(line, m_products.find(line.productId, line.productName),
+                                            m_currency ? m_currency->currencySymbol() : QString(), pos, m_navigator);
+  connect(form, &PartialReturnDialogState::done, this, [this] {
+    detach(loadLines(m_openSale), lcUi(), QStringLiteral("CustomerAccountState lines after a partial return"));
+  });
+  m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }
 
 void CustomerAccountState::deleteSale(int index) {

@@ -10,6 +10,7 @@
 #include "app_export.h"
 #include "presentation/inventory/row_list_model.h"
 #include "presentation/people/customer_details_controller.h"
+#include "services/rules/product_lookup.h"
 
 class AuthService;
 class CurrencyService;
@@ -47,7 +48,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(QAbstractItemModel* ledger READ ledger CONSTANT)
   // Rows with "title", "dateText", "totalText", "itemsText", "tone", "archived", "returned" and "canDelete".
   Q_PROPERTY(QAbstractItemModel* sales READ sales CONSTANT)
-  // The open sale sheet's lines: "name", "detail", "returnedText" and "amountText".
+  // The open sale sheet's lines: "name", "detail", "returnedText", "amountText" and "returnable" (what is left of
+  // a live sale's line may be returned in part by an account that trades).
   Q_PROPERTY(QAbstractItemModel* saleLines READ saleLines CONSTANT)
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   // The invoice picker: every sale with "title", "detail", "returned" and "chosen"; the print button's text, enabled
@@ -102,6 +104,9 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_INVOKABLE void printSale(int index, bool thermal);
   Q_INVOKABLE void editSale(int index);
   Q_INVOKABLE void confirmReturn(int index);
+  // The point of sale's partial-return dialog of the open sheet's line at `row`; the lines are read again once it
+  // returned (the point of sale then reloads this account).
+  Q_INVOKABLE void returnPart(int row);
   Q_INVOKABLE void returnSale(int index);
   Q_INVOKABLE void deleteSale(int index);
   Q_INVOKABLE void newInvoice();
@@ -130,7 +135,7 @@ class APP_EXPORT CustomerAccountState : public QObject {
   void show();
   QCoro::Task<> askArchive(int index);
   QCoro::Task<> askCancel(int index);
-  QCoro::Task<> loadLines(QString saleId, bool archived);
+  QCoro::Task<> loadLines(SaleModel sale);
   QCoro::Task<> askPeriod();
 
   QVariantMap m_customer;
@@ -144,6 +149,10 @@ class APP_EXPORT CustomerAccountState : public QObject {
   RowListModel m_ledger;
   RowListModel m_sales;
   RowListModel m_saleLines;
+  // The open sheet's sale and its lines as read.
+  SaleModel m_openSale;
+  QList<SaleItemModel> m_lines;
+  ProductLookup m_products;
   bool m_linesLoading = false;
   bool m_writing = false;
 };

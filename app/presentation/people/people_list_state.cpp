@@ -8,7 +8,7 @@
 #include "presentation/inventory/row_list_model.h"
 #include "presentation/people/people_controller.h"
 #include "presentation/people/people_list.h"
-#include "presentation/people/person_entry_form.h"
+#include "presentation/widgets/person_entry_form.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
@@ -23,6 +23,12 @@ PeopleController* registeredPeople() {
 }
 
 const QList<PersonModel> kNobody;
+
+// The add sheet's person written by the lists' controller.
+QCoro::Task<bool> addPerson(QPointer<PeopleController> people, QString kind, PersonEntryForm::Entry entry) {
+  if (!people) co_return false;
+  co_return co_await people->addPerson(entry.name, entry.phone, kind, entry.address, entry.openingBalance);
+}
 }  // namespace
 
 PeopleListState::PeopleListState(QObject* parent)
@@ -186,6 +192,9 @@ void PeopleListState::printReport() {
 
 void PeopleListState::openAdd() {
   if (!m_navigator || !canAdd()) return;
+  const auto write = [people = m_people, kind = m_kind](PersonEntryForm::Entry entry) {
+    return addPerson(people, kind, std::move(entry));
+  };
   m_navigator->showBottomSheet(QStringLiteral("PersonAddSheet"),
-                               {{"form", QVariant::fromValue(new PersonEntryForm(m_kind, *m_people, m_navigator))}});
+                               {{"form", QVariant::fromValue(new PersonEntryForm(m_kind, write, m_navigator))}});
 }

@@ -209,15 +209,16 @@ QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
   }
   if (!self || !m_navigator) co_return;
   QPointer<PurchasesController> purchases = m_purchases;
-  const auto process = [purchases, line](const PartialReturnForm::Confirmed& confirmed) {
-    if (purchases)
-      detach(
-          purchases->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity, confirmed.baseQuantity),
-          lcUi(), QStringLiteral("PartialReturnDialog"));
+  const auto process = [purchases, line](PartialReturnForm::Confirmed confirmed) {
+    return purchases ? purchases->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity,
+                                                           confirmed.baseQuantity)
+                     : PartialReturnDialogState::nothingReturned();
   };
   auto* form = new PartialReturnDialogState(
       ReturnableLine::ofPurchase(line, product), line.productName, QStringLiteral("مرتجع جزئي (مشتريات)"),
       QStringLiteral("الكمية المتاحة للإرجاع للمورد: "), m_currency ? m_currency->currencySymbol() : QString(), process,
       m_navigator);
+  connect(form, &PartialReturnDialogState::done, this,
+          [this] { detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState after a partial return")); });
   m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }

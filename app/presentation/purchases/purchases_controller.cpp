@@ -231,7 +231,6 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
       m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await afterWrite(returned.invoice.supplierId);
     if (!self) co_return true;
-    if (m_navigator) m_navigator->closeTopRoute();
     m_messages.show(kSuccess,
                     QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
                         QStringLiteral(" بنجاح"),

@@ -4,14 +4,21 @@ import QtQuick.Layouts
 import Zelmora
 
 // The partial return of one sale or purchase line, over its PartialReturnDialogState: the unit switch of a carton line, what
-// may still be returned, the quantity and the estimated refund. "تأكيد الإرجاع" hands a valid quantity on and
-// closes; an invalid one leaves the dialog open with a message.
+// may still be returned, the quantity and the estimated refund. "تأكيد الإرجاع" hands a valid quantity on, busy
+// until the return is written, and closes once it is; an invalid quantity or a failed return leaves the dialog open
+// with a message.
 AppDialog {
     id: root
 
     required property PartialReturnDialogState form
 
     preferredWidth: 420
+    dismissible: !form.busy
+
+    Connections {
+        target: root.form
+        function onDone() { root.close(true) }
+    }
 
     Item {
         width: parent.width
@@ -123,14 +130,14 @@ AppDialog {
                     objectName: "cancelButton"
                     text: "إلغاء"
                     flat: true
+                    enabled: !root.form.busy
                     onClicked: root.close(undefined)
                 }
-                Button {
+                BusyButton {
                     objectName: "confirmButton"
                     text: "تأكيد الإرجاع"
-                    font.bold: true
-                    highlighted: true
-                    Material.accent: AppTheme.error
+                    fill: AppTheme.error
+                    busy: root.form.busy
                     onClicked: root.form.confirm()
                 }
             }

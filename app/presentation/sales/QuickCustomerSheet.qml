@@ -4,11 +4,11 @@ import QtQuick.Layouts
 import Zelmora
 
 // A customer made at the counter: stored, selected for the cart, and the sheet closed. Its rules are in
-// QuickCustomerForm; the fields live only while the sheet is open.
+// PersonEntryForm; the fields live only while the sheet is open.
 BottomSheet {
     id: root
 
-    property QuickCustomerForm form
+    property PersonEntryForm form
 
     Connections {
         target: root.form

@@ -2,8 +2,9 @@
 
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/sales/quick_customer_form.h"
 #include "presentation/sales/sales_controller.h"
+#include "presentation/widgets/person_entry_form.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 
 CustomerPicker::CustomerPicker(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent)
@@ -49,6 +50,24 @@ void CustomerPicker::setSearch(const QString& text) {
   if (m_sales) m_sales->setCustomerSearch(text);
 }
 
+namespace {
+
+// The quick customer stored and made the cart's customer.
+QCoro::Task<bool> addQuickCustomer(QPointer<SalesController> sales, PersonEntryForm::Entry entry) {
+  if (!sales) co_return false;
+  co_await sales->addQuickCustomer(entry.address, entry.name, entry.phone, entry.openingBalance);
+  co_return true;
+}
+
+}  // namespace
+
+PersonEntryForm* newQuickCustomerForm(SalesController& sales, Navigator* navigator, QObject* parent) {
+  return new PersonEntryForm(
+      VaultLedger::kCustomer,
+      [sales = QPointer(&sales)](PersonEntryForm::Entry entry) { return addQuickCustomer(sales, std::move(entry)); },
+      navigator, parent);
+}
+
 void CustomerPicker::choose(const QString& id) {
   if (!m_sales) return;
   for (const PersonModel& customer : m_sales->customers())
@@ -59,5 +78,5 @@ void CustomerPicker::newCustomer() {
   if (m_sales && m_navigator)
     m_navigator->showBottomSheet(
         QStringLiteral("QuickCustomerSheet"),
-        {{QStringLiteral("form"), QVariant::fromValue(new QuickCustomerForm(*m_sales, m_navigator))}});
+        {{QStringLiteral("form"), QVariant::fromValue(newQuickCustomerForm(*m_sales, m_navigator))}});
 }

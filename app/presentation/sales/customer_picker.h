@@ -10,7 +10,12 @@
 
 class CurrencyService;
 class Navigator;
+class PersonEntryForm;
 class SalesController;
+
+// The point of sale's quick customer sheet's form: the customer stored and made the cart's customer.
+APP_EXPORT PersonEntryForm* newQuickCustomerForm(SalesController& sales, Navigator* navigator,
+                                                 QObject* parent = nullptr);
 
 // The customer sheet of the checkout: the store's customers filtered on every keystroke by the controller's search
 // (a name in any case, phone digits with or without the trunk 0), the cart's customer marked by id (so it stays

@@ -1,12 +1,17 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sales_controller.h"
+
+QCoro::Task<bool> PartialReturnDialogState::nothingReturned() {
+  co_return false;
+}
 
 PartialReturnDialogState::PartialReturnDialogState(ReturnableLine line, QString productName, QString title,
                                                    QString availableLabel, QString currencySymbol, Process process,
@@ -27,10 +32,9 @@ PartialReturnDialogState::PartialReturnDialogState(SaleItemModel line, std::opti
     : PartialReturnDialogState(
           ReturnableLine::ofSale(line, std::move(product)), line.productName, QStringLiteral("مرتجع جزئي (مبيعات)"),
           QStringLiteral("الكمية المتاحة للإرجاع: "), std::move(currencySymbol),
-          [sales = QPointer<SalesController>(sales), line](const PartialReturnForm::Confirmed& confirmed) {
-            if (sales)
-              detach(sales->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity), lcUi(),
-                     QStringLiteral("PartialReturnDialog"));
+          [sales = QPointer<SalesController>(sales), line](PartialReturnForm::Confirmed confirmed) {
+            return sales ? sales->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity)
+                         : nothingReturned();
           },
           navigator, parent) {}
 
@@ -70,7 +74,12 @@ QString PartialReturnDialogState::estimate() const {
          m_currencySymbol;
 }
 
-bool PartialReturnDialogState::confirm() {
+void PartialReturnDialogState::confirm() {
+  detach(submit(), lcUi(), QStringLiteral("PartialReturnDialog confirm"));
+}
+
+QCoro::Task<bool> PartialReturnDialogState::submit() {
+  if (m_busy) co_return false;
   const std::optional<PartialReturnForm::Confirmed> confirmed = m_form.confirm(m_mode, m_text);
   if (!confirmed) {
     const QString message = m_form.refusal(m_mode);
@@ -83,9 +92,21 @@ bool PartialReturnDialogState::confirm() {
       request.tinted = true;
       m_navigator->showSnackbar(request);
     }
-    return false;
+    co_return false;
   }
-  if (m_navigator) m_navigator->closeTopRoute();
-  if (m_process) m_process(*confirmed);
-  return true;
+  if (!m_process) co_return false;
+  QPointer<PartialReturnDialogState> self(this);
+  m_busy = true;
+  emit busyChanged();
+  const auto idle = qScopeGuard([self] {
+    if (self) {
+      self->m_busy = false;
+      emit self->busyChanged();
+    }
+  });
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> returning = m_process(*confirmed);
+  const bool written = co_await std::move(returning);
+  if (self && written) emit done();
+  co_return written;
 }

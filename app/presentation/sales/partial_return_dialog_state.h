@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
 #include <QObject>
 #include <functional>
 
@@ -14,9 +15,10 @@ class SalesController;
 
 // The partial-return dialog over one sale or purchase line: the unit switch of a carton line, what is still
 // returnable, the typed quantity and the money it brings back in the currency in use, and the confirmation that
-// hands a valid quantity to the point of sale's or the purchases register's controller (an invalid one is answered
-// with a message and the dialog stays). The twins differ only in their title, their availability label and what
-// returns the line, which the purchases register gives through the general constructor.
+// hands a valid quantity to the point of sale's or the purchases register's controller and waits for the write:
+// `done` (the dialog then closes itself) only when it was written; an invalid quantity, a refusal or a failure is
+// answered with its message and the dialog stays. The twins differ only in their title, their availability label
+// and what returns the line, which the purchases register gives through the general constructor.
 class APP_EXPORT PartialReturnDialogState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -34,12 +36,16 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   Q_PROPERTY(QString unitLabel READ unitLabel NOTIFY changed)
   // Empty while the typed quantity is not above 0.
   Q_PROPERTY(QString estimate READ estimate NOTIFY changed)
+  // A return runs: the confirm button shows it and further confirmations are ignored.
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product, QString currencySymbol,
                            SalesController* sales, Navigator* navigator, QObject* parent = nullptr);
-  // What returns the line once a quantity is confirmed (the dialog has closed by then).
-  using Process = std::function<void(const PartialReturnForm::Confirmed&)>;
+  // What returns the line once a quantity is confirmed: true when written. The dialog is open until it finishes.
+  using Process = std::function<QCoro::Task<bool>(PartialReturnForm::Confirmed)>;
+  // What a process answers when its controller is gone: nothing returned.
+  static QCoro::Task<bool> nothingReturned();
   PartialReturnDialogState(ReturnableLine line, QString productName, QString title, QString availableLabel,
                            QString currencySymbol, Process process, Navigator* navigator, QObject* parent = nullptr);
 
@@ -58,13 +64,18 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   QString fieldLabel() const;
   QString unitLabel() const { return m_form.unitLabel(m_mode); }
   QString estimate() const;
+  bool busy() const { return m_busy; }
 
-  // True when the quantity was handed to the return (the dialog then closes); false after the refusal message.
-  Q_INVOKABLE bool confirm();
+  Q_INVOKABLE void confirm();
+  // True when the line was returned (after `done`); false after a refused quantity, a failed return, or while
+  // another confirmation runs.
+  QCoro::Task<bool> submit();
 
  signals:
   void changed();
   void refused(const QString& message);
+  void busyChanged();
+  void done();
 
  private:
   QString m_productName;
@@ -76,4 +87,5 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   Navigator* m_navigator;
   PartialReturnForm::Mode m_mode;
   QString m_text = QStringLiteral("1");
+  bool m_busy = false;
 };

@@ -38,6 +38,7 @@ QCoro::Task<> SaleDetailsState::load() {
   }
   if (!self) co_return;
   m_lines = std::move(lines);
+  m_rows.clear();
   for (const SaleItemModel& line : m_lines) m_rows << row(line);
   m_loading = false;
   emit linesChanged();
@@ -130,6 +131,8 @@ void SaleDetailsState::returnPart(int row) {
   const SaleItemModel& line = m_lines[row];
   auto* form = new PartialReturnDialogState(line, m_products.find(line.productId, line.productName), currencySymbol(),
                                             m_sales, m_navigator);
+  connect(form, &PartialReturnDialogState::done, this,
+          [this] { detach(load(), lcUi(), QStringLiteral("SaleDetails after a partial return")); });
   m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }
 

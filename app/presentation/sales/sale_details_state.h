@@ -76,7 +76,7 @@ class APP_EXPORT SaleDetailsState : public QObject {
   // Close the sheet and ask: the edit instructions, or the full return's confirmation.
   Q_INVOKABLE void edit();
   Q_INVOKABLE void returnAll();
-  // The partial-return dialog of the line at `row`, over the sheet.
+  // The partial-return dialog of the line at `row`, over the sheet; the lines are read again once it returned.
   Q_INVOKABLE void returnPart(int row);
   // The profit sheet, over this one.
   Q_INVOKABLE void analyseProfit();

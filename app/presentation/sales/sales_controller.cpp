@@ -919,13 +919,13 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
   co_return false;
 }
 
-QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
-  if (!(quantity > 0)) co_return;
+QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
+  if (!(quantity > 0) || !line.id) co_return false;
   if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
-    co_return;
+    co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return;
+  if (!maySell() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<SalesController> self(this);
   const auto done = qScopeGuard([self] {
@@ -939,19 +939,19 @@ QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QStr
                                          (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
   try {
     const auto returned = co_await m_repository.returnSaleLine(*line.id, quantity, quantityText, decimals());
-    if (!self) co_return;
+    if (!self) co_return true;
     if (!returned.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
     co_await loadSales();
     if (self) co_await loadProducts();
     if (self && returned.invoice.customerId) co_await loadCustomers();
-    if (!self) co_return;
+    if (!self) co_return true;
     refreshOtherControllers(returned.invoice.customerId);
-    if (m_navigator) m_navigator->closeTopRoute();
     m_messages.show(kSuccess,
                     QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
                         QStringLiteral(" بنجاح"),
                     Tone::Success);
+    co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SalesController]"
                               << "processItemPartialReturn error:" << ControllerFailures::text(error);
@@ -959,6 +959,7 @@ QCoro::Task<> SalesController::processItemPartialReturn(SaleItemModel line, QStr
       m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
                       Tone::Error);
   }
+  co_return false;
 }
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {

@@ -217,12 +217,12 @@ class APP_EXPORT SalesController : public ScreenController {
   QCoro::Task<bool> loadSaleForEdit(SaleModel sale);
   void importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
 
-  // Returns and cancellation: each completes when the work and the reloads are done and reports its own failure;
-  // the full return and the cancellation complete with whether they were done.
+  // Returns and cancellation: each completes when the work and the reloads are done, reports its own failure, and
+  // completes with whether it was done; none closes a route (the dialog that asked closes itself).
   // `unitMode` is "baseUnit" (the quantity was counted in base units) or "subUnit" (in the line's own unit);
   // `quantity` is in the line's unit either way.
   QCoro::Task<bool> returnSale(SaleModel sale);
-  QCoro::Task<> processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity);
+  QCoro::Task<bool> processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity);
   QCoro::Task<bool> deleteSale(SaleModel sale);
 
   // Printing. The balance rows print the sale's stored snapshot (none without one, or with the setting off).

@@ -19,6 +19,7 @@
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/people/customer_documents.h"
 #include "presentation/people/ledger_entry_form.h"
+#include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sales_controller.h"
 #include "repository_fixture.h"
@@ -63,6 +64,11 @@ QJsonObject customer(const QString& id, const QString& name, double openingBalan
   return {{"id", id}, {"name", name}, {"type", "customer"}, {"opening_balance", openingBalance}, {"balance", 0}};
 }
 
+QJsonObject product(const QString& id, double stock, double price) {
+  return {{"id", id},       {"name", id},        {"price", price},         {"cost_price", 1},
+          {"stock", stock}, {"category", "عام"}, {"conversion_factor", 1}, {"barcode", "622" + id}};
+}
+
 QJsonObject ledgerRow(const QString& id, const QString& type, double amount, const QString& title,
                       bool archived = false, const QString& invoice = {}) {
   QJsonObject row{{"id", id},
@@ -95,8 +101,9 @@ QJsonObject sale(const QString& id, int serial, bool returned, bool archived, co
 
 // The customer account screen on a generated shop with the real controllers, opened through the navigator: the
 // balance card's thresholds, the ledger's signs and archived rows, the sale sheet's actions by state, the payment
-// dialog's amounts and dates, one write for two quick taps, a failed return that keeps its dialog, a new sale at the
-// point of sale, privacy, rights, and pictures of a long ledger in both looks.
+// dialog's amounts and dates, one write for two quick taps, a failed return that keeps its dialog, a line returned
+// in part from the sale's sheet, a new sale at the point of sale, privacy, rights, and pictures of a long ledger in
+// both looks.
 class CustomerAccountScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
   Q_OBJECT
 
@@ -169,6 +176,29 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QTRY_VERIFY(named("pickerList", topRoute()));
     waitForSheet();
   }
+  double stockOf(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
+  double storedBalance(const QString& id) { return awaitTask(repo->recalculatePersonBalance(id)); }
+  double returnedOf(const SaleModel& sale) { return awaitTask(repo->getSaleItems(*sale.id)).at(0).returnedQuantity; }
+  // 4 tea at 25 sold to "buyer" at the point of sale, and that sale's sheet opened on its account.
+  void sellAndOpen(SaleModel& sold, const QString& payment = QStringLiteral("credit")) {
+    awaitTask(m_sales->loadProducts());
+    awaitTask(m_sales->loadCustomers());
+    for (const ProductModel& each : m_sales->products())
+      if (each.id == u"tea") m_sales->addToCart(each);
+    m_sales->setQuantity(0, 4);
+    m_sales->setSelectedCustomer(PersonModel::fromMap(*cached("persons", "buyer")));
+    m_sales->setPaymentType(payment);
+    sold = awaitTask(m_sales->completeSale()).value_or(SaleModel{});
+    QVERIFY(sold.id);
+    open("buyer");
+    showSales();
+    openSaleCard(QStringLiteral("فاتورة ") + sold.displayInvoiceNumber());
+    QTRY_COMPARE(allNamed("returnPart", topRoute()).size(), 1);
+  }
+  void openPartialReturn() {
+    click(named("returnPart", topRoute()));
+    QTRY_VERIFY(named("returnTitle", topRoute()));
+  }
   void grant(const QJsonObject& permissions) {
     m_account->setProfile({{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", permissions}});
   }
@@ -186,8 +216,10 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
         StoreSize{
             .products = 40, .customers = 3, .suppliers = 1, .sales = 90, .purchases = 2, .expenses = 2, .months = 3});
     m_longLedger = shop.customerIds.first();
-    seed("persons", {customer("settled", "Settled", 0.0005), customer("credit", "Credit", -50),
-                     customer("owing", "Owing", 0.002), customer("rows", "Rows", 0), customer("pay", "Payer", 100)});
+    seed("persons",
+         {customer("settled", "Settled", 0.0005), customer("credit", "Credit", -50), customer("owing", "Owing", 0.002),
+          customer("rows", "Rows", 0), customer("pay", "Payer", 100), customer("buyer", "Buyer", 0)});
+    seed("products", {product("tea", 30, 25)});
     seed("vault_transactions",
          {ledgerRow("r1", "sale_return", -30, "مرتجع مبيعات فاتورة 17", false, "returned"),
           ledgerRow("r2", "payment", 30, "قبض من العميل: Rows"), ledgerRow("r3", "debt_decrease", 12, "تسوية"),
@@ -230,6 +262,8 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
               std::move(person));
         },
         this));
+    // As the application wires them: the point of sale reloads an open account after its writes.
+    connect(m_sales, &SalesController::customerAccountWritten, m_accounts, &CustomerAccounts::reload);
 
     m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
     QVERIFY(m_window);
@@ -501,6 +535,76 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     click(named("confirmButton", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QVERIFY(named("dialogMessage", topRoute()));
+  }
+
+  // A line of a credit sale returned in part from the customer's sale sheet: two quick taps write one return, the
+  // dialog closes once it is written and the sheet stays with the line's return shown; the stock, the line and the
+  // balance in the store, and the account on screen, follow.
+  void partialReturnFromTheSaleSheet() {
+    const double stock = stockOf("tea");
+    SaleModel sold;
+    sellAndOpen(sold);
+    const double balance = storedBalance("buyer");
+    openPartialReturn();
+    QSignalSpy busy(qvariant_cast<PartialReturnDialogState*>(topRoute()->property("form")),
+                    &PartialReturnDialogState::busyChanged);
+    type(named("quantityField", topRoute()), QStringLiteral("2"));
+    QQuickItem* confirm = named("confirmButton", topRoute());
+    click(confirm);
+    click(confirm);
+    QTRY_VERIFY(!named("returnTitle", topRoute()));
+    QVERIFY(named("saleSheetTitle", topRoute()));
+    QCOMPARE(busy.size(), 2);
+    QCOMPARE(returnedOf(sold), 2.0);
+    QCOMPARE(stockOf("tea"), stock - 4 + 2);
+    QCOMPARE(storedBalance("buyer"), balance - 50);
+    QTRY_VERIFY(
+        named("saleLine", topRoute())->property("returnedText").toString().startsWith(QStringLiteral("مرتجع: 2")));
+    QTRY_COMPARE(controller("buyer").currentBalance(), balance - 50);
+  }
+
+  // Two quick taps on a confirmation write one row: a settlement discount, a debt increase, a paid sale's return.
+  void twoTapsWriteOnce_data() {
+    QTest::addColumn<QString>("action");
+    QTest::newRow("discount") << "discountAction";
+    QTest::newRow("debt increase") << "debtAction";
+    QTest::newRow("full return") << "returnSaleButton";
+  }
+  void twoTapsWriteOnce() {
+    QFETCH(QString, action);
+    if (action == u"returnSaleButton") {
+      SaleModel sold;
+      sellAndOpen(sold, QStringLiteral("cash"));
+      click(named(action, topRoute()));
+      QTRY_VERIFY(named("dialogMessage", topRoute()));
+    } else {
+      open("buyer");
+      click(named("moreButton"));
+      waitForSheet();
+      click(named(action, topRoute()));
+      QTRY_VERIFY(named("amountField", topRoute()));
+      type(named("amountField", topRoute()), QStringLiteral("10"));
+      type(named("notesField", topRoute()), QStringLiteral("تسوية الحساب"));
+    }
+    const qsizetype before = rowsOf("buyer").size();
+    QQuickItem* confirm = named("confirmButton", topRoute());
+    click(confirm);
+    click(confirm);
+    QTRY_VERIFY(!named("confirmButton", topRoute()));
+    QCOMPARE(rowsOf("buyer").size(), before + 1);
+  }
+
+  // A partial return the store refuses (the sale was returned meanwhile) shows why and keeps its dialog, ready again.
+  void failedPartialReturnKeepsItsDialog() {
+    SaleModel sold;
+    sellAndOpen(sold);
+    openPartialReturn();
+    awaitTask(repo->returnSale(*sold.id));
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QVERIFY(named("returnTitle", topRoute()));
+    QTRY_VERIFY(named("confirmButton", topRoute())->isEnabled());
+    QCOMPARE(returnedOf(sold), 0.0);
   }
 
   // The whole statement has no period; a chosen range prints its days in order, held within 2000-01-01 and today;

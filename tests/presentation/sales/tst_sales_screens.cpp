@@ -26,7 +26,6 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/profit_sheet_state.h"
-#include "presentation/sales/quick_customer_form.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/quotation_create_view_state.h"
 #include "presentation/sales/quotation_documents.h"
@@ -39,6 +38,7 @@
 #include "presentation/sales/unit_choice.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "presentation/widgets/calculator_engine.h"
+#include "presentation/widgets/person_entry_form.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "root_window_fixture.h"
@@ -51,6 +51,11 @@
 #include "test_account.h"
 
 namespace {
+
+// What a partial return the dialog hands on answers when it was written.
+QCoro::Task<bool> returned() {
+  co_return true;
+}
 
 // A sale of the history's own, numbered from 9000 so its card is told from the generated store's.
 QJsonObject historySale(int serial, const QString& paymentType, double paid, const QString& method = {},
@@ -522,7 +527,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QFETCH(QString, phone);
     QFETCH(double, balance);
     const int before = int(cachedTable("persons").size());
-    QuickCustomerForm form(pos(), nullptr);
+    const std::unique_ptr<PersonEntryForm> quick(newQuickCustomerForm(pos(), nullptr));
+    PersonEntryForm& form = *quick;
     QCOMPARE(awaitTask(form.save(fields[0], fields[1], fields[2], fields[3])), stored);
     QCOMPARE(int(cachedTable("persons").size()), before + (stored ? 1 : 0));
     QCOMPARE(form.message().isEmpty(), stored);
@@ -815,8 +821,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
-  // A carton line of 2 x 12: 2 cartons or 24 pieces at most; 25 pieces are refused and the dialog stays open.
+  // A carton line of 2 x 12: 2 cartons or 24 pieces at most; 25 pieces are refused and the dialog stays open; 24
+  // are handed on as 2 cartons and the dialog closes once they are returned.
   void partialReturnDialog() {
+    QList<PartialReturnForm::Confirmed> handed;
     for (const bool dark : {false, true}) {
       setDark(dark);
       SaleItemModel line;
@@ -825,7 +833,14 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       line.price = 120;
       line.isSubUnit = true;
       line.conversionFactor = 12;
-      auto* form = new PartialReturnDialogState(line, std::nullopt, m_currency->currencySymbol(), nullptr, m_navigator);
+      auto* form = new PartialReturnDialogState(
+          ReturnableLine::ofSale(line, std::nullopt), line.productName, QStringLiteral("مرتجع جزئي (مبيعات)"),
+          QStringLiteral("الكمية المتاحة للإرجاع: "), m_currency->currencySymbol(),
+          [&handed](PartialReturnForm::Confirmed confirmed) {
+            handed << confirmed;
+            return returned();
+          },
+          m_navigator);
       m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{"form", QVariant::fromValue(form)}});
       QTRY_VERIFY(named("dialogCard", topRoute()));
       QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
@@ -843,6 +858,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       click(named("confirmButton", topRoute()));
       waitForNoRoute();
     }
+    QCOMPARE(handed.size(), 2);
+    QCOMPARE(handed.first().unitMode, QStringLiteral("baseUnit"));
+    QCOMPARE(handed.first().lineQuantity, 2.0);
+    QCOMPARE(handed.first().baseQuantity, 24.0);
   }
 
   // The history's own cards, by serial: title, badge and accent.

@@ -1,16 +1,26 @@
-#include "presentation/people/person_entry_form.h"
+#include "presentation/widgets/person_entry_form.h"
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/countries.h"
 #include "core/utils/money.h"
+#include "core/utils/phone_helper.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/people_controller.h"
-#include "presentation/sales/quick_customer_form.h"
 #include "services/rules/vault_ledger.h"
 
-PersonEntryForm::PersonEntryForm(QString kind, PeopleController& people, Navigator* navigator, QObject* parent)
-    : QObject(parent), m_kind(std::move(kind)), m_people(&people), m_navigator(navigator) {}
+PersonEntryForm::PersonEntryForm(QString kind, Write write, Navigator* navigator, QObject* parent)
+    : QObject(parent), m_kind(std::move(kind)), m_write(std::move(write)), m_navigator(navigator) {}
+
+QString PersonEntryForm::storedPhone(const QString& dialCode, const QString& typed) {
+  if (PhoneHelper::convertArabicToEnglishDigits(typed).trimmed().isEmpty()) return {};
+  return PhoneHelper::normalize(dialCode + u' ' + typed);
+}
+
+QStringList PersonEntryForm::countryChoices() {
+  QStringList choices;
+  for (const Country& country : arabCountries()) choices << country.flag + u' ' + country.dialCode;
+  return choices;
+}
 
 bool PersonEntryForm::isCustomer() const {
   return m_kind == VaultLedger::kCustomer;
@@ -40,10 +50,6 @@ QString PersonEntryForm::openingHint() const {
   return isCustomer() ? QString() : QStringLiteral("0.00");
 }
 
-QStringList PersonEntryForm::countries() const {
-  return QuickCustomerForm::countryChoices();
-}
-
 void PersonEntryForm::setCountryIndex(int index) {
   if (index < 0 || index >= arabCountries().size() || index == m_countryIndex) return;
   m_countryIndex = index;
@@ -63,7 +69,7 @@ void PersonEntryForm::setSaving(bool saving) {
 }
 
 QCoro::Task<bool> PersonEntryForm::save(QString name, QString phone, QString address, QString openingBalance) {
-  if (!m_people || m_saving) co_return false;
+  if (!m_write || m_saving) co_return false;
   if (name.trimmed().isEmpty()) {
     refuse(QStringLiteral("خطأ"), QStringLiteral("الاسم حقل مطلوب"));
     co_return false;
@@ -77,11 +83,19 @@ QCoro::Task<bool> PersonEntryForm::save(QString name, QString phone, QString add
   emit messageChanged();
   setSaving(true);
   const QPointer<PersonEntryForm> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (the write named before the await).
-  QCoro::Task<bool> adding =
-      m_people->addPerson(name, QuickCustomerForm::storedPhone(arabCountries()[m_countryIndex].dialCode, phone), m_kind,
-                          address, balance.value.value_or(0));
-  const bool written = co_await std::move(adding);
+  bool written = false;
+  try {
+    // GCC 12 coroutine workaround: see docs/architecture.md (the write named before the await).
+    QCoro::Task<bool> writing = m_write({.name = name.trimmed(),
+                                         .phone = storedPhone(arabCountries()[m_countryIndex].dialCode, phone),
+                                         .address = address.trimmed(),
+                                         .openingBalance = balance.value.value_or(0)});
+    written = co_await std::move(writing);
+  } catch (...) {
+    // The sheet stays open with its fields for another try; the failure goes on to be logged.
+    if (self) setSaving(false);
+    throw;
+  }
   if (!self) co_return written;
   setSaving(false);
   if (written) emit saved();
@@ -94,5 +108,5 @@ void PersonEntryForm::submit(const QString& name, const QString& phone, const QS
 }
 
 void PersonEntryForm::importContact() {
-  refuse(QStringLiteral("تنبيه"), QuickCustomerForm::kNoContactBook);
+  refuse(QStringLiteral("تنبيه"), kNoContactBook);
 }
