@@ -7,6 +7,7 @@
 #include "core/utils/money.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_messages.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 
 namespace {
 
@@ -190,6 +191,18 @@ ProductForm::Draft ProductForm::draft() const {
 
 void ProductForm::pickExpiry() {
   detach(askExpiry(), lcUi(), QStringLiteral("ProductForm askExpiry"));
+}
+
+void ProductForm::scanBarcode() {
+  detach(askBarcode(), lcUi(), QStringLiteral("ProductForm askBarcode"));
+}
+
+QCoro::Task<> ProductForm::askBarcode() {
+  const QPointer<ProductForm> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (!self || code.isEmpty()) co_return;
+  m_fields.insert(QStringLiteral("barcode"), code);
+  emit filled();
 }
 
 void ProductForm::clearExpiry() {

@@ -59,6 +59,8 @@ class APP_EXPORT ProductForm : public QObject {
   // earlier) to 2100-01-01; a picked day becomes the field's text, a cancelled picker changes nothing.
   Q_INVOKABLE void pickExpiry();
   Q_INVOKABLE void clearExpiry();
+  // Opens the shared scanner; the code read becomes the barcode, a closed scanner changes nothing.
+  Q_INVOKABLE void scanBarcode();
   // Starts the save; the sheet closes on `saved`.
   Q_INVOKABLE void save();
   QCoro::Task<bool> submit();
@@ -90,6 +92,7 @@ class APP_EXPORT ProductForm : public QObject {
  private:
   void refuse(const QString& title, const QString& message);
   QCoro::Task<> askExpiry();
+  QCoro::Task<> askBarcode();
 
   QPointer<InventoryController> m_inventory;
   QPointer<Navigator> m_navigator;

@@ -19,6 +19,8 @@ BottomSheet {
         property alias label: caption.text
         property alias icon: input.icon
         property bool number: false
+        // A barcode: the camera button fills it with the code read.
+        property bool scannable: false
         x: 20
         width: parent ? parent.width - 40 : 0
         spacing: 6
@@ -32,6 +34,9 @@ BottomSheet {
             inputMethodHints: entry.number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
             text: root.form ? (root.form.fields[entry.key] ?? "") : ""
             onTextChanged: if (root.form) root.form.setField(entry.key, text)
+            action: entry.scannable ? "\uf206" : ""
+            actionHint: "مسح باركود"
+            onActionClicked: root.form.scanBarcode()
         }
     }
     component Section: RowLayout {
@@ -139,7 +144,7 @@ BottomSheet {
             Gap {}
             Entry { key: "quantity"; number: true; icon: "\ue1db"; label: "الكمية المشتراة *" }
             Gap {}
-            Entry { key: "barcode"; number: true; icon: "\ue8b6"; label: "الباركود (اختياري)" }
+            Entry { key: "barcode"; number: true; scannable: true; icon: "\ue8b6"; label: "الباركود (اختياري)" }
             Gap {}
             ItemDelegate {
                 id: expiryRow

@@ -11,6 +11,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/product_form.h"
 #include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/widgets/barcode_scanner_state.h"
 
 namespace {
 
@@ -59,6 +60,18 @@ void PurchaseProductForm::chooseName(const QString& name) {
 
 void PurchaseProductForm::pickExpiry() {
   detach(askExpiry(), lcUi(), QStringLiteral("PurchaseProductForm askExpiry"));
+}
+
+void PurchaseProductForm::scanBarcode() {
+  detach(askBarcode(), lcUi(), QStringLiteral("PurchaseProductForm askBarcode"));
+}
+
+QCoro::Task<> PurchaseProductForm::askBarcode() {
+  const QPointer<PurchaseProductForm> self(this);
+  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  if (!self || code.isEmpty()) co_return;
+  m_fields.insert(QStringLiteral("barcode"), code);
+  emit filled();
 }
 
 void PurchaseProductForm::clearExpiry() {

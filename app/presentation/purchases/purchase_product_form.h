@@ -46,6 +46,8 @@ class APP_EXPORT PurchaseProductForm : public QObject {
   Q_INVOKABLE void chooseName(const QString& name);
   Q_INVOKABLE void pickExpiry();
   Q_INVOKABLE void clearExpiry();
+  // Opens the shared scanner; the code read becomes the barcode, a closed scanner changes nothing.
+  Q_INVOKABLE void scanBarcode();
   Q_INVOKABLE void save();
   // True when the product went into the cart (the form then closes through `saved`).
   QCoro::Task<bool> submit();
@@ -58,6 +60,7 @@ class APP_EXPORT PurchaseProductForm : public QObject {
  private:
   void refuse(const QString& message);
   QCoro::Task<> askExpiry();
+  QCoro::Task<> askBarcode();
 
   QPointer<SupplierDetailsController> m_account;
   QPointer<Navigator> m_navigator;

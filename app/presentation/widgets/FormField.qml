@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // One entry of the account forms: a hint instead of a label, an icon at its start and, for a password, an eye that
-// shows or hides its characters. Every entry is laid out right to left like the screen (the icon at the start, the
+// shows or hides its characters; an `action` glyph puts a button at its end that takes its own room, so the text
+// never runs under it (a barcode field's camera). Every entry is laid out right to left like the screen (the icon at the start, the
 // eye at the end); the text of a `leftToRight` entry (e-mail, phone, password) runs left to right inside it.
 Rectangle {
     id: root
@@ -17,11 +18,14 @@ Rectangle {
     property bool password: false
     property bool obscured: false
     property int inputMethodHints: Qt.ImhNone
+    property string action
+    property string actionHint
     readonly property alias input: input
 
     signal edited()
     signal accepted()
     signal toggleObscured()
+    signal actionClicked()
 
     implicitHeight: 54
     radius: 14
@@ -35,7 +39,7 @@ Rectangle {
     RowLayout {
         anchors.fill: parent
         anchors.leftMargin: 14
-        anchors.rightMargin: root.password ? 4 : 14
+        anchors.rightMargin: root.password || root.action.length > 0 ? 4 : 14
         spacing: 10
 
         MaterialIcon {
@@ -75,6 +79,17 @@ Rectangle {
             font.pixelSize: 22
             Material.foreground: AppTheme.mutedText
             onClicked: root.toggleObscured()
+        }
+        ToolButton {
+            objectName: "fieldAction"
+            visible: root.action.length > 0
+            text: root.action
+            font.family: AppTheme.iconFont
+            font.pixelSize: 22
+            Material.foreground: AppTheme.primary
+            ToolTip.visible: hovered && root.actionHint.length > 0
+            ToolTip.text: root.actionHint
+            onClicked: root.actionClicked()
         }
     }
 }

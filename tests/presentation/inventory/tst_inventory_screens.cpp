@@ -34,6 +34,7 @@
 namespace {
 
 const QString kTestCategory = QStringLiteral("فحص");
+const QString kJuiceBarcode = QStringLiteral("8000000000017");
 
 QJsonObject product(const QString& id, const QString& name, double stock, const QString& expiry = {}) {
   QJsonObject map{{"id", id},        {"name", name},   {"price", 15},
@@ -329,6 +330,10 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(m_navigator->depth(), 2);
     QTRY_VERIFY(named("expiryText", topRoute()) &&
                 named("expiryText", topRoute())->property("text").toString() == QStringLiteral("2027-05-01"));
+    // The barcode field's camera button fills it with the code read.
+    scanCode(named("fieldAction", named("barcode", topRoute())), m_camera, kJuiceBarcode);
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_COMPARE(named("barcode", topRoute())->property("text").toString(), kJuiceBarcode);
     click(named("saveProduct", topRoute()));
     QTRY_VERIFY(inventory().findProductByName(QStringLiteral("عصير مانجو")));
     const ProductModel juice = *inventory().findProductByName(QStringLiteral("عصير مانجو"));
@@ -336,6 +341,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(juice.conversionFactor, 6);
     QCOMPARE(juice.stock, 24.0);
     QCOMPARE(SmartFormatter::formatDate(*juice.expiryDate), QStringLiteral("2027-05-01"));
+    QCOMPARE(juice.barcode.value_or(QString()), kJuiceBarcode);
     QTRY_COMPARE(m_navigator->depth(), 1);
   }
 
@@ -577,6 +583,10 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("editProduct"));
     waitForSheet();
     picture("product_sheet_" + look);
+    // The end of the fields: the barcode with its camera button.
+    QQuickItem* fields = named("productFields", topRoute());
+    fields->setProperty("contentY", fields->property("contentHeight").toReal() - fields->height());
+    picture("product_sheet_end_" + look);
     m_navigator->popToRoot();
     m_navigator->pushScreen(QStringLiteral("WarehouseListView"));
     QTRY_COMPARE(allNamed("warehouseCard").size(), 2);

@@ -39,6 +39,7 @@ const QString kSpareSupplier = QStringLiteral("s-spare");
 // A product category that no product carries yet.
 const QString kUnusedCategory = QStringLiteral("أدوات مكتبية");
 const QString kCartonBarcode = QStringLiteral("6221999000017");
+const QString kJamBarcode = QStringLiteral("8000000000024");
 
 // A purchase of the register's own, told from the generated ones by its id.
 QJsonObject purchase(const QString& id, const QJsonValue& supplier, const QString& payment, double total, double paid,
@@ -107,6 +108,13 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     return account;
   }
   void pressEnter() { QTest::keyClick(m_window, Qt::Key_Return); }
+  // The product sheet scrolled to its end, where the barcode and its camera button are.
+  void pictureOfTheFieldsEnd(const QString& file) {
+    QQuickItem* fields = named("productFields", topRoute());
+    QVERIFY(fields);
+    fields->setProperty("contentY", fields->property("contentHeight").toReal() - fields->height());
+    picture(file);
+  }
   // The listed card of the register's purchase of that id.
   QVariantMap card(const QString& id) {
     QQuickItem* list = named("purchaseList");
@@ -309,6 +317,11 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     type(named("price", topRoute()), QStringLiteral("55"));
     type(named("factor", topRoute()), QStringLiteral("2.5"));
     type(named("quantity", topRoute()), QStringLiteral("10"));
+    // The barcode field's camera button fills it with the code read.
+    scanCode(named("fieldAction", named("barcode", topRoute())), m_camera, kJamBarcode);
+    QTRY_COMPARE(m_navigator->depth(), 2);
+    QTRY_COMPARE(named("barcode", topRoute())->property("text").toString(), kJamBarcode);
+    pictureOfTheFieldsEnd(QStringLiteral("purchase_product_light"));
     click(named("saveProduct", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QVERIFY(!account->findProductByName(QStringLiteral("مربى تين شوكي")));
@@ -320,6 +333,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     const std::optional<ProductModel> oil = account->findProductByName(QStringLiteral("مربى تين شوكي"));
     QVERIFY(oil);
     QCOMPARE(oil->conversionFactor, 1);
+    QCOMPARE(oil->barcode.value_or(QString()), kJamBarcode);
     QCOMPARE(account->cart().lines.at(1).product.costPrice, 40.0);
     type(named("productSearch", topRoute()), QString());
     QTRY_VERIFY(allNamed("productCard", topRoute()).size() > 2);
@@ -365,6 +379,11 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     type(named("productSearch", topRoute()), kCartonBarcode);
     QTRY_VERIFY(named("inCartBadge", topRoute()));
     picture(QStringLiteral("purchase_products_dark"));
+    click(named("newProduct", topRoute()));
+    waitForSheet();
+    pictureOfTheFieldsEnd(QStringLiteral("purchase_product_dark"));
+    click(named("closeProduct", topRoute()));
+    QTRY_COMPARE(m_navigator->depth(), 1);
     click(named("paymentTab", topRoute()));
     QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
     QCOMPARE(figure("discountRow"), QStringLiteral("- 10 ج.م"));

@@ -798,9 +798,9 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       setDark(dark);
       click(named("calculatorBubble"));
       QTRY_VERIFY(named("calculatorPanel"));
-      for (const QString& key : {"AC", "2", "+", "3", "×", "4", "="}) click(named("key_" + key));
+      for (const QString key : {"AC", "2", "+", "3", "×", "4", "="}) click(named("key_" + key));
       QCOMPARE(named("calculatorMain")->property("text").toString(), QStringLiteral("20"));
-      for (const QString& key : {"7", "÷"}) click(named("key_" + key));
+      for (const QString key : {"7", "÷"}) click(named("key_" + key));
       picture(QStringLiteral("calculator_%1").arg(dark ? "dark" : "light"));
       click(named("copyResult"));
       QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("7"));

@@ -135,7 +135,7 @@ class SaleDocumentsTest : public QObject {
     const PdfProbe pdf(
         DocumentRenderer::render(layout().invoice({customer(), {item("أرز", 10, 100)}, std::nullopt, partial})));
     const QString words = pdf.text();
-    for (const QString& expected :
+    for (const QString expected :
          {"مبيعات فاتورة", "فاتورة رقم AB-17", "إجمالي الأصناف 1,000 ج.م", "الخصم 50 ج.م", "الصافي النهائي 950 ج.م",
           "المبلغ المدفوع 600 ج.م", "المتبقي من الفاتورة 350 ج.م", "تاريخ الفاتورة 2026-03-07",
           "طريقة الدفع دفع جزئي فودافون كاش", "العميل أحمد علي", "01112223334", "بواسطة منى", "تاريخ الطباعة"})

@@ -262,8 +262,8 @@ class InvoiceEditsTest : public QObject, public RepositoryFixture {
     const QString otherPerson = other.startsWith("purchase") ? QStringLiteral("s2") : QStringLiteral("c2");
     const Namesake kept = writeNamesake(*this, other, otherPerson);
     QHash<QString, QJsonObject> keptRows;
-    for (const QString& table : {"sales", "sale_items", "purchases", "purchase_items", "vault_transactions",
-                                 "item_movements", "warehouse_stocks"})
+    for (const QString table : {"sales", "sale_items", "purchases", "purchase_items", "vault_transactions",
+                                "item_movements", "warehouse_stocks"})
       for (const QJsonObject& document : cachedTable(table))
         keptRows.insert(table + u'/' + document.value("id").toString(), document);
     const double keptBalance = cached("persons", otherPerson)->value("balance").toDouble();
