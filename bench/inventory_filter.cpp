@@ -1,8 +1,7 @@
 // The inventory's list of 100,000 products in its controller: loading it from the store, the list filtered and
 // sorted again after a keystroke in the search box, a chip or a sort choice, and the catalogue exported to a
-// workbook.
+// workbook. Each figure is a wall time and the process's CPU time.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"
+#include "stopwatch.h"
 
 namespace {
 
@@ -51,37 +51,42 @@ int main(int argc, char** argv) {
   LocalRepository repository(store, signedOutWriter(), noBackendWarehouses());
   InventoryController inventory(InventoryServices{.repository = repository, .temporaryFolder = folder.path()});
 
-  QElapsedTimer timer;
-  timer.start();
+  Stopwatch stopwatch;
   awaitTask(inventory.fetchProducts());
-  const double firstLoad = timer.nsecsElapsed() / 1e6;
-  timer.restart();
+  const double firstLoad = stopwatch.wallMs();
+  const double firstLoadCpu = stopwatch.cpuMs();
+  stopwatch.restart();
   awaitTask(inventory.fetchProducts());
-  const double reload = timer.nsecsElapsed() / 1e6;
+  const double reload = stopwatch.wallMs();
+  const double reloadCpu = stopwatch.cpuMs();
 
   // Typing "منتج 0012" a character at a time, under both sort orders and directions and in two chips.
   const QString typed = QStringLiteral("منتج 0012");
   QList<double> keystrokes;
+  QList<double> keystrokesCpu;
   for (int k = 0; k < kKeystrokes; ++k) {
     inventory.setSortOption(k % 2 ? InventoryController::kByName : InventoryController::kByQuantity);
     inventory.setAscending(k % 3 != 0);
     inventory.setSelectedCategory(k % 4 ? InventoryController::kAll : QStringLiteral("فئة 7"));
-    timer.restart();
+    stopwatch.restart();
     inventory.setSearchQuery(typed.left(1 + k % typed.size()));
-    keystrokes << timer.nsecsElapsed() / 1e6;
+    keystrokes << stopwatch.wallMs();
+    keystrokesCpu << stopwatch.cpuMs();
   }
 
-  timer.restart();
+  stopwatch.restart();
   const QString exported = awaitTask(inventory.exportToExcel());
-  const double exporting = timer.nsecsElapsed() / 1e6;
+  const double exporting = stopwatch.wallMs();
+  const double exportingCpu = stopwatch.cpuMs();
   if (exported.isEmpty()) qFatal("The export failed");
 
   QTextStream out(stdout);
-  out << "inventory list of " << inventory.products().size() << " products: first load " << firstLoad << " ms, reload "
-      << reload << " ms\n";
+  out << "inventory list of " << inventory.products().size() << " products: first load " << firstLoad << " ms (CPU "
+      << firstLoadCpu << " ms), reload " << reload << " ms (CPU " << reloadCpu << " ms)\n";
   out << "  filter and sort after a keystroke, " << kKeystrokes << " keystrokes: median " << percentile(keystrokes, 0.5)
-      << " ms, max " << percentile(keystrokes, 1.0) << " ms (target: at most 30 ms)\n";
-  out << "  export to a workbook: " << exporting << " ms, " << QFileInfo(exported).size() / 1024
-      << " KiB (target: at most 5000 ms)\n";
+      << " ms (CPU " << percentile(keystrokesCpu, 0.5) << " ms), max " << percentile(keystrokes, 1.0) << " ms (CPU "
+      << percentile(keystrokesCpu, 1.0) << " ms) (target: at most 30 ms)\n";
+  out << "  export to a workbook: " << exporting << " ms (CPU " << exportingCpu << " ms), "
+      << QFileInfo(exported).size() / 1024 << " KiB (target: at most 5000 ms)\n";
   return 0;
 }

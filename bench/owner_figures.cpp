@@ -1,10 +1,10 @@
 // The owner's figures on a shop's store of years (the generated store): the dashboard's figures, the analytics of a
 // year and the supplier analysis, each after the store is loaded, against the same sums worked out by plain SQL
-// aggregates over the cached rows in one run.
+// aggregates over the cached rows in one run. The analytics' year is the one that holds most of the generated months
+// of trade. Each figure is the fastest of three rounds, its wall time and its process CPU time.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -16,29 +16,34 @@
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"
+#include "stopwatch.h"
 #include "store_generator.h"
 
 namespace {
 
 constexpr int kRounds = 3;
 
-double best(const std::function<void()>& run) {
-  double fastest = 0;
+struct Timing {
+  double wallMs = 0;
+  double cpuMs = 0;
+};
+
+Timing best(const std::function<void()>& run) {
+  Timing fastest;
   for (int round = 0; round < kRounds; ++round) {
-    QElapsedTimer timer;
-    timer.start();
+    const Stopwatch stopwatch;
     run();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    fastest = round == 0 ? ms : std::min(fastest, ms);
+    const Timing timing{stopwatch.wallMs(), stopwatch.cpuMs()};
+    if (round == 0 || timing.wallMs < fastest.wallMs) fastest = timing;
   }
   return fastest;
 }
 
 // The statements, run one after the other on a connection of their own; their sums are discarded.
-double sqlBaseline(const QString& path, const QStringList& statements) {
+Timing sqlBaseline(const QString& path, const QStringList& statements) {
   sqlite3* db = nullptr;
   sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-  const double ms = best([&] {
+  const Timing timing = best([&] {
     for (const QString& sql : statements) {
       sqlite3_stmt* statement = nullptr;
       sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr);
@@ -48,7 +53,7 @@ double sqlBaseline(const QString& path, const QStringList& statements) {
     }
   });
   sqlite3_close(db);
-  return ms;
+  return timing;
 }
 
 QString field(const char* alias, const char* key) {
@@ -60,10 +65,27 @@ QString live(const char* alias, const char* table) {
       .arg(QLatin1String(alias), QLatin1String(table), field(alias, "is_deleted"));
 }
 
-void figure(QTextStream& out, const QString& what, double value, double baseline, double goal) {
-  out << "  " << what << ": " << value << " ms; plain SQL aggregates: " << baseline << " ms; ratio " << value / baseline
-      << "; goal " << goal << " ms and 3x: " << (value <= goal && value <= 3 * baseline ? "reached" : "NOT reached")
+void figure(QTextStream& out, const QString& what, Timing value, Timing baseline, double goal) {
+  const double ratio = value.wallMs / baseline.wallMs;
+  out << "  " << what << ": " << value.wallMs << " ms (CPU " << value.cpuMs
+      << " ms); plain SQL aggregates: " << baseline.wallMs << " ms (CPU " << baseline.cpuMs << " ms); ratio " << ratio
+      << "; goal " << goal << " ms and 3x: " << (value.wallMs <= goal && ratio <= 3 ? "reached" : "NOT reached")
       << Qt::endl;
+}
+
+// The calendar year that holds most days of the generated trade.
+int busiestYear(const StoreSize& size) {
+  int busiest = size.firstDay().year();
+  qint64 most = 0;
+  for (int year = size.firstDay().year(); year <= size.lastDay().year(); ++year) {
+    const QDate first = std::max(size.firstDay(), QDate(year, 1, 1));
+    const QDate last = std::min(size.lastDay(), QDate(year, 12, 31));
+    if (first.daysTo(last) + 1 > most) {
+      most = first.daysTo(last) + 1;
+      busiest = year;
+    }
+  }
+  return busiest;
 }
 
 }  // namespace
@@ -95,8 +117,8 @@ int main(int argc, char** argv) {
   {
     DashboardController dashboard(DashboardServices{.repository = repository, .store = store});
     awaitTask(dashboard.fetchStats());
-    const double ms = best([&] { awaitTask(dashboard.fetchStats()); });
-    const double baseline = sqlBaseline(
+    const Timing ms = best([&] { awaitTask(dashboard.fetchStats()); });
+    const Timing baseline = sqlBaseline(
         path,
         {QStringLiteral("SELECT sum(%1) FROM data_cache s WHERE %2").arg(field("s", "total"), sales),
          QStringLiteral("SELECT sum(%1) FROM %2").arg(lineProfit, lines),
@@ -109,13 +131,13 @@ int main(int argc, char** argv) {
            baseline, 200);
   }
 
-  const int year = QDate::currentDate().year();
+  const int year = busiestYear(size);
   const QString inYear = QStringLiteral("substr(%1, 1, 4) = '%2'").arg(field("s", "date")).arg(year);
   {
     AnalyticsController analytics(AnalyticsServices{.repository = repository, .store = store});
     awaitTask(analytics.pickYear(year));
-    const double ms = best([&] { awaitTask(analytics.loadAllReports()); });
-    const double baseline =
+    const Timing ms = best([&] { awaitTask(analytics.loadAllReports()); });
+    const Timing baseline =
         sqlBaseline(path, {QStringLiteral("SELECT %1, sum(%2) FROM data_cache s WHERE %3 AND %4 GROUP BY 1")
                                .arg(field("s", "payment_type"), field("s", "total"), sales, inYear),
                            QStringLiteral("SELECT %1, sum(%2), sum(%3 - coalesce(%4, 0)) FROM %5 AND %6 GROUP BY 1")
@@ -132,8 +154,8 @@ int main(int argc, char** argv) {
     figure(out, QStringLiteral("analytics of %1 (%2 sales in it)").arg(year).arg(analytics.salesCount()), ms, baseline,
            500);
 
-    const double supplierMs = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
-    const double supplierBaseline =
+    const Timing supplierMs = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
+    const Timing supplierBaseline =
         sqlBaseline(path, {QStringLiteral("SELECT %1, %2, sum(%3) FROM %4 AND %5 GROUP BY 1, 2")
                                .arg(field("i", "product_id"), field("i", "product_name"), lineProfit, lines, inYear),
                            QStringLiteral("SELECT %1, %2 FROM data_cache p WHERE %3")

@@ -2,18 +2,20 @@
 // movements): half the rows update stored products (prices and stock, the workbook's export time set so each one's
 // movements are looked at), half add new ones. The figure is the inventory controller's whole import (reading the
 // file off the UI thread, the one transaction, the reload); its baseline is the repository's own product writes of
-// the same products, one upsert each, on another copy of the store.
+// the same products, one upsert each, on another copy of the store. Each figure is a wall time and the process's CPU
+// time.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include "await_task.h"
+#include "data/models/record_id.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"
+#include "stopwatch.h"
 #include "store_generator.h"
 
 namespace {
@@ -26,10 +28,6 @@ struct Program {
   LocalDbService store;
   LocalRepository repository{store, signedOutWriter(), noBackendWarehouses()};
 };
-
-double msSince(const QElapsedTimer& timer) {
-  return timer.nsecsElapsed() / 1e6;
-}
 
 // The products the workbook holds: every other stored one changed, then new ones up to kRows.
 QList<ProductModel> workbookProducts(const QList<ProductModel>& stored) {
@@ -65,7 +63,9 @@ int main(int argc, char** argv) {
   QFile::copy(importPath, baselinePath);
 
   Program importing(importPath);
-  const QList<ProductModel> products = workbookProducts(awaitTask(importing.repository.getProducts()));
+  const QList<ProductModel> storedProducts = awaitTask(importing.repository.getProducts());
+  const qsizetype stored = storedProducts.size();
+  const QList<ProductModel> products = workbookProducts(storedProducts);
   const QString workbook = folder.filePath(QStringLiteral("catalogue.xlsx"));
   QHash<QString, QString> properties;
   properties.insert(ProductSpreadsheet::kExportedAtProperty, DateTime::nowUtc().toIsoString());
@@ -78,30 +78,28 @@ int main(int argc, char** argv) {
   QString summary;
   QObject::connect(&inventory, &InventoryController::importFinished,
                    [&summary](const QString&, const QString& message) { summary = message; });
-  QElapsedTimer timer;
-  timer.start();
+  Stopwatch stopwatch;
   if (!awaitTask(inventory.importFile(workbook))) qFatal("The import failed");
-  const double imported = msSince(timer);
+  const double imported = stopwatch.wallMs();
+  const double importedCpu = stopwatch.cpuMs();
 
-  // The baseline: the same products through the repository's own writes, one at a time.
+  // The baseline: the same products through the repository's own writes, one at a time. A stored product keeps its
+  // id (the copies share them) and a new one is given its id here, so no write searches the catalogue by name.
   Program writing(baselinePath);
-  const QList<ProductModel> stored = awaitTask(writing.repository.getProducts());
-  QHash<QString, QString> ids;
-  for (const ProductModel& product : stored) ids.insert(product.name.trimmed().toLower(), *product.id);
-  timer.restart();
+  awaitTask(writing.repository.getProducts());  // the catalogue in memory, as the import's was
+  stopwatch.restart();
   for (ProductModel product : products) {
-    product.id = ids.contains(product.name.trimmed().toLower())
-                     ? std::optional<QString>(ids.value(product.name.trimmed().toLower()))
-                     : std::nullopt;
+    if (!product.id) product.id = newRecordId();
     awaitTask(writing.repository.upsertProduct(product));
   }
-  const double written = msSince(timer);
+  const double written = stopwatch.wallMs();
+  const double writtenCpu = stopwatch.cpuMs();
 
   QTextStream out(stdout);
-  out << "import of " << kRows << " rows into a store of " << stored.size() << " products: " << imported
-      << " ms (target: at most 10000 ms)\n";
-  out << "  baseline, the repository's upsert of each product: " << written << " ms; ratio " << imported / written
-      << " (target: at most 2)\n";
+  out << "import of " << kRows << " rows into a store of " << stored << " products: " << imported << " ms (CPU "
+      << importedCpu << " ms) (target: at most 10000 ms)\n";
+  out << "  baseline, the repository's upsert of each product: " << written << " ms (CPU " << writtenCpu
+      << " ms); ratio " << imported / written << " (target: at most 2)\n";
   out << "  summary: " << summary.replace(QLatin1Char('\n'), QLatin1Char(' ')) << "\n";
   return 0;
 }

@@ -62,7 +62,7 @@ struct Generation {
   QList<ProductModel> products;  // as first written; prices and units do not change
   QHash<QString, double> balances;
   QDateTime start;
-  qint64 span = 0;  // seconds of trade
+  qint64 span = 0;  // seconds of trade, from the first day to the end of the last
   int saleSerial = 0;
   int purchaseNumber = 0;
 
@@ -403,10 +403,18 @@ StoreSize StoreSize::small() {
           .months = 2};
 }
 
+QDate StoreSize::firstDay() const {
+  return QDate(2024, 1, 1);
+}
+
+QDate StoreSize::lastDay() const {
+  return firstDay().addDays(qint64(months) * 30 - 1);
+}
+
 GeneratedStore generateStore(LocalDbService& db, const StoreSize& size, quint32 seed) {
   auto g = std::make_shared<Generation>(size, seed);
-  g->start = QDateTime(QDate(2024, 1, 1), QTime(0, 0));
-  g->span = qint64(size.months) * 30 * 86400;
+  g->start = QDateTime(size.firstDay(), QTime(0, 0));
+  g->span = (size.firstDay().daysTo(size.lastDay()) + 1) * 86400;
   // The writers look products, stock rows and serials up in memory, as on a working day.
   for (const QString& table : {CacheTable::kProducts, CacheTable::kWarehouseStocks, CacheTable::kSales})
     awaitTask(db.getCachedRecords(table));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,10 @@ struct StoreSize {
   int customerPayments = 0;
   int supplierPayments = 0;
   int months = 12;
+
+  // The first and the last day of the months of trade, so a reader can date its periods inside them.
+  QDate firstDay() const;
+  QDate lastDay() const;
 
   // A shop after years at the till: 20,000 products, 2,000 customers, 50,000 sales with 200,000 lines, 5,000
   // purchases with 50,000 lines and about 38,000 vault rows.

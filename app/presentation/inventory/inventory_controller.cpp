@@ -172,6 +172,7 @@ void InventoryController::applyProducts(QList<ProductModel> products) {
   m_searchNames.assign(count, {});
   m_searchCategories.assign(count, {});
   m_searchBarcodes.assign(count, {});
+  m_matchedSearch.reset();
   m_nameSuggestions.clear();
   m_unitSuggestions.clear();
   QSet<QString> names;
@@ -225,24 +226,31 @@ void InventoryController::rebuildCategories() {
 }
 
 void InventoryController::filterProducts() {
-  const QString search = m_searchQuery.toLower();
+  matchSearch(m_searchQuery.toLower());
   const bool allCategories = m_selectedCategory == kAll;
   const bool sorted = m_sortOption == kByName || m_sortOption == kByQuantity;
   const std::vector<int>& order = m_sortOption == kByQuantity ? m_byQuantity : m_byName;
   const qsizetype count = m_products.size();
-  QList<ProductModel> result;
-  result.reserve(count);
+  std::vector<int> rows;
+  rows.reserve(count);
   for (qsizetype step = 0; step < count; ++step) {
     const qsizetype at = !sorted ? step : (m_isAscending ? order[step] : order[count - 1 - step]);
-    const ProductModel& product = m_products[at];
-    if (!allCategories && product.category != m_selectedCategory) continue;
-    if (!search.isEmpty() && !m_searchNames[at].contains(search) && !m_searchCategories[at].contains(search) &&
-        !(product.barcode && m_searchBarcodes[at].contains(search)))
-      continue;
-    result << product;
+    if (m_matches[at] && (allCategories || m_products.at(at).category == m_selectedCategory)) rows.push_back(int(at));
   }
-  m_filteredProducts = std::move(result);
+  m_filteredRows = std::move(rows);
   emit filteredProductsChanged();
+}
+
+void InventoryController::matchSearch(const QString& search) {
+  // A text that holds the search holds every part of it, so a longer search can only drop products.
+  const bool narrows = m_matchedSearch && search.contains(*m_matchedSearch);
+  if (narrows && search == *m_matchedSearch) return;
+  if (!narrows) m_matches.assign(m_products.size(), true);
+  m_matchedSearch = search;
+  if (search.isEmpty()) return;
+  for (qsizetype at = 0; at < m_products.size(); ++at)
+    m_matches[at] = m_matches[at] && (m_searchNames[at].contains(search) || m_searchCategories[at].contains(search) ||
+                                      m_searchBarcodes[at].contains(search));
 }
 
 QCoro::Task<> InventoryController::loadWarehouseData() {

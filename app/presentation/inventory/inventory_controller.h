@@ -87,7 +87,9 @@ class APP_EXPORT InventoryController : public ScreenController {
   bool isLoading() const { return m_isLoading; }
   bool isImporting() const { return m_isImporting; }
   const QList<ProductModel>& products() const { return m_products; }
-  const QList<ProductModel>& filteredProducts() const { return m_filteredProducts; }
+  // The filtered and sorted list as positions in products(): a keystroke copies no product.
+  const std::vector<int>& filteredRows() const { return m_filteredRows; }
+  const ProductModel& filteredProduct(qsizetype row) const { return m_products[m_filteredRows[row]]; }
   QString searchQuery() const { return m_searchQuery; }
   void setSearchQuery(const QString& text);
   // The camera scanner sheet; a code read becomes the search (a closed sheet changes nothing).
@@ -170,6 +172,7 @@ class APP_EXPORT InventoryController : public ScreenController {
   void applyProducts(QList<ProductModel> products);
   void rebuildCategories();
   void filterProducts();
+  void matchSearch(const QString& search);
   bool mayWrite(const QString& permission);
   void show(const QString& title, const QString& message, bool isError);
   void setLoading(bool loading);
@@ -196,7 +199,11 @@ class APP_EXPORT InventoryController : public ScreenController {
   // The products' positions by name and by quantity, worked out once per load, so a keystroke is one pass.
   std::vector<int> m_byName;
   std::vector<int> m_byQuantity;
-  QList<ProductModel> m_filteredProducts;
+  // Per product, whether it holds m_matchedSearch, the lower-cased search these flags were worked out for (none
+  // since a load). A search that holds the previous one only looks again at the products that held that one.
+  std::vector<bool> m_matches;
+  std::optional<QString> m_matchedSearch;
+  std::vector<int> m_filteredRows;
   bool m_isLoading = false;
   bool m_isImporting = false;
   QString m_searchQuery;

@@ -15,13 +15,13 @@ InventoryProductList::InventoryProductList(InventoryController& inventory, Setti
   connect(&m_inventory, &InventoryController::warehousesChanged, this, &InventoryProductList::reset);
   if (m_settings) connect(m_settings, &SettingsService::lowStockThresholdChanged, this, &InventoryProductList::reset);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &InventoryProductList::reset);
-  m_count = int(m_inventory.filteredProducts().size());
+  m_count = int(m_inventory.filteredRows().size());
 }
 
 void InventoryProductList::reset() {
   beginResetModel();
   const int before = m_count;
-  m_count = int(m_inventory.filteredProducts().size());
+  m_count = int(m_inventory.filteredRows().size());
   endResetModel();
   if (before != m_count) emit countChanged();
 }
@@ -31,7 +31,7 @@ int InventoryProductList::rowCount(const QModelIndex& parent) const {
 }
 
 const ProductModel& InventoryProductList::productAt(int row) const {
-  return m_inventory.filteredProducts().at(row);
+  return m_inventory.filteredProduct(row);
 }
 
 QString InventoryProductList::stockStatus(double stock, int threshold) {
@@ -47,7 +47,8 @@ QString InventoryProductList::expiryStatus(const std::optional<DateTime>& expiry
 }
 
 QVariant InventoryProductList::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= m_count || index.row() >= m_inventory.filteredProducts().size()) return {};
+  if (!index.isValid() || index.row() >= m_count || index.row() >= qsizetype(m_inventory.filteredRows().size()))
+    return {};
   const ProductModel& product = productAt(index.row());
   const QString currency = m_currency ? m_currency->currencySymbol() : QString();
   const auto amount = [&currency](double value) { return (SmartFormatter::format(value) + u' ' + currency).trimmed(); };

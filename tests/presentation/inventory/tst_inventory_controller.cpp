@@ -29,6 +29,12 @@ QStringList namesOf(const QList<ProductModel>& products) {
   return names;
 }
 
+QStringList filteredNames(const InventoryController& inventory) {
+  QStringList names;
+  for (const int at : inventory.filteredRows()) names << inventory.products().at(at).name;
+  return names;
+}
+
 // The desktop's sharing with the folder dialog answered: the files land in `folder`.
 class FolderSharing : public FileSharing {
  public:
@@ -253,7 +259,27 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     inventory().setSelectedCategory(category);
     inventory().setSortOption(sort);
     inventory().setAscending(ascending);
-    QCOMPARE(namesOf(inventory().filteredProducts()), names);
+    QCOMPARE(filteredNames(inventory()), names);
+  }
+
+  // A keystroke that makes the search longer looks only among the products the shorter one found; a search that
+  // does not hold the last one, and a reload, look at every product again.
+  void theSearchFollowsTypingErasingAndReloads() {
+    const QList<std::pair<QString, QStringList>> typed{{"t", {"Salt", "Tea"}},
+                                                       {"te", {"Tea"}},
+                                                       {"tea", {"Tea"}},
+                                                       {"ea", {"Tea"}},
+                                                       {"a", {"Salt", "Tea"}},
+                                                       {"70", {"Salt"}},
+                                                       {"", {"Rice", "Salt", "Tea"}},
+                                                       {"ri", {"Rice"}}};
+    for (const auto& [search, names] : typed) {
+      inventory().setSearchQuery(search);
+      QCOMPARE(filteredNames(inventory()), names);
+    }
+    seed("products", {product("ricotta", "Ricotta", 1, 30, "ألبان")});
+    awaitTask(inventory().fetchProducts());
+    QCOMPARE(filteredNames(inventory()), (QStringList{"Rice", "Ricotta"}));
   }
 
   void theSortChoiceIsKept() {

@@ -300,8 +300,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(m_navigator->depth(), 2);
     QVERIFY(named("sortByQuantity", topRoute())->property("chosen").toBool());
     QVERIFY(named("descending", topRoute())->property("chosen").toBool());
-    const QList<ProductModel>& listed = inventory().filteredProducts();
-    QVERIFY(listed.first().stock >= listed.last().stock);
+    const qsizetype listed = qsizetype(inventory().filteredRows().size());
+    QVERIFY(inventory().filteredProduct(0).stock >= inventory().filteredProduct(listed - 1).stock);
     picture("inventory_sort_sheet");
   }
 
