@@ -4,7 +4,6 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQuickTest/quicktest.h>
 #include <QtTest>
 #include <algorithm>
 
@@ -77,6 +76,11 @@ class ScreenDriver {
   // Scrolls the flickables around the item until it shows, then clicks its centre.
   void click(QQuickItem* item) const {
     QVERIFY(item);
+    // Places the item where the next frame shows it: items a model has just made are placed by their positioner only
+    // when the window polishes, and until then may lie over the item clicked.
+    QList<QQuickItem*> placing;
+    for (QQuickItem* up = item; up; up = up->parentItem()) placing.prepend(up);
+    for (QQuickItem* each : placing) each->ensurePolished();
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
       if (!up->inherits("QQuickFlickable")) continue;
       auto* content = up->property("contentItem").value<QQuickItem*>();
@@ -84,9 +88,6 @@ class ScreenDriver {
       const double most = std::max(0.0, up->property("contentHeight").toDouble() - up->height());
       up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
     }
-    // Clicks where the item stands on the next frame: items a model has just made are placed by their positioner
-    // only when the window polishes, and until then may lie over the item clicked.
-    QVERIFY(QQuickTest::qWaitForPolish(m_window));
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
   }
