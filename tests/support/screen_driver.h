@@ -76,11 +76,6 @@ class ScreenDriver {
   // Scrolls the flickables around the item until it shows, then clicks its centre.
   void click(QQuickItem* item) const {
     QVERIFY(item);
-    // Places the item where the next frame shows it: items a model has just made are placed by their positioner only
-    // when the window polishes, and until then may lie over the item clicked.
-    QList<QQuickItem*> placing;
-    for (QQuickItem* up = item; up; up = up->parentItem()) placing.prepend(up);
-    for (QQuickItem* each : placing) each->ensurePolished();
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
       if (!up->inherits("QQuickFlickable")) continue;
       auto* content = up->property("contentItem").value<QQuickItem*>();

@@ -132,9 +132,11 @@ QCoro::Task<> SupplierDetailsController::triggerInitialEdit(QString purchaseId) 
 // Loading ------------------------------------------------------------------------------------------------------
 
 QCoro::Task<std::function<void()>> SupplierDetailsController::readInvoices(QString personId, bool includeDeleted) {
-  QList<PurchaseModel> purchases = co_await m_repository.getPurchases(personId, includeDeleted);
-  QList<ProductModel> supplierProducts = co_await m_repository.getProducts(personId);
-  QList<ProductModel> allProducts = co_await m_repository.getProducts();
+  // The repository outlives the account's screen, which may close between the reads.
+  LocalRepository& repository = m_repository;
+  QList<PurchaseModel> purchases = co_await repository.getPurchases(personId, includeDeleted);
+  QList<ProductModel> supplierProducts = co_await repository.getProducts(personId);
+  QList<ProductModel> allProducts = co_await repository.getProducts();
   co_return showing(std::move(purchases), std::move(supplierProducts), std::move(allProducts));
 }
 

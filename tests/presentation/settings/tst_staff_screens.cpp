@@ -3,6 +3,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QtQuickTest>
 #include <QtTest>
 #include <functional>
 
@@ -287,6 +288,8 @@ class StaffScreensTest : public QObject, public ScreenDriver {
              QStringLiteral("FD1|Night Shift|true"));
 
     routePictures(QStringLiteral("staff_owner_sheet"), [this] {
+      // The new member's card is placed when the window next polishes; until then it lies over the owner's card.
+      QVERIFY(QQuickTest::qWaitForPolish(m_window));
       click(named("editOwner"));
       QTRY_VERIFY2(m_navigator->depth() == 2, qPrintable(m_warnings.join('\n')));
       waitForSheet();
