@@ -1,13 +1,11 @@
 #include "presentation/inventory/product_form.h"
 
-#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_messages.h"
-#include "presentation/widgets/barcode_scanner_state.h"
 
 namespace {
 
@@ -38,9 +36,8 @@ std::optional<QString> nonBlank(const QString& text) {
 
 ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, std::optional<ProductModel> edited,
                          QObject* parent)
-    : QObject(parent),
+    : ProductFieldsForm(navigator, parent),
       m_inventory(&inventory),
-      m_navigator(navigator),
       m_edited(std::move(edited)),
       m_nameSuggestions(inventory.nameSuggestions()),
       m_categorySuggestions(inventory.categorySuggestions()),
@@ -75,26 +72,6 @@ void ProductForm::chooseName(const QString& name) {
                    {"barcode", found->barcode.value_or(QString())},
                    {"unit", found->unit.value_or(QString())}});
   emit filled();
-}
-
-std::optional<int> ProductForm::factorFrom(const QString& typed) {
-  const Money::ParseResult read = Money::parse(typed, {.allowNegative = true});
-  if (read.error == Money::ParseError::Empty) return 1;
-  const double value = read.value.value_or(0);
-  if (read.ok() && value == std::floor(value) && value >= 1 && value <= kMaxFactor) return static_cast<int>(value);
-  return std::nullopt;
-}
-
-QString ProductForm::factorRefusal() {
-  return QStringLiteral("معامل التحويل يجب أن يكون عدداً صحيحاً من 1 إلى %1").arg(kMaxFactor);
-}
-
-std::optional<QDate> ProductForm::expiryFrom(const QString& text, bool* ok) {
-  *ok = true;
-  if (text.trimmed().isEmpty()) return std::nullopt;
-  const QDate date = QDate::fromString(text.trimmed(), kDateFormat);
-  *ok = date.isValid() && date >= kFirstExpiry && date <= kLastExpiry;
-  return *ok ? std::optional<QDate>(date) : std::nullopt;
 }
 
 ProductForm::Draft ProductForm::draft() const {
@@ -189,66 +166,25 @@ ProductForm::Draft ProductForm::draft() const {
   return draft;
 }
 
-void ProductForm::pickExpiry() {
-  detach(askExpiry(), lcUi(), QStringLiteral("ProductForm askExpiry"));
-}
-
-void ProductForm::scanBarcode() {
-  detach(askBarcode(), lcUi(), QStringLiteral("ProductForm askBarcode"));
-}
-
-QCoro::Task<> ProductForm::askBarcode() {
-  const QPointer<ProductForm> self(this);
-  const QString code = co_await BarcodeScannerState::scan(m_navigator);
-  if (!self || code.isEmpty()) co_return;
-  m_fields.insert(QStringLiteral("barcode"), code);
-  emit filled();
-}
-
-void ProductForm::clearExpiry() {
-  m_fields.insert(QStringLiteral("expiry"), QString());
-  emit filled();
-}
-
-QCoro::Task<> ProductForm::askExpiry() {
-  if (!m_navigator) co_return;
-  bool ok = true;
-  const QDate chosen = expiryFrom(m_fields.value(QStringLiteral("expiry")).toString(), &ok).value_or(QDate());
-  const QDate initial = chosen.isValid() ? chosen : Clock::now().date();
-  QVariantMap properties;
-  properties.insert(QStringLiteral("selectedDate"), initial.toString(kDateFormat));
-  properties.insert(QStringLiteral("minimumDate"), std::min(initial, kFirstExpiry).toString(kDateFormat));
-  properties.insert(QStringLiteral("maximumDate"), kLastExpiry.toString(kDateFormat));
-  QPointer<ProductForm> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
-  const QVariant picked = co_await std::move(asked);
-  if (!self || !picked.isValid() || picked.toString().isEmpty()) co_return;
-  m_fields.insert(QStringLiteral("expiry"), picked.toString());
-  emit filled();
-}
-
 void ProductForm::save() {
   detach(submit(), lcUi(), QStringLiteral("ProductForm submit"));
 }
 
 QCoro::Task<bool> ProductForm::submit() {
-  if (m_busy || !m_inventory) co_return false;
+  if (busy() || !m_inventory) co_return false;
   const Draft made = draft();
   if (!made.product) {
     refuse(made.refusalTitle, made.refusal);
     co_return false;
   }
   refuse({}, {});
-  m_busy = true;
-  emit busyChanged();
+  setBusy(true);
   QPointer<ProductForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<bool> saving = m_inventory->upsertProduct(*made.product, made.startingStock);
   const bool saved = co_await std::move(saving);
   if (!self) co_return saved;
-  m_busy = false;
-  emit busyChanged();
+  setBusy(false);
   if (!saved) co_return false;
   showInventoryMessage(m_navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
   emit this->saved();

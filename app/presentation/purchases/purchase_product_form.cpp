@@ -3,19 +3,14 @@
 #include <array>
 #include <utility>
 
-#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/product_form.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "presentation/widgets/barcode_scanner_state.h"
 
 namespace {
-
-const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 std::optional<QString> nonBlank(const QString& text) {
   return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
@@ -25,7 +20,7 @@ std::optional<QString> nonBlank(const QString& text) {
 
 PurchaseProductForm::PurchaseProductForm(SupplierDetailsController& account, Navigator* navigator, QString initialName,
                                          QObject* parent)
-    : QObject(parent), m_account(&account), m_navigator(navigator) {
+    : ProductFieldsForm(navigator, parent), m_account(&account) {
   m_fields.insert(QStringLiteral("name"), initialName);
 }
 
@@ -58,45 +53,6 @@ void PurchaseProductForm::chooseName(const QString& name) {
   emit filled();
 }
 
-void PurchaseProductForm::pickExpiry() {
-  detach(askExpiry(), lcUi(), QStringLiteral("PurchaseProductForm askExpiry"));
-}
-
-void PurchaseProductForm::scanBarcode() {
-  detach(askBarcode(), lcUi(), QStringLiteral("PurchaseProductForm askBarcode"));
-}
-
-QCoro::Task<> PurchaseProductForm::askBarcode() {
-  const QPointer<PurchaseProductForm> self(this);
-  const QString code = co_await BarcodeScannerState::scan(m_navigator);
-  if (!self || code.isEmpty()) co_return;
-  m_fields.insert(QStringLiteral("barcode"), code);
-  emit filled();
-}
-
-void PurchaseProductForm::clearExpiry() {
-  m_fields.insert(QStringLiteral("expiry"), QString());
-  emit filled();
-}
-
-QCoro::Task<> PurchaseProductForm::askExpiry() {
-  if (!m_navigator) co_return;
-  bool ok = true;
-  const QDate chosen =
-      ProductForm::expiryFrom(m_fields.value(QStringLiteral("expiry")).toString(), &ok).value_or(QDate());
-  const QDate initial = chosen.isValid() ? chosen : Clock::now().date();
-  const QVariantMap properties{{"selectedDate", initial.toString(kDateFormat)},
-                               {"minimumDate", std::min(initial, ProductForm::kFirstExpiry).toString(kDateFormat)},
-                               {"maximumDate", ProductForm::kLastExpiry.toString(kDateFormat)}};
-  QPointer<PurchaseProductForm> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
-  const QVariant picked = co_await std::move(asked);
-  if (!self || picked.toString().isEmpty()) co_return;
-  m_fields.insert(QStringLiteral("expiry"), picked.toString());
-  emit filled();
-}
-
 void PurchaseProductForm::refuse(const QString& message) {
   if (!m_navigator) return;
   SnackbarRequest request;
@@ -111,7 +67,7 @@ void PurchaseProductForm::save() {
 }
 
 QCoro::Task<bool> PurchaseProductForm::submit() {
-  if (m_busy || !m_account) co_return false;
+  if (busy() || !m_account) co_return false;
   const auto typed = [this](const char* key) { return m_fields.value(QLatin1String(key)).toString(); };
   static const std::array<std::pair<const char*, const char*>, 6> kRequired{{
       {"name", "يرجى إدخال اسم المنتج"},
@@ -144,10 +100,10 @@ QCoro::Task<bool> PurchaseProductForm::submit() {
   product.priceWholesale = number("wholesale", QStringLiteral("سعر الجملة"));
   const double quantity = number("quantity", QStringLiteral("الكمية"));
   if (refusal.isEmpty() && quantity <= 0) refusal = QStringLiteral("يرجى إدخال كمية صحيحة");
-  const std::optional<int> factor = ProductForm::factorFrom(typed("factor"));
-  if (refusal.isEmpty() && !factor) refusal = ProductForm::factorRefusal();
+  const std::optional<int> factor = factorFrom(typed("factor"));
+  if (refusal.isEmpty() && !factor) refusal = factorRefusal();
   bool expiryOk = true;
-  const std::optional<QDate> expiry = ProductForm::expiryFrom(typed("expiry"), &expiryOk);
+  const std::optional<QDate> expiry = expiryFrom(typed("expiry"), &expiryOk);
   if (refusal.isEmpty() && !expiryOk) refusal = QStringLiteral("تاريخ الصلاحية غير صحيح");
   if (!refusal.isEmpty()) {
     refuse(refusal);
@@ -158,15 +114,13 @@ QCoro::Task<bool> PurchaseProductForm::submit() {
   product.barcode = nonBlank(typed("barcode"));
   if (expiry) product.expiryDate = DateTime::fromQDateTime(expiry->startOfDay());
 
-  m_busy = true;
-  emit busyChanged();
+  setBusy(true);
   QPointer<PurchaseProductForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<ProductModel>> adding = m_account->addNewProductManually(product, quantity);
   const std::optional<ProductModel> added = co_await std::move(adding);
   if (!self) co_return added.has_value();
-  m_busy = false;
-  emit busyChanged();
+  setBusy(false);
   if (!added) co_return false;
   emit saved();
   co_return true;

@@ -9,6 +9,7 @@
 #include <QVariantMap>
 
 #include "app_export.h"
+#include "presentation/inventory/product_fields_form.h"
 
 class Navigator;
 class SupplierDetailsController;
@@ -18,17 +19,13 @@ class SupplierDetailsController;
 // form's order, each with its own message; typed numbers go through the money module, so "1,000" or a carton
 // factor of 2.5 are refused with a message rather than read as something else. The form closes only after the
 // product was written and put into the cart; the button waits while it is written.
-class APP_EXPORT PurchaseProductForm : public QObject {
+class APP_EXPORT PurchaseProductForm : public ProductFieldsForm {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("opened by the purchase sheet")
   Q_PROPERTY(QStringList nameSuggestions READ nameSuggestions CONSTANT)
   Q_PROPERTY(QStringList categorySuggestions READ categorySuggestions CONSTANT)
   Q_PROPERTY(QStringList unitSuggestions READ unitSuggestions CONSTANT)
-  // The fields' texts by key (name, category, unit, cost, price, halfWholesale, wholesale, cartonName, factor,
-  // quantity, barcode, expiry); changes when a chosen name fills the form.
-  Q_PROPERTY(QVariantMap fields READ fields NOTIFY filled)
-  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   PurchaseProductForm(SupplierDetailsController& account, Navigator* navigator, QString initialName,
@@ -37,33 +34,16 @@ class APP_EXPORT PurchaseProductForm : public QObject {
   QStringList nameSuggestions() const;
   QStringList categorySuggestions() const;
   QStringList unitSuggestions() const;
-  QVariantMap fields() const { return m_fields; }
-  bool busy() const { return m_busy; }
 
-  Q_INVOKABLE void setField(const QString& key, const QString& text) { m_fields.insert(key, text); }
   // A proposed name: the stored product's category, unit, carton, cost, prices and barcode fill the form; the
   // quantity and the expiry date stay.
   Q_INVOKABLE void chooseName(const QString& name);
-  Q_INVOKABLE void pickExpiry();
-  Q_INVOKABLE void clearExpiry();
-  // Opens the shared scanner; the code read becomes the barcode, a closed scanner changes nothing.
-  Q_INVOKABLE void scanBarcode();
   Q_INVOKABLE void save();
   // True when the product went into the cart (the form then closes through `saved`).
   QCoro::Task<bool> submit();
 
- signals:
-  void filled();
-  void busyChanged();
-  void saved();
-
  private:
   void refuse(const QString& message);
-  QCoro::Task<> askExpiry();
-  QCoro::Task<> askBarcode();
 
   QPointer<SupplierDetailsController> m_account;
-  QPointer<Navigator> m_navigator;
-  QVariantMap m_fields;
-  bool m_busy = false;
 };

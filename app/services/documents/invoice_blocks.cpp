@@ -27,6 +27,26 @@ QString InvoiceBlocks::amount(double value) const {
   return SmartFormatter::format(value) + QLatin1Char(' ') + m_resources.currencySymbol;
 }
 
+DocumentSection InvoiceBlocks::a4Section(DocumentHeader header, const QList<ThermalItemRow>& rows,
+                                         const QString& totalHeader, qreal productFlex,
+                                         const InvoiceTotals& totals) const {
+  const Branding& store = m_resources.branding;
+  header.shopName = store.shopName;
+  header.phone = store.phone;
+  header.address = store.address;
+  header.taxNumber = store.taxNumber;
+  header.crNumber = store.crNumber;
+  header.logo = store.logo;
+  header.boldFont = m_resources.bold;
+  header.regularFont = m_resources.regular;
+  const DocumentBlocks blocks(m_resources.settings);
+  DocumentSection section{PageFormat::a4()};
+  section.header = blocks.headerBuilder(header);
+  section.footer = blocks.footerBuilder(m_resources.regular);
+  section.body = {itemsTable(rows, totalHeader, productFlex), GapBlock::vertical(10), totalsBox(totals)};
+  return section;
+}
+
 BlockPtr InvoiceBlocks::itemsTable(const QList<ThermalItemRow>& rows, const QString& totalHeader,
                                    qreal productFlex) const {
   const double base = m_resources.settings.a4FontSize;
@@ -97,4 +117,26 @@ BlockPtr InvoiceBlocks::thermalBalance(const PrintedBalance& balance, const Docu
                                                      SmartFormatter::format(balance.previous), regular),
                       GapBlock::vertical(2),
                       ReceiptBlocks::buildThermalRow(afterLabel, bold, SmartFormatter::format(balance.after), bold)});
+}
+
+QList<BlockPtr> InvoiceBlocks::thermalHeading(const ThermalHeading& heading, const DocumentFont& rollFont,
+                                              const DocumentFont& boldFont) {
+  const TextStyle small{rollFont, 9};
+  QList<BlockPtr> rows{ReceiptBlocks::divider(),
+                       ReceiptBlocks::buildThermalRow(SmartFormatter::formatDateTime(heading.date), small,
+                                                      QStringLiteral("رقم: ") + heading.number, small)};
+  if (heading.createdBy && !heading.createdBy->trimmed().isEmpty())
+    rows << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(QStringLiteral("بواسطة: ") + *heading.createdBy, small);
+  if (heading.partyName)
+    rows << GapBlock::vertical(2)
+         << ReceiptBlocks::buildThermalRow(heading.partyLabel + *heading.partyName, {boldFont, 10});
+  return rows;
+}
+
+QList<BlockPtr> InvoiceBlocks::thermalDiscount(double total, double discount, const TextStyle& style) {
+  return {ReceiptBlocks::buildThermalRow(QStringLiteral("المجموع:"), style, SmartFormatter::format(total + discount),
+                                         style),
+          GapBlock::vertical(2),
+          ReceiptBlocks::buildThermalRow(QStringLiteral("الخصم:"), style, SmartFormatter::format(discount), style)};
 }

@@ -33,16 +33,9 @@ QString PurchaseDocumentLayout::invoiceNumber(const PurchaseModel& purchase) {
 
 Document PurchaseDocumentLayout::invoice(const PurchaseDocumentInput& input) const {
   const PurchaseModel& purchase = input.purchase;
-  const Branding& store = m_resources.branding;
-  DocumentHeader header{
+  const DocumentHeader header{
       .title = purchase.isReturn ? QStringLiteral("مرتجع مشتريات") : QStringLiteral("فاتورة مشتريات"),
       .subtitle = QStringLiteral("فاتورة رقم: ") + invoiceNumber(purchase),
-      .shopName = store.shopName,
-      .phone = store.phone,
-      .address = store.address,
-      .taxNumber = store.taxNumber,
-      .crNumber = store.crNumber,
-      .logo = store.logo,
       .partyLabel = QStringLiteral("المورد"),
       .partyName = input.supplier ? input.supplier->name : QStringLiteral("مورد عام"),
       .partyPhone = input.supplier ? input.supplier->phone : QString(),
@@ -51,23 +44,14 @@ Document PurchaseDocumentLayout::invoice(const PurchaseDocumentInput& input) con
       .extraLabel = QStringLiteral("طريقة الدفع"),
       .extraValue = DocumentBlocks::getPaymentTypeText(purchase.paymentType),
       .creatorName = purchase.createdByName,
-      .boldFont = m_resources.bold,
-      .regularFont = m_resources.regular,
   };
-  const DocumentBlocks blocks(m_resources.settings);
-  const InvoiceBlocks invoiceBlocks(m_resources);
-  DocumentSection section{PageFormat::a4()};
-  section.header = blocks.headerBuilder(header);
-  section.footer = blocks.footerBuilder(m_resources.regular);
-  section.body = {
-      invoiceBlocks.itemsTable(ReceiptBlocks::purchaseReceiptItemRows(input.lines, m_units), QStringLiteral("الاجمالي"),
-                               3.0),
-      GapBlock::vertical(10),
-      invoiceBlocks.totalsBox({.total = purchase.total,
-                               .discount = purchase.discount,
-                               .amountPaid = purchase.amountPaid,
-                               .balance = balanceOf(input)}),
-  };
+  const DocumentSection section = InvoiceBlocks(m_resources)
+                                      .a4Section(header, ReceiptBlocks::purchaseReceiptItemRows(input.lines, m_units),
+                                                 QStringLiteral("الاجمالي"), 3.0,
+                                                 {.total = purchase.total,
+                                                  .discount = purchase.discount,
+                                                  .amountPaid = purchase.amountPaid,
+                                                  .balance = balanceOf(input)});
   return Document{QStringLiteral("Purchase_Invoice_") + invoiceNumber(purchase), {section}};
 }
 
@@ -81,25 +65,18 @@ Document PurchaseDocumentLayout::thermalReceipt(const PurchaseDocumentInput& inp
   QList<BlockPtr> body{
       line(m_resources.branding.shopName, {bold, 14}),
       line(purchase.isReturn ? QStringLiteral("مرتجع مشتريات") : QStringLiteral("فاتورة مشتريات"), {roll, 10}),
-      ReceiptBlocks::divider(),
-      ReceiptBlocks::buildThermalRow(SmartFormatter::formatDateTime(purchase.date), {roll, 9},
-                                     QStringLiteral("رقم: ") + invoiceNumber(purchase), {roll, 9})};
-  if (purchase.createdByName && !purchase.createdByName->trimmed().isEmpty())
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("بواسطة: ") + *purchase.createdByName, {roll, 9});
-  if (input.supplier)
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("المورد: ") + input.supplier->name, {bold, 10});
+  };
+  body << InvoiceBlocks::thermalHeading(
+      {.date = purchase.date,
+       .number = invoiceNumber(purchase),
+       .createdBy = purchase.createdByName,
+       .partyLabel = QStringLiteral("المورد: "),
+       .partyName = input.supplier ? std::optional(input.supplier->name) : std::nullopt},
+      roll, bold);
   body << ReceiptBlocks::buildThermalItemsTable(
       bold, roll, ReceiptBlocks::purchaseReceiptItemRows(input.lines, m_units), m_resources.settings.thermalPaperSize);
-  if (purchase.discount > 0) {
-    const TextStyle style{roll, wide ? 11.0 : 9.0};
-    body << ReceiptBlocks::buildThermalRow(QStringLiteral("المجموع:"), style,
-                                           SmartFormatter::format(purchase.total + purchase.discount), style)
-         << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("الخصم:"), style, SmartFormatter::format(purchase.discount),
-                                           style);
-  }
+  if (purchase.discount > 0)
+    body << InvoiceBlocks::thermalDiscount(purchase.total, purchase.discount, {roll, wide ? 11.0 : 9.0});
   body << GapBlock::vertical(2)
        << ReceiptBlocks::buildThermalRow(QStringLiteral("الإجمالي:"), {bold, wide ? 12.0 : 10.0},
                                          SmartFormatter::format(purchase.total), {bold, wide ? 14.0 : 10.0});

@@ -12,6 +12,7 @@
 
 namespace {
 const QString kWalkInCustomer = QStringLiteral("عميل نقدًا");
+const QString kCustomerLabel = QStringLiteral("العميل: ");
 
 // What the invoice leaves owing: a return moves the customer's balance the other way.
 double leftOwing(const SaleModel& sale) {
@@ -38,19 +39,12 @@ void addStoreLine(QList<BlockPtr>& body, const QString& label, const QString& va
 
 Document SaleDocumentLayout::invoice(const SaleDocumentInput& input) const {
   const SaleModel& sale = input.sale;
-  const Branding& store = m_resources.branding;
   const QString title = sale.isReturn      ? QStringLiteral("مرتجع مبيعات")
                         : sale.isQuotation ? QStringLiteral("عرض سعر")
                                            : QStringLiteral("فاتورة مبيعات");
-  DocumentHeader header{
+  const DocumentHeader header{
       .title = title,
       .subtitle = QStringLiteral("فاتورة رقم: ") + sale.displayInvoiceNumber(),
-      .shopName = store.shopName,
-      .phone = store.phone,
-      .address = store.address,
-      .taxNumber = store.taxNumber,
-      .crNumber = store.crNumber,
-      .logo = store.logo,
       .partyLabel = QStringLiteral("العميل"),
       .partyName = input.customer ? input.customer->name : kWalkInCustomer,
       .partyPhone = input.customer ? input.customer->phone : QString(),
@@ -60,24 +54,15 @@ Document SaleDocumentLayout::invoice(const SaleDocumentInput& input) const {
       .extraValue =
           sale.isQuotation ? QString() : DocumentBlocks::getPaymentTypeText(sale.paymentType, sale.paymentMethod),
       .creatorName = sale.createdByName,
-      .boldFont = m_resources.bold,
-      .regularFont = m_resources.regular,
   };
-  const DocumentBlocks blocks(m_resources.settings);
-  const InvoiceBlocks invoiceBlocks(m_resources);
-  DocumentSection section{PageFormat::a4()};
-  section.header = blocks.headerBuilder(header);
-  section.footer = blocks.footerBuilder(m_resources.regular);
-  section.body = {
-      invoiceBlocks.itemsTable(ReceiptBlocks::saleReceiptItemRows(input.lines, m_units), QStringLiteral("الإجمالي"),
-                               2.7),
-      GapBlock::vertical(10),
-      invoiceBlocks.totalsBox({.total = sale.total,
-                               .discount = sale.discount,
-                               .amountPaid = sale.amountPaid,
-                               .showsPayment = !sale.isQuotation,
-                               .balance = balanceOf(input)}),
-  };
+  const DocumentSection section =
+      InvoiceBlocks(m_resources)
+          .a4Section(header, ReceiptBlocks::saleReceiptItemRows(input.lines, m_units), QStringLiteral("الإجمالي"), 2.7,
+                     {.total = sale.total,
+                      .discount = sale.discount,
+                      .amountPaid = sale.amountPaid,
+                      .showsPayment = !sale.isQuotation,
+                      .balance = balanceOf(input)});
   return Document{QStringLiteral("Sale_Invoice_") + sale.id.value_or(QString()), {section}};
 }
 
@@ -96,25 +81,17 @@ Document SaleDocumentLayout::thermalReceipt(const SaleDocumentInput& input) cons
   const QString title = sale.isQuotation ? QStringLiteral("عرض سعر")
                         : sale.isReturn  ? QStringLiteral("مرتجع مبيعات")
                                          : QStringLiteral("فاتورة مبيعات");
-  body << GapBlock::vertical(4) << line(title, {bold, 11}) << ReceiptBlocks::divider()
-       << ReceiptBlocks::buildThermalRow(SmartFormatter::formatDateTime(sale.date), {roll, 9},
-                                         QStringLiteral("رقم: ") + sale.displayInvoiceNumber(), {roll, 9});
-  if (sale.createdByName && !sale.createdByName->trimmed().isEmpty())
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("بواسطة: ") + *sale.createdByName, {roll, 9});
-  if (input.customer)
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("العميل: ") + input.customer->name, {bold, 10});
+  body << GapBlock::vertical(4) << line(title, {bold, 11})
+       << InvoiceBlocks::thermalHeading(
+              {.date = sale.date,
+               .number = sale.displayInvoiceNumber(),
+               .createdBy = sale.createdByName,
+               .partyLabel = kCustomerLabel,
+               .partyName = input.customer ? std::optional(input.customer->name) : std::nullopt},
+              roll, bold);
   body << ReceiptBlocks::buildThermalItemsTable(bold, roll, ReceiptBlocks::saleReceiptItemRows(input.lines, m_units),
                                                 m_resources.settings.thermalPaperSize);
-  if (sale.discount > 0) {
-    const TextStyle style{roll, wide ? 11.0 : 9.0};
-    body << ReceiptBlocks::buildThermalRow(QStringLiteral("المجموع:"), style,
-                                           SmartFormatter::format(sale.total + sale.discount), style)
-         << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("الخصم:"), style, SmartFormatter::format(sale.discount),
-                                           style);
-  }
+  if (sale.discount > 0) body << InvoiceBlocks::thermalDiscount(sale.total, sale.discount, {roll, wide ? 11.0 : 9.0});
   body << GapBlock::vertical(2)
        << ReceiptBlocks::buildThermalRow(QStringLiteral("الإجمالي:"), {bold, wide ? 12.0 : 9.0},
                                          SmartFormatter::format(sale.total), {bold, wide ? 14.0 : 10.0});
@@ -151,15 +128,13 @@ Document SaleDocumentLayout::thermalQuotation(const std::optional<PersonModel>& 
   const DocumentFont& bold = m_resources.bold;
   QList<BlockPtr> body{line(m_resources.branding.shopName, {bold, 14})};
   addStoreLine(body, QStringLiteral("ت: "), m_resources.branding.phone, {roll, 10});
-  body << GapBlock::vertical(5) << line(QStringLiteral("عرض سعر مبدئي"), {bold, 12}) << ReceiptBlocks::divider()
-       << ReceiptBlocks::buildThermalRow(SmartFormatter::formatDateTime(quotation.date), {roll, 9},
-                                         QStringLiteral("رقم: ") + quotation.displayInvoiceNumber(), {roll, 9});
-  if (quotation.createdByName && !quotation.createdByName->trimmed().isEmpty())
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("بواسطة: ") + *quotation.createdByName, {roll, 9});
-  if (customer)
-    body << GapBlock::vertical(2)
-         << ReceiptBlocks::buildThermalRow(QStringLiteral("العميل: ") + customer->name, {bold, 10});
+  body << GapBlock::vertical(5) << line(QStringLiteral("عرض سعر مبدئي"), {bold, 12})
+       << InvoiceBlocks::thermalHeading({.date = quotation.date,
+                                         .number = quotation.displayInvoiceNumber(),
+                                         .createdBy = quotation.createdByName,
+                                         .partyLabel = kCustomerLabel,
+                                         .partyName = customer ? std::optional(customer->name) : std::nullopt},
+                                        roll, bold);
   if (quotation.validityDays)
     body << GapBlock::vertical(2)
          << line(QStringLiteral("صلاحية العرض: %1 يوم").arg(*quotation.validityDays), {roll, 9});

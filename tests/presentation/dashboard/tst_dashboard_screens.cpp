@@ -1,29 +1,20 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
-#include "platform/key_value_store.h"
 #include "presentation/controllers/screen_controllers.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -44,22 +35,10 @@ const QStringList kEveryTile{"الخزينة",   "الموردين",     "الع
 // The home dashboard on a generated shop of a few months with the real controllers, every one registered as the
 // program registers them: the figures behind "dashboard_stats", the tiles by the account's rights as the profile
 // changes, privacy against the hide flags, the width rules, the period menu, each tile's screen, and pictures.
-class DashboardScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class DashboardScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
-  Navigator* m_navigator = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
-
   DashboardController* dashboard() { return ServiceLocator::find<DashboardController>(); }
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   QStringList textsOf(const QString& name) {
     QStringList texts;
     for (QQuickItem* item : allNamed(name)) texts << item->property("text").toString();
@@ -79,9 +58,7 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     generateStore(*db, StoreSize{.products = 40,
@@ -94,28 +71,15 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
                                  .months = 3});
     // An evening inside the generated months of trade, so that the day's and the month's snapshots hold sales.
     Clock::setFixed(QDateTime(QDate(2024, 3, 20), QTime(21, 0)));
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, kOwner);
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this, kOwner);
     ServiceLocator::put(repo.get());
     ServiceLocator::put(db);
     ServiceLocator::put(m_preferences.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     ServiceLocator::put(new PdfService(nullptr, m_settings.get(), m_navigator, this));
     ServiceLocator::put(new BluetoothPrinterService(nullptr, nullptr, nullptr, m_navigator, this));
     registerScreenControllers();
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("DashboardView"), {1280, 900}, m_warnings);
-    QVERIFY(m_window);
-    drive(m_window, m_navigator);
+    QVERIFY(openWindow(QStringLiteral("DashboardView"), {1280, 900}));
     // The screen built the controller, whose first load runs on the store's thread: skeletons stand in the snapshot's
     // and the four cards' places until it ends, and never again.
     QVERIFY(named("snapshotShimmer"));
@@ -131,24 +95,21 @@ class DashboardScreensTest : public QObject, public RepositoryFixture, public Sc
     QVERIFY(!named("snapshotShimmer"));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
-    QTRY_COMPARE(m_navigator->depth(), 0);
+    closeScreens();
     m_account->setProfile(kOwner);
     m_settings->togglePrivacyMode(false);
     dashboard()->setHideOverviewValues(false);
     dashboard()->setHideSummaryValues(false);
     setDark(false);
     resize(1280);
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
   void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
+    closeWindow();
     Clock::reset();
   }
 

@@ -1,8 +1,5 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "await_task.h"
@@ -10,20 +7,14 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "pdf_probe.h"
-#include "platform/key_value_store.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/report_documents.h"
 #include "presentation/dashboard/supplier_report_view_state.h"
 #include "presentation/frame/navigator.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/documents/pdf_service.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -50,23 +41,12 @@ QJsonObject product(const QString& id, const QString& name, double stock, const 
 // shop (two months of trade in early 2024) with a few records of their own: a store that began in 2018, nine expense
 // categories that year, stock alerts, a supplier whose lines earn 0, a fifth and a loss, and a day of the journal
 // today. Driven by clicks and keys; pictures of each screen wide and narrow, light and dark.
-class ReportScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class ReportScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
-  Navigator* m_navigator = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
   // Documents fail to gather their resources while this is set.
   bool m_documentsFail = false;
 
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   void resize(int width) {
     m_window->resize(width, 900);
     QTRY_COMPARE(m_window->contentItem()->width(), double(width));
@@ -130,9 +110,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     generateStore(*db, StoreSize::small());
@@ -230,19 +208,9 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
                                  {"amount", -200},
                                  {"date", todayAt("13:00:00")}}});
 
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this);
     ServiceLocator::put(repo.get());
     ServiceLocator::put(db);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     auto* pdf = ServiceLocator::put(new PdfService(nullptr, nullptr, m_navigator, this));
     pdf->setCurrencySource([this] {
       if (m_documentsFail) throw AppError(QStringLiteral("no currency"));
@@ -250,30 +218,22 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     });
     ServiceLocator::put(new PrintedReportDocuments(*pdf, this));
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 900}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 900}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
-    QTRY_COMPARE(m_navigator->depth(), 0);
+    closeScreens();
     // The reports centre took the controller it built with it.
     QTRY_VERIFY(!analytics());
     setDark(false);
     resize(1280);
     m_settings->togglePrivacyMode(false);
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   // The eight chips; the month picker opens on the store's first year (older than 2020) and cannot step below it;
   // February 2024 ends on the 29th and lights "اختيار شهر"; a dismissed picker changes nothing; the range picker

@@ -1,25 +1,16 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/clock.h"
 #include "core/service_locator.h"
-#include "platform/key_value_store.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/finance/vault_view_state.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
-#include "test_account.h"
+#include "screen_fixture.h"
 
 namespace {
 
@@ -56,23 +47,12 @@ QDate daysAgo(int days) {
 // The vault and the expense screens on a real store with the real finance and category controllers, in a real
 // window: the vault's period chips and day groups, the add-income sheet, privacy mode and the breakdown; the expense
 // register's cards, sheet, period line and empty texts; and the rights of a staff account.
-class FinanceScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class FinanceScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
-  Navigator* m_navigator = nullptr;
   FinanceController* m_finance = nullptr;
   CategoryController* m_categories = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
 
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   void grant(const QJsonObject& permissions) {
     m_account->setProfile({{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", permissions}});
   }
@@ -137,9 +117,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     Clock::setFixed(kNow);
     setUpRepository();
     resetRepository();
@@ -155,48 +133,31 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
           cashRow("v-today", "إيداع من المالك", "add_cash", 500, at(kNow.date(), QTime(0, 10))),
           cashRow("v-tomorrow", "إلغاء مصروف: صيانة الثلاجة", "expense_reversal", 120,
                   at(kNow.date().addDays(1), QTime(10, 0)))});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
+    setUpServices(this);
     m_settings->toggleShowDeletedTransactions(true);
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
     ServiceLocator::put(repo.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     m_finance = ServiceLocator::put(new FinanceController(this));
     m_categories = ServiceLocator::put(new CategoryController(this));
     awaitTask(m_finance->fetchData());
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     setDark(false);
     m_settings->togglePrivacyMode(false);
     m_account->setProfile({{"id", "me"}});
     m_finance->filterTransactions(std::nullopt, std::nullopt);
     m_finance->searchExpenses({});
     m_finance->filterExpensesByDate(PeriodFilter::kAll, std::nullopt);
-    QTRY_COMPARE(m_navigator->depth(), 0);
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
   void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
+    closeWindow();
     Clock::reset();
   }
 

@@ -1,9 +1,6 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -12,7 +9,6 @@
 #include "data/database/sqlite_connection.h"
 #include "fake_camera_feed.h"
 #include "file_chooser_double.h"
-#include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -23,13 +19,8 @@
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
+#include "screen_fixture.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -51,22 +42,12 @@ QJsonObject product(const QString& id, const QString& name, double stock, const 
 // The inventory screens on a generated shop of a few hundred products with the real controllers: the card
 // statuses at their thresholds, the chips, the search and the sort sheet, the product sheets by keys and clicks,
 // what a staff member without the inventory permission sees, the category tabs, and pictures of each in both looks.
-class InventoryScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class InventoryScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
-  Navigator* m_navigator = nullptr;
   InventoryController* m_inventory = nullptr;
   CategoryController* m_categories = nullptr;
   WarehouseController* m_warehouses = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
   FileChooserDouble m_chooser;
   FakeCameraFeed m_camera;
   QString m_scannedBarcode;
@@ -75,7 +56,6 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   QString m_ledgerProduct;
 
   InventoryController& inventory() { return *m_inventory; }
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   void grantInventory(bool granted) {
     m_account->setProfile({{"id", "me"},
                            {"role", "employee"},
@@ -90,7 +70,6 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     m_navigator->pushScreen(QStringLiteral("InventoryView"));
     QTRY_VERIFY(named("productList"));
   }
-  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
   // The card of the category of that name on the selected tab, scrolled into view (the list makes only the cards
   // it shows).
   QQuickItem* categoryCard(const QString& name) {
@@ -121,9 +100,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     const GeneratedStore shop = generateStore(
@@ -160,19 +137,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
           movement("l5", "adjustment", -1, "2026-12-01T08:45:00", m_mainWarehouse, "جرد نهاية الشهر"),
           movement("l6", "sale_return", 1, "2026-12-05T13:20:00", "branch",
                    "مرتجع من العميل a1b2c3d4-0000-4000-8000-00000000cccc")});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this);
     ServiceLocator::put(repo.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     ServiceLocator::put<CameraFeed>(&m_camera);
     const auto may = [this](const QString& right) { return m_account->auth.hasPermission(right); };
     m_categories = ServiceLocator::put(
@@ -190,17 +156,13 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     awaitTask(m_categories->fetchCategories());
     awaitTask(m_inventory->fetchProducts());
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     inventory().setSearchQuery({});
     inventory().setSelectedCategory(InventoryController::kAll);
     inventory().setSortOption(InventoryController::kByName);
@@ -208,14 +170,10 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     m_account->setProfile({{"id", "me"}});
     m_window->resize(1280, 860);
     setDark(false);
-    waitForNoRoute();
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   void stockStatus_data() {
     QTest::addColumn<double>("stock");

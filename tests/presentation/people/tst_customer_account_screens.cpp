@@ -1,15 +1,11 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
-#include "platform/key_value_store.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
@@ -23,13 +19,8 @@
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sales_controller.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
+#include "screen_fixture.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -104,26 +95,15 @@ QJsonObject sale(const QString& id, int serial, bool returned, bool archived, co
 // dialog's amounts and dates, one write for two quick taps, a failed return that keeps its dialog, a line returned
 // in part from the sale's sheet, a new sale at the point of sale, privacy, rights, and pictures of a long ledger in
 // both looks.
-class CustomerAccountScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class CustomerAccountScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
   RecordedDocuments m_documents;
-  Navigator* m_navigator = nullptr;
   MainController* m_tabs = nullptr;
   SalesController* m_sales = nullptr;
   CustomerAccounts* m_accounts = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
   QString m_longLedger;
 
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   void open(const QString& id) {
     m_navigator->pushScreen(QStringLiteral("CustomerDetailsView"),
                             {{"customer", cached("persons", id)->toVariantMap()}});
@@ -206,9 +186,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
  private slots:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "Africa/Cairo");
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     const GeneratedStore shop = generateStore(
@@ -226,20 +204,9 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
           ledgerRow("r4", "payment", 8, "قبض من العميل: Rows - نقداً", true)});
     seed("sales", {sale("live", 501, false, false, "credit"), sale("returned", 502, true, false),
                    sale("archived", 503, false, true)});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this);
     m_tabs = ServiceLocator::put(new MainController(this));
     ServiceLocator::put(repo.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     m_sales = ServiceLocator::put(new SalesController(
         SalesServices{.repository = *repo,
                       .settings = m_settings.get(),
@@ -265,29 +232,21 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     // As the application wires them: the point of sale reloads an open account after its writes.
     connect(m_sales, &SalesController::customerAccountWritten, m_accounts, &CustomerAccounts::reload);
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     m_settings->togglePrivacyMode(false);
     m_settings->toggleShowDeletedTransactions(false);
     m_account->setProfile({{"id", "me"}});
     setDark(false);
-    QTRY_COMPARE(m_navigator->depth(), 0);
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   // The third card by the balance's thresholds; the figure above it keeps the balance's own colour.
   void balanceCard_data() {

@@ -1,12 +1,8 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/service_locator.h"
-#include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_accounts.h"
 #include "presentation/people/people_controller.h"
@@ -14,13 +10,8 @@
 #include "presentation/sales/link_opener.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
+#include "screen_fixture.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -35,23 +26,12 @@ QJsonObject person(const QString& id, const QString& name, const QString& type, 
 // dashboard pushes: the twins' differences, the statistics, the badges, the sort sheet's mark, the search and its
 // empty text, call and WhatsApp through the URL opening, the add sheet's refusals and phone, rights, privacy, a card
 // that opens the account, and pictures of a generated shop's lists in both looks.
-class PeopleListScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class PeopleListScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
   RecordingUrlLauncher m_launcher;
-  Navigator* m_navigator = nullptr;
   PeopleController* m_people = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
 
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   static QString viewOf(const QString& kind) {
     return kind == u"customer" ? QStringLiteral("CustomersView") : QStringLiteral("SuppliersView");
   }
@@ -91,9 +71,7 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
  private slots:
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("TZ")) qputenv("TZ", "Africa/Cairo");
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     seed("persons",
@@ -107,37 +85,22 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
                                  {"title", "قبض من العميل: Owes"},
                                  {"person_id", "owes"},
                                  {"date", "2026-11-02T10:00:00"}}});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this);
     ServiceLocator::put(repo.get());
     ServiceLocator::put(m_preferences.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     ServiceLocator::put(new LinkOpener(m_launcher, this));
     m_people = ServiceLocator::put(new PeopleController(this));
     ServiceLocator::put(new CustomerAccounts(this));
     ServiceLocator::put(new SupplierAccounts(this));
     QTRY_COMPARE(m_people->customers().size(), 3);
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     m_settings->togglePrivacyMode(false);
     m_account->setProfile({{"id", "me"}});
     m_people->clearCustomerSearch();
@@ -147,14 +110,10 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
     m_launcher.accepts = true;
     m_launcher.opened.clear();
     setDark(false);
-    QTRY_COMPARE(m_navigator->depth(), 0);
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   // What tells the two lists apart, over the same screen; the first statistic adds every balance, credits too.
   void twins_data() {

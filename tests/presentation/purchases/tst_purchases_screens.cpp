@@ -1,15 +1,11 @@
-#include <QDir>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/service_locator.h"
 #include "data/database/sqlite_connection.h"
 #include "fake_camera_feed.h"
-#include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -23,14 +19,9 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/documents/pdf_service.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -74,27 +65,15 @@ QJsonObject line(const QString& id, const QString& purchase, double quantity, do
 
 // The purchases screens on a generated shop with the real controllers: a whole delivery through the purchase sheet
 // by keys and clicks, and pictures of each screen in both looks.
-class PurchasesScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class PurchasesScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
-  Navigator* m_navigator = nullptr;
   PurchasesController* m_purchases = nullptr;
   SupplierAccounts* m_accounts = nullptr;
   std::unique_ptr<PdfService> m_documents;
   RecordingUrlLauncher m_launcher;
   FakeCameraFeed m_camera;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
 
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
-  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
   PersonModel supplier() { return PersonModel::fromMap(*cached("persons", kSupplier)); }
   double stockOf(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
   QString figure(const QString& row) {
@@ -168,9 +147,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     generateStore(*db, StoreSize{.products = 40,
@@ -222,19 +199,8 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
                        {"sub_unit_name", "كرتونة"},
                        {"conversion_factor", 12},
                        {"barcode", kCartonBarcode}}});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
+    setUpServices(this);
     ServiceLocator::put(repo.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     m_documents = std::make_unique<PdfService>(nullptr, m_settings.get(), m_navigator);
     ServiceLocator::put(m_documents.get());
     ServiceLocator::put(new LinkOpener(m_launcher, this));
@@ -248,26 +214,18 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     m_accounts = ServiceLocator::put(new SupplierAccounts(this));
     awaitTask(m_purchases->fetchPurchases());
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1280, 860}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     setDark(false);
-    waitForNoRoute();
-    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   // A whole delivery by keys and clicks: a code that no product carries shows none, a scanned barcode opens its
   // quantity, "1,000" is refused and 2 cartons of 12 go in; a new product typed by hand, whose carton factor of 2.5

@@ -1,11 +1,8 @@
 #include <QClipboard>
-#include <QDir>
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "core/detach.h"
@@ -14,7 +11,6 @@
 #include "data/database/sqlite_connection.h"
 #include "fake_camera_feed.h"
 #include "pdf_probe.h"
-#include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -41,14 +37,9 @@
 #include "presentation/widgets/person_entry_form.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/documents/pdf_service.h"
-#include "services/remote/shared_settings_service.h"
-#include "services/settings/currency_service.h"
-#include "services/settings/settings_service.h"
 #include "store_generator.h"
-#include "test_account.h"
 
 namespace {
 
@@ -128,32 +119,20 @@ QCoro::Task<> scanInto(Navigator* navigator, QString* code) {
 // stock marks, a whole sale by keys and clicks from a scanned barcode to the post-sale dialog, the unit sheet's
 // figures, the checkout's tiers, the line sheets' refusals, and pictures of each in both looks. One window serves
 // every test.
-class SalesScreensTest : public QObject, public RepositoryFixture, public ScreenDriver {
+class SalesScreensTest : public QObject, public RepositoryFixture, public ScreenFixture {
   Q_OBJECT
 
-  QTemporaryDir m_folder;
-  std::unique_ptr<KeyValueStore> m_preferences;
-  std::unique_ptr<TestAccount> m_account;
-  std::unique_ptr<SharedSettingsService> m_shared;
-  std::unique_ptr<SettingsService> m_settings;
-  std::unique_ptr<CurrencyService> m_currency;
   RecordedDocuments m_documents;
   RecordedQuotations m_quotationDocuments;
   RecordingUrlLauncher m_launcher;
   FakeCameraFeed m_camera;
-  Navigator* m_navigator = nullptr;
   SalesController* m_sales = nullptr;
   PdfService* m_pdf = nullptr;
   QuotationsController* m_quotations = nullptr;
   WarehouseController* m_warehouses = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
 
   SalesController& pos() { return *m_sales; }
 
-  void waitForNoRoute() { QTRY_COMPARE(m_navigator->depth(), 0); }
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   int savedSales() { return int(cachedTable("sales").size()); }
   void grantSales(bool granted) {
     m_account->setProfile(
@@ -205,9 +184,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     setUpRepository();
     resetRepository();
     generateStore(*db, StoreSize::small());
@@ -218,16 +195,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     seed("products",
          {product("p1", "شاي العروسة ناعم", 30, 5, 12, 4), product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11),
           product("p3", "سكر الأسرة", 0, 20), costed, product("p5", "أرز الضحى ٥ كيلو", 5000, 30, 10)});
-    m_preferences = std::make_unique<KeyValueStore>(m_folder.filePath("preferences.ini"));
-    m_account = std::make_unique<TestAccount>(m_preferences.get());
-    m_account->signIn(BackendUser{"me", "me@shop.example"}, {{"id", "me"}});
-    m_shared =
-        std::make_unique<SharedSettingsService>(&m_account->backend, [this] { return m_account->auth.activeUserId(); });
-    m_settings = std::make_unique<SettingsService>(*m_preferences, *m_shared, m_account->auth);
-    awaitTask(m_settings->init());
+    setUpServices(this);
     m_settings->toggleShowOutOfStockInPos(true);
-    m_currency = std::make_unique<CurrencyService>(*m_preferences);
-    m_navigator = ServiceLocator::put(new Navigator(this));
     ServiceLocator::put(new LinkOpener(m_launcher, this));
     ServiceLocator::put<CameraFeed>(&m_camera);
     m_sales = ServiceLocator::put(new SalesController(
@@ -245,9 +214,6 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
         this));
     awaitTask(m_warehouses->loadWarehouses());
     ServiceLocator::put(repo.get());
-    ServiceLocator::put(&m_account->auth);
-    ServiceLocator::put(m_settings.get());
-    ServiceLocator::put(m_currency.get());
     m_pdf = ServiceLocator::put(new PdfService(nullptr, nullptr, m_navigator, this));
     m_quotations = ServiceLocator::put(new QuotationsController(
         QuotationsServices{
@@ -255,18 +221,14 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
         this));
     awaitTask(m_sales->loadData());
 
-    m_window = openFrameWindow(m_engine, QStringLiteral("SalesView"), {1280, 800}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("SalesView"), {1280, 800}));
     QTRY_VERIFY(named("salesContent"));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   void cleanup() {
-    m_navigator->popToRoot();
-    m_navigator->closeAllSnackbars();
+    closeScreens();
     pos().clearCart(true);
     pos().setProductSearch({});
     pos().setSelectedCategory(ProductCatalogue::kAllCategories);
@@ -275,15 +237,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_window->resize(1280, 800);
     setDark(false);
     m_camera.camera = true;
-    waitForNoRoute();
-    const QStringList warnings = std::exchange(m_warnings, {});
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join('\n')));
+    expectNoWarnings();
   }
 
-  void cleanupTestCase() {
-    delete m_window;
-    m_window = nullptr;
-  }
+  void cleanupTestCase() { closeWindow(); }
 
   // Taking the permission away shows the refusal at once, and giving it back shows the screen, without navigating.
   void thePermissionGateFollowsTheProfile() {

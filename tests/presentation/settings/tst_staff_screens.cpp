@@ -1,5 +1,4 @@
 #include <QNetworkReply>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -13,8 +12,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/settings/staff_management_controller.h"
 #include "presentation/settings/staff_management_state.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 
 namespace {
 const QString kDuplicate = QStringLiteral("هذا البريد الإلكتروني مسجل مسبقاً، يرجى استخدام بريد آخر.");
@@ -30,16 +28,12 @@ QJsonObject rights(bool sales, bool vault = false) {
 // over it in a window of its own: the cache-first load kept per account and dropped at sign-out, the owner never
 // among the staff, the prefix and permissions as they reach the backend, the refusals, the deletion without a
 // reload, the sheets by keys and clicks, and pictures of each in both looks. No QML warnings.
-class StaffScreensTest : public QObject, public ScreenDriver {
+class StaffScreensTest : public QObject, public ScreenFixture {
   Q_OBJECT
 
   BackendClientFixture m_fixture;
   std::unique_ptr<AuthDevice> m_owner;
-  Navigator* m_navigator = nullptr;
   StaffManagementController* m_controller = nullptr;
-  QQmlApplicationEngine m_engine;
-  QQuickWindow* m_window = nullptr;
-  QStringList m_warnings;
 
   QString ownerId() const { return m_owner->auth->currentUserId().value_or(QString()); }
   QString sql(const QString& query) const { return m_fixture.backend.sql(query); }
@@ -55,7 +49,6 @@ class StaffScreensTest : public QObject, public ScreenDriver {
     emails.sort();
     return emails;
   }
-  void setDark(bool dark) { QVERIFY(QMetaObject::invokeMethod(m_window, "setDark", Q_ARG(QVariant, dark))); }
   // A sheet or dialog keeps the look it opened in: each look opens it again (by `open`) for its picture; the
   // dark one is closed again, the light one stays open.
   void routePictures(const QString& name, const std::function<void()>& open) {
@@ -81,9 +74,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
 
  private slots:
   void initTestCase() {
-    RootWindowFixture::keepGlDriverLoaded();
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    prepareScreens();
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
     m_fixture.backend.signUp(QStringLiteral("owner@staff.example"));
     m_owner = std::make_unique<AuthDevice>(m_fixture);
@@ -95,7 +86,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
         StaffServices{*m_owner->auth, m_owner->client.get(), m_owner->preferences.get(), m_navigator}, this));
   }
 
-  void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("^(qrc|file):"))); }
+  void init() { failOnQmlWarnings(); }
 
   // Added through the controller, the prefix typed between blanks reaches the backend upper-cased both in the
   // permissions and in the column; an empty prefix sends no entry and no column.
@@ -256,10 +247,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
   // The screen by clicks and keys: the owner's and the member's cards, the add sheet suggesting a prefix until one
   // is typed, its save closing it with the new card shown, the owner sheet and the delete confirmation.
   void theStaffScreen() {
-    m_window = openFrameWindow(m_engine, QStringLiteral("ScreenPlaceholder"), {1180, 900}, m_warnings);
-    QVERIFY(m_window);
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
-    drive(m_window, m_navigator);
+    QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1180, 900}));
     m_navigator->pushScreen(QStringLiteral("StaffManagementView"));
     QTRY_COMPARE(allNamed(QStringLiteral("staffCard")).size(), 1);
     QCOMPARE(named("ownerName")->property("text").toString(), QStringLiteral("سارة"));
@@ -316,7 +304,7 @@ class StaffScreensTest : public QObject, public ScreenDriver {
 
   void cleanupTestCase() {
     if (m_navigator) m_navigator->popToRoot();
-    delete m_window;
+    closeWindow();
     ServiceLocator::remove<StaffManagementController>();
   }
 };
