@@ -1,4 +1,3 @@
-#include <QDir>
 #include <QJsonObject>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -22,7 +21,7 @@
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
 #include "presentation/updates/app_update_card_state.h"
-#include "root_window_fixture.h"
+#include "screen_fixture.h"
 #include "services/biometric/biometric_service.h"
 #include "services/network/network_service.h"
 #include "services/remote/shared_settings_service.h"
@@ -190,11 +189,9 @@ class AccountScreensSetup : public QObject {
 
  public slots:
   void applicationAvailable() {
-    RootWindowFixture::keepGlDriverLoaded();
     // The instance channel's socket lives in the user's runtime folder, which a bare test session may not name.
     if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", m_runtime.path().toLocal8Bit());
-    prepareAppearance();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    ScreenFixture::prepareScreens();
     m_fixture = new AccountScreensFixture;
     if (!m_fixture->start()) qFatal("The account screens' fixture did not start");
     qmlRegisterSingletonInstance("ZelmoraTest", 1, 0, "Fixture", m_fixture);

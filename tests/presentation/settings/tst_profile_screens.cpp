@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QtQuickTest>
 #include <QtTest>
+#include <algorithm>
 
 #include "auth_device.h"
 #include "await_task.h"
@@ -20,8 +21,7 @@
 #include "presentation/settings/company_settings_state.h"
 #include "presentation/settings/device_management_state.h"
 #include "presentation/settings/store_logo.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/auth/auth_service.h"
 #include "services/devices/device_list_cache.h"
 #include "services/devices/device_service.h"
@@ -386,8 +386,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
   // the devices, another one unlinked through its dialog (which tells that the device keeps its queue), and this one
   // only through the logout confirmation: "إلغاء" keeps the session, confirming signs out and removes its row.
   void theScreens() {
-    RootWindowFixture::keepGlDriverLoaded();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    ScreenFixture::prepareScreens();
     const auto owner = ownerDevice(QStringLiteral("screens-owner@shop.example"));
     const QString id = *owner->auth->currentUserId();
     const QString logo = m_folder.filePath("logo.png");
@@ -461,7 +460,11 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     QTRY_VERIFY(named(QStringLiteral("queueNote")));
     QTRY_COMPARE(navigator->depth(), 2);
     QTRY_COMPARE(named(QStringLiteral("dialogCard"), navigator->topRoute())->opacity(), 1.0);
+    // The unlink button's tooltip fades out once the pointer leaves it; the overlay holds it until then.
     QTest::mouseMove(window.get(), QPoint(2, window->height() - 2));
+    for (QQuickItem* child : window->contentItem()->childItems())
+      if (child->inherits("QQuickOverlay"))
+        QTRY_VERIFY(std::ranges::none_of(child->childItems(), &QQuickItem::isVisible));
     picture(QStringLiteral("devices_unlink_dialog"));
     click(named(QStringLiteral("confirmButton"), navigator->topRoute()));
     QTRY_COMPARE(allNamed(QStringLiteral("deviceCard")).size(), 2);

@@ -11,8 +11,7 @@
 #include "presentation/sales/link_opener.h"
 #include "presentation/shell/notifications_controller.h"
 #include "recording_url_launcher.h"
-#include "root_window_fixture.h"
-#include "screen_driver.h"
+#include "screen_fixture.h"
 #include "services/auth/auth_service.h"
 #include "services/rules/notification_rules.h"
 
@@ -284,8 +283,7 @@ class NotificationsTest : public QObject, public ScreenDriver {
   // The inbox over the main frame: opening it zeroes the bell's count and keeps the dots; a link without a scheme
   // opens as https; pictures in both looks; no QML warnings.
   void theInboxScreen() {
-    RootWindowFixture::keepGlDriverLoaded();
-    QDir().mkpath(QStringLiteral("screenshots"));
+    ScreenFixture::prepareScreens();
     m_fixture.backend.sql(QStringLiteral("update public.profiles set last_notification_read_at = null, "
                                          "deleted_notifications = '[]' where id = '") +
                           m_ownerId + "'");
