@@ -60,7 +60,8 @@ PurchasesController::PurchasesController(PurchasesServices services, QObject* pa
       m_accounts(services.accounts),
       m_navigator(services.navigator),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator) {
+                 services.navigator),
+      m_search(this, [this] { filterPurchases(); }) {
   reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("persons")},
            [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
 }
@@ -101,7 +102,7 @@ QCoro::Task<> PurchasesController::fetchPurchases() {
 
 void PurchasesController::filterPurchases() {
   ++m_filterRuns;
-  const QList<PurchaseModel> kept = PurchasesList::filter(m_purchases, m_searchQuery, m_supplierNames, m_period,
+  const QList<PurchaseModel> kept = PurchasesList::filter(m_purchases, m_search.text(), m_supplierNames, m_period,
                                                           m_paymentFilter, Clock::now().date());
   m_tabs = PurchasesList::Tabs::of(kept);
   m_figures = PurchasesList::Figures::of(m_tabs.live);
@@ -109,13 +110,7 @@ void PurchasesController::filterPurchases() {
 }
 
 void PurchasesController::setSearchQuery(const QString& text) {
-  if (text == m_searchQuery) return;
-  m_searchQuery = text;
-  emit searchQueryChanged();
-  const int run = ++m_searchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run == m_searchRun) filterPurchases();
-  });
+  if (m_search.change(text)) emit searchQueryChanged();
 }
 
 void PurchasesController::filterPurchasesByDate(const QString& mode, std::optional<QDate> date) {

@@ -17,6 +17,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
+#include "presentation/frame/settled_search.h"
 #include "presentation/purchases/purchases_list.h"
 
 class CurrencyService;
@@ -60,7 +61,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   Q_PROPERTY(double statRemaining READ statRemaining NOTIFY purchasesChanged)
 
  public:
-  static constexpr std::chrono::milliseconds kSearchDebounce{300};
+  static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   PurchasesController(PurchasesServices services, QObject* parent = nullptr);
   // Takes its services from the service locator, as the screen controllers are registered.
@@ -81,7 +82,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   bool isLoading() const { return m_isLoading; }
   bool isProcessing() const { return m_isProcessing; }
 
-  QString searchQuery() const { return m_searchQuery; }
+  QString searchQuery() const { return m_search.text(); }
   // The filter runs 300 ms after the last change.
   void setSearchQuery(const QString& text);
   QString dateMode() const { return m_period.mode; }
@@ -142,8 +143,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   QHash<QString, QString> m_supplierNames;
   PurchasesList::Tabs m_tabs;
   PurchasesList::Figures m_figures;
-  QString m_searchQuery;
-  int m_searchRun = 0;
+  SettledSearch m_search;
   int m_filterRuns = 0;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");

@@ -86,7 +86,13 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_navigator(services.navigator),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
                  services.navigator),
-      m_tabs(services.tabs) {
+      m_tabs(services.tabs),
+      m_productSearch(this,
+                      [this] {
+                        if (!m_productSearch.text().isEmpty()) checkBarcodeAndAdd(m_productSearch.text());
+                        filterProducts();
+                      }),
+      m_salesSearch(this, [this] { filterSales(); }) {
   reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
            [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
   reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
@@ -255,15 +261,7 @@ void SalesController::setSelectedCategory(const QString& category) {
 }
 
 void SalesController::setProductSearch(const QString& text) {
-  if (text == m_productSearch) return;
-  m_productSearch = text;
-  emit productSearchChanged();
-  const int run = ++m_productSearchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run != m_productSearchRun) return;
-    if (!m_productSearch.isEmpty()) checkBarcodeAndAdd(m_productSearch);
-    filterProducts();
-  });
+  if (m_productSearch.change(text)) emit productSearchChanged();
 }
 
 void SalesController::setSortOption(const QString& option) {
@@ -275,7 +273,7 @@ void SalesController::setSortOption(const QString& option) {
 
 void SalesController::filterProducts() {
   const bool showOutOfStock = m_settings && m_settings->showOutOfStockInPos();
-  m_filteredRows = m_catalogue.filter(m_productSearch, m_selectedCategory, m_sortOption, showOutOfStock);
+  m_filteredRows = m_catalogue.filter(m_productSearch.text(), m_selectedCategory, m_sortOption, showOutOfStock);
   emit catalogueChanged();
 }
 
@@ -296,7 +294,6 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
                     QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
   // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
   m_productSearch.clear();
-  ++m_productSearchRun;
   emit productSearchChanged();
 }
 
@@ -755,13 +752,7 @@ void SalesController::refreshOtherControllers(const std::optional<QString>& cust
 // Sales list ------------------------------------------------------------------------------------------------------
 
 void SalesController::setSalesSearch(const QString& text) {
-  if (text == m_salesSearch) return;
-  m_salesSearch = text;
-  emit salesSearchChanged();
-  const int run = ++m_salesSearchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run == m_salesSearchRun) filterSales();
-  });
+  if (m_salesSearch.change(text)) emit salesSearchChanged();
 }
 
 void SalesController::filterSalesByDate(const QString& mode, std::optional<QDate> date) {
@@ -785,7 +776,7 @@ void SalesController::filterSalesByPaymentType(const QString& type) {
 }
 
 void SalesController::filterSales() {
-  m_filteredSales = SalesList::filter(m_sales, m_salesSearch, m_period, m_paymentFilter, Clock::now().date());
+  m_filteredSales = SalesList::filter(m_sales, m_salesSearch.text(), m_period, m_paymentFilter, Clock::now().date());
   recomputeFigures();
 }
 

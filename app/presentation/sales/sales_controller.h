@@ -22,6 +22,7 @@
 #include "data/models/invoices/sale_model.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
+#include "presentation/frame/settled_search.h"
 #include "presentation/sales/cart_item.h"
 #include "presentation/sales/product_catalogue.h"
 #include "presentation/sales/sales_list.h"
@@ -93,7 +94,7 @@ class APP_EXPORT SalesController : public ScreenController {
   Q_PROPERTY(double statRemaining READ statRemaining NOTIFY salesChanged)
 
  public:
-  static constexpr std::chrono::milliseconds kSearchDebounce{300};
+  static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   SalesController(SalesServices services, QObject* parent = nullptr);
   // Takes its services from the service locator, as the screen controllers are registered.
@@ -122,7 +123,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QStringList categories() const { return m_categories; }
   QString selectedCategory() const { return m_selectedCategory; }
   void setSelectedCategory(const QString& category);
-  QString productSearch() const { return m_productSearch; }
+  QString productSearch() const { return m_productSearch.text(); }
   // The settled text (kSearchDebounce after the last change) is tried as a barcode, then the list is filtered.
   void setProductSearch(const QString& text);
   QString sortOption() const { return m_sortOption; }
@@ -197,7 +198,7 @@ class APP_EXPORT SalesController : public ScreenController {
   const QList<SaleModel>& sales() const { return m_sales; }
   const QList<SaleModel>& filteredSales() const { return m_filteredSales; }
   const QList<SaleModel>& quotations() const { return m_quotations; }
-  QString salesSearch() const { return m_salesSearch; }
+  QString salesSearch() const { return m_salesSearch.text(); }
   void setSalesSearch(const QString& text);
   QString dateMode() const { return m_period.mode; }
   const PeriodFilter& dateFilter() const { return m_period; }
@@ -286,8 +287,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QList<int> m_filteredRows;  // positions in m_catalogue.products()
   QStringList m_categories{ProductCatalogue::kAllCategories};
   QString m_selectedCategory = ProductCatalogue::kAllCategories;
-  QString m_productSearch;
-  int m_productSearchRun = 0;
+  SettledSearch m_productSearch;
   QString m_sortOption = QStringLiteral("name_asc");
   // The selling warehouse's figures by product id, and whether it is the store's default (which holds the stock
   // of products without a row).
@@ -320,8 +320,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QList<SaleModel> m_sales;
   QList<SaleModel> m_filteredSales;
   QList<SaleModel> m_quotations;
-  QString m_salesSearch;
-  int m_salesSearchRun = 0;
+  SettledSearch m_salesSearch;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");
   SalesList::Figures m_figures;
