@@ -20,6 +20,8 @@
 #include "presentation/frame/settled_search.h"
 #include "presentation/purchases/purchases_list.h"
 
+template <typename Invoice>
+struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class Navigator;
@@ -123,12 +125,19 @@ class APP_EXPORT PurchasesController : public ScreenController {
 
  private:
   using Tone = ControllerMessages::Tone;
+  using Written = ReturnOutcome<PurchaseModel>;
   bool mayBuy();
   int decimals() const;
   void setLoading(bool loading);
   void setProcessing(bool processing);
   // After a write: the register reloads and the supplier's open account too.
   QCoro::Task<> afterWrite(std::optional<QString> supplierId);
+  // One return or cancellation: refused without the right or while another runs; then the products the store no
+  // longer has are named, the register and the supplier's account reload, and `success` tells what was written.
+  // A failure is shown after `failurePrefix` unless it says why by itself. True when written.
+  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
+                                std::function<QString(const Written&)> success, QString failurePrefix,
+                                QString operation);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;

@@ -879,35 +879,17 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
     m_messages.show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
     co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    const auto returned = co_await m_repository.returnSale(*sale.id, decimals());
-    if (!self) co_return false;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return false;
-    refreshOtherControllers(sale.customerId);
-    m_messages.show(kSuccess,
-                    QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
-                        QStringLiteral(" بنجاح"),
-                    Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "returnSale error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  const QString id = sale.id.value_or(QString());
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnSale(id, decimals()); };
+  std::function<QString(const Written&)> success = [](const Written& returned) {
+    return QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
+           QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "),
+                  QStringLiteral("returnSale"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
@@ -916,44 +898,42 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
   // The quantity as the refund row and the message name it: base units counted as pieces, else in the line's unit.
   const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
   const QString quantityText = unitMode == u"baseUnit"
                                    ? QString::number(qint64(quantity * factor)) + QStringLiteral(" قطعة")
                                    : SmartFormatter::formatDecimal(quantity) + u' ' +
                                          (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
-  try {
-    const auto returned = co_await m_repository.returnSaleLine(*line.id, quantity, quantityText, decimals());
-    if (!self) co_return true;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && returned.invoice.customerId) co_await loadCustomers();
-    if (!self) co_return true;
-    refreshOtherControllers(returned.invoice.customerId);
-    m_messages.show(kSuccess,
-                    QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
-                        QStringLiteral(" بنجاح"),
-                    Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "processItemPartialReturn error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  const QString lineId = *line.id;
+  const QString productName = line.productName;
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
+    return m_repository.returnSaleLine(lineId, quantity, quantityText, decimals());
+  };
+  std::function<QString(const Written&)> success = [quantityText, productName](const Written&) {
+    return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "),
+                  QStringLiteral("processItemPartialReturn"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
+  const QString id = sale.id.value_or(QString());
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelSale(id); };
+  std::function<QString(const Written&)> success = [](const Written& cancelled) {
+    return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing = writeReturn(std::move(write), std::move(success),
+                                          QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), QStringLiteral("deleteSale"));
+  co_return co_await std::move(writing);
+}
+
+QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written>()> write,
+                                               std::function<QString(const Written&)> success, QString failurePrefix,
+                                               QString operation) {
   if (!maySell() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<SalesController> self(this);
@@ -961,26 +941,24 @@ QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
     if (self) self->setProcessing(false);
   });
   try {
-    const auto cancelled = co_await m_repository.cancelSale(*sale.id);
-    if (!self) co_return false;
-    if (!cancelled.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<Written> writing = write();
+    const Written written = co_await std::move(writing);
+    if (!self) co_return true;
+    if (!written.unresolvedProducts.isEmpty())
+      m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
+    const std::optional<QString> customerId = written.invoice.customerId;
     co_await loadSales();
     if (self) co_await loadProducts();
-    if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return false;
-    refreshOtherControllers(sale.customerId);
-    m_messages.show(
-        kSuccess,
-        QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
-        Tone::Success);
+    if (self && customerId) co_await loadCustomers();
+    if (!self) co_return true;
+    refreshOtherControllers(customerId);
+    m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "deleteSale error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
-                      Tone::Error);
+    qCWarning(lcUi).noquote() << "[SalesController]" << operation + QStringLiteral(" error:")
+                              << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, ControllerFailures::refusalOr(failurePrefix, error), Tone::Error);
   }
   co_return false;
 }

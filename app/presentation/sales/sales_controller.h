@@ -27,6 +27,8 @@
 #include "presentation/sales/product_catalogue.h"
 #include "presentation/sales/sales_list.h"
 
+template <typename Invoice>
+struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class MainController;
@@ -250,6 +252,7 @@ class APP_EXPORT SalesController : public ScreenController {
 
  private:
   using Tone = ControllerMessages::Tone;
+  using Written = ReturnOutcome<SaleModel>;
   // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
   void readTypedAmount(const QString& text, QString& shown, double& amount);
   bool maySell();
@@ -262,6 +265,12 @@ class APP_EXPORT SalesController : public ScreenController {
   void setLoading(bool loading);
   void recomputeFigures();
   void reloadAfterChange(std::optional<QString> customerId);
+  // One return or cancellation: refused without the right or while another runs; then the products the store no
+  // longer has are named, the sales, products and customer reload, and `success` tells what was written. A failure
+  // is shown after `failurePrefix` unless it says why by itself. True when written.
+  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
+                                std::function<QString(const Written&)> success, QString failurePrefix,
+                                QString operation);
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
   // already took of the product.
   double availableFor(const CartItem& item) const;
