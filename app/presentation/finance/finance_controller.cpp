@@ -14,8 +14,8 @@
 #include "data/models/catalogue/category_model.h"
 #include "platform/key_value_store.h"
 #include "presentation/finance/finance_documents.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
-#include "services/auth/auth_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
@@ -36,12 +36,11 @@ const QString kDefaultCategory = QStringLiteral("عام");
 constexpr double kAmountTolerance = 0.001;
 
 FinanceServices servicesFromLocator() {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
   return FinanceServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),

@@ -8,11 +8,11 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/money.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "services/auth/auth_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
@@ -34,11 +34,10 @@ QString unresolvedText(const QStringList& products) {
 }
 
 PurchasesServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return PurchasesServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .mayBuy = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kPurchasesPermission); },
+      .mayBuy = AccountPermissions::grants(kPurchasesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),

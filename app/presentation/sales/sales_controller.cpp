@@ -14,13 +14,13 @@
 #include "core/utils/money.h"
 #include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
 #include "presentation/sales/selling_warehouse.h"
 #include "presentation/widgets/barcode_scanner_state.h"
-#include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/printing/bluetooth_printer_service.h"
@@ -109,11 +109,10 @@ SalesController::SalesController(SalesServices services, QObject* parent)
 
 namespace {
 SalesServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return SalesServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .maySell = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kSalesPermission); },
+      .maySell = AccountPermissions::grants(kSalesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
