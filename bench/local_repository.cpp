@@ -160,6 +160,14 @@ int main(int argc, char** argv) {
   out << "    processor time: " << firstReadCpu << " ms; the rows by SQLite alone: " << rawCpu << " ms" << Qt::endl;
   out << "    goal 500 ms: " << (firstRead <= 500 ? "reached" : "NOT reached") << Qt::endl;
 
+  // The resident memory after the first screens' reads, on the store and on an empty one; before the catalogue grows
+  // for the look-up below, so the store is the one described above.
+  const QString empty = folder.filePath(QStringLiteral("empty.sqlite"));
+  const double emptyKib = runChild(QStringLiteral("memory"), empty).first.toDouble();
+  const double loadedKib = runChild(QStringLiteral("memory"), path).first.toDouble();
+  out << "  memory with the store loaded: " << (loadedKib - emptyKib) / 1024 << " MiB above the empty store's "
+      << emptyKib / 1024 << " MiB; goal 150 MiB, ratio " << (loadedKib - emptyKib) / 1024 / 150 << Qt::endl;
+
   {
     Program program(path);
     program.repository.onInit();
@@ -223,11 +231,5 @@ int main(int argc, char** argv) {
     figure(out, QStringLiteral("barcode look-up that misses, %1 products").arg(kCatalogue), miss, "goal", 1);
   }
 
-  // The resident memory after the first screens' reads, on the store and on an empty one.
-  const QString empty = folder.filePath(QStringLiteral("empty.sqlite"));
-  const double emptyKib = runChild(QStringLiteral("memory"), empty).first.toDouble();
-  const double loadedKib = runChild(QStringLiteral("memory"), path).first.toDouble();
-  out << "  memory with the store loaded: " << (loadedKib - emptyKib) / 1024 << " MiB above the empty store's "
-      << emptyKib / 1024 << " MiB; goal 150 MiB, ratio " << (loadedKib - emptyKib) / 1024 / 150 << Qt::endl;
   return 0;
 }

@@ -14,8 +14,8 @@
 #include "data/models/catalogue/category_model.h"
 #include "platform/key_value_store.h"
 #include "presentation/finance/finance_documents.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
-#include "services/auth/auth_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
@@ -36,12 +36,11 @@ const QString kDefaultCategory = QStringLiteral("عام");
 constexpr double kAmountTolerance = 0.001;
 
 FinanceServices servicesFromLocator() {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
   return FinanceServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
@@ -248,6 +247,27 @@ std::optional<double> FinanceController::checkedAmount(double amount) {
   return checked.value;
 }
 
+std::optional<ExpenseModel> FinanceController::checkedExpense(ExpenseModel expense, const QString& title, double amount,
+                                                              const QString& category, const DateTime& date) {
+  const std::optional<double> checked = checkedAmount(amount);
+  if (!checked) return std::nullopt;
+  if (title.trimmed().isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
+    return std::nullopt;
+  }
+  expense.title = title.trimmed();
+  expense.amount = *checked;
+  expense.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
+  expense.date = date;
+  return expense;
+}
+
+void FinanceController::reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
+                                      const std::exception& error) {
+  qCWarning(lcUi).noquote() << "[FinanceController]" << what << ControllerFailures::text(error);
+  if (self) self->m_messages.show(kError, prefix + ControllerFailures::text(error), Tone::Error);
+}
+
 QCoro::Task<> FinanceController::storeCategory(QString category) {
   CategoryModel model;
   model.name = category;
@@ -262,17 +282,9 @@ void FinanceController::afterWrite() {
 
 QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QString category, DateTime date) {
   if (!allowed(QStringLiteral("expenses"))) co_return false;
-  const std::optional<double> checked = checkedAmount(amount);
+  const std::optional<ExpenseModel> checked = checkedExpense(ExpenseModel{}, title, amount, category, date);
   if (!checked) co_return false;
-  if (title.trimmed().isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
-    co_return false;
-  }
-  ExpenseModel expense;
-  expense.title = title.trimmed();
-  expense.amount = *checked;
-  expense.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
-  expense.date = date;
+  const ExpenseModel expense = *checked;
   QPointer<FinanceController> self(this);
   try {
     co_await m_repository.addExpense(expense);
@@ -282,10 +294,7 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
     afterWrite();
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error adding expense:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل حفظ المصروف: ") + ControllerFailures::text(error), Tone::Error);
+    reportFailure(self, "Error adding expense:", QStringLiteral("فشل حفظ المصروف: "), error);
   }
   co_return false;
 }
@@ -293,17 +302,9 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
 QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString title, double amount, QString category,
                                                    DateTime date) {
   if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
-  const std::optional<double> checked = checkedAmount(amount);
+  const std::optional<ExpenseModel> checked = checkedExpense(expense, title, amount, category, date);
   if (!checked) co_return false;
-  if (title.trimmed().isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
-    co_return false;
-  }
-  ExpenseModel edited = expense;
-  edited.title = title.trimmed();
-  edited.amount = *checked;
-  edited.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
-  edited.date = date;
+  const ExpenseModel edited = *checked;
   QPointer<FinanceController> self(this);
   try {
     const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
@@ -329,10 +330,7 @@ QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString
     m_messages.show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error updating expense:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل تعديل المصروف: ") + ControllerFailures::text(error), Tone::Error);
+    reportFailure(self, "Error updating expense:", QStringLiteral("فشل تعديل المصروف: "), error);
   }
   co_return false;
 }
@@ -361,10 +359,7 @@ QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel
     m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error deleting expense:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل حذف المصروف: ") + ControllerFailures::text(error), Tone::Error);
+    reportFailure(self, "Error deleting expense:", QStringLiteral("فشل حذف المصروف: "), error);
   }
   co_return false;
 }
@@ -386,10 +381,7 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
     afterWrite();
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error adding income:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل إضافة المبلغ: ") + ControllerFailures::text(error), Tone::Error);
+    reportFailure(self, "Error adding income:", QStringLiteral("فشل إضافة المبلغ: "), error);
   }
   co_return false;
 }
@@ -457,11 +449,7 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
     }
     co_await m_documents->printVoucher(party, balance, row, category, number);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error in printThermalTransactionReceipt:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل طباعة السند حرارياً: ") + ControllerFailures::text(error),
-                      Tone::Error);
+    reportFailure(self, "Error in printThermalTransactionReceipt:", QStringLiteral("فشل طباعة السند حرارياً: "), error);
   }
 }
 

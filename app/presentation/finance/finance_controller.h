@@ -117,6 +117,13 @@ class APP_EXPORT FinanceController : public ScreenController {
   using Tone = ControllerMessages::Tone;
   bool allowed(const QString& permission);
   std::optional<double> checkedAmount(double amount);
+  // `expense` with the typed title, amount, category and date, as an add and an edit check them: none, with the
+  // warning shown, when the amount or the title is refused.
+  std::optional<ExpenseModel> checkedExpense(ExpenseModel expense, const QString& title, double amount,
+                                             const QString& category, const DateTime& date);
+  // Logs a failed write and, while the controller lives, shows the failure after `prefix`.
+  static void reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
+                            const std::exception& error);
   std::optional<VaultTransactionModel> rowOfExpense(const ExpenseModel& expense,
                                                     const QList<VaultTransactionModel>& rows) const;
   QCoro::Task<bool> repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses);

@@ -8,8 +8,8 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/inventory/inventory_messages.h"
-#include "services/auth/auth_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/sync/sync_service.h"
@@ -31,10 +31,9 @@ QString failureText(const std::exception& error) {
 }
 
 CategoryServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return CategoryServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
-      .may = [auth = QPointer<AuthService>(auth)](const QString& key) { return auth && auth->hasPermission(key); },
+      .may = AccountPermissions::check(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),

@@ -16,13 +16,13 @@
 #include "platform/file_chooser.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/stock_documents.h"
 #include "presentation/widgets/barcode_scanner_state.h"
-#include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
@@ -53,12 +53,11 @@ QCoro::Task<bool> askOnScreen(QPointer<Navigator> navigator, QString message) {
 }
 
 InventoryServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return InventoryServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .categories = ServiceLocator::findIfRegistered<CategoryController>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = [auth = QPointer<AuthService>(auth)](const QString& right) { return auth && auth->hasPermission(right); },
+      .may = AccountPermissions::check(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),

@@ -8,9 +8,9 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/stock_documents.h"
-#include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/remote/stock_transfer_service.h"
@@ -26,12 +26,11 @@ const QString kAlert = QStringLiteral("تنبيه");
 const QString kDone = QStringLiteral("تم بنجاح");
 
 WarehouseServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return WarehouseServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .warehouses = ServiceLocator::findIfRegistered<WarehouseService>(),
       .transfers = ServiceLocator::findIfRegistered<StockTransferService>(),
-      .may = [auth = QPointer<AuthService>(auth)](const QString& right) { return auth && auth->hasPermission(right); },
+      .may = AccountPermissions::check(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),

@@ -8,11 +8,11 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/money.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "services/auth/auth_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
@@ -34,11 +34,10 @@ QString unresolvedText(const QStringList& products) {
 }
 
 PurchasesServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return PurchasesServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .mayBuy = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kPurchasesPermission); },
+      .mayBuy = AccountPermissions::grants(kPurchasesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
@@ -60,7 +59,8 @@ PurchasesController::PurchasesController(PurchasesServices services, QObject* pa
       m_accounts(services.accounts),
       m_navigator(services.navigator),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator) {
+                 services.navigator),
+      m_search(this, [this] { filterPurchases(); }) {
   reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("persons")},
            [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
 }
@@ -101,7 +101,7 @@ QCoro::Task<> PurchasesController::fetchPurchases() {
 
 void PurchasesController::filterPurchases() {
   ++m_filterRuns;
-  const QList<PurchaseModel> kept = PurchasesList::filter(m_purchases, m_searchQuery, m_supplierNames, m_period,
+  const QList<PurchaseModel> kept = PurchasesList::filter(m_purchases, m_search.text(), m_supplierNames, m_period,
                                                           m_paymentFilter, Clock::now().date());
   m_tabs = PurchasesList::Tabs::of(kept);
   m_figures = PurchasesList::Figures::of(m_tabs.live);
@@ -109,13 +109,7 @@ void PurchasesController::filterPurchases() {
 }
 
 void PurchasesController::setSearchQuery(const QString& text) {
-  if (text == m_searchQuery) return;
-  m_searchQuery = text;
-  emit searchQueryChanged();
-  const int run = ++m_searchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run == m_searchRun) filterPurchases();
-  });
+  if (m_search.change(text)) emit searchQueryChanged();
 }
 
 void PurchasesController::filterPurchasesByDate(const QString& mode, std::optional<QDate> date) {
@@ -154,57 +148,31 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
     m_messages.show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
     co_return false;
   }
-  if (!purchase.id || !mayBuy() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<PurchasesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    const auto returned = co_await m_repository.returnPurchase(*purchase.id, decimals());
-    if (!self) co_return true;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await afterWrite(purchase.supplierId);
-    if (self)
-      m_messages.show(kSuccess, QStringLiteral("تم إرجاع فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
-                      Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "returnPurchase error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  if (!purchase.id) co_return false;
+  const QString id = *purchase.id;
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnPurchase(id, decimals()); };
+  std::function<QString(const Written&)> success = [id](const Written&) {
+    return QStringLiteral("تم إرجاع فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "),
+                  QStringLiteral("returnPurchase"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
-  if (!purchase.id || !mayBuy() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<PurchasesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    const auto cancelled = co_await m_repository.cancelPurchase(*purchase.id);
-    if (!self) co_return true;
-    if (!cancelled.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
-    co_await afterWrite(purchase.supplierId);
-    if (self)
-      m_messages.show(kSuccess, QStringLiteral("تم حذف فاتورة الشراء #") + *purchase.id + QStringLiteral(" بنجاح"),
-                      Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "deletePurchase error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  if (!purchase.id) co_return false;
+  const QString id = *purchase.id;
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelPurchase(id); };
+  std::function<QString(const Written&)> success = [id](const Written&) {
+    return QStringLiteral("تم حذف فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "),
+                  QStringLiteral("deletePurchase"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemModel line, QString unitMode,
@@ -214,34 +182,48 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  if (!mayBuy() || m_isProcessing) co_return false;
   const QString quantityText = unitMode == u"baseUnit"
                                    ? QString::number(qint64(baseQuantity)) + QStringLiteral(" قطعة")
                                    : QString::number(quantity) + QLatin1Char(' ') +
                                          (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  const QString lineId = *line.id;
+  const QString productName = line.productName;
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
+    return m_repository.returnPurchaseLine(lineId, quantity, quantityText, decimals());
+  };
+  std::function<QString(const Written&)> success = [quantityText, productName](const Written&) {
+    return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "),
+                  QStringLiteral("processItemPartialReturn (Purchases)"));
+  co_return co_await std::move(writing);
+}
+
+QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Written>()> write,
+                                                   std::function<QString(const Written&)> success,
+                                                   QString failurePrefix, QString operation) {
+  if (!mayBuy() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<PurchasesController> self(this);
   const auto done = qScopeGuard([self] {
     if (self) self->setProcessing(false);
   });
   try {
-    const auto returned = co_await m_repository.returnPurchaseLine(*line.id, quantity, quantityText, decimals());
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<Written> writing = write();
+    const Written written = co_await std::move(writing);
     if (!self) co_return true;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await afterWrite(returned.invoice.supplierId);
-    if (!self) co_return true;
-    m_messages.show(kSuccess,
-                    QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
-                        QStringLiteral(" بنجاح"),
-                    Tone::Success);
+    if (!written.unresolvedProducts.isEmpty())
+      m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
+    co_await afterWrite(written.invoice.supplierId);
+    if (self) m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "processItemPartialReturn (Purchases) error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
-                      Tone::Error);
+    qCWarning(lcUi).noquote() << "[PurchasesController]" << operation + QStringLiteral(" error:")
+                              << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, ControllerFailures::refusalOr(failurePrefix, error), Tone::Error);
   }
   co_return false;
 }

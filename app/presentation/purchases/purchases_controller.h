@@ -17,8 +17,11 @@
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
+#include "presentation/frame/settled_search.h"
 #include "presentation/purchases/purchases_list.h"
 
+template <typename Invoice>
+struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class Navigator;
@@ -60,7 +63,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   Q_PROPERTY(double statRemaining READ statRemaining NOTIFY purchasesChanged)
 
  public:
-  static constexpr std::chrono::milliseconds kSearchDebounce{300};
+  static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   PurchasesController(PurchasesServices services, QObject* parent = nullptr);
   // Takes its services from the service locator, as the screen controllers are registered.
@@ -81,7 +84,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   bool isLoading() const { return m_isLoading; }
   bool isProcessing() const { return m_isProcessing; }
 
-  QString searchQuery() const { return m_searchQuery; }
+  QString searchQuery() const { return m_search.text(); }
   // The filter runs 300 ms after the last change.
   void setSearchQuery(const QString& text);
   QString dateMode() const { return m_period.mode; }
@@ -122,12 +125,19 @@ class APP_EXPORT PurchasesController : public ScreenController {
 
  private:
   using Tone = ControllerMessages::Tone;
+  using Written = ReturnOutcome<PurchaseModel>;
   bool mayBuy();
   int decimals() const;
   void setLoading(bool loading);
   void setProcessing(bool processing);
   // After a write: the register reloads and the supplier's open account too.
   QCoro::Task<> afterWrite(std::optional<QString> supplierId);
+  // One return or cancellation: refused without the right or while another runs; then the products the store no
+  // longer has are named, the register and the supplier's account reload, and `success` tells what was written.
+  // A failure is shown after `failurePrefix` unless it says why by itself. True when written.
+  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
+                                std::function<QString(const Written&)> success, QString failurePrefix,
+                                QString operation);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
@@ -142,8 +152,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   QHash<QString, QString> m_supplierNames;
   PurchasesList::Tabs m_tabs;
   PurchasesList::Figures m_figures;
-  QString m_searchQuery;
-  int m_searchRun = 0;
+  SettledSearch m_search;
   int m_filterRuns = 0;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");

@@ -14,13 +14,13 @@
 #include "core/utils/money.h"
 #include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
 #include "presentation/sales/selling_warehouse.h"
 #include "presentation/widgets/barcode_scanner_state.h"
-#include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/printing/bluetooth_printer_service.h"
@@ -86,7 +86,13 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_navigator(services.navigator),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
                  services.navigator),
-      m_tabs(services.tabs) {
+      m_tabs(services.tabs),
+      m_productSearch(this,
+                      [this] {
+                        if (!m_productSearch.text().isEmpty()) checkBarcodeAndAdd(m_productSearch.text());
+                        filterProducts();
+                      }),
+      m_salesSearch(this, [this] { filterSales(); }) {
   reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
            [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
   reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
@@ -103,11 +109,10 @@ SalesController::SalesController(SalesServices services, QObject* parent)
 
 namespace {
 SalesServices servicesFromLocator() {
-  AuthService* auth = ServiceLocator::findIfRegistered<AuthService>();
   return SalesServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .maySell = [auth = QPointer<AuthService>(auth)] { return auth && auth->hasPermission(kSalesPermission); },
+      .maySell = AccountPermissions::grants(kSalesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),
@@ -255,15 +260,7 @@ void SalesController::setSelectedCategory(const QString& category) {
 }
 
 void SalesController::setProductSearch(const QString& text) {
-  if (text == m_productSearch) return;
-  m_productSearch = text;
-  emit productSearchChanged();
-  const int run = ++m_productSearchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run != m_productSearchRun) return;
-    if (!m_productSearch.isEmpty()) checkBarcodeAndAdd(m_productSearch);
-    filterProducts();
-  });
+  if (m_productSearch.change(text)) emit productSearchChanged();
 }
 
 void SalesController::setSortOption(const QString& option) {
@@ -275,7 +272,7 @@ void SalesController::setSortOption(const QString& option) {
 
 void SalesController::filterProducts() {
   const bool showOutOfStock = m_settings && m_settings->showOutOfStockInPos();
-  m_filteredRows = m_catalogue.filter(m_productSearch, m_selectedCategory, m_sortOption, showOutOfStock);
+  m_filteredRows = m_catalogue.filter(m_productSearch.text(), m_selectedCategory, m_sortOption, showOutOfStock);
   emit catalogueChanged();
 }
 
@@ -296,7 +293,6 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
                     QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
   // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
   m_productSearch.clear();
-  ++m_productSearchRun;
   emit productSearchChanged();
 }
 
@@ -755,13 +751,7 @@ void SalesController::refreshOtherControllers(const std::optional<QString>& cust
 // Sales list ------------------------------------------------------------------------------------------------------
 
 void SalesController::setSalesSearch(const QString& text) {
-  if (text == m_salesSearch) return;
-  m_salesSearch = text;
-  emit salesSearchChanged();
-  const int run = ++m_salesSearchRun;
-  Clock::singleShot(kSearchDebounce, this, [this, run] {
-    if (run == m_salesSearchRun) filterSales();
-  });
+  if (m_salesSearch.change(text)) emit salesSearchChanged();
 }
 
 void SalesController::filterSalesByDate(const QString& mode, std::optional<QDate> date) {
@@ -785,7 +775,7 @@ void SalesController::filterSalesByPaymentType(const QString& type) {
 }
 
 void SalesController::filterSales() {
-  m_filteredSales = SalesList::filter(m_sales, m_salesSearch, m_period, m_paymentFilter, Clock::now().date());
+  m_filteredSales = SalesList::filter(m_sales, m_salesSearch.text(), m_period, m_paymentFilter, Clock::now().date());
   recomputeFigures();
 }
 
@@ -888,35 +878,17 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
     m_messages.show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
     co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    const auto returned = co_await m_repository.returnSale(*sale.id, decimals());
-    if (!self) co_return false;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return false;
-    refreshOtherControllers(sale.customerId);
-    m_messages.show(kSuccess,
-                    QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
-                        QStringLiteral(" بنجاح"),
-                    Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "returnSale error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  const QString id = sale.id.value_or(QString());
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnSale(id, decimals()); };
+  std::function<QString(const Written&)> success = [](const Written& returned) {
+    return QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
+           QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "),
+                  QStringLiteral("returnSale"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
@@ -925,44 +897,42 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  if (!maySell() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
   // The quantity as the refund row and the message name it: base units counted as pieces, else in the line's unit.
   const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
   const QString quantityText = unitMode == u"baseUnit"
                                    ? QString::number(qint64(quantity * factor)) + QStringLiteral(" قطعة")
                                    : SmartFormatter::formatDecimal(quantity) + u' ' +
                                          (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
-  try {
-    const auto returned = co_await m_repository.returnSaleLine(*line.id, quantity, quantityText, decimals());
-    if (!self) co_return true;
-    if (!returned.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(returned.unresolvedProducts), Tone::Warning);
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && returned.invoice.customerId) co_await loadCustomers();
-    if (!self) co_return true;
-    refreshOtherControllers(returned.invoice.customerId);
-    m_messages.show(kSuccess,
-                    QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + line.productName +
-                        QStringLiteral(" بنجاح"),
-                    Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "processItemPartialReturn error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في إكمال العملية: "), error),
-                      Tone::Error);
-  }
-  co_return false;
+  const QString lineId = *line.id;
+  const QString productName = line.productName;
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
+    return m_repository.returnSaleLine(lineId, quantity, quantityText, decimals());
+  };
+  std::function<QString(const Written&)> success = [quantityText, productName](const Written&) {
+    return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "),
+                  QStringLiteral("processItemPartialReturn"));
+  co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
+  const QString id = sale.id.value_or(QString());
+  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelSale(id); };
+  std::function<QString(const Written&)> success = [](const Written& cancelled) {
+    return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
+  };
+  QCoro::Task<bool> writing = writeReturn(std::move(write), std::move(success),
+                                          QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), QStringLiteral("deleteSale"));
+  co_return co_await std::move(writing);
+}
+
+QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written>()> write,
+                                               std::function<QString(const Written&)> success, QString failurePrefix,
+                                               QString operation) {
   if (!maySell() || m_isProcessing) co_return false;
   setProcessing(true);
   QPointer<SalesController> self(this);
@@ -970,26 +940,24 @@ QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
     if (self) self->setProcessing(false);
   });
   try {
-    const auto cancelled = co_await m_repository.cancelSale(*sale.id);
-    if (!self) co_return false;
-    if (!cancelled.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(cancelled.unresolvedProducts), Tone::Warning);
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<Written> writing = write();
+    const Written written = co_await std::move(writing);
+    if (!self) co_return true;
+    if (!written.unresolvedProducts.isEmpty())
+      m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
+    const std::optional<QString> customerId = written.invoice.customerId;
     co_await loadSales();
     if (self) co_await loadProducts();
-    if (self && sale.customerId) co_await loadCustomers();
-    if (!self) co_return false;
-    refreshOtherControllers(sale.customerId);
-    m_messages.show(
-        kSuccess,
-        QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح"),
-        Tone::Success);
+    if (self && customerId) co_await loadCustomers();
+    if (!self) co_return true;
+    refreshOtherControllers(customerId);
+    m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "deleteSale error:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
-                      Tone::Error);
+    qCWarning(lcUi).noquote() << "[SalesController]" << operation + QStringLiteral(" error:")
+                              << ControllerFailures::text(error);
+    if (self) m_messages.show(kError, ControllerFailures::refusalOr(failurePrefix, error), Tone::Error);
   }
   co_return false;
 }

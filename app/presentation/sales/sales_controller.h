@@ -22,10 +22,13 @@
 #include "data/models/invoices/sale_model.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/screen_controller.h"
+#include "presentation/frame/settled_search.h"
 #include "presentation/sales/cart_item.h"
 #include "presentation/sales/product_catalogue.h"
 #include "presentation/sales/sales_list.h"
 
+template <typename Invoice>
+struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class MainController;
@@ -93,7 +96,7 @@ class APP_EXPORT SalesController : public ScreenController {
   Q_PROPERTY(double statRemaining READ statRemaining NOTIFY salesChanged)
 
  public:
-  static constexpr std::chrono::milliseconds kSearchDebounce{300};
+  static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   SalesController(SalesServices services, QObject* parent = nullptr);
   // Takes its services from the service locator, as the screen controllers are registered.
@@ -122,7 +125,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QStringList categories() const { return m_categories; }
   QString selectedCategory() const { return m_selectedCategory; }
   void setSelectedCategory(const QString& category);
-  QString productSearch() const { return m_productSearch; }
+  QString productSearch() const { return m_productSearch.text(); }
   // The settled text (kSearchDebounce after the last change) is tried as a barcode, then the list is filtered.
   void setProductSearch(const QString& text);
   QString sortOption() const { return m_sortOption; }
@@ -197,7 +200,7 @@ class APP_EXPORT SalesController : public ScreenController {
   const QList<SaleModel>& sales() const { return m_sales; }
   const QList<SaleModel>& filteredSales() const { return m_filteredSales; }
   const QList<SaleModel>& quotations() const { return m_quotations; }
-  QString salesSearch() const { return m_salesSearch; }
+  QString salesSearch() const { return m_salesSearch.text(); }
   void setSalesSearch(const QString& text);
   QString dateMode() const { return m_period.mode; }
   const PeriodFilter& dateFilter() const { return m_period; }
@@ -249,6 +252,7 @@ class APP_EXPORT SalesController : public ScreenController {
 
  private:
   using Tone = ControllerMessages::Tone;
+  using Written = ReturnOutcome<SaleModel>;
   // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
   void readTypedAmount(const QString& text, QString& shown, double& amount);
   bool maySell();
@@ -261,6 +265,12 @@ class APP_EXPORT SalesController : public ScreenController {
   void setLoading(bool loading);
   void recomputeFigures();
   void reloadAfterChange(std::optional<QString> customerId);
+  // One return or cancellation: refused without the right or while another runs; then the products the store no
+  // longer has are named, the sales, products and customer reload, and `success` tells what was written. A failure
+  // is shown after `failurePrefix` unless it says why by itself. True when written.
+  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
+                                std::function<QString(const Written&)> success, QString failurePrefix,
+                                QString operation);
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
   // already took of the product.
   double availableFor(const CartItem& item) const;
@@ -286,8 +296,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QList<int> m_filteredRows;  // positions in m_catalogue.products()
   QStringList m_categories{ProductCatalogue::kAllCategories};
   QString m_selectedCategory = ProductCatalogue::kAllCategories;
-  QString m_productSearch;
-  int m_productSearchRun = 0;
+  SettledSearch m_productSearch;
   QString m_sortOption = QStringLiteral("name_asc");
   // The selling warehouse's figures by product id, and whether it is the store's default (which holds the stock
   // of products without a row).
@@ -320,8 +329,7 @@ class APP_EXPORT SalesController : public ScreenController {
   QList<SaleModel> m_sales;
   QList<SaleModel> m_filteredSales;
   QList<SaleModel> m_quotations;
-  QString m_salesSearch;
-  int m_salesSearchRun = 0;
+  SettledSearch m_salesSearch;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");
   SalesList::Figures m_figures;

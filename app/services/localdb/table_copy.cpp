@@ -162,6 +162,11 @@ std::vector<TableCopy::Unreadable> TableCopy::load(const RowReader& next, TypedB
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 
+  // Sized once: growing a list of tens of thousands of entries moves every entry again at each step.
+  qsizetype rows = 0;
+  for (const LoadSlice& slice : queue.slices()) rows += qsizetype(slice.entries.size());
+  m_entries.reserve(rows);
+  m_index.reserve(rows);
   std::vector<Unreadable> unreadable;
   for (LoadSlice& slice : queue.slices()) {
     for (std::size_t i = 0; i < slice.entries.size(); ++i) {
