@@ -44,7 +44,7 @@ Page {
             Material.foreground: "#10B981"
             ToolTip.visible: hovered
             ToolTip.text: "تعديل"
-            onClicked: Navigator.showBottomSheet("CustomerEditSheet", { account: account })
+            onClicked: account.editCustomer()
         }
         ToolButton {
             objectName: "deleteCustomer"

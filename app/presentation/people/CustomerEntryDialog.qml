@@ -3,8 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A payment received, a settlement discount or a debt increase of a customer account. It closes only when the write
-// succeeded; its confirm is disabled while the write runs.
+// A payment received, a settlement discount or a debt increase of a customer account. It closes itself once the
+// write succeeded; its confirm shows busy while the write runs.
 AppDialog {
     id: root
 
@@ -12,9 +12,13 @@ AppDialog {
     property string kind: "payment"
     readonly property color tone: kind === "discount" ? "#EC4899" : kind === "debt" ? "#F97316" : "#10B981"
 
-    dismissible: !(account && account.isWriting)
+    dismissible: !form.busy
 
     LedgerEntryForm { id: form; account: root.account; kind: root.kind }
+    Connections {
+        target: form
+        function onDone() { root.close(true) }
+    }
 
     Item {
         width: parent.width
@@ -96,7 +100,7 @@ AppDialog {
                     Layout.fillWidth: true
                     text: "إلغاء"
                     flat: true
-                    enabled: !(root.account && root.account.isWriting)
+                    enabled: !form.busy
                     onClicked: root.close(undefined)
                 }
                 BusyButton {
@@ -104,7 +108,7 @@ AppDialog {
                     Layout.fillWidth: true
                     text: root.kind === "discount" ? "تأكيد الخصم" : root.kind === "debt" ? "تأكيد الزيادة" : "تأكيد القبض"
                     fill: root.tone
-                    busy: root.account !== null && root.account.isWriting
+                    busy: form.busy
                     onClicked: form.confirm(amount.text, notes.text)
                 }
             }

@@ -11,7 +11,7 @@ BottomSheet {
 
     property var account: null
     property int index: -1
-    readonly property var sale: account ? account.saleSheet(index) : ({})
+    readonly property var sale: account ? account.sheet : ({})
     readonly property color tone: {
         switch (sale.tone) {
         case "red": return "#EF4444"
@@ -73,7 +73,7 @@ BottomSheet {
                 x: 20
                 width: parent.width - 40
                 spacing: 8
-                Chip { label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
+                Chip { objectName: "saleTotal"; label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
                 Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: "#8B5CF6" }
                 Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: "#14B8A6" }
                 Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: "#F97316" }
@@ -126,25 +126,30 @@ BottomSheet {
                     width: scroller.width - 40
                     height: 56
                     spacing: 10
-                    MaterialIcon { icon: "\ue1a1"; size: 20; color: AppTheme.mutedText }
+                    MaterialIcon { Layout.preferredWidth: 40; icon: "\ue1a1"; size: 20; color: AppTheme.mutedText }
+                    // The texts fill the row, so the amounts and the return buttons line up at its end.
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 0
-                        Label { text: parent.parent.name; color: AppTheme.text }
-                        Label { text: parent.parent.detail; font.pixelSize: 11; color: AppTheme.mutedText }
+                        Label { Layout.fillWidth: true; text: saleLine.name; elide: Text.ElideRight; color: AppTheme.text }
+                        Label { Layout.fillWidth: true; text: saleLine.detail; elide: Text.ElideRight; font.pixelSize: 11; color: AppTheme.mutedText }
                     }
-                    Label { visible: parent.returnedText.length > 0; text: parent.returnedText; font.pixelSize: 10; color: "#EF4444" }
-                    Label { text: parent.amountText; font.bold: true; color: "#10B981" }
-                    ToolButton {
-                        objectName: "returnPart"
-                        visible: saleLine.returnable
-                        text: "\ue166"
-                        font.family: AppTheme.iconFont
-                        font.pixelSize: 20
-                        Material.foreground: "#F97316"
-                        ToolTip.visible: hovered
-                        ToolTip.text: "مرتجع جزئي"
-                        onClicked: root.account.returnPart(saleLine.index)
+                    Label { visible: saleLine.returnedText.length > 0; text: saleLine.returnedText; font.pixelSize: 10; color: "#EF4444" }
+                    Label { text: saleLine.amountText; font.bold: true; color: "#10B981" }
+                    // The same place on every line, empty where nothing is left to return.
+                    Item {
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        ToolButton {
+                            objectName: "returnPart"
+                            anchors.fill: parent
+                            visible: saleLine.returnable
+                            padding: 0
+                            contentItem: MaterialIcon { icon: "\ue166"; size: 20; color: "#F97316" }
+                            ToolTip.visible: hovered
+                            ToolTip.text: "مرتجع جزئي"
+                            onClicked: root.account.returnPart(saleLine.index)
+                        }
                     }
                 }
             }

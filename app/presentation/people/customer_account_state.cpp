@@ -10,9 +10,11 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/people/account_confirmation.h"
 #include "presentation/people/customer_account_rules.h"
 #include "presentation/people/customer_accounts.h"
 #include "presentation/people/customer_details_controller.h"
+#include "presentation/people/person_edit_form.h"
 #include "presentation/sales/partial_return_dialog_state.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/sales/sales_history.h"
@@ -71,7 +73,7 @@ void CustomerAccountState::setCustomer(const QVariantMap& customer) {
   connect(m_controller, &CustomerDetailsController::selectionChanged, this, &CustomerAccountState::selectionChanged);
   connect(m_controller, &CustomerDetailsController::accountChanged, this, &CustomerAccountState::selectionChanged);
   // A deleted customer's screens close: its dialog and the account.
-  connect(m_controller, &CustomerDetailsController::customerDeleted, this, [this] {
+  connect(m_controller, &CustomerDetailsController::personDeleted, this, [this] {
     if (m_navigator) m_navigator->popToRoot();
   });
   emit customerChanged();
@@ -80,14 +82,6 @@ void CustomerAccountState::setCustomer(const QVariantMap& customer) {
 
 QString CustomerAccountState::name() const {
   return m_controller ? m_controller->customer().name : QString();
-}
-
-QString CustomerAccountState::phone() const {
-  return m_controller ? m_controller->customer().phone : QString();
-}
-
-QString CustomerAccountState::address() const {
-  return m_controller ? m_controller->customer().address.value_or(QString()) : QString();
 }
 
 bool CustomerAccountState::isPrivate() const {
@@ -182,18 +176,6 @@ void CustomerAccountState::show() {
   emit accountChanged();
 }
 
-QCoro::Task<bool> CustomerAccountState::write(QCoro::Task<bool> operation) {
-  if (m_writing) co_return false;
-  QPointer<CustomerAccountState> self(this);
-  m_writing = true;
-  emit writingChanged();
-  const bool written = co_await std::move(operation);
-  if (!self) co_return written;
-  m_writing = false;
-  emit writingChanged();
-  co_return written;
-}
-
 // Ledger rows ----------------------------------------------------------------------------------------------------
 
 void CustomerAccountState::printRow(int index) {
@@ -226,9 +208,9 @@ QCoro::Task<> CustomerAccountState::askArchive(int index) {
 
 // Sales ----------------------------------------------------------------------------------------------------------
 
-QVariantMap CustomerAccountState::saleSheet(int index) {
-  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return {};
-  const SaleModel& sale = m_controller->sales().at(index);
+QVariantMap CustomerAccountState::sheet() const {
+  if (!m_openSale.id) return {};
+  const SaleModel& sale = m_openSale;
   const CustomerAccountRules::SaleState state = CustomerAccountRules::saleState(sale);
   return {{"title", QStringLiteral("فاتورة #") + sale.displayInvoiceNumber()},
           {"stateLabel", state.label},
@@ -302,23 +284,15 @@ void CustomerAccountState::editSale(int index) {
 }
 
 void CustomerAccountState::confirmReturn(int index) {
-  if (m_navigator)
-    m_navigator->showDialog(
-        QStringLiteral("AccountConfirmDialog"),
-        {{"title", QStringLiteral("تأكيد إرجاع الفاتورة")},
-         {"message", QStringLiteral("هل أنت متأكد من إرجاع هذه الفاتورة بالكامل؟ سيتم خصم قيمتها من رصيد العميل.")},
-         {"confirmText", QStringLiteral("تأكيد الإرجاع")},
-         {"account", QVariant::fromValue(this)},
-         {"action", QStringLiteral("return")},
-         {"index", index}});
-}
-
-// The dialog stays open while the return runs; the controller closes it once the return is written.
-void CustomerAccountState::returnSale(int index) {
-  if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
-  if (m_writing) return;
-  detach(write(m_controller->processReturn(m_controller->sales().at(index))), lcUi(),
-         QStringLiteral("CustomerDetailsController processReturn"));
+  if (!m_navigator || !m_controller || index < 0 || index >= m_controller->sales().size()) return;
+  auto* confirmation = new AccountConfirmation(
+      {QStringLiteral("تأكيد إرجاع الفاتورة"),
+       QStringLiteral("هل أنت متأكد من إرجاع هذه الفاتورة بالكامل؟ سيتم خصم قيمتها من رصيد العميل."),
+       QStringLiteral("تأكيد الإرجاع"), QStringLiteral("إلغاء"), QStringLiteral("\ue872")},
+      [controller = m_controller, sale = m_controller->sales().at(index)] {
+        return controller ? controller->processReturn(sale) : DialogSubmission::notWritten();
+      });
+  m_navigator->showDialog(QStringLiteral("PersonConfirmDialog"), {{"confirmation", QVariant::fromValue(confirmation)}});
 }
 
 void CustomerAccountState::returnPart(int row) {
@@ -330,9 +304,21 @@ void CustomerAccountState::returnPart(int row) {
   auto* form = new PartialReturnDialogState(line, m_products.find(line.productId, line.productName),
                                             m_currency ? m_currency->currencySymbol() : QString(), pos, m_navigator);
   connect(form, &PartialReturnDialogState::done, this, [this] {
-    detach(loadLines(m_openSale), lcUi(), QStringLiteral("CustomerAccountState lines after a partial return"));
+    detach(reloadSale(m_openSale.id.value_or(QString())), lcUi(),
+           QStringLiteral("CustomerAccountState sale after a partial return"));
   });
   m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
+}
+
+// The sale's total and state change with the return: the sheet shows the sale as stored now.
+QCoro::Task<> CustomerAccountState::reloadSale(QString saleId) {
+  if (!m_controller) co_return;
+  QPointer<CustomerAccountState> self(this);
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<SaleModel>> reading = m_controller->readSale(saleId);
+  const std::optional<SaleModel> sale = co_await std::move(reading);
+  if (!self || !sale || m_openSale.id != sale->id) co_return;
+  co_await loadLines(*sale);
 }
 
 void CustomerAccountState::deleteSale(int index) {
@@ -367,25 +353,19 @@ void CustomerAccountState::newInvoice() {
 
 // The customer -----------------------------------------------------------------------------------------------------
 
-void CustomerAccountState::saveCustomer(const QString& name, const QString& phone, const QString& address) {
-  if (m_controller && !m_writing)
-    detach(write(m_controller->updateCustomer(name, phone, address)), lcUi(),
-           QStringLiteral("CustomerDetailsController updateCustomer"));
-}
-
-void CustomerAccountState::confirmDelete() {
+void CustomerAccountState::editCustomer() {
   if (m_navigator && m_controller)
-    m_navigator->showDialog(QStringLiteral("AccountConfirmDialog"),
-                            {{"title", QStringLiteral("حذف العميل")},
-                             {"message", m_controller->deleteConfirmationText()},
-                             {"confirmText", QStringLiteral("حذف نهائياً")},
-                             {"account", QVariant::fromValue(this)},
-                             {"action", QStringLiteral("deleteCustomer")}});
+    m_navigator->showBottomSheet(
+        QStringLiteral("PersonEditSheet"),
+        {{"form", QVariant::fromValue(new PersonEditForm(PersonEditForm::customer(), m_controller, m_navigator))}});
 }
 
-void CustomerAccountState::deleteCustomer() {
-  if (m_controller && !m_writing)
-    detach(write(m_controller->deleteCustomer()), lcUi(), QStringLiteral("CustomerDetailsController deleteCustomer"));
+// The dialog stays open while the deletion runs; the deleted customer's screens then close.
+void CustomerAccountState::confirmDelete() {
+  if (!m_navigator || !m_controller) return;
+  auto* confirmation =
+      AccountConfirmation::deletion(m_controller, QStringLiteral("حذف العميل"), QStringLiteral("\ue872"));
+  m_navigator->showDialog(QStringLiteral("PersonConfirmDialog"), {{"confirmation", QVariant::fromValue(confirmation)}});
 }
 
 // Statements and chosen invoices ------------------------------------------------------------------------------------

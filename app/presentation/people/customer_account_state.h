@@ -21,15 +21,14 @@ class SettingsService;
 // The customer account screen as it reads: it opens the customer's account in CustomerAccounts when the customer is
 // given and closes it when the screen ends; the balance and its cards, the ledger and the sales as rows written for
 // their cards (every amount "****" in privacy mode), the rights that show or hide the actions, and the actions
-// themselves (confirmations through the navigator, a sale's sheet, a new sale at the point of sale).
+// themselves (confirmations and the edit sheet through the navigator, a sale's sheet, a new sale at the point of
+// sale).
 class APP_EXPORT CustomerAccountState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   // The customer as its stored map; given once when the screen opens.
   Q_PROPERTY(QVariantMap customer READ customer WRITE setCustomer NOTIFY customerChanged)
   Q_PROPERTY(QString name READ name NOTIFY accountChanged)
-  Q_PROPERTY(QString phone READ phone NOTIFY accountChanged)
-  Q_PROPERTY(QString address READ address NOTIFY accountChanged)
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY accountChanged)
   Q_PROPERTY(bool balanceNegative READ balanceNegative NOTIFY accountChanged)
   Q_PROPERTY(QString salesText READ salesText NOTIFY accountChanged)
@@ -39,8 +38,6 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(QString cardText READ cardText NOTIFY accountChanged)
   Q_PROPERTY(bool isPrivate READ isPrivate NOTIFY accountChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
-  // A write runs: confirm buttons are disabled and further writes ignored, so two quick taps write once.
-  Q_PROPERTY(bool isWriting READ isWriting NOTIFY writingChanged)
   Q_PROPERTY(bool canTrade READ canTrade NOTIFY accessChanged)
   Q_PROPERTY(bool canManageVault READ canManageVault NOTIFY accessChanged)
   // Rows with "title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint" and
@@ -48,6 +45,9 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(QAbstractItemModel* ledger READ ledger CONSTANT)
   // Rows with "title", "dateText", "totalText", "itemsText", "tone", "archived", "returned" and "canDelete".
   Q_PROPERTY(QAbstractItemModel* sales READ sales CONSTANT)
+  // The open sale sheet as last read: "title", "stateLabel", "tone", "totalText", "itemsText", "dateText",
+  // "createdBy", "canPrint" and "canEdit".
+  Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY linesChanged)
   // The open sale sheet's lines: "name", "detail", "returnedText", "amountText" and "returnable" (what is left of
   // a live sale's line may be returned in part by an account that trades).
   Q_PROPERTY(QAbstractItemModel* saleLines READ saleLines CONSTANT)
@@ -65,8 +65,6 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QVariantMap customer() const { return m_customer; }
   void setCustomer(const QVariantMap& customer);
   QString name() const;
-  QString phone() const;
-  QString address() const;
   QString balanceText() const;
   bool balanceNegative() const;
   QString salesText() const;
@@ -76,11 +74,11 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QString cardText() const;
   bool isPrivate() const;
   bool isLoading() const;
-  bool isWriting() const { return m_writing; }
   bool canTrade() const;
   bool canManageVault() const;
   QAbstractItemModel* ledger() { return &m_ledger; }
   QAbstractItemModel* sales() { return &m_sales; }
+  QVariantMap sheet() const;
   QAbstractItemModel* saleLines() { return &m_saleLines; }
   bool linesLoading() const { return m_linesLoading; }
   CustomerDetailsController* controller() const { return m_controller; }
@@ -88,31 +86,25 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QString printChosenText() const;
   bool anyChosen() const;
 
-  // Runs one write of the account unless one runs already; false when it did not run or failed.
-  QCoro::Task<bool> write(QCoro::Task<bool> operation);
   // An amount as the screen shows it: with the currency symbol, or "****" in privacy mode.
   QString money(double amount) const;
 
   // The ledger row's voucher, and its archiving after the confirmation.
   Q_INVOKABLE void printRow(int index);
   Q_INVOKABLE void archiveRow(int index);
-  // The sale's sheet: "title", "stateLabel", "tone", "totalText", "itemsText", "dateText", "createdBy", "canPrint"
-  // and "canEdit"; its lines are read into `saleLines` once.
-  Q_INVOKABLE QVariantMap saleSheet(int index);
+  // The sale's sheet; the sale and its lines are read into `sheet` and `saleLines` once it opened.
   Q_INVOKABLE void openSale(int index);
   Q_INVOKABLE void readLines(int index);
   Q_INVOKABLE void printSale(int index, bool thermal);
   Q_INVOKABLE void editSale(int index);
   Q_INVOKABLE void confirmReturn(int index);
-  // The point of sale's partial-return dialog of the open sheet's line at `row`; the lines are read again once it
-  // returned (the point of sale then reloads this account).
+  // The point of sale's partial-return dialog of the open sheet's line at `row`; the sale and its lines are read
+  // again once it returned (the point of sale then reloads this account).
   Q_INVOKABLE void returnPart(int row);
-  Q_INVOKABLE void returnSale(int index);
   Q_INVOKABLE void deleteSale(int index);
   Q_INVOKABLE void newInvoice();
-  Q_INVOKABLE void saveCustomer(const QString& name, const QString& phone, const QString& address);
+  Q_INVOKABLE void editCustomer();
   Q_INVOKABLE void confirmDelete();
-  Q_INVOKABLE void deleteCustomer();
   // The statement options: the whole history, a period chosen in the range picker, or chosen invoices.
   Q_INVOKABLE void statementOptions();
   Q_INVOKABLE void printStatement();
@@ -128,7 +120,6 @@ class APP_EXPORT CustomerAccountState : public QObject {
   void loadingChanged();
   void accessChanged();
   void linesChanged();
-  void writingChanged();
   void selectionChanged();
 
  private:
@@ -136,6 +127,7 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QCoro::Task<> askArchive(int index);
   QCoro::Task<> askCancel(int index);
   QCoro::Task<> loadLines(SaleModel sale);
+  QCoro::Task<> reloadSale(QString saleId);
   QCoro::Task<> askPeriod();
 
   QVariantMap m_customer;
@@ -154,5 +146,4 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QList<SaleItemModel> m_lines;
   ProductLookup m_products;
   bool m_linesLoading = false;
-  bool m_writing = false;
 };

@@ -95,9 +95,7 @@ QCoro::Task<bool> CustomerDetailsController::addLedgerRow(QString type, QString 
   QPointer<CustomerDetailsController> self(this);
   try {
     co_await writeLedgerRow(type, title, amount, date);
-    if (!self) co_return true;
-    if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
-    m_messages.show(kSuccess, done, Tone::Success);
+    if (self) m_messages.show(kSuccess, done, Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     if (self) showFailure(QStringLiteral("addLedgerRow ") + type, failure, error);
@@ -166,19 +164,6 @@ QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {
   co_return false;
 }
 
-// The customer -----------------------------------------------------------------------------------------------------
-
-QCoro::Task<bool> CustomerDetailsController::updateCustomer(QString name, QString phone, QString address) {
-  return updatePerson(std::move(name), std::move(phone), std::move(address));
-}
-
-QCoro::Task<bool> CustomerDetailsController::deleteCustomer() {
-  QPointer<CustomerDetailsController> self(this);
-  const bool deleted = co_await deletePerson();
-  if (self && deleted) emit customerDeleted();
-  co_return deleted;
-}
-
 // Statements and printing --------------------------------------------------------------------------------------------
 
 QList<StatementItemModel> CustomerDetailsController::statementItems() const {
@@ -240,6 +225,16 @@ QCoro::Task<QList<SaleItemModel>> CustomerDetailsController::getInvoiceItems(QSt
                               << "Error fetching invoice items:" << ControllerFailures::text(error);
   }
   co_return QList<SaleItemModel>();
+}
+
+QCoro::Task<std::optional<SaleModel>> CustomerDetailsController::readSale(QString saleId) {
+  try {
+    co_return co_await m_repository.getSale(saleId);
+  } catch (const std::exception& error) {
+    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
+                              << "Error reading the sale:" << ControllerFailures::text(error);
+  }
+  co_return std::nullopt;
 }
 
 std::optional<double> CustomerDetailsController::previousBalanceOf(const SaleModel& sale) const {

@@ -67,26 +67,19 @@ class APP_EXPORT CustomerDetailsController : public PersonAccountController {
   QCoro::Task<bool> processReturn(SaleModel sale);
   QCoro::Task<bool> deleteSale(SaleModel sale);
 
-  // The customer: edited (a name blank after trimming is refused), or deleted (archived) only while its balance is
-  // 0 and it has no live invoices; the record changes here only after the store took it.
-  QCoro::Task<bool> updateCustomer(QString name, QString phone, QString address);
-  QCoro::Task<bool> deleteCustomer();
-
   QCoro::Task<> printAccountStatement(std::optional<Period> period);
   const QList<SaleModel>& selectedInvoices() const { return m_selectedInvoices; }
   void toggleInvoiceSelection(const SaleModel& sale);
   QCoro::Task<> printSelectedInvoices();
   QCoro::Task<QList<SaleItemModel>> getInvoiceItems(QString saleId);
+  // The sale as stored now; none when it cannot be read.
+  QCoro::Task<std::optional<SaleModel>> readSale(QString saleId);
   // Invoices print the balance stored on the sale when it was written (none with the setting off).
   std::optional<double> previousBalanceOf(const SaleModel& sale) const;
   QCoro::Task<> printInvoice(SaleModel sale);
   QCoro::Task<> printThermalInvoice(SaleModel sale);
   // The row's voucher, with the balance stored after it (the current balance for a row without one).
   QCoro::Task<> printTransaction(VaultTransactionModel row);
-
- signals:
-  // The customer was deleted: its screens close.
-  void customerDeleted();
 
  protected:
   QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;

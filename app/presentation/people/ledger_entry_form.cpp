@@ -57,13 +57,13 @@ Days daysOf(LedgerEntryForm::Holder holder) {
 }  // namespace
 
 LedgerEntryForm::LedgerEntryForm(QObject* parent)
-    : QObject(parent),
+    : DialogSubmission(parent),
       m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
       m_openedAt(DateTime::fromQDateTime(Clock::now())) {}
 
 LedgerEntryForm::LedgerEntryForm(Holder holder, QString kind, PersonAccountController* controller, Navigator* navigator,
                                  QObject* parent)
-    : QObject(parent),
+    : DialogSubmission(parent),
       m_holder(holder),
       m_controller(controller),
       m_navigator(navigator),
@@ -142,23 +142,17 @@ void LedgerEntryForm::confirm(const QString& amount, const QString& notes) {
 
 QCoro::Task<bool> LedgerEntryForm::submit(QString amount, QString notes) {
   PersonAccountController* account = controller();
-  if (!account || m_busy || (m_account && m_account->isWriting())) co_return false;
+  if (!account || busy()) co_return false;
   if (const auto refused = refusal(amount, notes)) {
     if (m_navigator)
       m_navigator->showSnackbar(SnackbarRequest{refused->first, refused->second, entryOf(m_holder, m_kind).tone});
     co_return false;
   }
   const double value = *Money::check(*Money::parse(amount).value, true).value;
-  m_busy = true;
-  emit busyChanged();
-  QPointer<LedgerEntryForm> self(this);
+  Write entry = [account = QPointer<PersonAccountController>(account), kind = m_kind, value, notes, date = date()] {
+    return account ? account->writeEntry(kind, value, notes, date) : notWritten();
+  };
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> entry = account->writeEntry(m_kind, value, notes, date());
-  QCoro::Task<bool> writing = m_account ? m_account->write(std::move(entry)) : std::move(entry);
-  const bool written = co_await std::move(writing);
-  if (!self) co_return written;
-  m_busy = false;
-  emit busyChanged();
-  if (written) emit done();
-  co_return written;
+  QCoro::Task<bool> submitted = submitWrite(std::move(entry));
+  co_return co_await std::move(submitted);
 }

@@ -4,23 +4,23 @@
 
 #include <QCoroTask>
 #include <QDate>
-#include <QObject>
 #include <QPointer>
 #include <optional>
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
 #include "presentation/people/customer_account_state.h"
+#include "presentation/widgets/dialog_submission.h"
 
 class Navigator;
 class PersonAccountController;
 
 // The entry dialogs of a person's account: a customer's payment, discount and debt increase, a supplier's payment
 // and earned discount. The typed amount read by the money module, the checks in the dialog's order with the entry's
-// messages, the date where the entry asks one (the moment the form opened, or a picked day at midnight), and one
-// write at a time through the account controller. A dialog closes only when the write succeeded: a customer's
-// controller closes it, a supplier's dialog on `done`; a failure keeps what was typed.
-class APP_EXPORT LedgerEntryForm : public QObject {
+// messages, the date where the entry asks one (the moment the form opened, or a picked day at midnight), and the
+// write through the account controller as the dialog's submission: the dialog closes itself on `done`, and a
+// refusal or a failure keeps what was typed.
+class APP_EXPORT LedgerEntryForm : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT
   // A customer's account: its writes run one at a time through it.
@@ -29,7 +29,6 @@ class APP_EXPORT LedgerEntryForm : public QObject {
   Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY accountChanged)
   Q_PROPERTY(bool asksDate READ asksDate NOTIFY accountChanged)
   Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
-  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   // Whose ledger: the refusals' texts and the days offered differ.
@@ -48,7 +47,6 @@ class APP_EXPORT LedgerEntryForm : public QObject {
   bool asksDate() const;
   QString dateText() const;
   DateTime date() const;
-  bool busy() const { return m_busy; }
 
   // A day within the holder's range (a customer's from 1 January 2020 to a year from now, a supplier's from 2000 to
   // today), starting at the one shown.
@@ -63,8 +61,6 @@ class APP_EXPORT LedgerEntryForm : public QObject {
  signals:
   void accountChanged();
   void dateChanged();
-  void busyChanged();
-  void done();
 
  private:
   QCoro::Task<> askDate();
@@ -77,5 +73,4 @@ class APP_EXPORT LedgerEntryForm : public QObject {
   QString m_kind = QStringLiteral("payment");
   DateTime m_openedAt;
   std::optional<QDate> m_picked;
-  bool m_busy = false;
 };

@@ -162,9 +162,7 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
     co_await std::move(returned);
     if (!self) co_return true;
     co_await afterWrite();
-    if (!self) co_return true;
-    if (m_navigator) m_navigator->closeTopRoute();
-    m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
+    if (self) m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[" + m_kind.component + "]"
@@ -208,7 +206,6 @@ QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString ph
     m_person.phone = edited.phone;
     m_person.address = edited.address;
     emit accountChanged();
-    if (m_navigator) m_navigator->closeTopRoute();
     tellOthers();
     m_messages.show(kSuccess, m_kind.updated, Tone::Success);
     co_return true;
@@ -245,6 +242,7 @@ QCoro::Task<bool> PersonAccountController::deletePerson() {
     if (!self) co_return true;
     tellOthers();
     m_messages.show(kSuccess, m_kind.deleted, Tone::Success);
+    emit personDeleted();
     co_return true;
   } catch (const std::exception& error) {
     if (self)

@@ -74,6 +74,7 @@ class APP_EXPORT PersonAccountController : public ScreenController {
 
   // The rows listed: above 0.001 in magnitude.
   const QList<VaultTransactionModel>& transactions() const { return m_transactions; }
+  const PersonModel& person() const { return m_person; }
   double currentBalance() const { return m_person.balance; }
   double totalPaid() const { return m_totalPaid; }
   bool isLoading() const { return m_isLoading; }
@@ -86,6 +87,11 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
   QString deleteConfirmationText() const;
 
+  // The person edited (a name blank after trimming refused) or deleted (refused with the figures while a balance or
+  // a live invoice remains); the record changes here only after the store took it. True when written.
+  QCoro::Task<bool> updatePerson(QString name, QString phone, QString address);
+  QCoro::Task<bool> deletePerson();
+
   // The statement of the whole history, or of a period, from the loaded lists.
   AccountStatement statement(const std::optional<Period>& period) const;
   double calculateBalanceBefore(const DateTime& moment) const;
@@ -97,6 +103,8 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // A write of this account: what shows money, stock or balances may reload.
   void storeChanged();
   void messageShown(const QString& title, const QString& message);
+  // The person was deleted: its screens close.
+  void personDeleted();
 
  protected:
   using Tone = ControllerMessages::Tone;
@@ -122,12 +130,8 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // the write), reloads and tells the others; throws what the store refused.
   QCoro::Task<VaultTransactionModel> writeLedgerRow(QString type, QString title, double amount, DateTime date);
   // A whole invoice given back in one transaction of the store by `returning` (which throws what the store refused):
-  // the account reloads, the invoice's sheet on top closes and the success is shown; a refusal shows its reason.
+  // the account reloads and the success is shown; a refusal shows its reason.
   QCoro::Task<bool> returnWhole(std::optional<QString> invoiceId, std::function<QCoro::Task<>(QString)> returning);
-  // The person edited (a name blank after trimming refused) or deleted (refused with the figures while a balance or
-  // a live invoice remains); the record changes here only after the store took it.
-  QCoro::Task<bool> updatePerson(QString name, QString phone, QString address);
-  QCoro::Task<bool> deletePerson();
   // After a write: the account reloads with its balance recalculated, the others are told, the queue is pushed.
   QCoro::Task<> afterWrite();
   void tellOthers();

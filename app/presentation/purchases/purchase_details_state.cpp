@@ -212,7 +212,7 @@ QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
   const auto process = [purchases, line](PartialReturnForm::Confirmed confirmed) {
     return purchases ? purchases->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity,
                                                            confirmed.baseQuantity)
-                     : PartialReturnDialogState::nothingReturned();
+                     : DialogSubmission::notWritten();
   };
   auto* form = new PartialReturnDialogState(
       ReturnableLine::ofPurchase(line, product), line.productName, QStringLiteral("مرتجع جزئي (مشتريات)"),

@@ -7,7 +7,9 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/people/account_confirmation.h"
 #include "presentation/people/ledger_entry_form.h"
+#include "presentation/people/person_edit_form.h"
 #include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -90,7 +92,7 @@ void SupplierAccountState::open() {
   // An edit the account started (on opening, or from an invoice) shows the purchase sheet over the screen.
   connect(m_account, &SupplierDetailsController::editStarted, this, &SupplierAccountState::newPurchase);
   // The deletion's dialog closes, then the screen (by name: the success message is on top by then).
-  connect(m_account, &SupplierDetailsController::supplierDeleted, this, [this] {
+  connect(m_account, &SupplierDetailsController::personDeleted, this, [this] {
     if (m_navigator && m_deleteDialog) m_navigator->closeRoute(m_deleteDialog);
     emit closeRequested();
   });
@@ -335,60 +337,18 @@ void SupplierAccountState::printRow(int index) {
 
 // The supplier ------------------------------------------------------------------------------------------------------
 
-QString SupplierAccountState::name() const {
-  return m_account ? m_account->supplier().name : QString();
-}
-
-QString SupplierAccountState::phone() const {
-  return m_account ? m_account->supplier().phone : QString();
-}
-
-QString SupplierAccountState::address() const {
-  return m_account ? m_account->supplier().address.value_or(QString()) : QString();
-}
-
-QString SupplierAccountState::deleteMessage() const {
-  return m_account ? m_account->deleteConfirmationText() : QString();
-}
-
 void SupplierAccountState::editSupplier() {
   if (m_account && m_navigator)
-    m_navigator->showBottomSheet(QStringLiteral("SupplierEditSheet"),
-                                 {{QStringLiteral("account"), QVariant::fromValue(this)}});
+    m_navigator->showBottomSheet(QStringLiteral("PersonEditSheet"),
+                                 {{QStringLiteral("form"), QVariant::fromValue(new PersonEditForm(
+                                                               PersonEditForm::supplier(), m_account, m_navigator))}});
 }
 
-void SupplierAccountState::saveSupplier(const QString& name, const QString& phone, const QString& address) {
-  if (!m_account || m_writing) return;
-  if (name.isEmpty() || phone.isEmpty()) {
-    if (m_navigator) {
-      SnackbarRequest request;
-      request.title = QStringLiteral("خطأ");
-      request.message = QStringLiteral("يرجى ملء الحقول المطلوبة");
-      request.tone = SnackbarRequest::Tone::Error;
-      m_navigator->showSnackbar(request);
-    }
-    return;
-  }
-  detach(write(m_account->updateSupplier(address, name, phone)), lcUi(), QStringLiteral("Supplier edit"));
-}
-
+// The dialog stays open while the deletion runs; once the supplier is deleted it closes, then the screen.
 void SupplierAccountState::askDeleteSupplier() {
   if (!m_account || !m_navigator) return;
-  m_navigator->showDialog(QStringLiteral("SupplierDeleteDialog"),
-                          {{QStringLiteral("account"), QVariant::fromValue(this)}});
+  auto* confirmation = AccountConfirmation::deletion(m_account, QStringLiteral("حذف المورد"), QStringLiteral("\ue92b"));
+  m_navigator->showDialog(QStringLiteral("PersonConfirmDialog"),
+                          {{QStringLiteral("confirmation"), QVariant::fromValue(confirmation)}});
   m_deleteDialog = m_navigator->topRoute();
-}
-
-void SupplierAccountState::deleteSupplier() {
-  if (m_account && !m_writing) detach(write(m_account->deleteSupplier()), lcUi(), QStringLiteral("Supplier deletion"));
-}
-
-QCoro::Task<> SupplierAccountState::write(QCoro::Task<bool> operation) {
-  QPointer<SupplierAccountState> self(this);
-  m_writing = true;
-  emit writingChanged();
-  co_await std::move(operation);
-  if (!self) co_return;
-  m_writing = false;
-  emit writingChanged();
 }

@@ -22,7 +22,7 @@ class SupplierDetailsController;
 // when it goes: the balance and its two figures, the ledger rows with their titles and signs, the invoice cards, the
 // products, and the actions that open the purchase sheet, the payment and discount dialogs, the statement options
 // with the invoice picker, the confirmations that archive a row or cancel an invoice, a row's voucher, and the
-// supplier's edit and deletion, whose sheet and dialog stay open until the write succeeded.
+// supplier's edit sheet and deletion dialog (shared with the customer's account).
 class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
@@ -48,13 +48,6 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
   Q_PROPERTY(QString chosenText READ chosenText NOTIFY selectionChanged)
   Q_PROPERTY(QString chosenTotal READ chosenTotal NOTIFY selectionChanged)
-  // The supplier's record as stored now, for the edit sheet.
-  Q_PROPERTY(QString name READ name NOTIFY accountChanged)
-  Q_PROPERTY(QString phone READ phone NOTIFY accountChanged)
-  Q_PROPERTY(QString address READ address NOTIFY accountChanged)
-  Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY accountChanged)
-  // An edit or a deletion of the supplier runs.
-  Q_PROPERTY(bool isWriting READ isWriting NOTIFY writingChanged)
 
  public:
   // Takes the registered services.
@@ -87,11 +80,6 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QVariantList pickerRows() const;
   QString chosenText() const;
   QString chosenTotal() const;
-  QString name() const;
-  QString phone() const;
-  QString address() const;
-  QString deleteMessage() const;
-  bool isWriting() const { return m_writing; }
 
   Q_INVOKABLE void newPurchase();
   Q_INVOKABLE void pay();
@@ -109,15 +97,11 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_INVOKABLE void askDeleteInvoice(int index);
   Q_INVOKABLE void printRow(int index);
   Q_INVOKABLE void editSupplier();
-  // The sheet's fields as typed: an empty name or phone is refused with a message (blanks count as text).
-  Q_INVOKABLE void saveSupplier(const QString& name, const QString& phone, const QString& address);
   Q_INVOKABLE void askDeleteSupplier();
-  Q_INVOKABLE void deleteSupplier();
 
  signals:
   void accountChanged();
   void selectionChanged();
-  void writingChanged();
   // The supplier was deleted: the screen closes.
   void closeRequested();
 
@@ -127,7 +111,6 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QCoro::Task<> askPeriod();
   QCoro::Task<> confirmArchive(int index);
   QCoro::Task<> confirmDelete(int index);
-  QCoro::Task<> write(QCoro::Task<bool> operation);
 
   QPointer<SupplierAccounts> m_accounts;
   QPointer<SettingsService> m_settings;
@@ -139,5 +122,4 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QString m_editPurchaseId;
   QString m_openedKey;
   bool m_complete = false;
-  bool m_writing = false;
 };

@@ -242,19 +242,6 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
   co_return cancelled;
 }
 
-// The supplier ---------------------------------------------------------------------------------------------------
-
-QCoro::Task<bool> SupplierDetailsController::updateSupplier(QString address, QString name, QString phone) {
-  return updatePerson(std::move(name), std::move(phone), std::move(address));
-}
-
-QCoro::Task<bool> SupplierDetailsController::deleteSupplier() {
-  QPointer<SupplierDetailsController> self(this);
-  const bool deleted = co_await deletePerson();
-  if (self && deleted) emit supplierDeleted();
-  co_return deleted;
-}
-
 // The cart ---------------------------------------------------------------------------------------------------------
 
 void SupplierDetailsController::addToCart(const ProductModel& product, double quantity, bool inCartons) {

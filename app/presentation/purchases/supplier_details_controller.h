@@ -99,10 +99,6 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QCoro::Task<bool> processReturn(PurchaseModel purchase);
   QCoro::Task<bool> deletePurchase(PurchaseModel purchase);
 
-  // The supplier: edited, or deleted (archived) only while its balance is 0.
-  QCoro::Task<bool> updateSupplier(QString address, QString name, QString phone);
-  QCoro::Task<bool> deleteSupplier();
-
   // The purchase cart.
   const PurchaseCart& cart() const { return m_cart; }
   // `quantity` in base units, or in cartons of the product's factor when `inCartons`.
@@ -151,8 +147,6 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   void cartChanged();
   // The cart was loaded for an edit: the purchase sheet opens over it.
   void editStarted();
-  // The supplier was deleted: its screens close.
-  void supplierDeleted();
 
  protected:
   QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;

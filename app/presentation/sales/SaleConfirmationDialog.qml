@@ -16,7 +16,7 @@ AppDialog {
 
     Connections {
         target: root.confirmation
-        function onSucceeded() { root.close(true) }
+        function onDone() { root.close(true) }
     }
 
     Rectangle {

@@ -1,7 +1,6 @@
 #include "presentation/sales/partial_return_dialog_state.h"
 
 #include <QPointer>
-#include <QScopeGuard>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -9,14 +8,10 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sales_controller.h"
 
-QCoro::Task<bool> PartialReturnDialogState::nothingReturned() {
-  co_return false;
-}
-
 PartialReturnDialogState::PartialReturnDialogState(ReturnableLine line, QString productName, QString title,
                                                    QString availableLabel, QString currencySymbol, Process process,
                                                    Navigator* navigator, QObject* parent)
-    : QObject(parent),
+    : DialogSubmission(parent),
       m_productName(std::move(productName)),
       m_title(std::move(title)),
       m_availableLabel(std::move(availableLabel)),
@@ -34,7 +29,7 @@ PartialReturnDialogState::PartialReturnDialogState(SaleItemModel line, std::opti
           QStringLiteral("الكمية المتاحة للإرجاع: "), std::move(currencySymbol),
           [sales = QPointer<SalesController>(sales), line](PartialReturnForm::Confirmed confirmed) {
             return sales ? sales->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity)
-                         : nothingReturned();
+                         : notWritten();
           },
           navigator, parent) {}
 
@@ -79,7 +74,7 @@ void PartialReturnDialogState::confirm() {
 }
 
 QCoro::Task<bool> PartialReturnDialogState::submit() {
-  if (m_busy) co_return false;
+  if (busy()) co_return false;
   const std::optional<PartialReturnForm::Confirmed> confirmed = m_form.confirm(m_mode, m_text);
   if (!confirmed) {
     const QString message = m_form.refusal(m_mode);
@@ -95,18 +90,8 @@ QCoro::Task<bool> PartialReturnDialogState::submit() {
     co_return false;
   }
   if (!m_process) co_return false;
-  QPointer<PartialReturnDialogState> self(this);
-  m_busy = true;
-  emit busyChanged();
-  const auto idle = qScopeGuard([self] {
-    if (self) {
-      self->m_busy = false;
-      emit self->busyChanged();
-    }
-  });
+  Write returning = [process = m_process, quantity = *confirmed] { return process(quantity); };
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> returning = m_process(*confirmed);
-  const bool written = co_await std::move(returning);
-  if (self && written) emit done();
-  co_return written;
+  QCoro::Task<bool> submitted = submitWrite(std::move(returning));
+  co_return co_await std::move(submitted);
 }

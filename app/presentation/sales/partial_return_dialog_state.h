@@ -3,11 +3,11 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
-#include <QObject>
 #include <functional>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
+#include "presentation/widgets/dialog_submission.h"
 #include "services/rules/partial_return_form.h"
 
 class Navigator;
@@ -15,11 +15,11 @@ class SalesController;
 
 // The partial-return dialog over one sale or purchase line: the unit switch of a carton line, what is still
 // returnable, the typed quantity and the money it brings back in the currency in use, and the confirmation that
-// hands a valid quantity to the point of sale's or the purchases register's controller and waits for the write:
-// `done` (the dialog then closes itself) only when it was written; an invalid quantity, a refusal or a failure is
-// answered with its message and the dialog stays. The twins differ only in their title, their availability label
-// and what returns the line, which the purchases register gives through the general constructor.
-class APP_EXPORT PartialReturnDialogState : public QObject {
+// hands a valid quantity to the point of sale's or the purchases register's controller as a dialog's submission
+// (busy while it runs, `done` only when written); an invalid quantity is answered with its message. The twins differ
+// only in their title, their availability label and what returns the line, which the purchases register gives through
+// the general constructor.
+class APP_EXPORT PartialReturnDialogState : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the screen that opens the dialog")
@@ -36,16 +36,12 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   Q_PROPERTY(QString unitLabel READ unitLabel NOTIFY changed)
   // Empty while the typed quantity is not above 0.
   Q_PROPERTY(QString estimate READ estimate NOTIFY changed)
-  // A return runs: the confirm button shows it and further confirmations are ignored.
-  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   PartialReturnDialogState(SaleItemModel line, std::optional<ProductModel> product, QString currencySymbol,
                            SalesController* sales, Navigator* navigator, QObject* parent = nullptr);
   // What returns the line once a quantity is confirmed: true when written. The dialog is open until it finishes.
   using Process = std::function<QCoro::Task<bool>(PartialReturnForm::Confirmed)>;
-  // What a process answers when its controller is gone: nothing returned.
-  static QCoro::Task<bool> nothingReturned();
   PartialReturnDialogState(ReturnableLine line, QString productName, QString title, QString availableLabel,
                            QString currencySymbol, Process process, Navigator* navigator, QObject* parent = nullptr);
 
@@ -64,7 +60,6 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   QString fieldLabel() const;
   QString unitLabel() const { return m_form.unitLabel(m_mode); }
   QString estimate() const;
-  bool busy() const { return m_busy; }
 
   Q_INVOKABLE void confirm();
   // True when the line was returned (after `done`); false after a refused quantity, a failed return, or while
@@ -74,8 +69,6 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
  signals:
   void changed();
   void refused(const QString& message);
-  void busyChanged();
-  void done();
 
  private:
   QString m_productName;
@@ -87,5 +80,4 @@ class APP_EXPORT PartialReturnDialogState : public QObject {
   Navigator* m_navigator;
   PartialReturnForm::Mode m_mode;
   QString m_text = QStringLiteral("1");
-  bool m_busy = false;
 };

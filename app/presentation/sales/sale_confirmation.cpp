@@ -9,15 +9,10 @@
 namespace {
 const QString kRed = QStringLiteral("#EF4444");
 const QString kOrange = QStringLiteral("#F59E0B");
-
-// The controller is gone (the session ended): nothing is done.
-QCoro::Task<bool> nothingDone() {
-  co_return false;
-}
 }  // namespace
 
-SaleConfirmation::SaleConfirmation(Texts texts, Action action, QObject* parent)
-    : QObject(parent), m_texts(std::move(texts)), m_action(std::move(action)) {}
+SaleConfirmation::SaleConfirmation(Texts texts, Write action, QObject* parent)
+    : DialogSubmission(parent), m_texts(std::move(texts)), m_action(std::move(action)) {}
 
 SaleConfirmation* SaleConfirmation::fullReturn(const SaleModel& sale, SalesController* sales) {
   return new SaleConfirmation(
@@ -30,7 +25,7 @@ SaleConfirmation* SaleConfirmation::fullReturn(const SaleModel& sale, SalesContr
        .confirmText = QStringLiteral("نعم، استرجاع"),
        .colour = kRed,
        .icon = QStringLiteral("\ue166")},
-      [sales = QPointer(sales), sale] { return sales ? sales->returnSale(sale) : nothingDone(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->returnSale(sale) : notWritten(); });
 }
 
 SaleConfirmation* SaleConfirmation::edit(const SaleModel& sale, SalesController* sales) {
@@ -43,7 +38,7 @@ SaleConfirmation* SaleConfirmation::edit(const SaleModel& sale, SalesController*
        .confirmText = QStringLiteral("متابعة التعديل"),
        .colour = kOrange,
        .icon = QStringLiteral("\ue3c9")},
-      [sales = QPointer(sales), sale] { return sales ? sales->loadSaleForEdit(sale) : nothingDone(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->loadSaleForEdit(sale) : notWritten(); });
 }
 
 SaleConfirmation* SaleConfirmation::cancel(const SaleModel& sale, SalesController* sales) {
@@ -54,27 +49,9 @@ SaleConfirmation* SaleConfirmation::cancel(const SaleModel& sale, SalesControlle
        .confirmText = QStringLiteral("حذف نهائياً"),
        .colour = kRed,
        .icon = QStringLiteral("\ue16c")},
-      [sales = QPointer(sales), sale] { return sales ? sales->deleteSale(sale) : nothingDone(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->deleteSale(sale) : notWritten(); });
 }
 
 void SaleConfirmation::confirm() {
-  if (m_busy) return;
-  setBusy(true);
-  detach(run(), lcUi(), QStringLiteral("SaleConfirmation"));
-}
-
-QCoro::Task<> SaleConfirmation::run() {
-  QPointer<SaleConfirmation> self(this);
-  // GCC 12: the work is named before it is awaited.
-  QCoro::Task<bool> work = m_action();
-  const bool done = co_await std::move(work);
-  if (!self) co_return;
-  setBusy(false);
-  if (done) emit succeeded();
-}
-
-void SaleConfirmation::setBusy(bool busy) {
-  if (busy == m_busy) return;
-  m_busy = busy;
-  emit busyChanged();
+  detach(submitWrite(m_action), lcUi(), QStringLiteral("SaleConfirmation"));
 }

@@ -2,20 +2,18 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include <QCoroTask>
-#include <QObject>
 #include <QString>
-#include <functional>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/widgets/dialog_submission.h"
 
 class SalesController;
 
 // One of the sale's three questions (full return, edit, cancel and archive): its header band, text and note, and
-// the confirming button, which runs the work and reports success, so the dialog stays open, busy, until the work
-// is done and closes only when it succeeded (a refusal or failure shows the controller's message over it).
-class APP_EXPORT SaleConfirmation : public QObject {
+// the confirming button, which runs the work as the dialog's submission: busy until the work is done, `done` only
+// when it succeeded (a refusal or failure shows the controller's message over the dialog, which stays).
+class APP_EXPORT SaleConfirmation : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the sale details")
@@ -27,12 +25,8 @@ class APP_EXPORT SaleConfirmation : public QObject {
   Q_PROPERTY(QString confirmText READ confirmText CONSTANT)
   Q_PROPERTY(QString colour READ colour CONSTANT)
   Q_PROPERTY(QString icon READ icon CONSTANT)
-  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
-  // True when the work was done.
-  using Action = std::function<QCoro::Task<bool>()>;
-
   struct Texts {
     QString title;
     QString subtitle;
@@ -44,7 +38,7 @@ class APP_EXPORT SaleConfirmation : public QObject {
     QString icon;
   };
 
-  SaleConfirmation(Texts texts, Action action, QObject* parent = nullptr);
+  SaleConfirmation(Texts texts, Write action, QObject* parent = nullptr);
 
   // The three questions over a sale of the point of sale's controller.
   static SaleConfirmation* fullReturn(const SaleModel& sale, SalesController* sales);
@@ -59,20 +53,10 @@ class APP_EXPORT SaleConfirmation : public QObject {
   QString confirmText() const { return m_texts.confirmText; }
   QString colour() const { return m_texts.colour; }
   QString icon() const { return m_texts.icon; }
-  bool busy() const { return m_busy; }
 
-  // Runs the work once at a time; succeeded() follows when it was done.
   Q_INVOKABLE void confirm();
 
- signals:
-  void busyChanged();
-  void succeeded();
-
  private:
-  QCoro::Task<> run();
-  void setBusy(bool busy);
-
   Texts m_texts;
-  Action m_action;
-  bool m_busy = false;
+  Write m_action;
 };

@@ -9,8 +9,10 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/people/account_confirmation.h"
 #include "presentation/people/customer_account_state.h"
 #include "presentation/people/ledger_entry_form.h"
+#include "presentation/people/person_edit_form.h"
 #include "presentation/purchases/purchase_sheet_state.h"
 #include "presentation/purchases/purchases_view_state.h"
 #include "presentation/purchases/supplier_account_state.h"
@@ -154,6 +156,11 @@ class EveryComponentTest : public QObject {
       return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};
     if (name == "SupplierActionsSheet" || name == "InvoicePickerSheet")
       return {{"account", QVariant::fromValue(new SupplierAccountState(owner))}};
+    if (name == "PersonConfirmDialog")
+      return {{"confirmation", QVariant::fromValue(new AccountConfirmation(
+                                   {"حذف المورد", "هل أنت متأكد؟", "حذف نهائياً", "تراجع", "\ue92b"}, {}, owner))}};
+    if (name == "PersonEditSheet")
+      return {{"form", QVariant::fromValue(new PersonEditForm(PersonEditForm::supplier(), nullptr, nullptr, owner))}};
     if (name == "LedgerEntryDialog")
       return {{"form", QVariant::fromValue(new LedgerEntryForm(LedgerEntryForm::Holder::Supplier, "payment", nullptr,
                                                                nullptr, owner))}};

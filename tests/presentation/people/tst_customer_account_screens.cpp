@@ -406,6 +406,10 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     const QRectF line = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
     QVERIFY(shown.contains(line));
     QVERIFY(line.bottom() <= m_window->height());
+    // Every line's return button stands in one column, whatever its texts' widths.
+    const QList<QQuickItem*> returns = allNamed("returnPart", topRoute());
+    QVERIFY(returns.size() > 1);
+    for (QQuickItem* button : returns) QCOMPARE(button->mapToScene({}).x(), returns.first()->mapToScene({}).x());
   }
 
   // " 25 " is read as 25; blank and 0 are refused and keep the dialog; a picked day is stored at its midnight; two
@@ -497,13 +501,15 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
   }
 
   // A line of a credit sale returned in part from the customer's sale sheet: two quick taps write one return, the
-  // dialog closes once it is written and the sheet stays with the line's return shown; the stock, the line and the
-  // balance in the store, and the account on screen, follow.
+  // dialog closes once it is written and the sheet stays with the sale as stored now (its total less the refund, the
+  // line's return shown); the stock, the line and the balance in the store, and the account on screen, follow.
   void partialReturnFromTheSaleSheet() {
     const double stock = stockOf("tea");
     SaleModel sold;
     sellAndOpen(sold);
     const double balance = storedBalance("buyer");
+    const auto total = [this] { return named("saleTotal", topRoute())->property("value").toString(); };
+    QVERIFY2(total().startsWith(QStringLiteral("100")), qPrintable(total()));
     openPartialReturn();
     QSignalSpy busy(qvariant_cast<PartialReturnDialogState*>(topRoute()->property("form")),
                     &PartialReturnDialogState::busyChanged);
@@ -519,23 +525,37 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QCOMPARE(storedBalance("buyer"), balance - 50);
     QTRY_VERIFY(
         named("saleLine", topRoute())->property("returnedText").toString().startsWith(QStringLiteral("مرتجع: 2")));
+    QTRY_VERIFY2(total().startsWith(QStringLiteral("50")), qPrintable(total()));
     QTRY_COMPARE(controller("buyer").currentBalance(), balance - 50);
   }
 
-  // Two quick taps on a confirmation write one row: a settlement discount, a debt increase, a paid sale's return.
+  // Two quick taps on a confirmation write once: a settlement discount, a debt increase, a paid sale's return (one
+  // ledger row each), the customer's edit (one queued update).
   void twoTapsWriteOnce_data() {
     QTest::addColumn<QString>("action");
-    QTest::newRow("discount") << "discountAction";
-    QTest::newRow("debt increase") << "debtAction";
-    QTest::newRow("full return") << "returnSaleButton";
+    QTest::addColumn<QString>("confirmName");
+    QTest::newRow("discount") << "discountAction"
+                              << "confirmButton";
+    QTest::newRow("debt increase") << "debtAction"
+                                   << "confirmButton";
+    QTest::newRow("full return") << "returnSaleButton"
+                                 << "confirmButton";
+    QTest::newRow("edit") << "editCustomer"
+                          << "savePerson";
   }
   void twoTapsWriteOnce() {
     QFETCH(QString, action);
+    QFETCH(QString, confirmName);
     if (action == u"returnSaleButton") {
       SaleModel sold;
       sellAndOpen(sold, QStringLiteral("cash"));
       click(named(action, topRoute()));
       QTRY_VERIFY(named("dialogMessage", topRoute()));
+    } else if (action == u"editCustomer") {
+      open("buyer");
+      click(named(action));
+      waitForSheet();
+      type(named("nameField", topRoute()), QStringLiteral("Buyer Two"));
     } else {
       open("buyer");
       click(named("moreButton"));
@@ -545,12 +565,18 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
       type(named("amountField", topRoute()), QStringLiteral("10"));
       type(named("notesField", topRoute()), QStringLiteral("تسوية الحساب"));
     }
-    const qsizetype before = rowsOf("buyer").size();
-    QQuickItem* confirm = named("confirmButton", topRoute());
+    const auto writes = [this, &action]() -> qsizetype {
+      if (action != u"editCustomer") return rowsOf("buyer").size();
+      const QList<QueuedOperation> persons = ofTable(queued(), QStringLiteral("persons"));
+      return std::count_if(persons.begin(), persons.end(),
+                           [](const QueuedOperation& each) { return each.recordId == u"buyer"; });
+    };
+    const qsizetype before = writes();
+    QQuickItem* confirm = named(confirmName, topRoute());
     click(confirm);
     click(confirm);
-    QTRY_VERIFY(!named("confirmButton", topRoute()));
-    QCOMPARE(rowsOf("buyer").size(), before + 1);
+    QTRY_VERIFY(!named(confirmName, topRoute()));
+    QCOMPARE(writes(), before + 1);
   }
 
   // A partial return the store refuses (the sale was returned meanwhile) shows why and keeps its dialog, ready again.

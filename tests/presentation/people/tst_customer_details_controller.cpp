@@ -296,22 +296,22 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
   void deletingTheCustomer() {
     const LocalRepository::SaleInvoice written = sell(10, 70);
     awaitTask(account().fetchData());
-    QVERIFY(!awaitTask(account().deleteCustomer()));
+    QVERIFY(!awaitTask(account().deletePerson()));
     QVERIFY(m_messages.last().contains(QStringLiteral("1")));
     awaitTask(repo->cancelSale(*written.sale.id));
     QVERIFY(awaitTask(account().increaseDebt(5, "fee")));
-    QVERIFY(!awaitTask(account().deleteCustomer()));
+    QVERIFY(!awaitTask(account().deletePerson()));
     QVERIFY(m_messages.last().contains(QStringLiteral("5")));
     QVERIFY(awaitTask(account().receivePayment(5, "")));
-    QVERIFY(awaitTask(account().deleteCustomer()));
+    QVERIFY(awaitTask(account().deletePerson()));
     QVERIFY(cached("persons", "c1")->value("is_deleted").toBool());
   }
 
   // The record changes only after the store took it; a blank name is refused.
   void editingTheCustomer() {
-    QVERIFY(!awaitTask(account().updateCustomer("  ", "1", "")));
+    QVERIFY(!awaitTask(account().updatePerson("  ", "1", "")));
     QCOMPARE(account().customer().name, QStringLiteral("Sami"));
-    QVERIFY(awaitTask(account().updateCustomer(" Sami Adel ", "0100", " Giza ")));
+    QVERIFY(awaitTask(account().updatePerson(" Sami Adel ", "0100", " Giza ")));
     QCOMPARE(account().customer().name, QStringLiteral("Sami Adel"));
     QCOMPARE(cached("persons", "c1")->value("address").toString(), QStringLiteral("Giza"));
   }

@@ -611,12 +611,12 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     setDark(false);
     type(named("nameField", topRoute()), QStringLiteral("مورد الأدوات المكتبية"));
     type(named("phoneField", topRoute()), QString());
-    click(named("saveSupplier", topRoute()));
+    click(named("savePerson", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QCOMPARE(m_navigator->depth(), 2);
     m_navigator->closeAllSnackbars();
     type(named("phoneField", topRoute()), QStringLiteral("01000000001"));
-    click(named("saveSupplier", topRoute()));
+    click(named("savePerson", topRoute()));
     QTRY_COMPARE(m_navigator->depth(), 1);
     QTRY_COMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("مورد الأدوات المكتبية"));
     QCOMPARE(cached("persons", kSpareSupplier)->value("phone").toString(), QStringLiteral("01000000001"));

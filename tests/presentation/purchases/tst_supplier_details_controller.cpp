@@ -251,10 +251,10 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.statements[0].items.size(), 3);
 
     // Deleting is refused with the figures while money is owed, and still while a purchase is live.
-    QVERIFY(!awaitTask(account().deleteSupplier()));
+    QVERIFY(!awaitTask(account().deletePerson()));
     QVERIFY(m_messages.last().contains(QStringLiteral("رصيده 8")));
     QVERIFY(awaitTask(account().makePayment(8, "")));
-    QVERIFY(!awaitTask(account().deleteSupplier()));
+    QVERIFY(!awaitTask(account().deletePerson()));
     QVERIFY(m_messages.last().contains(QStringLiteral("القائمة 1")));
     QVERIFY(!cached("persons", "s1")->value("is_deleted").toBool());
   }

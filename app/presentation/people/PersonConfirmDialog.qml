@@ -3,21 +3,20 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// A confirmation of a customer account that stays open while its operation runs: the operation closes it when it
-// succeeded, and a failure leaves it open with the message shown. Its confirm is disabled while the operation runs.
+// A confirmation of a customer's or a supplier's account that stays open while its write runs: it closes itself once
+// the write succeeded, and a refusal or a failure leaves it open with the message shown. Its buttons wait meanwhile.
 AppDialog {
     id: root
 
-    property string title
-    property string message
-    property string confirmText: "تأكيد"
-    property var account: null
-    // "return" (with `index`) or "deleteCustomer".
-    property string action
-    property int index: -1
+    required property AccountConfirmation confirmation
 
     preferredWidth: 420
-    dismissible: !(account && account.isWriting)
+    dismissible: !confirmation.busy
+
+    Connections {
+        target: root.confirmation
+        function onDone() { root.close(true) }
+    }
 
     Item {
         width: parent.width
@@ -36,13 +35,13 @@ AppDialog {
                 implicitHeight: 56
                 radius: 28
                 color: AppTheme.error
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue872"; size: 28; color: "white" }
+                MaterialIcon { anchors.centerIn: parent; icon: root.confirmation.icon; size: 28; color: "white" }
             }
             Label {
                 objectName: "dialogTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: root.title
+                text: root.confirmation.title
                 font.bold: true
                 font.pixelSize: 19
                 color: AppTheme.text
@@ -51,7 +50,7 @@ AppDialog {
                 objectName: "dialogMessage"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: root.message
+                text: root.confirmation.message
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 color: root.dark ? "#CBD5E1" : "#475569"
@@ -62,18 +61,18 @@ AppDialog {
                 Button {
                     objectName: "cancelButton"
                     Layout.fillWidth: true
-                    text: root.action === "deleteCustomer" ? "تراجع" : "إلغاء"
+                    text: root.confirmation.cancelText
                     flat: true
-                    enabled: !(root.account && root.account.isWriting)
+                    enabled: !root.confirmation.busy
                     onClicked: root.close(false)
                 }
                 BusyButton {
                     objectName: "confirmButton"
                     Layout.fillWidth: true
-                    text: root.confirmText
+                    text: root.confirmation.confirmText
                     fill: AppTheme.error
-                    busy: root.account !== null && root.account.isWriting
-                    onClicked: root.action === "return" ? root.account.returnSale(root.index) : root.account.deleteCustomer()
+                    busy: root.confirmation.busy
+                    onClicked: root.confirmation.confirm()
                 }
             }
         }
