@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/people/open_screens.h"
@@ -22,7 +23,7 @@ CustomerDetailsController* controllerFromLocator(PersonModel customer, SaleDocum
   CustomerServices services{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .may = AccountPermissions::check(),
       .writer =
           [auth] {
             return auth ? std::pair(auth->currentUserId(), auth->currentUserName())

@@ -8,10 +8,10 @@
 #include "core/service_locator.h"
 #include "core/utils/money.h"
 #include "platform/key_value_store.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/people_documents.h"
 #include "presentation/people/people_list.h"
-#include "services/auth/auth_service.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
@@ -23,11 +23,10 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 
 PeopleServices servicesFromLocator() {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
   return PeopleServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = [auth](const QString& permission) { return auth && auth->hasPermission(permission); },
+      .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedPeopleDocuments>(),
       .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
       .sync = ServiceLocator::findIfRegistered<SyncService>(),

@@ -1,6 +1,7 @@
 #include "presentation/purchases/supplier_accounts.h"
 
 #include "core/service_locator.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/people/open_screens.h"
@@ -18,14 +19,11 @@ namespace {
 
 SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::optional<QString> editId) {
   QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
-  const auto may = [auth](QString permission) {
-    return [auth, permission] { return auth && auth->hasPermission(permission); };
-  };
   SupplierServices services{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .mayBuy = may(QStringLiteral("purchases")),
-      .mayManageVault = may(QStringLiteral("vault")),
+      .mayBuy = AccountPermissions::grants(QStringLiteral("purchases")),
+      .mayManageVault = AccountPermissions::grants(QStringLiteral("vault")),
       .writer =
           [auth] {
             return auth ? std::pair(auth->currentUserId(), auth->currentUserName())
