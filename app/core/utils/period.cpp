@@ -10,13 +10,16 @@ QDateTime startOf(QDate day) {
 
 }  // namespace
 
+Period::Instants Period::instants() const {
+  return {start.toMSecsSinceEpoch(), end ? std::optional<qint64>(end->toMSecsSinceEpoch()) : std::nullopt};
+}
+
 bool Period::contains(const QDateTime& moment) const {
-  const qint64 at = moment.toMSecsSinceEpoch();
-  return at >= start.toMSecsSinceEpoch() && (!end || at < end->toMSecsSinceEpoch());
+  return instants().contains(moment.toMSecsSinceEpoch());
 }
 
 bool Period::contains(const DateTime& moment) const {
-  return contains(moment.toQDateTime());
+  return instants().contains(moment);
 }
 
 namespace Periods {

@@ -19,6 +19,18 @@ struct APP_EXPORT Period {
   QDateTime start;               // local, inclusive
   std::optional<QDateTime> end;  // local, exclusive; none: no upper bound
 
+  // The bounds as instants: a local time's conversion costs, so a loop over many records works them out once.
+  struct APP_EXPORT Instants {
+    qint64 from = 0;              // milliseconds since the epoch, inclusive
+    std::optional<qint64> until;  // exclusive
+
+    bool contains(const DateTime& moment) const { return contains(moment.millisecondsSinceEpoch()); }
+    bool contains(qint64 msecsSinceEpoch) const {
+      return msecsSinceEpoch >= from && (!until || msecsSinceEpoch < *until);
+    }
+  };
+
+  Instants instants() const;
   bool contains(const QDateTime& moment) const;
   bool contains(const DateTime& moment) const;
 

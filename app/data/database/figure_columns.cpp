@@ -66,6 +66,11 @@ void add(SqliteConnection& connection) {
                      "doc_is_return, doc_returned_at, doc_total, doc_discount, doc_payment_type, doc_amount_paid, "
                      "doc_customer_id, record_id) WHERE target_table = 'sales';")
           .arg(QLatin1String(kSalesIndex)));
+  // A sale found by its id from its lines' sums, which come in the order of the lines' sale ids.
+  connection.exec(
+      QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON data_cache (record_id, doc_is_deleted, doc_is_quotation, "
+                     "doc_is_return, doc_discount) WHERE target_table = 'sales';")
+          .arg(QLatin1String(kSaleIdsIndex)));
   connection.exec(
       QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON data_cache (doc_sale_id, doc_is_deleted, doc_price, "
                      "doc_cost_price, doc_quantity, doc_returned_quantity, doc_is_sub_unit, doc_conversion_factor, "

@@ -14,6 +14,7 @@ namespace FigureColumns {
 // A query names its index (INDEXED BY), so that it never falls back to decoding the documents.
 inline constexpr auto kSalesIndex = "idx_data_cache_sale_figures";           // by doc_date
 inline constexpr auto kSaleLinesIndex = "idx_data_cache_sale_line_figures";  // by doc_sale_id
+inline constexpr auto kSaleIdsIndex = "idx_data_cache_sale_ids";             // by record_id
 
 // Adds the columns and indexes a file lacks.
 APP_EXPORT void add(SqliteConnection& connection);

@@ -20,7 +20,7 @@ void recordInstant(sqlite3_context* context, int, sqlite3_value** arguments) {
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
   const std::optional<DateTime> moment = DateTime::parse(QString::fromUtf8(text, sqlite3_value_bytes(arguments[0])));
   if (moment)
-    sqlite3_result_int64(context, moment->toQDateTime().toMSecsSinceEpoch());
+    sqlite3_result_int64(context, moment->millisecondsSinceEpoch());
   else
     sqlite3_result_null(context);
 }

@@ -80,8 +80,9 @@ void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines
 void AnalyticsFigures::countPurchases(const QList<PurchaseModel>& purchases, const Period& period) {
   totalPurchases = cashPurchases = creditPurchases = 0;
   purchasesCount = 0;
+  const Period::Instants within = period.instants();
   for (const PurchaseModel& purchase : purchases) {
-    if (purchase.isDeleted || purchase.isReturn || !period.contains(purchase.date)) continue;
+    if (purchase.isDeleted || purchase.isReturn || !within.contains(purchase.date)) continue;
     const double paid = SaleProfit::paidPart(purchase.paymentType, purchase.total, purchase.amountPaid);
     totalPurchases += purchase.total;
     cashPurchases += paid;
@@ -95,13 +96,14 @@ void AnalyticsFigures::countStock(const QList<ProductModel>& products, int thres
   lowStockProducts.clear();
   nearExpiryProducts.clear();
   inventoryCostValue = inventorySaleValue = 0;
-  const QDateTime expiryLimit = now.addSecs(kNearExpirySeconds);
+  const qint64 expiryLimit = now.addSecs(kNearExpirySeconds).toMSecsSinceEpoch();
   Tally categories;
   for (const ProductModel& product : products) {
     if (product.isDeleted) continue;
     if (product.stock <= lowStockThreshold) lowStockProducts.append(product);
     if (product.stock <= 0) continue;
-    if (product.expiryDate && product.expiryDate->toQDateTime() < expiryLimit) nearExpiryProducts.append(product);
+    if (product.expiryDate && product.expiryDate->millisecondsSinceEpoch() < expiryLimit)
+      nearExpiryProducts.append(product);
     categories.add(product.category.isEmpty() ? kUncategorised : product.category, product.stock);
     inventoryCostValue += product.costPrice * product.stock;
     inventorySaleValue += product.price * product.stock;
@@ -124,8 +126,9 @@ void AnalyticsFigures::countSupplierDebts(const QList<PersonModel>& persons) {
 void AnalyticsFigures::countTopCustomers(const QList<SaleProfit::SaleSums>& sales, const QList<PersonModel>& persons,
                                          const Period& period) {
   QHash<QString, double> bought;
+  const Period::Instants within = period.instants();
   for (const auto& [sale, lines] : sales) {
-    if (!sale.customerId || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date))
+    if (!sale.customerId || sale.isDeleted || sale.isQuotation || sale.isReturn || !within.contains(sale.date))
       continue;
     bought[*sale.customerId] += SaleProfit::of(sale, lines).keptValue;
   }
@@ -147,8 +150,9 @@ void AnalyticsFigures::countMoney(const QList<ExpenseModel>& expenses, const QLi
                                   const Period& period) {
   Tally categories;
   totalExpenses = 0;
+  const Period::Instants within = period.instants();
   for (const ExpenseModel& expense : expenses) {
-    if (expense.isDeleted || !period.contains(expense.date)) continue;
+    if (expense.isDeleted || !within.contains(expense.date)) continue;
     categories.add(expense.category, expense.amount);
     totalExpenses += expense.amount;
   }
@@ -156,7 +160,7 @@ void AnalyticsFigures::countMoney(const QList<ExpenseModel>& expenses, const QLi
 
   totalDeposits = totalWithdrawals = 0;
   for (const VaultTransactionModel& row : rows) {
-    if (row.isDeleted || !VaultLedger::isCash(row.type) || !period.contains(row.date)) continue;
+    if (row.isDeleted || !VaultLedger::isCash(row.type) || !within.contains(row.date)) continue;
     if (row.type == VaultLedger::kExpense || row.amount < 0)
       totalWithdrawals += std::abs(row.amount);
     else if (row.type == kExpenseReversal)

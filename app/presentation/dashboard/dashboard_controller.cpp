@@ -113,18 +113,19 @@ QCoro::Task<> DashboardController::fetch(bool showLoading) {
   elapsed.start();
   if (showLoading && !m_hasLoadedOnce) setLoading(true);
   const quint64 round = ++m_summaryRound;
+  const Period period = DashboardPeriods::summary(summaryPeriod(), Clock::now().date());
   try {
-    const std::optional<Period> everything;
-    const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(everything);
+    const SaleProfit::Kept kept = co_await sums.getKept();
+    const std::optional<Period> touching = period;
+    const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(touching);
     const QList<PersonModel> suppliers = co_await repository.getPersons(VaultLedger::kSupplier);
     const QList<ProductModel> products = co_await repository.getProducts();
     const QList<ExpenseModel> expenses = co_await repository.getExpenses();
     if (!self) co_return;
-    m_overview = DashboardOverview::of(sales, products, suppliers);
+    m_overview = DashboardOverview::of(kept, products, suppliers);
     emit figuresChanged();
     if (round == m_summaryRound) {
-      m_summary =
-          DashboardSummary::of(sales, expenses, DashboardPeriods::summary(summaryPeriod(), Clock::now().date()));
+      m_summary = DashboardSummary::of(sales, expenses, period);
       emit summaryChanged();
     }
     m_hasLoadedOnce = true;

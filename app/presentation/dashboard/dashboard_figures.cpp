@@ -11,15 +11,11 @@ bool counted(const SaleModel& sale) {
 
 }  // namespace
 
-DashboardOverview DashboardOverview::of(const QList<SaleProfit::SaleSums>& sales, const QList<ProductModel>& products,
+DashboardOverview DashboardOverview::of(const SaleProfit::Kept& sales, const QList<ProductModel>& products,
                                         const QList<PersonModel>& suppliers) {
   DashboardOverview overview;
-  for (const auto& [sale, lines] : sales) {
-    if (!counted(sale) || sale.isReturn) continue;
-    const SaleProfit::Figures figures = SaleProfit::of(sale, lines);
-    overview.totalSales += figures.keptValue;
-    overview.salesProfit += figures.keptProfit;
-  }
+  overview.totalSales = sales.value;
+  overview.salesProfit = sales.profit;
   for (const ProductModel& product : products)
     if (product.stock > 0) overview.expectedInventoryProfit += product.stock * (product.price - product.costPrice);
   for (const PersonModel& supplier : suppliers)
@@ -33,10 +29,11 @@ PeriodTrade PeriodTrade::of(const QList<SaleModel>& sales, const SaleLines& line
 
 PeriodTrade PeriodTrade::of(const QList<SaleProfit::SaleSums>& sales, const Period& period) {
   PeriodTrade trade;
+  const Period::Instants within = period.instants();
   for (const auto& [sale, lines] : sales) {
     if (!counted(sale)) continue;
-    const bool made = period.contains(sale.date);
-    const bool wentBack = sale.returnedAt && period.contains(*sale.returnedAt);
+    const bool made = within.contains(sale.date);
+    const bool wentBack = sale.returnedAt && within.contains(*sale.returnedAt);
     if (!made && !wentBack) continue;
     const SaleProfit::Figures figures = SaleProfit::of(sale, lines);
     double value = 0;
@@ -65,8 +62,9 @@ DashboardSummary DashboardSummary::of(const QList<SaleProfit::SaleSums>& sales, 
   const PeriodTrade trade = PeriodTrade::of(sales, period);
   DashboardSummary summary;
   summary.netSales = trade.netSales;
+  const Period::Instants within = period.instants();
   for (const ExpenseModel& expense : expenses)
-    if (!expense.isDeleted && period.contains(expense.date)) summary.expenses += expense.amount;
+    if (!expense.isDeleted && within.contains(expense.date)) summary.expenses += expense.amount;
   summary.netProfit = trade.grossProfit - summary.expenses;
   return summary;
 }

@@ -22,8 +22,7 @@ struct APP_EXPORT DashboardOverview {
   double expectedInventoryProfit = 0;  // stock in hand at sale price less cost
   double supplierDebt = 0;             // what the store owes its suppliers
 
-  // The sales are those that are no quotations, with the sums of their live lines.
-  static DashboardOverview of(const QList<SaleProfit::SaleSums>& sales, const QList<ProductModel>& products,
+  static DashboardOverview of(const SaleProfit::Kept& sales, const QList<ProductModel>& products,
                               const QList<PersonModel>& suppliers);
 };
 

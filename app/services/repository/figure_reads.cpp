@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "data/database/figure_columns.h"
 #include "data/database/sqlite_connection.h"
@@ -88,7 +89,7 @@ QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std
     sale.amountPaid = sales.real(7);
     if (!sales.isNull(8)) sale.customerId = sales.text(8);
     byId.insert(*sale.id, sums.size());
-    sums.append(row);
+    sums.append(std::move(row));
   }
 
   // A period's sales have their lines searched; all sales read every line once.
@@ -113,6 +114,30 @@ QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std
     line.keptMargin = lines.real(5);
   }
   return sums;
+}
+
+// Every sale's discount comes off, and is given back to a sale with lines of which none is still sold (its kept
+// discount is 0); a sale without lines keeps its whole discount. The sales with lines are found by id from their
+// lines' sums, in the order of the lines' index: no hash of ids, and no row per sale leaves the store.
+SaleProfit::Kept readKept(SqliteConnection& connection) {
+  SqliteStatement sales = connection.prepare(
+      countedSales(QStringLiteral("total(coalesce(s.doc_total, 0)), total(coalesce(s.doc_discount, 0))"),
+                   QStringLiteral("AND s.doc_is_return = 0")));
+  sales.step();
+  SaleProfit::Kept kept{sales.real(0), -sales.real(1)};
+  SqliteStatement lines = connection.prepare(withParts(
+      QStringLiteral(
+          "SELECT total(g.margin + CASE WHEN g.net > 0 THEN 0 ELSE coalesce(s.doc_discount, 0) END) FROM (%1) AS g "
+          "CROSS JOIN data_cache AS s INDEXED BY %2 ON s.target_table = 'sales' AND s.record_id = g.sale_id AND "
+          "s.doc_is_deleted = 0 AND s.doc_is_quotation = 0 AND s.doc_is_return = 0")
+          .arg(liveLines(QStringLiteral("l.doc_sale_id AS sale_id, "
+                                        "total(CASE WHEN %O > 0 THEN coalesce(l.doc_price, 0) * %O ELSE 0 END) AS net, "
+                                        "total(CASE WHEN %O > 0 THEN %M * %O ELSE 0 END) AS margin"),
+                         QStringLiteral("GROUP BY l.doc_sale_id")),
+               QLatin1String(FigureColumns::kSaleIdsIndex))));
+  lines.step();
+  kept.profit += lines.real(0);
+  return kept;
 }
 
 // The lines are read one by one and added up here: grouping them in SQL sorts every line by five texts.
@@ -161,6 +186,10 @@ QList<SaleProfit::SoldProduct> readSoldProducts(SqliteConnection& connection, co
 QCoro::Task<QList<SaleProfit::SaleSums>> FigureReads::getSaleSums(std::optional<Period> touching) {
   return m_localDb.database().run(
       [touching](SqliteConnection& connection) { return readSaleSums(connection, touching); });
+}
+
+QCoro::Task<SaleProfit::Kept> FigureReads::getKept() {
+  return m_localDb.database().run([](SqliteConnection& connection) { return readKept(connection); });
 }
 
 QCoro::Task<QList<SaleProfit::SoldProduct>> FigureReads::getSoldProducts(Period made) {

@@ -20,6 +20,8 @@ class APP_EXPORT FigureReads {
   // The live sales that are no quotations, each with the sums of its live lines, in no set order: all of them, or only
   // those that may have been made or gone back in the period (whole days around it: the caller decides).
   QCoro::Task<QList<SaleProfit::SaleSums>> getSaleSums(std::optional<Period> touching);
+  // What the sales still hold and its profit (SaleProfit::kept), added up by the store.
+  QCoro::Task<SaleProfit::Kept> getKept();
   // The products sold in the period (SaleProfit::soldProducts), in the order of their names.
   QCoro::Task<QList<SaleProfit::SoldProduct>> getSoldProducts(Period made);
 

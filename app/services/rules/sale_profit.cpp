@@ -29,13 +29,25 @@ QList<SaleSums> pair(const QList<SaleModel>& sales, const QHash<QString, QList<S
   return pairs;
 }
 
+Kept kept(const QList<SaleSums>& sales) {
+  Kept kept;
+  for (const auto& [sale, lines] : sales) {
+    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn) continue;
+    const Figures figures = of(sale, lines);
+    kept.value += figures.keptValue;
+    kept.profit += figures.keptProfit;
+  }
+  return kept;
+}
+
 QList<SoldProduct> soldProducts(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines,
                                 const Period& period) {
   QList<SoldProduct> sold;
   // By the product's id, barcode, name, category and unit as the lines have them.
   QHash<QStringList, qsizetype> index;
+  const Period::Instants within = period.instants();
   for (const SaleModel& sale : sales) {
-    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn || !period.contains(sale.date)) continue;
+    if (!sale.id || sale.isDeleted || sale.isQuotation || sale.isReturn || !within.contains(sale.date)) continue;
     for (const SaleItemModel& line : lines.value(*sale.id)) {
       const double open = line.quantity - line.returnedQuantity;
       if (open <= 0) continue;

@@ -48,6 +48,15 @@ struct APP_EXPORT SaleSums {
   LineSums lines;
 };
 
+// What the live sales that are neither quotations nor returns still hold, and its profit, by the rule: the sums of
+// their Figures' keptValue and keptProfit (the dashboard's overview).
+struct APP_EXPORT Kept {
+  double value = 0;
+  double profit = 0;
+};
+
+APP_EXPORT Kept kept(const QList<SaleSums>& sales);
+
 // What the lines of one product, as the lines name it, hold still sold in a period's sales (those made in it that
 // are neither quotations nor returns): the quantity in the product's base unit (a carton line counts its factor in
 // pieces), the value at the lines' prices, and the cost of the lines that carry one at their own cost (per the unit

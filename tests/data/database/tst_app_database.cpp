@@ -51,8 +51,9 @@ class AppDatabaseTest : public QObject {
     QVERIFY(QFile::exists(m_newFile));
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("wal"));
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);  // FULL
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);   // MEMORY
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);      // FULL
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);       // MEMORY
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA cache_size;")).toInt(), -65536);  // 64 MiB
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA foreign_keys;")).toInt(), 1);
 
     const QStringList tables = awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "table"); }));
@@ -61,8 +62,9 @@ class AppDatabaseTest : public QObject {
     expected.sort();
     QCOMPARE(tables, expected);
     const QStringList indexes = awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "index"); }));
-    QCOMPARE(indexes, (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_line_figures",
-                                   "idx_data_cache_table", "idx_sync_queue_pending"}));
+    QCOMPARE(indexes,
+             (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_ids", "idx_data_cache_sale_line_figures",
+                          "idx_data_cache_table", "idx_sync_queue_pending"}));
     QCOMPARE(log.lines(), QStringList());
   }
 
@@ -199,8 +201,8 @@ class AppDatabaseTest : public QObject {
     AppDatabase database(path);
     QCOMPARE(firstValue(database, QStringLiteral("SELECT COUNT(*) FROM data_cache;")).toInt(), 0);
     QCOMPARE(awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "index"); })),
-             (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_line_figures", "idx_data_cache_table",
-                          "idx_sync_queue_pending"}));
+             (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_ids", "idx_data_cache_sale_line_figures",
+                          "idx_data_cache_table", "idx_sync_queue_pending"}));
     QCOMPARE(awaitTask(database.run([](SqliteConnection& c) { return columnsOf(c, "data_cache"); })),
              expectedTables().at(10).second);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);

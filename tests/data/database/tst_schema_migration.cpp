@@ -90,6 +90,7 @@ class SchemaMigrationTest : public QObject {
     QVERIFY(indexes.contains(QStringLiteral("idx_sync_queue_pending")));
     QVERIFY(indexes.contains(QString::fromLatin1(FigureColumns::kSalesIndex)));
     QVERIFY(indexes.contains(QString::fromLatin1(FigureColumns::kSaleLinesIndex)));
+    QVERIFY(indexes.contains(QString::fromLatin1(FigureColumns::kSaleIdsIndex)));
     QVERIFY(!namesOf(*connection, QStringLiteral("table")).join(u' ').contains(QStringLiteral("tmp_for_copy_")));
   }
 

@@ -84,6 +84,7 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
                      sale.insert("payment_type", "cash");
                      return sale;
                    }(),
+                   saleDocument("without-lines", "2024-04-20T09:00:00.000", 30, 5),
                    [] {
                      QJsonObject sale = saleDocument("deleted", "2024-04-26T12:00:00.000", 500, 0);
                      sale.insert("is_deleted", true);
@@ -145,12 +146,18 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
   void theOverviewFromTheStoreSumsIsTheRecordsOverview() {
     const QList<ProductModel> products = awaitTask(repo->getProducts());
     const QList<PersonModel> persons = awaitTask(repo->getPersons());
-    const DashboardOverview fromRecords = DashboardOverview::of(SaleProfit::pair(m_sales, m_lines), products, persons);
-    const DashboardOverview fromStore =
-        DashboardOverview::of(awaitTask(FigureReads(*db).getSaleSums(std::nullopt)), products, persons);
+    const DashboardOverview fromRecords =
+        DashboardOverview::of(SaleProfit::kept(SaleProfit::pair(m_sales, m_lines)), products, persons);
+    const DashboardOverview fromStore = DashboardOverview::of(
+        SaleProfit::kept(awaitTask(FigureReads(*db).getSaleSums(std::nullopt))), products, persons);
     QVERIFY(fromRecords.totalSales > 0);
     QCOMPARE(Money::round(fromStore.totalSales), Money::round(fromRecords.totalSales));
     QCOMPARE(Money::round(fromStore.salesProfit), Money::round(fromRecords.salesProfit));
+
+    // The store adds the kept figures up itself, over sales without lines and sales returned line by line too.
+    const SaleProfit::Kept kept = awaitTask(FigureReads(*db).getKept());
+    QCOMPARE(Money::round(kept.value), Money::round(fromRecords.totalSales));
+    QCOMPARE(Money::round(kept.profit), Money::round(fromRecords.salesProfit));
   }
 };
 
