@@ -114,8 +114,8 @@ class SyncStockDeltasTest : public QObject {
                          "values ('%1', 'w1', 'p%2', 0)")
               .arg(store)
               .arg(p));
-    for (const int delta : {5, -10, 3}) {
-      for (int p = 0; p < kProducts; ++p)
+    for (int p = 0; p < kProducts; ++p) {
+      for (const int delta : {5, -10, 3})
         m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
                         WarehouseStockRule::deltaPayload("w1", QStringLiteral("p%1").arg(p), delta, "sale", false));
     }
