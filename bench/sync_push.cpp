@@ -1,19 +1,21 @@
 // Pushing 2,000 queued operations of a working day (sales, their lines, the stock deltas of each line's product and
 // warehouse row, and the payment rows) to the local backend on loopback, against the same rows sent in bulk
-// requests (and the stock changes one call each) through the same client. Run a release build:
-// `cmake --build build/release --target bench_sync_push zelmora-backend`, then `build/release/bench/bench_sync_push`.
+// requests and the stock changes one call each through the same client: one call at a time (the least a push sent
+// in order can take), and as many at once as the push sends (its baseline). Wall and CPU time of this process (the
+// backend's is apart). Run `scripts/bench sync_push`.
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QJsonArray>
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/utils/date_time.h"
 #include "services/localdb/sync_operations.h"
+#include "stopwatch.h"
 #include "sync_device.h"
 
 namespace {
@@ -95,10 +97,29 @@ QList<Operation> workingDay(int round, const QString& storeId) {
   return day;
 }
 
-// The baseline: the same rows straight through the client, each table's rows in bulk requests of at most
+QCoro::Task<void> sendDelta(BackendClient* client, Operation op) {
+  if (op.table == QLatin1String("warehouse_stocks")) {
+    const QJsonObject arguments{{"p_operation_id", op.recordId},
+                                {"p_warehouse_id", op.payload["warehouse_id"]},
+                                {"p_product_id", op.payload["product_id"]},
+                                {"p_delta", op.payload["delta"]}};
+    co_await client->rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
+  } else {
+    const QJsonObject arguments{
+        {"p_operation_id", op.recordId}, {"p_product_id", op.payload["product_id"]}, {"p_delta", op.payload["delta"]}};
+    co_await client->rpc(QStringLiteral("apply_product_stock_delta"), arguments);
+  }
+}
+
+// One line of calls: its deltas one after the other.
+QCoro::Task<void> sendDeltas(BackendClient* client, QList<Operation> deltas) {
+  for (const Operation& op : deltas) co_await sendDelta(client, op);
+}
+
+// The baselines: the same rows straight through the client, each table's rows in bulk requests of at most
 // QueuePush::kBulkRows (the least a push can send them in) and each stock change one call to its procedure, as the
-// push must send it.
-QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day) {
+// push must send it: on `lines` lines at once, a product's changes on one line in their order.
+QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day, int lines) {
   QHash<QString, QJsonArray> rows;
   QStringList tables;
   for (const Operation& op : day) {
@@ -115,30 +136,32 @@ QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day) {
       co_await client->from(table).upsert(part).execute();
     }
   }
+  QList<QList<Operation>> deltas(lines);
   for (const Operation& op : day) {
     if (op.operation != SyncOperation::kStockDelta) continue;
-    if (op.table == QLatin1String("warehouse_stocks")) {
-      const QJsonObject arguments{{"p_operation_id", op.recordId},
-                                  {"p_warehouse_id", op.payload["warehouse_id"]},
-                                  {"p_product_id", op.payload["product_id"]},
-                                  {"p_delta", op.payload["delta"]}};
-      co_await client->rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
-    } else {
-      const QJsonObject arguments{{"p_operation_id", op.recordId},
-                                  {"p_product_id", op.payload["product_id"]},
-                                  {"p_delta", op.payload["delta"]}};
-      co_await client->rpc(QStringLiteral("apply_product_stock_delta"), arguments);
-    }
+    // "p<n>": products spread evenly over the lines.
+    deltas[op.payload["product_id"].toString().mid(1).toInt() % lines].append(op);
   }
+  std::vector<QCoro::Task<void>> running;
+  for (const QList<Operation>& line : std::as_const(deltas)) running.push_back(sendDeltas(client, line));
+  for (QCoro::Task<void>& line : running) co_await line;
 }
 
 void queue(SyncDevice& device, const QList<Operation>& day) {
   for (const Operation& op : day) device.queue(op.table, op.operation, op.recordId, op.payload);
 }
 
-double secondsOf(const QElapsedTimer& timer) {
-  return double(timer.nsecsElapsed()) / 1e9;
-}
+// The best of the rounds, by wall time.
+struct Timing {
+  double wallMs = 1e12;
+  double cpuMs = 0;
+
+  void take(const Stopwatch& watch) {
+    if (watch.wallMs() >= wallMs) return;
+    wallMs = watch.wallMs();
+    cpuMs = watch.cpuMs();
+  }
+};
 
 }  // namespace
 
@@ -161,29 +184,32 @@ int main(int argc, char** argv) {
                 .execute());
 
   const qsizetype operations = workingDay(0, store).size();
-  double bare = 1e9, pushed = 1e9;
+  Timing serial, bare, pushed;
   int round = 0;
   for (int r = 0; r < kRounds; ++r) {
-    QElapsedTimer timer;
+    Stopwatch watch;
+    awaitTask(sendInBulk(device.client.get(), workingDay(++round, store), 1));
+    serial.take(watch);
+
     const QList<Operation> bareDay = workingDay(++round, store);
-    timer.start();
-    awaitTask(sendInBulk(device.client.get(), bareDay));
-    bare = std::min(bare, secondsOf(timer));
+    watch.restart();
+    awaitTask(sendInBulk(device.client.get(), bareDay, QueuePush::kDeltasInFlight));
+    bare.take(watch);
 
     queue(device, workingDay(++round, store));
     device.sync->setPushPause(std::chrono::milliseconds(0));
-    timer.start();
+    watch.restart();
     awaitTask(device.sync->pushPendingOperations());
-    pushed = std::min(pushed, secondsOf(timer));
+    pushed.take(watch);
     awaitTask(device.store.service->cleanSyncedOperations());
   }
 
   queue(device, workingDay(++round, store));
   device.sync->setPushPause(QueuePush::kPause);
-  QElapsedTimer timer;
-  timer.start();
+  Timing paused;
+  Stopwatch watch;
   awaitTask(device.sync->pushPendingOperations());
-  const double paused = secondsOf(timer);
+  paused.take(watch);
   if (!awaitTask(device.store.service->getPendingOperations()).isEmpty()) {
     out << "some operations were not delivered\n";
     return 1;
@@ -191,11 +217,21 @@ int main(int argc, char** argv) {
 
   out.setRealNumberNotation(QTextStream::FixedNotation);
   out.setRealNumberPrecision(2);
-  out << operations << " operations, best of " << kRounds << " rounds\n";
-  out << "baseline, the rows in bulk requests: " << operations / bare << " operations per second\n";
-  out << "push without the pause:   " << operations / pushed << " operations per second, ratio " << pushed / bare
-      << " (goal: at least 1000 per second, ratio at most 1.5)\n";
-  out << "push with the 300 ms pause after every 50 requests: " << operations / paused
-      << " operations per second, ratio " << paused / bare << "\n";
+  const auto line = [&](const QString& what, const Timing& timing) {
+    out << what << ": " << operations * 1000 / timing.wallMs << " operations per second (" << timing.wallMs
+        << " ms wall, " << timing.cpuMs << " ms CPU of this process)\n";
+  };
+  out << operations << " operations, best of " << kRounds << " rounds; stock deltas " << QueuePush::kDeltasInFlight
+      << " calls at once in the baseline and the push\n";
+  line(QStringLiteral("the rows in bulk requests, one stock delta call at a time"), serial);
+  line(QStringLiteral("baseline, the rows in bulk requests, stock delta calls at once"), bare);
+  line(QStringLiteral("push without the pause"), pushed);
+  line(QStringLiteral("push with the 300 ms pause after every 50 requests"), paused);
+  const double rate = operations * 1000 / pushed.wallMs;
+  const double ratio = pushed.wallMs / bare.wallMs;
+  out << "push without the pause: ratio " << ratio << " to the baseline, " << paused.wallMs / bare.wallMs
+      << " with the pause\n";
+  out << "goal of 1000 operations per second: " << (rate >= 1000 ? "met" : "not met") << " (" << rate << ")\n";
+  out << "goal of a ratio of at most 1.5: " << (ratio <= 1.5 ? "met" : "not met") << " (" << ratio << ")\n";
   return 0;
 }

@@ -1,5 +1,7 @@
 #include "services/sync/echo_memory.h"
 
+#include <algorithm>
+
 #include "core/clock.h"
 
 namespace {
@@ -8,14 +10,24 @@ QString keyOf(const QString& table, const QString& recordId) {
   return table + QLatin1Char(':') + recordId;
 }
 
+qint64 nowMs() {
+  return Clock::nowUtc().toMSecsSinceEpoch();
+}
+
+// Whole seconds, as QDateTime::secsTo counts them.
+qint64 secondsBetween(qint64 earlierMs, qint64 laterMs) {
+  return (laterMs - earlierMs) / 1000;
+}
+
 }  // namespace
 
 void EchoMemory::remember(const QString& table, const QString& recordId) {
   if (recordId.isEmpty()) return;
-  const QDateTime now = Clock::now();
+  const qint64 now = nowMs();
   m_deliveredAt.insert(keyOf(table, recordId), now);
-  if (m_deliveredAt.size() <= kPruneAbove) return;
-  m_deliveredAt.removeIf([&](const auto& entry) { return entry.value().secsTo(now) > kPruneAge.count(); });
+  if (m_deliveredAt.size() <= m_pruneAbove) return;
+  m_deliveredAt.removeIf([&](const auto& entry) { return secondsBetween(entry.value(), now) > kPruneAge.count(); });
+  m_pruneAbove = std::max<qsizetype>(kPruneAbove, 2 * m_deliveredAt.size());
 }
 
 void EchoMemory::forget(const QString& table, const QString& recordId) {
@@ -27,7 +39,7 @@ bool EchoMemory::wasRecentlyPushed(const QString& table, const QString& recordId
     return false;
   const auto found = m_deliveredAt.constFind(keyOf(table, recordId));
   if (found == m_deliveredAt.constEnd()) return false;
-  if (found.value().secsTo(Clock::now()) <= kEchoWindow.count()) return true;
+  if (secondsBetween(found.value(), nowMs()) <= kEchoWindow.count()) return true;
   m_deliveredAt.erase(found);
   return false;
 }

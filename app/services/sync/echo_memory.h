@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <chrono>
@@ -9,11 +8,13 @@
 
 // The records this device is delivering or delivered a moment ago, by table and record id, so that the realtime feed
 // can ignore the echo of its own changes. A record is remembered before it is sent, since its echo may arrive before
-// the backend's answer does. It lives in memory only; time comes from Clock and ages count in whole seconds.
+// the backend's answer does. It lives in memory only; time comes from Clock (kept as UTC milliseconds: a local time's
+// age asks the time zone each time, which a push of thousands of rows pays for) and ages count in whole seconds.
 class APP_EXPORT EchoMemory {
  public:
   static constexpr std::chrono::seconds kEchoWindow{12};
-  // When a new entry takes the memory past kPruneAbove entries, the entries older than kPruneAge go.
+  // When a new entry takes the memory past kPruneAbove entries, and past twice the entries the last pruning left,
+  // the entries older than kPruneAge go: a long push of young entries prunes now and then, not at every entry.
   static constexpr int kPruneAbove = 200;
   static constexpr std::chrono::seconds kPruneAge{15};
 
@@ -28,5 +29,6 @@ class APP_EXPORT EchoMemory {
   qsizetype size() const { return m_deliveredAt.size(); }
 
  private:
-  QHash<QString, QDateTime> m_deliveredAt;
+  QHash<QString, qint64> m_deliveredAt;  // UTC milliseconds since the epoch
+  qsizetype m_pruneAbove = kPruneAbove;
 };

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/logging.h"
@@ -25,6 +26,16 @@ namespace {
 QString recordKey(const SyncQueueData& operation) {
   if (operation.operation == SyncOperation::kStockDelta) return {};
   return operation.targetTable + QLatin1Char(':') + operation.recordId;
+}
+
+// The stock deltas of one product (its own and its warehouse rows') depend on one another's order: a warehouse's
+// first row starts from the product's stock, and rows are kept within their bounds. Deltas of different products
+// touch different rows. An unreadable delta is ordered alone (it fails on its own).
+QString stockKey(const SyncQueueData& operation) {
+  QString decodeError;
+  const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
+  const QString product = payload ? valueText(payload->value(QLatin1String("product_id"))) : QString();
+  return product.isEmpty() ? QStringLiteral("#%1").arg(operation.id) : product;
 }
 
 QString describe(const SyncQueueData& operation) {
@@ -105,6 +116,17 @@ QCoro::Task<QStringList> QueuePush::run() {
   for (qsizetype position = 0; position < operations.size();) {
     SyncQueueData operation = operations[position++];
     if (!mayGo(operation)) continue;
+    if (operation.operation == SyncOperation::kStockDelta) {
+      QList<SyncQueueData> run{operation};
+      while (position < operations.size() && operations[position].operation == SyncOperation::kStockDelta) {
+        SyncQueueData next = operations[position++];
+        if (mayGo(next)) run.append(std::move(next));
+      }
+      const bool goOn = co_await sendStockDeltas(sender, std::move(run));
+      if (!self) co_return {};
+      if (!goOn) break;
+      continue;
+    }
     QList<SyncQueueData> batch{operation};
     if (OperationSender::isBulkUpsert(operation.targetTable, operation.operation)) {
       QSet<QString> records{recordKey(operation)};
@@ -203,9 +225,76 @@ QCoro::Task<bool> QueuePush::sendHalves(OperationSender sender, QList<SyncQueueD
   co_return co_await sendBatch(sender, std::move(second));
 }
 
-QCoro::Task<void> QueuePush::countRequest() {
+std::optional<qsizetype> QueuePush::DeltaRun::takeNext() {
+  for (qsizetype index = 0; index < operations.size(); ++index) {
+    if (taken[index] || inFlight.contains(products[index])) continue;
+    taken[index] = true;
+    inFlight.insert(products[index]);
+    return index;
+  }
+  return std::nullopt;
+}
+
+QCoro::Task<bool> QueuePush::sendStockDeltas(OperationSender sender, QList<SyncQueueData> run) {
   QPointer<QueuePush> self(this);
-  if (++m_walk.requests % kPauseEvery != 0) co_return;
+  for (qsizetype start = 0; start < run.size();) {
+    // A part ends where the pause falls, and every call of it is back before the pause.
+    const qsizetype room = kPauseEvery - m_walk.requests % kPauseEvery;
+    DeltaRun part;
+    part.operations = run.sliced(start, std::min(room, run.size() - start));
+    start += part.operations.size();
+    for (const SyncQueueData& operation : std::as_const(part.operations)) part.products << stockKey(operation);
+    part.taken.fill(false, part.operations.size());
+    std::vector<QCoro::Task<void>> calls;
+    for (int call = 0; call < std::min<qsizetype>(kDeltasInFlight, part.operations.size()); ++call)
+      calls.push_back(sendDeltasOf(sender, &part));
+    for (QCoro::Task<void>& call : calls) co_await call;
+    if (part.error) std::rethrow_exception(part.error);
+    if (!self || part.stop) co_return false;
+    if (m_walk.requests % kPauseEvery == 0) co_await pauseAfterRequests();
+    if (!self) co_return false;
+  }
+  co_return true;
+}
+
+// Never throws: the run it shares lives in the frame of sendStockDeltas, which waits for every call before it ends.
+QCoro::Task<void> QueuePush::sendDeltasOf(OperationSender sender, DeltaRun* run) {
+  QPointer<QueuePush> self(this);
+  try {
+    while (!run->stop) {
+      const std::optional<qsizetype> index = run->takeNext();
+      if (!index) co_return;
+      const SyncQueueData operation = run->operations[*index];
+      const Attempt outcome = co_await deliver(sender, operation);
+      if (!self || outcome.stopWalk) {
+        run->stop = true;
+        co_return;
+      }
+      ++m_walk.requests;
+      if (outcome.backendId) {
+        co_await recordDelivery(operation, *outcome.backendId);
+      } else {
+        const bool goOn = co_await recordFailure(operation, *outcome.failure);
+        if (!goOn) run->stop = true;
+      }
+      if (!self) {
+        run->stop = true;
+        co_return;
+      }
+      run->inFlight.remove(run->products[*index]);
+    }
+  } catch (...) {
+    if (!run->error) run->error = std::current_exception();
+    run->stop = true;
+  }
+}
+
+QCoro::Task<void> QueuePush::countRequest() {
+  if (++m_walk.requests % kPauseEvery == 0) co_await pauseAfterRequests();
+}
+
+QCoro::Task<void> QueuePush::pauseAfterRequests() {
+  QPointer<QueuePush> self(this);
   co_await markDelivered();
   if (!self || m_pause.count() <= 0) co_return;
   qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Pausing after request %1.").arg(m_walk.requests);

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -20,9 +21,10 @@ class BackendClient;
 class EchoMemory;
 class LocalDbService;
 
-// One push of the sync queue to the backend: every unsynced operation, one request at a time, the master tables'
-// operations first (with the warehouse rows' stock deltas, each after its product's) in queue order, then the
-// transactional tables' table by table, each in queue order; consecutive upserts of one table go as one request.
+// One push of the sync queue to the backend: every unsynced operation, the master tables' operations first (with the
+// warehouse rows' stock deltas, each after its product's) in queue order, then the transactional tables' table by
+// table, each in queue order; consecutive upserts of one table go as one request. One request at a time, except for
+// a run of consecutive stock deltas, of which up to kDeltasInFlight of different products are sent together.
 // See SyncService::pushPendingOperations for what it promises.
 class APP_EXPORT QueuePush : public QObject {
   Q_OBJECT
@@ -35,6 +37,9 @@ class APP_EXPORT QueuePush : public QObject {
   // The most upserts one request carries: consecutive upserts of one table whose records have nothing earlier
   // waiting in this push go together.
   static constexpr qsizetype kBulkRows = 500;
+  // The most stock deltas in flight at once: each is one call, and the backend serves calls on several connections.
+  // A product's deltas (its own and its warehouse rows') go one after the other, in queue order.
+  static constexpr int kDeltasInFlight = 6;
 
   // `storeId` names the store the rows are filed under; empty while it is not known.
   QueuePush(LocalDbService& localDb, BackendClient& client, std::function<QString()> storeId, EchoMemory& echoes,
@@ -69,6 +74,18 @@ class APP_EXPORT QueuePush : public QObject {
     // end of the walk, one commit for many instead of one per row.
     QList<qint64> unmarked;
   };
+  // A run of consecutive stock deltas shared by the calls sent together: each call takes the first delta whose
+  // product has none in flight, so that a product's deltas keep their order.
+  struct DeltaRun {
+    QList<SyncQueueData> operations;
+    QStringList products;  // of each operation: the key that orders it
+    QList<bool> taken;
+    QSet<QString> inFlight;
+    bool stop = false;         // the rest waits for the next push
+    std::exception_ptr error;  // the first failure of the local store, rethrown once every call is back
+
+    std::optional<qsizetype> takeNext();
+  };
 
   // The steps of the walk, for each operation in sending order: skip or hold it, deliver it, record what came of
   // it. `mayGo` also moves the operation to the id its record took earlier in the walk.
@@ -77,8 +94,13 @@ class APP_EXPORT QueuePush : public QObject {
   // halves until the refused row is alone. False when the rest of the walk waits for the next push.
   QCoro::Task<bool> sendBatch(OperationSender sender, QList<SyncQueueData> batch);
   QCoro::Task<bool> sendHalves(OperationSender sender, QList<SyncQueueData> batch);
+  // Sends a run of stock deltas, at most kPauseEvery requests between two pauses, up to kDeltasInFlight at once.
+  QCoro::Task<bool> sendStockDeltas(OperationSender sender, QList<SyncQueueData> run);
+  // One of the calls in flight: takes deltas of the run until none is left that it may send.
+  QCoro::Task<void> sendDeltasOf(OperationSender sender, DeltaRun* run);
   // Counts a request sent; after every kPauseEvery-th, marks the delivered rows and pauses.
   QCoro::Task<void> countRequest();
+  QCoro::Task<void> pauseAfterRequests();
   QCoro::Task<void> markDelivered();
   void recordDeliveries(const QList<SyncQueueData>& batch);
   QCoro::Task<Attempt> deliver(OperationSender sender, SyncQueueData operation);

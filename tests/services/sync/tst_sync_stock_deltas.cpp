@@ -10,6 +10,7 @@
 #include "services/localdb/sync_operations.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
+#include "services/sync/queue_push.h"
 #include "sync_device.h"
 
 namespace {
@@ -83,6 +84,47 @@ class SyncStockDeltasTest : public QObject {
     for (QCoro::Task<>& change : running) awaitTask(std::move(change));
     QCOMPARE(sql("select warehouse_id, stock from public.warehouse_stocks"), QStringLiteral("wa|610"));
     QCOMPARE(sql("select stock from public.products"), QStringLiteral("610"));
+  }
+
+  // The same change sent many times at once (a push's lost answer, sent again while the first still runs) is
+  // applied once: its operation id is claimed by one call only.
+  void oneChangeSentManyTimesAtOnceCountsOnce() {
+    useProcedures(true);
+    sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', 10)")
+            .arg(m_device->storeId()));
+    const QJsonObject change{{"p_operation_id", newRecordId()}, {"p_product_id", "p1"}, {"p_delta", -4}};
+    std::vector<QCoro::Task<QJsonValue>> running;
+    for (int i = 0; i < 20; ++i)
+      running.push_back(m_device->client->rpc(QStringLiteral("apply_product_stock_delta"), change));
+    int applied = 0;
+    for (QCoro::Task<QJsonValue>& call : running) applied += awaitTask(std::move(call)).toBool() ? 1 : 0;
+    QCOMPARE(applied, 1);
+    QCOMPARE(sql("select stock from public.products"), QStringLiteral("6"));
+  }
+
+  // The push sends the deltas of different products together, and a product's own in queue order: a warehouse row
+  // kept within its bounds ends where the order of its changes leads (5, then 0 rather than -5, then 3).
+  void aProductsDeltasKeepTheirOrderAmongOthersSentTogether() {
+    useProcedures(true);
+    const QString store = m_device->storeId();
+    constexpr int kProducts = 3 * QueuePush::kDeltasInFlight;
+    for (int p = 0; p < kProducts; ++p)
+      sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p%2', '%1', 'شاي', 0);"
+                         "insert into public.warehouse_stocks (user_id, warehouse_id, product_id, stock) "
+                         "values ('%1', 'w1', 'p%2', 0)")
+              .arg(store)
+              .arg(p));
+    for (int p = 0; p < kProducts; ++p) {
+      for (const int delta : {5, -10, 3})
+        m_device->queue("warehouse_stocks", SyncOperation::kStockDelta, newRecordId(),
+                        WarehouseStockRule::deltaPayload("w1", QStringLiteral("p%1").arg(p), delta, "sale", false));
+    }
+
+    QCOMPARE(m_device->push(), QStringList{"warehouse_stocks"});
+    QCOMPARE(sql("select count(*), min(stock), max(stock) from public.warehouse_stocks"),
+             QStringLiteral("%1|3|3").arg(kProducts));
+    QCOMPARE(sql("select count(*) from public.applied_stock_operations"), QString::number(3 * kProducts));
+    QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
   }
 
   // The same changes, written on the device and then pushed: a purchase into a product that has no row yet, a sale
