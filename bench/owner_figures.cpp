@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "await_task.h"
 #include "presentation/dashboard/analytics_controller.h"
@@ -28,15 +29,23 @@ struct Timing {
   double cpuMs = 0;
 };
 
-Timing best(const std::function<void()>& run) {
+// The fastest of the rounds of `run`, each timed by itself from its start to the time it gives.
+Timing best(const std::function<Timing(const Stopwatch&)>& run) {
   Timing fastest;
   for (int round = 0; round < kRounds; ++round) {
     const Stopwatch stopwatch;
-    run();
-    const Timing timing{stopwatch.wallMs(), stopwatch.cpuMs()};
+    const Timing timing = run(stopwatch);
     if (round == 0 || timing.wallMs < fastest.wallMs) fastest = timing;
   }
   return fastest;
+}
+
+// The fastest of the rounds of `run`, each timed until it returns.
+Timing best(const std::function<void()>& run) {
+  return best([&run](const Stopwatch& stopwatch) {
+    run();
+    return Timing{stopwatch.wallMs(), stopwatch.cpuMs()};
+  });
 }
 
 // The statements, run one after the other on a connection of their own; their sums are discarded.
@@ -136,7 +145,21 @@ int main(int argc, char** argv) {
   {
     AnalyticsController analytics(AnalyticsServices{.repository = repository, .store = store});
     awaitTask(analytics.pickYear(year));
-    const Timing ms = best([&] { awaitTask(analytics.loadAllReports()); });
+    // The analytics' own figures show as soon as they are counted; the same load then goes on to the supplier
+    // analysis, whose figure is its own below.
+    const Stopwatch* running = nullptr;
+    Timing shown;
+    QObject::connect(&analytics, &AnalyticsController::figuresChanged, &analytics, [&] {
+      if (running) shown = {running->wallMs(), running->cpuMs()};
+    });
+    std::optional<double> wholeMs;
+    const Timing ms = best([&](const Stopwatch& stopwatch) {
+      running = &stopwatch;
+      awaitTask(analytics.loadAllReports());
+      running = nullptr;
+      wholeMs = std::min(wholeMs.value_or(stopwatch.wallMs()), stopwatch.wallMs());
+      return shown;
+    });
     const Timing baseline =
         sqlBaseline(path, {QStringLiteral("SELECT %1, sum(%2) FROM data_cache s WHERE %3 AND %4 GROUP BY 1")
                                .arg(field("s", "payment_type"), field("s", "total"), sales, inYear),
@@ -151,8 +174,10 @@ int main(int argc, char** argv) {
                                .arg(field("s", "category"), field("s", "amount"), live("s", "expenses"), inYear),
                            QStringLiteral("SELECT %1 < 0, sum(%1) FROM data_cache s WHERE %2 AND %3 GROUP BY 1")
                                .arg(field("s", "amount"), live("s", "vault_transactions"), inYear)});
-    figure(out, QStringLiteral("analytics of %1 (%2 sales in it)").arg(year).arg(analytics.salesCount()), ms, baseline,
-           500);
+    figure(out,
+           QStringLiteral("analytics of %1 (%2 sales in it), its figures shown").arg(year).arg(analytics.salesCount()),
+           ms, baseline, 500);
+    out << "    the whole load, the supplier analysis included: " << *wholeMs << " ms" << Qt::endl;
 
     const Timing supplierMs = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
     const Timing supplierBaseline =

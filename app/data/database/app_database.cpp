@@ -68,9 +68,6 @@ void AppDatabase::prepare(SqliteConnection& connection) {
     // could lose the last commits before a checkpoint, and the reopened till would reuse their invoice numbers.
     connection.exec(QStringLiteral("PRAGMA synchronous = FULL;"));
     connection.exec(QStringLiteral("PRAGMA temp_store = MEMORY;"));
-    // 64 MiB of pages instead of 2: the owner's figures walk the figure indexes whole (tens of MiB on a store of
-    // years), and with the default every reload reads them from the file again.
-    connection.exec(QStringLiteral("PRAGMA cache_size = -65536;"));
   } catch (const DatabaseError& error) {
     log(QStringLiteral("SQLite performance pragmas skipped: ") + error.message());
   }

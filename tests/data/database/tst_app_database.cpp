@@ -51,9 +51,8 @@ class AppDatabaseTest : public QObject {
     QVERIFY(QFile::exists(m_newFile));
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA journal_mode;")).toString(), QStringLiteral("wal"));
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);      // FULL
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);       // MEMORY
-    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA cache_size;")).toInt(), -65536);  // 64 MiB
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA synchronous;")).toInt(), 2);  // FULL
+    QCOMPARE(firstValue(database, QStringLiteral("PRAGMA temp_store;")).toInt(), 2);   // MEMORY
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA foreign_keys;")).toInt(), 1);
 
     const QStringList tables = awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "table"); }));
