@@ -1,7 +1,10 @@
 #include "screen_fixture.h"
 
 #include <QDir>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtTest>
+#include <algorithm>
 #include <utility>
 
 #include "await_task.h"
@@ -36,6 +39,13 @@ void ScreenFixture::setUpServices(QObject* owner, const QJsonObject& profile) {
   ServiceLocator::put(&m_account->auth);
   ServiceLocator::put(m_settings.get());
   ServiceLocator::put(m_currency.get());
+}
+
+void ScreenFixture::waitForNoToolTip(QQuickWindow* window) {
+  QTest::mouseMove(window, QPoint(2, window->height() - 2));
+  for (QQuickItem* child : window->contentItem()->childItems())
+    if (child->inherits("QQuickOverlay"))
+      QTRY_VERIFY(std::ranges::none_of(child->childItems(), &QQuickItem::isVisible));
 }
 
 bool ScreenFixture::openWindow(const QString& homeView, QSize size) {

@@ -48,6 +48,9 @@ class ScreenFixture : public ScreenDriver {
   void waitForNoRoute();
   // Pops every route and snackbar and waits until none is left.
   void closeScreens();
+  // Moves the pointer to a corner of `window` and waits until the tooltip of what it hovered has faded out (the
+  // overlay holds it until then), so a screenshot shows none.
+  static void waitForNoToolTip(QQuickWindow* window);
   // Fails on the QML warnings printed since the last call.
   void expectNoWarnings();
 

@@ -604,6 +604,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
       click(named("editSupplier"));
       waitForSheet();
       QCOMPARE(named("phoneField", topRoute())->property("text").toString(), QStringLiteral("01112223334"));
+      waitForNoToolTip(m_window);
       picture(QStringLiteral("supplier_edit_%1").arg(dark ? "dark" : "light"));
       if (!dark) m_navigator->closeTopRoute();
       QTRY_COMPARE(m_navigator->depth(), dark ? 2 : 1);

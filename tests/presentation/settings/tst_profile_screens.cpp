@@ -7,7 +7,6 @@
 #include <QStandardPaths>
 #include <QtQuickTest>
 #include <QtTest>
-#include <algorithm>
 
 #include "auth_device.h"
 #include "await_task.h"
@@ -460,11 +459,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     QTRY_VERIFY(named(QStringLiteral("queueNote")));
     QTRY_COMPARE(navigator->depth(), 2);
     QTRY_COMPARE(named(QStringLiteral("dialogCard"), navigator->topRoute())->opacity(), 1.0);
-    // The unlink button's tooltip fades out once the pointer leaves it; the overlay holds it until then.
-    QTest::mouseMove(window.get(), QPoint(2, window->height() - 2));
-    for (QQuickItem* child : window->contentItem()->childItems())
-      if (child->inherits("QQuickOverlay"))
-        QTRY_VERIFY(std::ranges::none_of(child->childItems(), &QQuickItem::isVisible));
+    ScreenFixture::waitForNoToolTip(window.get());
     picture(QStringLiteral("devices_unlink_dialog"));
     click(named(QStringLiteral("confirmButton"), navigator->topRoute()));
     QTRY_COMPARE(allNamed(QStringLiteral("deviceCard")).size(), 2);
