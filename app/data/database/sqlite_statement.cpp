@@ -136,6 +136,13 @@ QByteArray SqliteStatement::utf8(int column) const {
   return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArrayView SqliteStatement::utf8View(int column) const {
+  // A text read from a record is not terminated: as a text SQLite would copy it to end it with a zero, as a blob it
+  // hands out the bytes where they are.
+  const auto* data = static_cast<const char*>(sqlite3_column_blob(m_statement, column));
+  return {data, sqlite3_column_bytes(m_statement, column)};
+}
+
 QString SqliteStatement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
   return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));

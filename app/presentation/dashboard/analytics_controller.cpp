@@ -137,9 +137,9 @@ QCoro::Task<> AnalyticsController::load() {
   }
   if (!m_hasLoadedOnce) setLoading(true);
   try {
-    const std::optional<Period> touching = period.period;
-    const QList<SaleProfit::SaleSums> sales = co_await sums.getSaleSums(touching);
-    const QList<SaleProfit::SoldProduct> sold = co_await sums.getSoldProducts(period.period);
+    const FigureReads::PeriodSales trade = co_await sums.getPeriodSales(period.period);
+    const QList<SaleProfit::SaleSums>& sales = trade.sales;
+    const QList<SaleProfit::SoldProduct>& sold = trade.sold;
     const QList<PurchaseModel> purchases = co_await repository.getPurchases();
     const QList<ProductModel> products = co_await repository.getProducts();
     const QList<PersonModel> persons = co_await repository.getPersons();

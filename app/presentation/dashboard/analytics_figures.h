@@ -68,8 +68,8 @@ struct APP_EXPORT AnalyticsFigures {
   double inventoryExpectedProfit() const { return inventorySaleValue - inventoryCostValue; }
   double netProfit() const { return salesProfit - totalExpenses; }
 
-  // The sales' sums and the products sold as the store works them out (LocalRepository::getSaleSums and
-  // getSoldProducts), or from the records themselves; both give the same figures.
+  // The sales' sums and the products sold as the store works them out (FigureReads::getPeriodSales), or from the
+  // records themselves; both give the same figures.
   void countSales(const QList<SaleProfit::SaleSums>& sales, const QList<SaleProfit::SoldProduct>& products,
                   const Period& period);
   void countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period);

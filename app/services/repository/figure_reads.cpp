@@ -2,8 +2,11 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "data/database/figure_columns.h"
@@ -57,9 +60,66 @@ std::optional<DateTime> dateOf(const SqliteStatement& statement, int column) {
   return statement.isNull(column) ? std::nullopt : DateTime::parse(statement.text(column));
 }
 
-// The sales and the sums of their lines are read apart and joined here: one pass over each covering index costs
-// less than a search of the lines for every sale.
-QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std::optional<Period>& touching) {
+// What the readers take of a line, by column: its sale, price, cost, quantity, returned quantity, what is still sold
+// of it in the product's base unit, and the five texts that name its product.
+const QString kLineColumns = QStringLiteral(
+    "l.doc_sale_id, coalesce(l.doc_price, 0), coalesce(l.doc_cost_price, 0), coalesce(l.doc_quantity, 0), "
+    "coalesce(l.doc_returned_quantity, 0), CASE WHEN l.doc_is_sub_unit = 1 THEN %O * %F ELSE %O END, "
+    "l.doc_product_id, l.doc_barcode, l.doc_product_name, l.doc_category, l.doc_unit");
+
+// What of the line in the current row of a statement over kLineColumns is still sold, in the line's unit.
+double openOf(const SqliteStatement& line) {
+  return line.real(3) - line.real(4);
+}
+
+// The products the lines name with the same five texts (id, barcode, name, category, unit) add up as one, found by
+// the texts' bytes: a key built in one buffer per line, no text made for a line of a product already met.
+class SoldTally {
+ public:
+  static constexpr int kFirstText = 6;  // the line's columns from here on are the five texts
+
+  void add(const SqliteStatement& line) {
+    std::array<QByteArrayView, 5> texts;
+    m_key.clear();
+    for (int i = 0; i < 5; ++i) {
+      texts[i] = line.utf8View(kFirstText + i);
+      m_key.append(texts[i].data(), size_t(texts[i].size())).push_back('\x1f');
+    }
+    auto found = m_index.find(m_key);
+    if (found == m_index.end()) {
+      found = m_index.emplace(m_key, m_products.size()).first;
+      m_products.append({QString::fromUtf8(texts[0]), QString::fromUtf8(texts[1]), QString::fromUtf8(texts[2]),
+                         QString::fromUtf8(texts[3]), QString::fromUtf8(texts[4])});
+    }
+    m_products[found->second].add(openOf(line), line.real(5), line.real(1), line.real(2));
+  }
+
+  // In the order of their names (then of their other texts).
+  QList<SaleProfit::SoldProduct> sorted() {
+    std::sort(m_products.begin(), m_products.end(), [](const auto& a, const auto& b) {
+      return std::tie(a.name, a.productId, a.barcode, a.category, a.unit) <
+             std::tie(b.name, b.productId, b.barcode, b.category, b.unit);
+    });
+    return m_products;
+  }
+
+ private:
+  std::string m_key;
+  std::unordered_map<std::string, qsizetype> m_index;
+  QList<SaleProfit::SoldProduct> m_products;
+};
+
+struct SalesRead {
+  QList<SaleProfit::SaleSums> sales;
+  QList<SaleProfit::SoldProduct> sold;
+};
+
+// The counted sales (all, or those touching the period) with the sums of their live lines, and the products sold by
+// the sales made in `made` (within `touching`), whose lines are among them. The sales are read first, then their
+// lines in one pass in the order of their sale ids (one walk of the lines' covering index, each line counted by the
+// rules themselves: SaleProfit::LineSums and SoldProduct).
+SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& touching,
+                    const std::optional<Period>& made) {
   const QString touchingSales = touching ? QStringLiteral(
                                                "AND ((s.doc_date >= ?1 AND s.doc_date < ?2) OR "
                                                "(s.doc_returned_at >= ?1 AND s.doc_returned_at < ?2))")
@@ -68,19 +128,26 @@ QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std
     if (touching) statement.bind(1, fromDay(*touching)).bind(2, untilDay(*touching));
   };
 
-  QList<SaleProfit::SaleSums> sums;
+  SalesRead read;
+  QList<SaleProfit::SaleSums>& sums = read.sales;
   QHash<QString, qsizetype> byId;
+  // Counted first, so that the list is made once at its size rather than moving its large records as it grows.
+  SqliteStatement count = connection.prepare(countedSales(QStringLiteral("count(*)"), touchingSales));
+  bindPeriod(count);
+  count.step();
+  sums.reserve(count.int64(0));
+  byId.reserve(count.int64(0));
   SqliteStatement sales = connection.prepare(
       countedSales(QStringLiteral("s.record_id, s.doc_date, s.doc_returned_at, s.doc_is_return, s.doc_total, "
                                   "s.doc_discount, s.doc_payment_type, s.doc_amount_paid, s.doc_customer_id"),
                    touchingSales));
   bindPeriod(sales);
   while (sales.step()) {
-    SaleProfit::SaleSums row;
-    SaleModel& sale = row.sale;
+    SaleModel& sale = sums.emplace_back().sale;
     sale.id = sales.text(0);
     // As the record's reader reads a sale without a date or a payment type.
-    sale.date = dateOf(sales, 1).value_or(DateTime::now());
+    const std::optional<DateTime> date = dateOf(sales, 1);
+    sale.date = date ? *date : DateTime::now();
     sale.returnedAt = dateOf(sales, 2);
     sale.isReturn = sales.int64(3) == 1;
     sale.total = sales.real(4);
@@ -88,8 +155,7 @@ QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std
     sale.paymentType = sales.isNull(6) ? QStringLiteral("cash") : sales.text(6);
     sale.amountPaid = sales.real(7);
     if (!sales.isNull(8)) sale.customerId = sales.text(8);
-    byId.insert(*sale.id, sums.size());
-    sums.append(std::move(row));
+    byId.insert(*sale.id, sums.size() - 1);
   }
 
   // A period's sales have their lines searched; all sales read every line once.
@@ -97,23 +163,44 @@ QList<SaleProfit::SaleSums> readSaleSums(SqliteConnection& connection, const std
       touching
           ? QStringLiteral("AND l.doc_sale_id IN (%1)").arg(countedSales(QStringLiteral("s.record_id"), touchingSales))
           : QString();
-  SqliteStatement lines = connection.prepare(withParts(liveLines(
-      QStringLiteral("l.doc_sale_id, count(*), total(coalesce(l.doc_price, 0) * coalesce(l.doc_quantity, 0)), "
-                     "total(CASE WHEN %O > 0 THEN coalesce(l.doc_price, 0) * %O ELSE 0 END), "
-                     "total(%M * coalesce(l.doc_quantity, 0)), total(CASE WHEN %O > 0 THEN %M * %O ELSE 0 END)"),
-      ofTheSales + QStringLiteral(" GROUP BY l.doc_sale_id"))));
+  SqliteStatement lines =
+      connection.prepare(withParts(liveLines(kLineColumns, ofTheSales + QStringLiteral(" ORDER BY l.doc_sale_id"))));
   bindPeriod(lines);
+  const std::optional<Period::Instants> within = made ? std::optional(made->instants()) : std::nullopt;
+  SoldTally sold;
+  // The lines come grouped by their sale: it is looked up once per group.
+  std::optional<QByteArray> saleId;
+  SaleProfit::SaleSums* sale = nullptr;
+  bool saleWasMade = false;
   while (lines.step()) {
-    const auto found = byId.constFind(lines.text(0));
-    if (found == byId.cend()) continue;
-    SaleProfit::LineSums& line = sums[*found].lines;
-    line.count = int(lines.int64(1));
-    line.gross = lines.real(2);
-    line.net = lines.real(3);
-    line.soldMargin = lines.real(4);
-    line.keptMargin = lines.real(5);
+    if (!saleId || lines.utf8View(0) != *saleId) {
+      saleId = lines.utf8View(0).toByteArray();
+      const auto found = byId.constFind(QString::fromUtf8(*saleId));
+      sale = found == byId.cend() ? nullptr : &sums[*found];
+      saleWasMade = sale && within && !sale->sale.isReturn && within->contains(sale->sale.date);
+    }
+    if (!sale) continue;
+    sale->lines.add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));
+    if (saleWasMade && openOf(lines) > 0) sold.add(lines);
   }
-  return sums;
+  if (made) read.sold = sold.sorted();
+  return read;
+}
+
+// The lines still sold of the sales made in the period alone, which the store picks by their instants: no sale
+// leaves it.
+QList<SaleProfit::SoldProduct> readSoldProducts(SqliteConnection& connection, const Period& made) {
+  const QString madeSales =
+      countedSales(QStringLiteral("s.record_id"),
+                   QStringLiteral("AND s.doc_is_return = 0 AND s.doc_date >= ?1 AND s.doc_date < ?2 AND "
+                                  "record_instant(s.doc_date) >= ?3 AND record_instant(s.doc_date) < ?4"));
+  SqliteStatement lines = connection.prepare(withParts(
+      liveLines(kLineColumns, QStringLiteral("AND %O > 0 AND l.doc_sale_id IN (%1)").arg(madeSales))));
+  lines.bind(1, fromDay(made)).bind(2, untilDay(made)).bind(3, made.start.toMSecsSinceEpoch());
+  lines.bind(4, made.end ? made.end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max());
+  SoldTally sold;
+  while (lines.step()) sold.add(lines);
+  return sold.sorted();
 }
 
 // Every sale's discount comes off, and is given back to a sale with lines of which none is still sold (its kept
@@ -140,52 +227,11 @@ SaleProfit::Kept readKept(SqliteConnection& connection) {
   return kept;
 }
 
-// The lines are read one by one and added up here: grouping them in SQL sorts every line by five texts.
-QList<SaleProfit::SoldProduct> readSoldProducts(SqliteConnection& connection, const Period& made) {
-  const QString madeSales =
-      countedSales(QStringLiteral("s.record_id"),
-                   QStringLiteral("AND s.doc_is_return = 0 AND s.doc_date >= ?1 AND s.doc_date < ?2 AND "
-                                  "record_instant(s.doc_date) >= ?3 AND record_instant(s.doc_date) < ?4"));
-  SqliteStatement statement = connection.prepare(withParts(
-      liveLines(QStringLiteral("l.doc_product_id, l.doc_barcode, l.doc_product_name, l.doc_category, l.doc_unit, "
-                               "CASE WHEN l.doc_is_sub_unit = 1 THEN %O * %F ELSE %O END, "
-                               "coalesce(l.doc_price, 0) * %O, coalesce(l.doc_cost_price, 0), %O"),
-                QStringLiteral("AND %O > 0 AND l.doc_sale_id IN (%1)").arg(madeSales))));
-  statement.bind(1, fromDay(made)).bind(2, untilDay(made)).bind(3, made.start.toMSecsSinceEpoch());
-  statement.bind(4, made.end ? made.end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max());
-
-  QList<SaleProfit::SoldProduct> products;
-  QHash<QByteArray, qsizetype> index;
-  while (statement.step()) {
-    QByteArray key;
-    for (int column = 0; column < 5; ++column) key += statement.utf8(column) + '\x1f';
-    auto found = index.constFind(key);
-    if (found == index.cend()) {
-      found = index.insert(key, products.size());
-      products.append({statement.text(0), statement.text(1), statement.text(2), statement.text(3), statement.text(4)});
-    }
-    SaleProfit::SoldProduct& product = products[*found];
-    const double quantity = statement.real(5);
-    const double cost = statement.real(7);
-    product.quantity += quantity;
-    product.sales += statement.real(6);
-    if (cost > 0)
-      product.cost += cost * statement.real(8);
-    else
-      product.quantityWithoutCost += quantity;
-  }
-  std::sort(products.begin(), products.end(), [](const auto& a, const auto& b) {
-    return std::tie(a.name, a.productId, a.barcode, a.category, a.unit) <
-           std::tie(b.name, b.productId, b.barcode, b.category, b.unit);
-  });
-  return products;
-}
-
 }  // namespace
 
 QCoro::Task<QList<SaleProfit::SaleSums>> FigureReads::getSaleSums(std::optional<Period> touching) {
   return m_localDb.database().run(
-      [touching](SqliteConnection& connection) { return readSaleSums(connection, touching); });
+      [touching](SqliteConnection& connection) { return readSales(connection, touching, std::nullopt).sales; });
 }
 
 QCoro::Task<SaleProfit::Kept> FigureReads::getKept() {
@@ -193,5 +239,13 @@ QCoro::Task<SaleProfit::Kept> FigureReads::getKept() {
 }
 
 QCoro::Task<QList<SaleProfit::SoldProduct>> FigureReads::getSoldProducts(Period made) {
-  return m_localDb.database().run([made](SqliteConnection& connection) { return readSoldProducts(connection, made); });
+  return m_localDb.database().run(
+      [made](SqliteConnection& connection) { return readSoldProducts(connection, made); });
+}
+
+QCoro::Task<FigureReads::PeriodSales> FigureReads::getPeriodSales(Period period) {
+  return m_localDb.database().run([period](SqliteConnection& connection) {
+    SalesRead read = readSales(connection, period, period);
+    return PeriodSales{std::move(read.sales), std::move(read.sold)};
+  });
 }

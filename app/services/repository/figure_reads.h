@@ -25,6 +25,13 @@ class APP_EXPORT FigureReads {
   // The products sold in the period (SaleProfit::soldProducts), in the order of their names.
   QCoro::Task<QList<SaleProfit::SoldProduct>> getSoldProducts(Period made);
 
+  // Both of a period in one read: the sales touching it with their sums, and the products sold in it.
+  struct PeriodSales {
+    QList<SaleProfit::SaleSums> sales;
+    QList<SaleProfit::SoldProduct> sold;
+  };
+  QCoro::Task<PeriodSales> getPeriodSales(Period period);
+
  private:
   LocalDbService& m_localDb;
 };

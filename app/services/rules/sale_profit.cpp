@@ -7,18 +7,29 @@
 
 namespace SaleProfit {
 
+void LineSums::add(double price, double cost, double quantity, double returned) {
+  const double open = quantity - returned;
+  ++count;
+  gross += price * quantity;
+  soldMargin += (price - cost) * quantity;
+  if (open <= 0) return;
+  net += price * open;
+  keptMargin += (price - cost) * open;
+}
+
 LineSums LineSums::of(const QList<SaleItemModel>& lines) {
   LineSums sums;
-  for (const SaleItemModel& line : lines) {
-    const double open = line.quantity - line.returnedQuantity;
-    ++sums.count;
-    sums.gross += line.price * line.quantity;
-    sums.soldMargin += (line.price - line.costPrice) * line.quantity;
-    if (open <= 0) continue;
-    sums.net += line.price * open;
-    sums.keptMargin += (line.price - line.costPrice) * open;
-  }
+  for (const SaleItemModel& line : lines) sums.add(line.price, line.costPrice, line.quantity, line.returnedQuantity);
   return sums;
+}
+
+void SoldProduct::add(double open, double base, double price, double lineCost) {
+  quantity += base;
+  sales += price * open;
+  if (lineCost > 0)
+    cost += lineCost * open;
+  else
+    quantityWithoutCost += base;
 }
 
 QList<SaleSums> pair(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines) {
@@ -58,14 +69,7 @@ QList<SoldProduct> soldProducts(const QList<SaleModel>& sales, const QHash<QStri
         found = index.insert(key, sold.size());
         sold.append({key[0], key[1], key[2], key[3], key[4]});
       }
-      SoldProduct& product = sold[*found];
-      const double quantity = baseQuantity(line, open);
-      product.quantity += quantity;
-      product.sales += line.price * open;
-      if (line.costPrice > 0)
-        product.cost += line.costPrice * open;
-      else
-        product.quantityWithoutCost += quantity;
+      sold[*found].add(open, baseQuantity(line, open), line.price, line.costPrice);
     }
   }
   return sold;

@@ -39,6 +39,8 @@ struct APP_EXPORT LineSums {
   double keptMargin = 0;  // (price - cost) x what is still sold, of the lines with anything still sold
   int count = 0;
 
+  // Counts one line: its price and cost per unit, its quantity and what of it was returned.
+  void add(double price, double cost, double quantity, double returned);
   static LineSums of(const QList<SaleItemModel>& lines);
 };
 
@@ -72,6 +74,9 @@ struct APP_EXPORT SoldProduct {
   double cost = 0;
   double quantityWithoutCost = 0;
 
+  // Counts a line's open quantity (`open`, in the line's unit; `base` in the product's base unit) at the line's
+  // price and cost.
+  void add(double open, double base, double price, double lineCost);
   double margin() const { return sales - cost; }
 };
 

@@ -125,16 +125,21 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
     AnalyticsFigures fromRecords;
     fromRecords.countSales(m_sales, m_lines, period);
     const QList<SaleProfit::SoldProduct> sold = awaitTask(FigureReads(*db).getSoldProducts(period));
-    AnalyticsFigures fromStore;
-    fromStore.countSales(awaitTask(FigureReads(*db).getSaleSums(period)), sold, period);
+    // Read apart or both in one read, as the analytics read them.
+    const FigureReads::PeriodSales trade = awaitTask(FigureReads(*db).getPeriodSales(period));
+    const QList<FigureReads::PeriodSales> reads{{awaitTask(FigureReads(*db).getSaleSums(period)), sold}, trade};
+    for (const FigureReads::PeriodSales& read : reads) {
+      AnalyticsFigures fromStore;
+      fromStore.countSales(read.sales, read.sold, period);
 
-    QCOMPARE(fromStore.salesCount, fromRecords.salesCount);
-    QCOMPARE(Money::round(fromStore.totalSales), Money::round(fromRecords.totalSales));
-    QCOMPARE(Money::round(fromStore.cashSales), Money::round(fromRecords.cashSales));
-    QCOMPARE(Money::round(fromStore.creditSales), Money::round(fromRecords.creditSales));
-    QCOMPARE(Money::round(fromStore.salesProfit), Money::round(fromRecords.salesProfit));
-    compareRanked(fromStore.topSellingProducts, fromRecords.topSellingProducts);
-    compareRanked(fromStore.topProfitableProducts, fromRecords.topProfitableProducts);
+      QCOMPARE(fromStore.salesCount, fromRecords.salesCount);
+      QCOMPARE(Money::round(fromStore.totalSales), Money::round(fromRecords.totalSales));
+      QCOMPARE(Money::round(fromStore.cashSales), Money::round(fromRecords.cashSales));
+      QCOMPARE(Money::round(fromStore.creditSales), Money::round(fromRecords.creditSales));
+      QCOMPARE(Money::round(fromStore.salesProfit), Money::round(fromRecords.salesProfit));
+      compareRanked(fromStore.topSellingProducts, fromRecords.topSellingProducts);
+      compareRanked(fromStore.topProfitableProducts, fromRecords.topProfitableProducts);
+    }
 
     SupplierSalesAnalysis::Sources suppliers = m_suppliers;
     suppliers.sold = SaleProfit::soldProducts(m_sales, m_lines, period);
