@@ -11,11 +11,8 @@ bool byName(const ProductModel& a, const ProductModel& b) {
   return a.name < b.name;
 }
 
-QList<PersonModel> persons(const QList<QJsonObject>& documents, const std::optional<QString>& type) {
-  QList<PersonModel> persons = toRecords<PersonModel>(documents);
-  if (type) persons.removeIf([&type](const PersonModel& person) { return person.type != *type; });
-  std::ranges::sort(persons, {}, &PersonModel::name);
-  return persons;
+bool byName(const PersonModel& a, const PersonModel& b) {
+  return a.name < b.name;
 }
 
 }  // namespace RecordLists

@@ -35,6 +35,7 @@ bool newestFirst(const Record& a, const Record& b) {
 // Newest first; rows of the same time by id, descending.
 bool ledgerOrder(const VaultTransactionModel& a, const VaultTransactionModel& b);
 bool byName(const ProductModel& a, const ProductModel& b);
+bool byName(const PersonModel& a, const PersonModel& b);
 
 // The records whose value passes `keep`; the list itself when `wanted` is unset (no copy of a shared list).
 template <typename Record, typename Value, typename Keep>
@@ -45,8 +46,5 @@ QList<Record> where(const QList<Record>& records, const std::optional<Value>& wa
     if (keep(record, *wanted)) kept.append(record);
   return kept;
 }
-
-// The persons of a type (every type when none), by name.
-QList<PersonModel> persons(const QList<QJsonObject>& documents, const std::optional<QString>& type);
 
 }  // namespace RecordLists
