@@ -25,13 +25,14 @@ class Tally {
     m_index.insert(name, m_amounts.size());
     m_amounts.append({name, value});
   }
-  // Largest first, at most `limit` entries (all when negative).
-  RankedAmounts ranked(qsizetype limit = -1) const {
-    RankedAmounts ranked = m_amounts;
-    std::stable_sort(ranked.begin(), ranked.end(),
+  RankedAmounts ranked(qsizetype limit = -1) const { return rank(m_amounts, limit); }
+
+  // Largest first, at most `limit` entries (all when negative); equal values keep their order.
+  static RankedAmounts rank(RankedAmounts amounts, qsizetype limit = -1) {
+    std::stable_sort(amounts.begin(), amounts.end(),
                      [](const NamedAmount& a, const NamedAmount& b) { return a.value > b.value; });
-    if (limit >= 0 && ranked.size() > limit) ranked.resize(limit);
-    return ranked;
+    if (limit >= 0 && amounts.size() > limit) amounts.resize(limit);
+    return amounts;
   }
 
  private:
@@ -58,19 +59,26 @@ void AnalyticsFigures::countSales(const QList<SaleProfit::SaleSums>& sales,
   salesProfit = trade.grossProfit;
   salesCount = trade.salesCount;
 
-  // Taken in name order, which the ranking keeps among equal values, whatever order the products came in.
+  // Taken in name order, which the ranking keeps among equal values, whatever order the products came in (the
+  // store's come in it already); the products of one name are then side by side and add up as one.
   QList<const SaleProfit::SoldProduct*> byName;
   byName.reserve(products.size());
   for (const SaleProfit::SoldProduct& product : products) byName.append(&product);
-  std::stable_sort(byName.begin(), byName.end(), [](const auto* a, const auto* b) { return a->name < b->name; });
-  Tally quantities;
-  Tally profits;
+  const auto nameBefore = [](const auto* a, const auto* b) { return a->name < b->name; };
+  if (!std::is_sorted(byName.begin(), byName.end(), nameBefore))
+    std::stable_sort(byName.begin(), byName.end(), nameBefore);
+  RankedAmounts quantities;
+  RankedAmounts profits;
   for (const SaleProfit::SoldProduct* product : byName) {
-    quantities.add(product->name, product->quantity);
-    profits.add(product->name, product->margin());
+    if (quantities.isEmpty() || quantities.last().name != product->name) {
+      quantities.append({product->name, 0});
+      profits.append({product->name, 0});
+    }
+    quantities.last().value += product->quantity;
+    profits.last().value += product->margin();
   }
-  topSellingProducts = quantities.ranked(kTopCount);
-  topProfitableProducts = profits.ranked(kTopCount);
+  topSellingProducts = Tally::rank(std::move(quantities), kTopCount);
+  topProfitableProducts = Tally::rank(std::move(profits), kTopCount);
 }
 
 void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period) {
