@@ -194,8 +194,8 @@ QList<SaleProfit::SoldProduct> readSoldProducts(SqliteConnection& connection, co
       countedSales(QStringLiteral("s.record_id"),
                    QStringLiteral("AND s.doc_is_return = 0 AND s.doc_date >= ?1 AND s.doc_date < ?2 AND "
                                   "record_instant(s.doc_date) >= ?3 AND record_instant(s.doc_date) < ?4"));
-  SqliteStatement lines = connection.prepare(withParts(
-      liveLines(kLineColumns, QStringLiteral("AND %O > 0 AND l.doc_sale_id IN (%1)").arg(madeSales))));
+  SqliteStatement lines = connection.prepare(
+      withParts(liveLines(kLineColumns, QStringLiteral("AND %O > 0 AND l.doc_sale_id IN (%1)").arg(madeSales))));
   lines.bind(1, fromDay(made)).bind(2, untilDay(made)).bind(3, made.start.toMSecsSinceEpoch());
   lines.bind(4, made.end ? made.end->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max());
   SoldTally sold;
@@ -239,8 +239,7 @@ QCoro::Task<SaleProfit::Kept> FigureReads::getKept() {
 }
 
 QCoro::Task<QList<SaleProfit::SoldProduct>> FigureReads::getSoldProducts(Period made) {
-  return m_localDb.database().run(
-      [made](SqliteConnection& connection) { return readSoldProducts(connection, made); });
+  return m_localDb.database().run([made](SqliteConnection& connection) { return readSoldProducts(connection, made); });
 }
 
 QCoro::Task<FigureReads::PeriodSales> FigureReads::getPeriodSales(Period period) {

@@ -115,7 +115,8 @@ QCoro::Task<QList<VaultTransactionModel>> RepositoryReads::getTransactions(std::
 QCoro::Task<QList<PersonModel>> RepositoryReads::getPersons(std::optional<QString> type) {
   const QList<PersonModel> persons =
       co_await m_localDb.getTypedRecords<PersonModel>(CacheTable::kPersons, false, std::nullopt, &byName);
-  co_return where(persons, type, [](const PersonModel& person, const QString& wanted) { return person.type == wanted; });
+  co_return where(persons, type,
+                  [](const PersonModel& person, const QString& wanted) { return person.type == wanted; });
 }
 
 QCoro::Task<std::optional<PersonModel>> RepositoryReads::getPerson(QString id) {
