@@ -56,8 +56,13 @@ QString untilDay(const Period& period) {
   return period.end ? period.end->date().addDays(1).toString(Qt::ISODate) : QStringLiteral("9999");
 }
 
+// A text of the current row, taken from where the statement holds it (SqliteStatement::utf8View).
+QString textOf(const SqliteStatement& statement, int column) {
+  return QString::fromUtf8(statement.utf8View(column));
+}
+
 std::optional<DateTime> dateOf(const SqliteStatement& statement, int column) {
-  return statement.isNull(column) ? std::nullopt : DateTime::parse(statement.text(column));
+  return statement.isNull(column) ? std::nullopt : DateTime::parse(textOf(statement, column));
 }
 
 // What the readers take of a line, by column: its sale, price, cost, quantity, returned quantity, what is still sold
@@ -131,12 +136,6 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   SalesRead read;
   QList<SaleProfit::SaleSums>& sums = read.sales;
   QHash<QString, qsizetype> byId;
-  // Counted first, so that the list is made once at its size rather than moving its large records as it grows.
-  SqliteStatement count = connection.prepare(countedSales(QStringLiteral("count(*)"), touchingSales));
-  bindPeriod(count);
-  count.step();
-  sums.reserve(count.int64(0));
-  byId.reserve(count.int64(0));
   SqliteStatement sales = connection.prepare(
       countedSales(QStringLiteral("s.record_id, s.doc_date, s.doc_returned_at, s.doc_is_return, s.doc_total, "
                                   "s.doc_discount, s.doc_payment_type, s.doc_amount_paid, s.doc_customer_id"),
@@ -144,7 +143,7 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   bindPeriod(sales);
   while (sales.step()) {
     SaleModel& sale = sums.emplace_back().sale;
-    sale.id = sales.text(0);
+    sale.id = textOf(sales, 0);
     // As the record's reader reads a sale without a date or a payment type.
     const std::optional<DateTime> date = dateOf(sales, 1);
     sale.date = date ? *date : DateTime::now();
@@ -152,9 +151,9 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
     sale.isReturn = sales.int64(3) == 1;
     sale.total = sales.real(4);
     sale.discount = sales.real(5);
-    sale.paymentType = sales.isNull(6) ? QStringLiteral("cash") : sales.text(6);
+    sale.paymentType = sales.isNull(6) ? QStringLiteral("cash") : textOf(sales, 6);
     sale.amountPaid = sales.real(7);
-    if (!sales.isNull(8)) sale.customerId = sales.text(8);
+    if (!sales.isNull(8)) sale.customerId = textOf(sales, 8);
     byId.insert(*sale.id, sums.size() - 1);
   }
 
