@@ -136,6 +136,11 @@ QByteArray SqliteStatement::utf8(int column) const {
   return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+QByteArrayView SqliteStatement::utf8View(int column) const {
+  const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+  return QByteArrayView(data, sqlite3_column_bytes(m_statement, column));
+}
+
 QString SqliteStatement::text(int column) const {
   const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
   return QString::fromUtf8(data, sqlite3_column_bytes(m_statement, column));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSet>
 #include <QString>
 #include <QVariant>
@@ -48,6 +49,8 @@ class APP_EXPORT SqliteStatement {
   QString text(int column) const;
   // The column's text as the UTF-8 bytes SQLite holds, without a conversion to QString.
   QByteArray utf8(int column) const;
+  // The same bytes where SQLite holds them, valid until the next step or reset: no copy.
+  QByteArrayView utf8View(int column) const;
   // INTEGER -> qint64, REAL -> double, TEXT -> QString, BLOB -> QByteArray, NULL -> invalid QVariant.
   QVariant value(int column) const;
   QVariantMap row() const;
