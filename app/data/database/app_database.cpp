@@ -12,6 +12,7 @@
 #include "core/logging.h"
 #include "data/database/app_schema.h"
 #include "data/database/figure_columns.h"
+#include "data/database/method_notes.h"
 #include "data/database/record_instant.h"
 #include "data/database/schema_migration.h"
 #include "platform/data_folder.h"
@@ -95,6 +96,7 @@ void AppDatabase::prepare(SqliteConnection& connection) {
     connection.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_data_cache_table ON data_cache (target_table);"));
     // The owner's figures read these; a file without them fails only those reads.
     FigureColumns::add(connection);
+    MethodNotes::addIndex(connection);
   } catch (const DatabaseError& error) {
     log(QStringLiteral("Warning creating performance indexes: ") + error.message());
   }

@@ -7,9 +7,9 @@
 #include "core/errors.h"
 #include "core/logging.h"
 
-SqliteConnection::SqliteConnection(const QString& path) {
-  const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+SqliteConnection::SqliteConnection(const QString& path, Access access) {
+  const int mode = access == Access::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int code = sqlite3_open_v2(path.toUtf8().constData(), &m_db, mode | SQLITE_OPEN_NOMUTEX, nullptr);
   if (code != SQLITE_OK) {
     const QString message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QString::fromUtf8(sqlite3_errstr(code));
     sqlite3_close_v2(m_db);
@@ -115,6 +115,11 @@ QVariant SqliteConnection::scalar(const QString& sql, const QVariantList& params
 
 qint64 SqliteConnection::lastInsertRowId() const {
   return sqlite3_last_insert_rowid(m_db);
+}
+
+QString SqliteConnection::path() const {
+  const char* file = sqlite3_db_filename(m_db, "main");
+  return file ? QString::fromUtf8(file) : QString();
 }
 
 bool SqliteConnection::inTransaction() const {

@@ -29,8 +29,10 @@ class APP_EXPORT SqliteConnection {
   // How long a statement waits for a lock that another connection holds before it fails with DatabaseBusyError.
   static constexpr int kBusyTimeoutMs = 5000;
 
-  // Opens the file read-write, creating it when absent.
-  explicit SqliteConnection(const QString& path);
+  enum class Access { ReadWrite, ReadOnly };
+
+  // Opens the file read-write, creating it when absent; or, asked for, only to read it.
+  explicit SqliteConnection(const QString& path, Access access = Access::ReadWrite);
   ~SqliteConnection();
   SqliteConnection(const SqliteConnection&) = delete;
   SqliteConnection& operator=(const SqliteConnection&) = delete;
@@ -53,8 +55,12 @@ class APP_EXPORT SqliteConnection {
 
   // Names of the tables that statements have written to since the last call (rolled-back writes included).
   QSet<QString> takeChangedTables();
+  // Whether statements have written to the table since takeChangedTables was last called (on the worker: in this job).
+  bool hasChanged(const QString& table) const { return m_changedTables.contains(table); }
 
   sqlite3* handle() const { return m_db; }
+  // The file's path; empty for a database that lives in memory or in a temporary file.
+  QString path() const;
 
  private:
   friend class SqliteStatement;

@@ -3,6 +3,9 @@
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
+#include <memory>
+#include <thread>
+#include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -10,6 +13,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "data/database/method_notes.h"
 #include "data/database/sqlite_connection.h"
 #include "data/models/record_map.h"
 #include "services/localdb/cache_tables.h"
@@ -91,24 +95,86 @@ TableCopy newTableCopy(const QString& table) {
   return TableCopy();
 }
 
+// A table of this many rows or more is read by several threads, each on a connection of its own, a chunk of its id
+// range at a time (a few chunks a thread, so that none waits long for the last).
+constexpr qint64 kRowsPerThread = 2048;
+constexpr qint64 kMaxThreads = 6;
+constexpr qint64 kChunksPerThread = 4;
+
+// How one table's rows are read in the order of their cache id: over this connection, or, for a long table, in
+// chunks of the id range over connections opened only to read. In write-ahead mode those read what is committed,
+// which is all of the table unless this job's open transaction has written the cache: this worker alone writes the
+// file.
+class TableRows {
+ public:
+  TableRows(SqliteConnection& connection, const QString& table) : m_connection(connection), m_table(table) {
+    SqliteStatement span =
+        connection.prepare(QStringLiteral("SELECT count(*), min(id), max(id) FROM data_cache WHERE target_table = ?;"));
+    span.bind(1, table);
+    span.step();
+    m_rows = span.int64(0);
+    m_first = span.int64(1);
+    const qint64 last = span.int64(2);
+    m_path = connection.path();
+    const bool othersSeeAll = !connection.inTransaction() || !connection.hasChanged(QStringLiteral("data_cache"));
+    if (m_path.isEmpty() || !othersSeeAll) return;
+    m_threads = std::clamp(m_rows / kRowsPerThread, qint64(1),
+                           std::min(kMaxThreads, qint64(std::max(1u, std::thread::hardware_concurrency()))));
+    if (m_threads == 1) return;
+    m_chunks = m_threads * kChunksPerThread;
+    m_width = (last - m_first) / m_chunks + 1;
+    m_readers.resize(std::size_t(m_threads));
+  }
+
+  qint64 rows() const { return m_rows; }
+  int threads() const { return int(m_threads); }
+  int chunks() const { return int(m_chunks); }
+
+  // Reads one chunk's rows on the calling thread, which opens its connection at its first chunk.
+  void read(int thread, int chunk, const TableCopy::RowVisitor& row) {
+    if (m_chunks == 1) {
+      SqliteStatement rows = m_connection.prepare(
+          QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
+      rows.bind(1, m_table);
+      while (rows.step()) row(rows.utf8View(0), rows.utf8View(1));
+      return;
+    }
+    std::unique_ptr<SqliteConnection>& reader = m_readers[std::size_t(thread)];
+    if (!reader) reader = std::make_unique<SqliteConnection>(m_path, SqliteConnection::Access::ReadOnly);
+    SqliteStatement rows = reader->prepare(QStringLiteral(
+        "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND id >= ? AND id < ? ORDER BY id;"));
+    rows.bind(1, m_table).bind(2, m_first + chunk * m_width).bind(3, m_first + (chunk + 1) * m_width);
+    while (rows.step()) row(rows.utf8View(0), rows.utf8View(1));
+  }
+
+ private:
+  SqliteConnection& m_connection;
+  QString m_table;
+  QString m_path;
+  qint64 m_rows = 0;
+  qint64 m_first = 0;
+  qint64 m_width = 0;
+  qint64 m_threads = 1;
+  qint64 m_chunks = 1;
+  std::vector<std::unique_ptr<SqliteConnection>> m_readers;
+};
+
 }  // namespace
 
-TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build) {
+TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build,
+                                         const TableCopy::TypedBlock* block) {
   auto found = m_memory.find(table);
   if (found != m_memory.end()) return *found;
 
   TableCopy copy = newTableCopy(table);
   {
-    SqliteStatement statement =
-        m_db.prepare(QStringLiteral("SELECT record_id, json_data FROM data_cache WHERE target_table = ? ORDER BY id;"));
-    statement.bind(1, table);
-    const auto next = [&statement](QString& id, QByteArray& document) {
-      if (!statement.step()) return false;
-      id = statement.text(0);
-      document = statement.utf8(1);
-      return true;
+    TableRows rows(m_db, table);
+    const auto read = [&rows](int thread, int chunk, const TableCopy::RowVisitor& row) {
+      rows.read(thread, chunk, row);
     };
-    for (const TableCopy::Unreadable& document : copy.load(next, build)) logUnreadable(document.id, document.error);
+    for (const TableCopy::Unreadable& document :
+         copy.load(rows.chunks(), rows.threads(), read, build, block, rows.rows()))
+      logUnreadable(document.id, document.error);
   }
 #ifdef __GLIBC__
   // The decoding's passing maps were freed among the records kept, on the heaps of several threads; glibc keeps such
@@ -180,20 +246,11 @@ QList<QJsonObject> CacheStore::getGroupRecords(const QString& table, const QStri
   return recordsOf(table, ensureTableLoaded(table).listEntries(false, group));
 }
 
-QList<QJsonObject> CacheStore::getCachedRecordsHolding(const QString& table, const QString& text) {
-  SqliteStatement statement = m_db.prepare(QStringLiteral(
-      "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND instr(json_data, ?) > 0 ORDER BY id;"));
-  statement.bind(1, table).bind(2, text);
-  QList<QJsonObject> records;
-  while (statement.step()) {
-    QString error;
-    const std::optional<QJsonObject> record = decodeRecord(statement.utf8(1), &error);
-    if (!record)
-      logUnreadable(statement.text(0), error);
-    else if (!isDeletedRecord(*record))
-      records.append(*record);
-  }
-  return records;
+QStringList CacheStore::getPaymentRowNotes() {
+  SqliteStatement statement = m_db.prepare(MethodNotes::notesQuery());
+  QStringList notes;
+  while (statement.step()) notes.append(statement.text(0));
+  return notes;
 }
 
 qint64 CacheStore::wholeTableCopies(const QString& table) {

@@ -6,9 +6,12 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "app_export.h"
 #include "services/localdb/table_copy.h"
@@ -52,8 +55,9 @@ class APP_EXPORT CacheStore {
   template <typename Record>
   QList<Record> getTypedRecords(const QString& table, bool includeDeleted, const std::optional<QString>& group,
                                 bool (*before)(const Record&, const Record&) = nullptr);
-  // The live records whose stored text holds `text`, in cache order, read from the rows without loading the table.
-  QList<QJsonObject> getCachedRecordsHolding(const QString& table, const QString& text);
+  // The notes of the live vault rows whose text holds " - ", as a payment row's notes "<method> - <sale id>" do, in
+  // cache order: read through their own index (MethodNotes), without loading the ledger.
+  QStringList getPaymentRowNotes();
   // How many times the whole table was listed since it was loaded (diagnostics and tests).
   qint64 wholeTableCopies(const QString& table);
   // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
@@ -89,7 +93,8 @@ class APP_EXPORT CacheStore {
 
  private:
   // With `build`, a load builds the live records' typed records as it decodes them.
-  TableCopy& ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build = nullptr);
+  TableCopy& ensureTableLoaded(const QString& table, TableCopy::TypedBuilder build = nullptr,
+                               const TableCopy::TypedBlock* block = nullptr);
   // The maps of these entries of the table, in order: decoded from the text an entry keeps, else from the row read
   // again.
   QList<QJsonObject> recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries);
@@ -106,6 +111,72 @@ class APP_EXPORT CacheStore {
   MemoryCopies& m_memory;
 };
 
+namespace TypedBlocks {
+
+template <typename Record>
+std::shared_ptr<void> make(qsizetype rows) {
+  auto block = std::make_shared<QList<Record>>();
+  block->reserve(rows);
+  TableCopy::preferLargePages(block->data(), std::size_t(rows) * sizeof(Record));
+  // Copies of one default record: a record's own defaults may cost more than a copy (the time now, say).
+  block->fill(Record(), rows);
+  return block;
+}
+
+template <typename Record>
+const void* buildAt(void* block, qsizetype slot, const QJsonObject& record) {
+  // Through data(): the block is not shared, and its slots are written from several threads.
+  Record* at = static_cast<QList<Record>*>(block)->data() + slot;
+  *at = Record::fromMap(record);
+  return at;
+}
+
+// The block as the list of these entries in their order, when their typed records are its records: each record is
+// moved to its place within the block, the slots left over go, and each entry points at its record's new place.
+// None when an entry's record is held elsewhere.
+template <typename Record>
+std::shared_ptr<const QList<Record>> ordered(std::shared_ptr<void> held,
+                                             const QList<const TableCopy::Entry*>& entries) {
+  if (!held) return nullptr;
+  const auto block = std::static_pointer_cast<QList<Record>>(held);
+  Record* const base = block->data();
+  const qsizetype slotCount = block->size();
+  // from[i]: the slot whose record goes to place i; the entries' slots first, in their order, then the others.
+  std::vector<qsizetype> from;
+  from.reserve(static_cast<std::size_t>(slotCount));
+  std::vector<bool> taken(static_cast<std::size_t>(slotCount));
+  for (const TableCopy::Entry* entry : entries) {
+    const auto* record = static_cast<const Record*>(entry->typed.get());
+    if (std::less<>()(record, base) || !std::less<>()(record, base + slotCount)) return nullptr;
+    const qsizetype slot = record - base;
+    if (taken[std::size_t(slot)]) return nullptr;
+    taken[std::size_t(slot)] = true;
+    from.push_back(slot);
+  }
+  for (qsizetype slot = 0; slot < slotCount; ++slot)
+    if (!taken[std::size_t(slot)]) from.push_back(slot);
+  // Each cycle of the permutation is walked once, moving every record once.
+  std::vector<bool> placed(static_cast<std::size_t>(slotCount));
+  for (qsizetype start = 0; start < slotCount; ++start) {
+    if (placed[std::size_t(start)] || from[std::size_t(start)] == start) continue;
+    Record moving = std::move(base[start]);
+    qsizetype place = start;
+    while (from[std::size_t(place)] != start) {
+      base[place] = std::move(base[from[std::size_t(place)]]);
+      placed[std::size_t(place)] = true;
+      place = from[std::size_t(place)];
+    }
+    base[place] = std::move(moving);
+    placed[std::size_t(place)] = true;
+  }
+  block->resize(entries.size());
+  std::shared_ptr<const QList<Record>> list = block;
+  for (qsizetype i = 0; i < entries.size(); ++i) entries[i]->typed = std::shared_ptr<const void>(list, &list->at(i));
+  return list;
+}
+
+}  // namespace TypedBlocks
+
 template <typename Record>
 QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDeleted,
                                           const std::optional<QString>& group,
@@ -114,7 +185,8 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
   const TableCopy::TypedBuilder build = [](const QJsonObject& record) -> std::shared_ptr<const void> {
     return std::make_shared<Record>(Record::fromMap(record));
   };
-  TableCopy& copy = ensureTableLoaded(table, build);
+  static constexpr TableCopy::TypedBlock kBlock{&TypedBlocks::make<Record>, &TypedBlocks::buildAt<Record>};
+  TableCopy& copy = ensureTableLoaded(table, build, &kBlock);
   const TableCopy::ListingKey key{includeDeleted, reinterpret_cast<void (*)()>(before), build};
   if (!group) {
     if (const std::shared_ptr<const void> kept = copy.listing(key))
@@ -128,6 +200,14 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
     std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {
       return before(*static_cast<const Record*>(a->typed.get()), *static_cast<const Record*>(b->typed.get()));
     });
+  if (!group) {
+    // The first whole-table list is the load's block, when it holds every record listed.
+    if (std::shared_ptr<const QList<Record>> listed =
+            TypedBlocks::ordered<Record>(copy.takeLoadBlock(build), entries)) {
+      copy.keepListing(key, listed);
+      return *listed;
+    }
+  }
   auto records = std::make_shared<QList<Record>>();
   records->reserve(entries.size());
   for (const TableCopy::Entry* entry : entries) {

@@ -75,8 +75,8 @@ QCoro::Task<QList<QJsonObject>> LocalDbService::getGroupRecords(QString table, Q
   return inStore([table, group](LocalStore& store) { return store.cache.getGroupRecords(table, group); });
 }
 
-QCoro::Task<QList<QJsonObject>> LocalDbService::getCachedRecordsHolding(QString table, QString text) {
-  return inStore([table, text](LocalStore& store) { return store.cache.getCachedRecordsHolding(table, text); });
+QCoro::Task<QStringList> LocalDbService::getPaymentRowNotes() {
+  return inStore([](LocalStore& store) { return store.cache.getPaymentRowNotes(); });
 }
 
 QCoro::Task<qint64> LocalDbService::wholeTableCopies(QString table) {

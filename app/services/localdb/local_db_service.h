@@ -54,8 +54,8 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<std::optional<QJsonObject>> getCachedRecordById(QString table, QString recordId,
                                                               bool includeDeleted = false);
   QCoro::Task<bool> hasCachedData(QString table);
-  // The live records that may hold `text` (CacheStore::getCachedRecordsHolding): never loads the table.
-  QCoro::Task<QList<QJsonObject>> getCachedRecordsHolding(QString table, QString text);
+  // The notes of the live vault rows that may name a sale's payment method (CacheStore::getPaymentRowNotes).
+  QCoro::Task<QStringList> getPaymentRowNotes();
   // The live records of one group of the table (CacheStore::getGroupRecords).
   QCoro::Task<QList<QJsonObject>> getGroupRecords(QString table, QString group);
   // The records of the table (or of one group) as their reader builds them, each built once while it stays unchanged

@@ -1,11 +1,15 @@
 #include "services/localdb/table_copy.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
+#include <cstdint>
 #include <exception>
-#include <mutex>
+#include <iterator>
 #include <thread>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+#include <utility>
 
 #include "services/localdb/record_json.h"
 
@@ -43,145 +47,111 @@ void forEachIndex(qsizetype count, const Work& work) {
 
 namespace {
 
-// Rows read in a slice are decoded together: large enough that handing one over costs little next to its decoding.
-constexpr qsizetype kRowsPerSlice = 1024;
-
-// A slice of a load: the rows read, then their entries and the reasons of those that are not a JSON object.
-struct LoadSlice {
-  std::vector<QString> ids;
-  std::vector<QByteArray> documents;
+// What one chunk held: its entries in order, and the documents that are not a JSON object.
+struct ReadChunk {
   std::vector<TableCopy::Entry> entries;
-  std::vector<QString> errors;
-};
-
-// Hands the slices, in the order read, to the threads that decode them while the reader reads on.
-class SliceQueue {
- public:
-  // The next slice to decode, or none once the reader has finished and every slice is taken.
-  LoadSlice* take() {
-    std::unique_lock lock(m_mutex);
-    m_ready.wait(lock, [this] { return m_taken < m_published || m_finished; });
-    return m_taken < m_published ? &m_slices[m_taken++] : nullptr;
-  }
-  LoadSlice& filling() { return m_filling; }
-  void publish() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_slices.push_back(std::move(m_filling));
-      ++m_published;
-    }
-    m_filling = {};
-    m_ready.notify_one();
-  }
-  void finish() {
-    {
-      std::lock_guard lock(m_mutex);
-      m_finished = true;
-    }
-    m_ready.notify_all();
-  }
-  // Only once every thread is done with them.
-  std::deque<LoadSlice>& slices() { return m_slices; }
-
- private:
-  std::mutex m_mutex;
-  std::condition_variable m_ready;
-  // A deque keeps the slices in place while more are appended.
-  std::deque<LoadSlice> m_slices;
-  LoadSlice m_filling;
-  std::size_t m_published = 0;
-  std::size_t m_taken = 0;
-  bool m_finished = false;
+  std::vector<TableCopy::Unreadable> unreadable;
 };
 
 }  // namespace
 
-std::vector<TableCopy::Unreadable> TableCopy::load(const RowReader& next, TypedBuilder build) {
-  Q_ASSERT(m_entries.isEmpty());
+std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, const ChunkReader& read, TypedBuilder build,
+                                                   const TypedBlock* block, qsizetype expectedRows) {
+  Q_ASSERT(m_entries.isEmpty() && chunks > 0);
   const GroupKey groupKey = m_groupKey;
-  // An entry keeps its text only while it has no typed record; a record its reader refuses keeps its text, and the
-  // read that wants it throws the reader's error.
-  const auto decodeSlice = [groupKey, build](LoadSlice& slice) {
-    const std::size_t count = slice.documents.size();
-    slice.entries.resize(count);
-    slice.errors.resize(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::optional<QJsonObject> record = decodeRecord(slice.documents[i], &slice.errors[i]);
-      if (!record) continue;
-      Entry& entry = slice.entries[i];
-      entry.id = slice.ids[i];
-      entry.deleted = isDeletedRecord(*record);
-      if (groupKey) entry.group = groupKey(*record);
-      try {
-        if (build && !entry.deleted) {
-          entry.typed = build(*record);
-          entry.typedBy = build;
-          continue;
-        }
-      } catch (...) {
-      }
-      entry.document = std::move(slice.documents[i]);
-    }
-    slice.documents = {};
-  };
-
-  SliceQueue queue;
-  std::vector<std::exception_ptr> failures(kMaxThreads);
-  const auto decodeTaken = [&](unsigned thread) {
+  std::vector<ReadChunk> chunksRead{std::size_t(chunks)};
+  std::atomic<int> nextChunk = 0;
+  // A live record takes the block's next slot; past its end (rows added since they were counted) one of its own.
+  const qsizetype blockRows = build && block ? expectedRows : 0;
+  const std::shared_ptr<void> holder = blockRows > 0 ? block->make(blockRows) : nullptr;
+  std::atomic<qsizetype> nextSlot = 0;
+  std::vector<std::exception_ptr> failures{std::size_t(threads)};
+  // Each row is decoded where it lies in SQLite's memory; an entry copies its text only to keep it, which it does
+  // only while it has no typed record: a record its reader refuses keeps its text, and the read that wants it throws
+  // the reader's error.
+  const auto readChunks = [&](int thread) {
     try {
-      while (LoadSlice* slice = queue.take()) decodeSlice(*slice);
+      QString error;
+      for (int chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
+        ReadChunk& into = chunksRead[std::size_t(chunk)];
+        into.entries.reserve(std::size_t(expectedRows / chunks + 1));
+        read(thread, chunk, [&](QByteArrayView id, QByteArrayView text) {
+          const QByteArray document = QByteArray::fromRawData(text.data(), text.size());
+          const std::optional<QJsonObject> record = decodeRecord(document, &error);
+          if (!record) {
+            into.unreadable.push_back({QString::fromUtf8(id), error});
+            return;
+          }
+          Entry& entry = into.entries.emplace_back();
+          entry.id = QString::fromUtf8(id);
+          entry.deleted = isDeletedRecord(*record);
+          if (groupKey) entry.group = groupKey(*record);
+          try {
+            if (build && !entry.deleted) {
+              const qsizetype slot = holder ? nextSlot++ : blockRows;
+              entry.typed = slot < blockRows
+                                ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, *record))
+                                : build(*record);
+              entry.typedBy = build;
+              return;
+            }
+          } catch (...) {
+          }
+          entry.document = QByteArray(text.data(), text.size());
+        });
+      }
     } catch (...) {
-      // The other threads decode the slices left.
-      failures[thread] = std::current_exception();
+      failures[std::size_t(thread)] = std::current_exception();
+      // The other threads stop at their next chunk.
+      nextChunk = chunks;
     }
   };
   std::vector<std::thread> helpers;
-  try {
-    QString id;
-    QByteArray document;
-    while (next(id, document)) {
-      LoadSlice& slice = queue.filling();
-      slice.ids.push_back(std::move(id));
-      slice.documents.push_back(std::move(document));
-      if (qsizetype(slice.documents.size()) < kRowsPerSlice) continue;
-      queue.publish();
-      // A second full slice shows a long table: from then on helpers decode while the rows are read.
-      if (helpers.empty() && queue.slices().size() >= 2)
-        for (unsigned t = 1; t < std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads); ++t)
-          helpers.emplace_back(decodeTaken, t);
-    }
-    if (!queue.filling().documents.empty()) queue.publish();
-  } catch (...) {
-    queue.finish();
-    for (std::thread& helper : helpers) helper.join();
-    throw;
-  }
-  queue.finish();
-  decodeTaken(0);
+  for (int thread = 1; thread < threads; ++thread) helpers.emplace_back(readChunks, thread);
+  readChunks(0);
   for (std::thread& helper : helpers) helper.join();
   for (const std::exception_ptr& failure : failures)
     if (failure) std::rethrow_exception(failure);
 
   // Sized once: growing a list of tens of thousands of entries moves every entry again at each step.
   qsizetype rows = 0;
-  for (const LoadSlice& slice : queue.slices()) rows += qsizetype(slice.entries.size());
+  for (const ReadChunk& chunk : chunksRead) rows += qsizetype(chunk.entries.size());
   m_entries.reserve(rows);
+  preferLargePages(m_entries.data(), std::size_t(rows) * sizeof(Entry));
   m_index.reserve(rows);
+  // The groups are gathered on a second thread while this one indexes the ids (both only read the entries); then
+  // the entries move into the copy.
+  std::thread grouping;
+  if (m_groupKey && rows >= kParallelFrom)
+    grouping = std::thread([this, &chunksRead] {
+      for (const ReadChunk& chunk : chunksRead)
+        for (const Entry& entry : chunk.entries) m_groups[entry.group].append(entry.id);
+    });
+  qsizetype position = 0;
+  for (const ReadChunk& chunk : chunksRead)
+    for (const Entry& entry : chunk.entries) m_index.insert(entry.id, position++);
+  if (grouping.joinable())
+    grouping.join();
+  else if (m_groupKey)
+    for (const ReadChunk& chunk : chunksRead)
+      for (const Entry& entry : chunk.entries) m_groups[entry.group].append(entry.id);
   std::vector<Unreadable> unreadable;
-  for (LoadSlice& slice : queue.slices()) {
-    for (std::size_t i = 0; i < slice.entries.size(); ++i) {
-      if (!slice.errors[i].isEmpty()) {
-        unreadable.push_back({slice.ids[i], slice.errors[i]});
-        continue;
-      }
-      Entry& entry = slice.entries[i];
-      m_index.insert(entry.id, m_entries.size());
-      if (m_groupKey) m_groups[entry.group].append(entry.id);
-      m_entries.append(std::move(entry));
-    }
-    slice = {};
+  for (ReadChunk& chunk : chunksRead) {
+    for (Entry& entry : chunk.entries) m_entries.append(std::move(entry));
+    std::move(chunk.unreadable.begin(), chunk.unreadable.end(), std::back_inserter(unreadable));
+    chunk = {};
+  }
+  if (holder) {
+    m_loadBlock = holder;
+    m_loadBlockBuild = build;
   }
   return unreadable;
+}
+
+std::shared_ptr<void> TableCopy::takeLoadBlock(TypedBuilder build) {
+  if (m_loadBlockBuild != build) return nullptr;
+  m_loadBlockBuild = nullptr;
+  return std::exchange(m_loadBlock, nullptr);
 }
 
 void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArray& document) {
@@ -289,6 +259,15 @@ QList<const TableCopy::Entry*> TableCopy::listEntries(bool includeDeleted, const
   }
   if (!includeDeleted) result.removeIf([](const Entry* entry) { return entry->deleted; });
   return result;
+}
+
+void TableCopy::preferLargePages(void* data, std::size_t bytes) {
+#ifdef __linux__
+  constexpr std::uintptr_t kLarge = 2 << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kLarge - 1) & ~(kLarge - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kLarge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
 }
 
 QList<const TableCopy::Entry*> TableCopy::lackingTyped(const QList<const Entry*>& entries, TypedBuilder build) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
@@ -64,13 +65,30 @@ class APP_EXPORT TableCopy {
 
   explicit TableCopy(GroupKey groupKey = nullptr) : m_groupKey(groupKey) {}
 
-  // Gives the next stored row (its record id and document) and true, or false after the last row.
-  using RowReader = std::function<bool(QString& id, QByteArray& document)>;
+  // Takes one stored row: its record id and document, valid only during the call.
+  using RowVisitor = std::function<void(QByteArrayView id, QByteArrayView document)>;
+  // Reads the rows of one chunk of the table, in order, handing each to the visitor; `thread` (0 for the calling one)
+  // tells which of the load's threads reads it, so that each can keep a connection of its own.
+  using ChunkReader = std::function<void(int thread, int chunk, const RowVisitor& row)>;
 
-  // Fills an empty copy with the rows `next` reads, in order, decoding each once; for a long table, helper threads
-  // decode the rows already read while the next ones are read. With `build`, the live records get their typed record
-  // from the same decoding. Returns the documents that are not a JSON object, which are left out.
-  std::vector<Unreadable> load(const RowReader& next, TypedBuilder build);
+  // How a load builds typed records in one block (a QList of the record type, one slot a row) instead of one
+  // allocation each: the first whole-table list is then the block itself, put in order (CacheStore::getTypedRecords).
+  struct TypedBlock {
+    // A block of `rows` default records.
+    std::shared_ptr<void> (*make)(qsizetype rows);
+    // Builds the map's record into the slot (each slot once, from any thread) and gives its address; throws as the
+    // record's reader does.
+    const void* (*buildAt)(void* block, qsizetype slot, const QJsonObject& record);
+  };
+
+  // Fills an empty copy with the rows of the table's chunks, in chunk order and each chunk's order, decoding each row
+  // once, on up to `threads` threads (the calling one and helpers) that take the chunks in turn. With `build`, the
+  // live records get their typed record from the same decoding, in `block` when given. `expectedRows` sizes the
+  // entries and the block. Returns the documents that are not a JSON object, which are left out.
+  std::vector<Unreadable> load(int chunks, int threads, const ChunkReader& read, TypedBuilder build,
+                               const TypedBlock* block, qsizetype expectedRows);
+  // The block the load built typed records in with `build`, handed over once; none when it built none.
+  std::shared_ptr<void> takeLoadBlock(TypedBuilder build);
   // `document` is the record's compact JSON text, as written to the store.
   void put(const QString& id, const QJsonObject& record, const QByteArray& document);
   void remove(const QString& id);
@@ -91,6 +109,10 @@ class APP_EXPORT TableCopy {
   // Builds each entry's typed record from its map (maps[i] is entries[i]'s) on several threads when there are many,
   // and lets the entry's text go. A record that `build` refuses throws its error once the others are built.
   static void buildTyped(const QList<const Entry*>& entries, const QList<QJsonObject>& maps, TypedBuilder build);
+
+  // Asks the system to back this memory with large pages (Linux), so that the first touch of a block of tens of MiB
+  // takes a few page faults rather than thousands.
+  static void preferLargePages(void* data, std::size_t bytes);
 
   // The list kept for this key since the last write (a QList of the reader's records), or none.
   std::shared_ptr<const void> listing(const ListingKey& key) const;
@@ -116,6 +138,8 @@ class APP_EXPORT TableCopy {
   GroupKey m_groupKey;
   QHash<QString, QList<QString>> m_groups;
   std::optional<InvoiceSerials::SerialTally> m_serialTally;
+  std::shared_ptr<void> m_loadBlock;
+  TypedBuilder m_loadBlockBuild = nullptr;
   mutable std::vector<std::pair<ListingKey, std::shared_ptr<const void>>> m_listings;
   mutable qint64 m_wholeCopies = 0;
 };

@@ -1,12 +1,12 @@
 #include "services/repository/sale_repairs.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "core/worker_task.h"
-#include "data/models/record_map.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/local_store.h"
@@ -31,16 +31,16 @@ bool paymentMethodRepairDue(const QList<SaleModel>& sales) {
 // closure inside a coroutine).
 template <typename Repair>
 QCoro::Task<std::pair<QList<SaleModel>, QList<Repair>>> repairOnWorker(
-    QList<SaleModel> sales, std::optional<QList<QJsonObject>> vaultRows, bool serials,
-    void (*repairMethods)(QList<SaleModel>&, const QList<QJsonObject>&, QList<Repair>&),
+    QList<SaleModel> sales, std::optional<QStringList> paymentNotes, bool serials,
+    void (*repairMethods)(QList<SaleModel>&, const QStringList&, QList<Repair>&),
     void (*repairSerials)(QList<SaleModel>&, QList<Repair>&)) {
-  return runOnWorker(
-      [sales = std::move(sales), vaultRows = std::move(vaultRows), serials, repairMethods, repairSerials]() mutable {
-        QList<Repair> repairs;
-        if (vaultRows) repairMethods(sales, *vaultRows, repairs);
-        if (serials) repairSerials(sales, repairs);
-        return std::pair(std::move(sales), std::move(repairs));
-      });
+  return runOnWorker([sales = std::move(sales), paymentNotes = std::move(paymentNotes), serials, repairMethods,
+                      repairSerials]() mutable {
+    QList<Repair> repairs;
+    if (paymentNotes) repairMethods(sales, *paymentNotes, repairs);
+    if (serials) repairSerials(sales, repairs);
+    return std::pair(std::move(sales), std::move(repairs));
+  });
 }
 
 }  // namespace
@@ -52,14 +52,14 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::run(QList<SaleModel> sales) {
   m_paymentMethodDone = true;
   m_serialDone = true;
 
-  std::optional<QList<QJsonObject>> vaultRows;
+  std::optional<QStringList> paymentNotes;
   if (paymentMethods && paymentMethodRepairDue(sales)) {
     // Only rows whose notes may name a method are read: the ledger is not loaded for the first list of sales.
-    vaultRows = co_await m_localDb.getCachedRecordsHolding(CacheTable::kVault, kMethodSeparator);
+    paymentNotes = co_await m_localDb.getPaymentRowNotes();
   }
-  if (!vaultRows && !serials) co_return sales;
-  std::pair<QList<SaleModel>, QList<KeyRepair>> repaired =
-      co_await repairOnWorker(std::move(sales), std::move(vaultRows), serials, &repairPaymentMethods, &repairSerials);
+  if (!paymentNotes && !serials) co_return sales;
+  std::pair<QList<SaleModel>, QList<KeyRepair>> repaired = co_await repairOnWorker(
+      std::move(sales), std::move(paymentNotes), serials, &repairPaymentMethods, &repairSerials);
   if (!repaired.second.isEmpty()) co_await write(std::move(repaired.second));
   // GCC 12 coroutine workaround: see docs/architecture.md (a copy given to co_return).
   co_return QList<SaleModel>(repaired.first);
@@ -86,25 +86,27 @@ QCoro::Task<> SaleRepairs::write(QList<KeyRepair> repairs) {
 }
 
 // Older sales lost the payment method that their vault row still names in its notes ("<method> - <sale id>").
-void SaleRepairs::repairPaymentMethods(QList<SaleModel>& sales, const QList<QJsonObject>& vaultRows,
+void SaleRepairs::repairPaymentMethods(QList<SaleModel>& sales, const QStringList& paymentNotes,
                                        QList<KeyRepair>& repairs) {
-  // Read through at(): the list is shared with the cache's copy until a repair changes it.
-  QHash<QString, qsizetype> indexById;
-  for (qsizetype i = 0; i < sales.size(); ++i)
-    if (sales.at(i).id) indexById.insert(*sales.at(i).id, i);
-
-  for (const QJsonObject& row : vaultRows) {
-    const QString notes = RecordMap::text(row, "notes", QString());
+  // The rows are few next to the sales: the methods they name are looked up by sale (a sale named twice takes the
+  // later row's).
+  QHash<QString, QString> methodBySale;
+  for (const QString& notes : paymentNotes) {
     if (!notes.contains(kMethodSeparator)) continue;
     QStringList pieces = notes.split(kMethodSeparator);
     const QString method = pieces.takeFirst().trimmed();
     const QString saleId = pieces.join(kMethodSeparator).trimmed();
     if (method.isEmpty() || saleId.isEmpty() || method == kCashMethod) continue;
-    const auto index = indexById.constFind(saleId);
-    if (index == indexById.constEnd() || sales.at(*index).paymentMethod == method) continue;
-
-    sales[*index].paymentMethod = method;
-    repairs.append({saleId, QStringLiteral("payment_method"), method});
+    methodBySale.insert(saleId, method);
+  }
+  if (methodBySale.isEmpty()) return;
+  // Read through at(): the list is shared with the cache's copy until a repair changes it.
+  for (qsizetype i = 0; i < sales.size(); ++i) {
+    if (!sales.at(i).id) continue;
+    const auto method = methodBySale.constFind(*sales.at(i).id);
+    if (method == methodBySale.constEnd() || sales.at(i).paymentMethod == *method) continue;
+    sales[i].paymentMethod = *method;
+    repairs.append({*sales.at(i).id, QStringLiteral("payment_method"), *method});
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QCoroTask>
-#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include "data/models/invoices/sale_model.h"
 
@@ -31,8 +31,7 @@ class SaleRepairs {
     QJsonValue value;
   };
 
-  static void repairPaymentMethods(QList<SaleModel>& sales, const QList<QJsonObject>& vaultRows,
-                                   QList<KeyRepair>& repairs);
+  static void repairPaymentMethods(QList<SaleModel>& sales, const QStringList& paymentNotes, QList<KeyRepair>& repairs);
   static void repairSerials(QList<SaleModel>& sales, QList<KeyRepair>& repairs);
   QCoro::Task<> write(QList<KeyRepair> repairs);
 

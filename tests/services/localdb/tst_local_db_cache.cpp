@@ -27,6 +27,9 @@ class LocalDbCacheTest : public QObject {
   void typedRecordsAreTheReadersAndFollowWrites();
   void mapsOfTypedRecordsAreReadAgainFromTheFile();
   void listsHandedOutAreSharedAndNeverChange();
+  void firstListsOfALongTableFollowTheMaps_data();
+  void firstListsOfALongTableFollowTheMaps();
+  void loadInATransactionSeesItsWrites();
 };
 
 void LocalDbCacheTest::readsServeLiveAndDeletedRecords() {
@@ -354,6 +357,73 @@ void LocalDbCacheTest::listsHandedOutAreSharedAndNeverChange() {
   QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).constData(), after.constData());
   QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false, std::nullopt, newestFirst)).constData(),
            newest.constData());
+}
+
+// A long table is read on several threads, a chunk at a time, and its typed records are built in one block that the
+// first whole list then is, put in order: every list agrees with the maps, whichever is asked for first.
+void LocalDbCacheTest::firstListsOfALongTableFollowTheMaps_data() {
+  QTest::addColumn<int>("askedFirst");
+  QTest::newRow("live records first") << 0;
+  QTest::newRow("every record first") << 1;
+  QTest::newRow("newest first, first") << 2;
+}
+
+void LocalDbCacheTest::firstListsOfALongTableFollowTheMaps() {
+  QFETCH(int, askedFirst);
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> sales;
+  for (int i = 0; i < 9000; ++i)
+    sales.append(record(QStringLiteral("s%1").arg(i),
+                        {{"total", i},
+                         {"date", QStringLiteral("2024-01-%1T10:00:00").arg(1 + i * 7 % 28, 2, 10, QLatin1Char('0'))},
+                         {"is_deleted", i % 9 == 0}}));
+  awaitTask(s.cacheRecords("sales", sales));
+
+  QList<double> every;
+  QList<double> live;
+  QList<std::pair<QString, double>> byDate;
+  for (const QJsonObject& sale : sales) {
+    const double total = sale.value("total").toDouble();
+    every << total;
+    if (sale.value("is_deleted").toBool()) continue;
+    live << total;
+    byDate.append({sale.value("date").toString(), total});
+  }
+  std::stable_sort(byDate.begin(), byDate.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<double> newest;
+  for (const auto& sale : byDate) newest << sale.second;
+
+  bool (*const newestFirst)(const SaleModel&, const SaleModel&) = [](const SaleModel& a, const SaleModel& b) {
+    return a.date > b.date;
+  };
+  const auto totals = [&s, newestFirst](int kind) {
+    const QList<SaleModel> list =
+        awaitTask(s.getTypedRecords<SaleModel>("sales", kind == 1, std::nullopt, kind == 2 ? newestFirst : nullptr));
+    QList<double> values;
+    for (const SaleModel& sale : list) values << sale.total;
+    return values;
+  };
+  const QList<QList<double>> expected{live, every, newest};
+  QCOMPARE(totals(askedFirst), expected.at(askedFirst));
+  for (int kind = 0; kind < 3; ++kind) QCOMPARE(totals(kind), expected.at(kind));
+}
+
+// The helper threads read what is committed; a load in a transaction that has written the cache reads through the
+// transaction's own connection, so it sees those writes.
+void LocalDbCacheTest::loadInATransactionSeesItsWrites() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  QList<QJsonObject> sales;
+  for (int i = 0; i < 6000; ++i) sales.append(record(QStringLiteral("s%1").arg(i), {{"total", i}}));
+  awaitTask(s.cacheRecords("sales", sales));
+
+  const qsizetype listed = awaitTask(s.runInTransaction([](LocalStore& store) {
+    store.cache.updateCacheRecord("sales", "new", record("new", {{"total", -1}}));
+    return store.cache.getTypedRecords<SaleModel>("sales", false, std::nullopt).size();
+  }));
+  QCOMPARE(listed, 6001);
+  QCOMPARE(awaitTask(s.getTypedRecords<SaleModel>("sales", false)).last().total, -1.0);
 }
 
 #include "tst_local_db_cache.moc"
