@@ -62,8 +62,8 @@ class AppDatabaseTest : public QObject {
     QCOMPARE(tables, expected);
     const QStringList indexes = awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "index"); }));
     QCOMPARE(indexes,
-             (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_ids", "idx_data_cache_sale_line_figures",
-                          "idx_data_cache_table", "idx_sync_queue_pending"}));
+             (QStringList{"idx_data_cache_method_notes", "idx_data_cache_sale_figures", "idx_data_cache_sale_ids",
+                          "idx_data_cache_sale_line_figures", "idx_data_cache_table", "idx_sync_queue_pending"}));
     QCOMPARE(log.lines(), QStringList());
   }
 
@@ -200,8 +200,8 @@ class AppDatabaseTest : public QObject {
     AppDatabase database(path);
     QCOMPARE(firstValue(database, QStringLiteral("SELECT COUNT(*) FROM data_cache;")).toInt(), 0);
     QCOMPARE(awaitTask(database.run([](SqliteConnection& c) { return namesOf(c, "index"); })),
-             (QStringList{"idx_data_cache_sale_figures", "idx_data_cache_sale_ids", "idx_data_cache_sale_line_figures",
-                          "idx_data_cache_table", "idx_sync_queue_pending"}));
+             (QStringList{"idx_data_cache_method_notes", "idx_data_cache_sale_figures", "idx_data_cache_sale_ids",
+                          "idx_data_cache_sale_line_figures", "idx_data_cache_table", "idx_sync_queue_pending"}));
     QCOMPARE(awaitTask(database.run([](SqliteConnection& c) { return columnsOf(c, "data_cache"); })),
              expectedTables().at(10).second);
     QCOMPARE(firstValue(database, QStringLiteral("PRAGMA user_version;")).toInt(), AppDatabase::kSchemaVersion);
