@@ -48,9 +48,9 @@ CustomerAccountState::CustomerAccountState(QObject* parent)
                 "canArchive"}),
       m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
-      m_products([] {
+      m_products([](const std::optional<QString>& id, const QString& name) {
         auto* pos = ServiceLocator::findIfRegistered<SalesController>();
-        return pos ? pos->products() : QList<ProductModel>();
+        return pos ? pos->productOfLine(id, name) : std::nullopt;
       }) {
   if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);

@@ -169,10 +169,9 @@ QVariantMap PurchaseSheetState::quantityChoice(const QString& productId) const {
 
 bool PurchaseSheetState::addProduct(const QString& productId, const QString& typed, bool cartons) {
   if (!m_account) return false;
-  const auto product =
-      std::find_if(m_account->allProducts().cbegin(), m_account->allProducts().cend(),
-                   [&productId](const ProductModel& p) { return p.id.value_or(QString()) == productId; });
-  if (product == m_account->allProducts().cend()) return false;
+  const ProductModel* found = m_account->productIndex().byId(productId);
+  if (!found) return false;
+  const ProductModel product = *found;
   double quantity = 1;
   if (!typed.trimmed().isEmpty()) {
     const Money::ParseResult parsed = Money::parse(typed);
@@ -186,7 +185,7 @@ bool PurchaseSheetState::addProduct(const QString& productId, const QString& typ
     refuse(QStringLiteral("يرجى إدخال كمية صحيحة"));
     return false;
   }
-  m_account->addToCart(*product, quantity, cartons && quantityChoice(productId).value("cartons").toBool());
+  m_account->addToCart(product, quantity, cartons && quantityChoice(productId).value("cartons").toBool());
   return true;
 }
 

@@ -26,13 +26,11 @@ const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ
 
 // A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
 // moves no stock.
-ProductModel cartProductOf(const PurchaseItemModel& line, const QList<ProductModel>& products) {
-  const auto found = std::find_if(products.begin(), products.end(), [&line](const ProductModel& product) {
-    return line.productId && !line.productId->isEmpty() ? product.id == line.productId
-                                                        : product.name == line.productName;
-  });
+ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& products) {
+  const ProductModel* found = line.productId && !line.productId->isEmpty() ? products.byId(*line.productId)
+                                                                          : products.byName(line.productName);
   ProductModel product;
-  if (found != products.end()) {
+  if (found) {
     product = *found;
   } else {
     product.name = line.productName;
@@ -147,7 +145,7 @@ std::function<void()> SupplierDetailsController::showing(QList<PurchaseModel> pu
           allProducts = std::move(allProducts)] {
     m_purchasesList = purchases;
     m_supplierProducts = supplierProducts;
-    m_allProducts = allProducts;
+    m_allProducts = ProductIndex(allProducts);
     m_loaded = true;
     m_totalPurchases = 0;
     for (const PurchaseModel& purchase : m_purchasesList)
@@ -172,7 +170,7 @@ void SupplierDetailsController::updateSuggestions() {
   QStringList categories;
   if (m_categories)
     for (const CategoryModel& category : m_categories->productCategories()) appendDistinct(categories, category.name);
-  for (const ProductModel& product : m_allProducts) {
+  for (const ProductModel& product : m_allProducts.products()) {
     appendDistinct(m_nameSuggestions, product.name);
     appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
     appendDistinct(categories, product.category);
@@ -443,10 +441,8 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
 }
 
 std::optional<ProductModel> SupplierDetailsController::findProductByName(const QString& name) const {
-  const QString key = name.trimmed().toLower();
-  for (const ProductModel& product : m_allProducts)
-    if (product.name.trimmed().toLower() == key) return product;
-  return std::nullopt;
+  const ProductModel* product = m_allProducts.byNameKey(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProductManually(ProductModel product,

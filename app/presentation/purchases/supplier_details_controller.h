@@ -19,6 +19,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/people/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
+#include "services/rules/product_index.h"
 
 class CategoryController;
 class CurrencyService;
@@ -85,7 +86,9 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   const PersonModel& supplier() const { return m_person; }
   const QList<PurchaseModel>& purchases() const { return m_purchasesList; }
   const QList<ProductModel>& supplierProducts() const { return m_supplierProducts; }
-  const QList<ProductModel>& allProducts() const { return m_allProducts; }
+  const QList<ProductModel>& allProducts() const { return m_allProducts.products(); }
+  // The catalogue by id and name, over allProducts().
+  const ProductIndex& productIndex() const { return m_allProducts; }
   const QStringList& nameSuggestions() const { return m_nameSuggestions; }
   const QStringList& unitSuggestions() const { return m_unitSuggestions; }
   const QStringList& categorySuggestions() const { return m_categorySuggestions; }
@@ -179,7 +182,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   std::optional<QString> m_initialEditPurchaseId;
   QList<PurchaseModel> m_purchasesList;
   QList<ProductModel> m_supplierProducts;
-  QList<ProductModel> m_allProducts;
+  ProductIndex m_allProducts;
   QList<PurchaseModel> m_selectedInvoices;
   QStringList m_nameSuggestions;
   QStringList m_unitSuggestions;

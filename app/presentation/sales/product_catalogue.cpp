@@ -7,6 +7,7 @@
 
 void ProductCatalogue::load(QList<ProductModel> products) {
   m_products = std::move(products);
+  m_index = ProductIndex(m_products);
   m_lowerNames.clear();
   m_lowerBarcodes.clear();
   m_barcodes.clear();

@@ -15,7 +15,9 @@ ProfitSheetState::ProfitSheetState(SaleModel sale, SalesController* sales, Curre
       m_sale(std::move(sale)),
       m_sales(sales),
       m_currency(currency),
-      m_products([sales = QPointer(sales)] { return sales ? sales->products() : QList<ProductModel>(); }) {
+      m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
+        return sales ? sales->productOfLine(id, name) : std::nullopt;
+      }) {
   detach(load(), lcUi(), QStringLiteral("ProfitSheet"));
 }
 

@@ -73,6 +73,7 @@ QCoro::Task<> QuotationsController::loadProducts() {
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
   m_products = std::move(products);
+  m_productIndex = ProductIndex(m_products);
   m_categories = {kAllCategories};
   for (const ProductModel& product : std::as_const(m_products))
     if (!product.category.isEmpty() && !m_categories.contains(product.category)) m_categories << product.category;
@@ -289,11 +290,8 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
 }
 
 bool QuotationsController::addByBarcode(const QString& code) {
-  const QString wanted = code.trimmed().toLower();
-  const auto found = std::find_if(m_products.cbegin(), m_products.cend(), [&wanted](const ProductModel& product) {
-    return product.barcode && product.barcode->trimmed().toLower() == wanted;
-  });
-  if (wanted.isEmpty() || found == m_products.cend()) {
+  const ProductModel* found = m_productIndex.byBarcodeKey(code);
+  if (!found) {
     show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"));
     return false;
   }

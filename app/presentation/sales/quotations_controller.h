@@ -15,6 +15,7 @@
 #include "data/models/invoices/sale_model.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/sales/cart_item.h"
+#include "services/rules/product_index.h"
 
 class LocalRepository;
 class Navigator;
@@ -138,6 +139,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
   Navigator* m_navigator;
 
   QList<ProductModel> m_products;
+  ProductIndex m_productIndex;  // over m_products
   QList<ProductModel> m_filteredProducts;
   QStringList m_categories{kAllCategories};
   QString m_selectedCategory = kAllCategories;

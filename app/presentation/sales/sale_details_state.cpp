@@ -22,7 +22,9 @@ SaleDetailsState::SaleDetailsState(SaleModel sale, QString customerName, SalesCo
       m_currency(currency),
       m_navigator(navigator),
       m_actions(SalesHistory::actionsFor(m_sale)),
-      m_products([sales = QPointer(sales)] { return sales ? sales->products() : QList<ProductModel>(); }) {
+      m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
+        return sales ? sales->productOfLine(id, name) : std::nullopt;
+      }) {
   detach(load(), lcUi(), QStringLiteral("SaleDetails"));
 }
 

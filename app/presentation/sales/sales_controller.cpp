@@ -156,6 +156,7 @@ void SalesController::clearState() {
   m_filteredSales.clear();
   m_quotations.clear();
   m_customers.clear();
+  m_customerRows.clear();
   m_filteredCustomers.clear();
   m_cart.reset();
   m_selectedCustomer.reset();
@@ -244,7 +245,18 @@ QCoro::Task<> SalesController::loadCustomers() {
   QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
   if (!self) co_return;
   m_customers = std::move(customers);
+  m_customerRows.clear();
+  m_customerRows.reserve(m_customers.size());
+  for (qsizetype i = 0; i < m_customers.size(); ++i)
+    if (m_customers.at(i).id && !m_customerRows.contains(*m_customers.at(i).id))
+      m_customerRows.insert(*m_customers.at(i).id, i);
   filterCustomersBySearch();
+}
+
+const PersonModel* SalesController::customerById(const std::optional<QString>& id) const {
+  if (!id) return nullptr;
+  const auto found = m_customerRows.constFind(*id);
+  return found == m_customerRows.cend() ? nullptr : &m_customers.at(*found);
 }
 
 QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) {
@@ -487,9 +499,8 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   if (!self) co_return;
   co_await loadCustomers();
   if (!self) co_return;
-  const auto found = std::find_if(m_customers.begin(), m_customers.end(),
-                                  [&](const PersonModel& customer) { return customer.id == id; });
-  setSelectedCustomer(found != m_customers.end() ? std::optional<PersonModel>(*found) : std::nullopt);
+  const PersonModel* found = customerById(id);
+  setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
 }
 
 // Checkout --------------------------------------------------------------------------------------------------------
@@ -786,12 +797,15 @@ void SalesController::recomputeFigures() {
 
 // Edit and import -------------------------------------------------------------------------------------------------
 
+std::optional<ProductModel> SalesController::productOfLine(const std::optional<QString>& id,
+                                                           const QString& name) const {
+  const ProductModel* product = m_catalogue.index().ofLine(id, name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
+}
+
 std::optional<ProductModel> SalesController::catalogueProductNamed(const QString& name) const {
-  const QList<ProductModel>& products = m_catalogue.products();
-  const auto found =
-      std::find_if(products.begin(), products.end(), [&](const ProductModel& product) { return product.name == name; });
-  if (found == products.end()) return std::nullopt;
-  return *found;
+  const ProductModel* product = m_catalogue.index().byName(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
@@ -826,9 +840,8 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
     items << item;
   }
   m_cart.reset(items);
-  const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
-                                     [&](const PersonModel& person) { return person.id == sale.customerId; });
-  m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+  const PersonModel* customer = customerById(sale.customerId);
+  m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   m_paymentType = sale.paymentType;
   m_paymentMethod = sale.paymentMethod.isEmpty() ? kCashMethod : sale.paymentMethod;
   m_amountPaid = sale.amountPaid;
@@ -853,9 +866,8 @@ void SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
   }
   m_cart.reset(items);
   if (quotation.customerId) {
-    const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
-                                       [&](const PersonModel& person) { return person.id == quotation.customerId; });
-    m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+    const PersonModel* customer = customerById(quotation.customerId);
+    m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   }
   if (m_navigator) m_navigator->closeTopRoute();
   if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);

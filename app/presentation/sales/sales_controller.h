@@ -119,6 +119,8 @@ class APP_EXPORT SalesController : public ScreenController {
 
   // Catalogue.
   const QList<ProductModel>& products() const { return m_catalogue.products(); }
+  // An invoice line's product in the catalogue, from its indexes (ProductIndex::ofLine).
+  std::optional<ProductModel> productOfLine(const std::optional<QString>& id, const QString& name) const;
   // The products the grid shows, by their row in it.
   qsizetype filteredCount() const { return m_filteredRows.size(); }
   const ProductModel& filteredProduct(qsizetype row) const { return products().at(m_filteredRows.at(row)); }
@@ -156,6 +158,8 @@ class APP_EXPORT SalesController : public ScreenController {
 
   // Customers.
   const QList<PersonModel>& customers() const { return m_customers; }
+  // The loaded customer of this id, from the index built with the list; none for an unknown id.
+  const PersonModel* customerById(const std::optional<QString>& id) const;
   const QList<PersonModel>& filteredCustomers() const { return m_filteredCustomers; }
   QString customerSearch() const { return m_customerSearch; }
   void setCustomerSearch(const QString& text);
@@ -323,6 +327,7 @@ class APP_EXPORT SalesController : public ScreenController {
   bool m_openCartOnNextBuild = false;
 
   QList<PersonModel> m_customers;
+  QHash<QString, qsizetype> m_customerRows;  // positions in m_customers by id
   QString m_customerSearch;
   QList<PersonModel> m_filteredCustomers;
 

@@ -166,8 +166,7 @@ QVariantMap SalesHistoryViewState::card(const SaleModel& sale) const {
 }
 
 std::optional<QString> SalesHistoryViewState::knownName(const QString& customerId) const {
-  for (const PersonModel& customer : m_sales->customers())
-    if (customer.id == customerId) return customer.name;
+  if (const PersonModel* customer = m_sales->customerById(customerId)) return customer->name;
   const auto stored = m_storeNames.constFind(customerId);
   if (stored != m_storeNames.constEnd()) return *stored;
   return std::nullopt;

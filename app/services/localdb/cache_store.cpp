@@ -20,6 +20,7 @@
 #include "services/localdb/record_json.h"
 #include "services/localdb/snapshot_marks.h"
 #include "services/localdb/sync_queue_store.h"
+#include "services/rules/product_index.h"
 #include "services/rules/vault_ledger.h"
 #include "services/rules/warehouse_stock_rule.h"
 
@@ -251,6 +252,24 @@ QStringList CacheStore::getPaymentRowNotes() {
   QStringList notes;
   while (statement.step()) notes.append(statement.text(0));
   return notes;
+}
+
+namespace {
+// What the products' index by name is kept under among the copy's listings.
+void productNamesListing() {}
+}  // namespace
+
+std::optional<ProductModel> CacheStore::productByName(const QString& name) {
+  const QList<ProductModel> products = getTypedRecords<ProductModel>(kProducts, false, std::nullopt);
+  const TableCopy& copy = ensureTableLoaded(kProducts);
+  const TableCopy::ListingKey key{false, &productNamesListing, nullptr};
+  auto index = std::static_pointer_cast<const ProductIndex>(copy.listing(key));
+  if (!index) {
+    index = std::make_shared<const ProductIndex>(products);
+    copy.keepListing(key, index);
+  }
+  const ProductModel* product = index->byNameKey(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 qint64 CacheStore::wholeTableCopies(const QString& table) {

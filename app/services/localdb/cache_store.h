@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "data/models/catalogue/product_model.h"
 #include "services/localdb/table_copy.h"
 
 class SqliteConnection;
@@ -60,6 +61,9 @@ class APP_EXPORT CacheStore {
   QStringList getPaymentRowNotes();
   // How many times the whole table was listed since it was loaded (diagnostics and tests).
   qint64 wholeTableCopies(const QString& table);
+  // The first live product in cache order whose name, blanks and case aside, is this one: from an index over the
+  // typed products, built at the first such look-up and kept until the table's next write.
+  std::optional<ProductModel> productByName(const QString& name);
   // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
   int nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix);
   // From memory when the table is loaded, else one single-row query; never loads the table.

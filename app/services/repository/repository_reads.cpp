@@ -147,13 +147,9 @@ QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByBarcode(QS
   co_return std::nullopt;
 }
 
+// From the products' index by name: the catalogue is not walked.
 QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByName(QString name) {
-  const QString wanted = name.trimmed().toLower();
-  const QList<QJsonObject> products = co_await m_localDb.getCachedRecords(CacheTable::kProducts);
-  for (const QJsonObject& document : products)
-    if (RecordMap::text(document, "name", QString()).trimmed().toLower() == wanted)
-      co_return ProductModel::fromMap(document);
-  co_return std::nullopt;
+  return m_localDb.getProductByName(std::move(name));
 }
 
 QCoro::Task<QList<CategoryModel>> RepositoryReads::getCategories(QString type) {
