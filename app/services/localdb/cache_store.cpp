@@ -80,19 +80,13 @@ QJsonObject withPendingStock(const QString& table, QJsonObject record, const QHa
 
 // The copies that keep an index, by table: by the key's value as text, products by their barcode trimmed.
 TableCopy newTableCopy(const QString& table) {
-  if (table == kProducts)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "barcode", QString()).trimmed(); });
-  if (table == kWarehouseStocks || table == CacheTable::kMovements) return TableCopy(&stockProductKey);
-  if (table == kSales)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "customer_id", QString()); });
-  if (table == CacheTable::kPurchases)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "supplier_id", QString()); });
-  if (table == CacheTable::kVault)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "person_id", QString()); });
-  if (table == CacheTable::kSaleItems)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "sale_id", QString()); });
-  if (table == CacheTable::kPurchaseItems)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "purchase_id", QString()); });
+  if (table == kProducts) return TableCopy({"barcode", true});
+  if (table == kWarehouseStocks || table == CacheTable::kMovements) return TableCopy({"product_id"});
+  if (table == kSales) return TableCopy({"customer_id"});
+  if (table == CacheTable::kPurchases) return TableCopy({"supplier_id"});
+  if (table == CacheTable::kVault) return TableCopy({"person_id"});
+  if (table == CacheTable::kSaleItems) return TableCopy({"sale_id"});
+  if (table == CacheTable::kPurchaseItems) return TableCopy({"purchase_id"});
   return TableCopy();
 }
 
@@ -178,8 +172,8 @@ TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedB
       logUnreadable(document.id, document.error);
   }
 #ifdef __GLIBC__
-  // The decoding's passing maps were freed among the records kept, on the heaps of several threads; glibc keeps such
-  // pages for the process unless asked to hand them back.
+  // What the reading freed (its passing texts, the maps of the few texts read as maps) lies among the records kept, on
+  // the heaps of several threads; glibc keeps such pages for the process unless asked to hand them back.
   if (copy.size() >= kTrimAfterRows) malloc_trim(0);
 #endif
   return *m_memory.insert(table, std::move(copy));
@@ -199,6 +193,10 @@ constexpr qsizetype kPassFromShareOfTable = 4;
 }  // namespace
 
 QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
+  return TableCopy::decodeAll(documentsOf(table, entries));
+}
+
+QList<QByteArray> CacheStore::documentsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
   QList<QByteArray> documents(entries.size());
   QHash<QString, qsizetype> unkept;
   for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -226,7 +224,7 @@ QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const
       row.reset();
     }
   }
-  return TableCopy::decodeAll(documents);
+  return documents;
 }
 
 QList<QJsonObject> CacheStore::getCachedRecords(const QString& table) {

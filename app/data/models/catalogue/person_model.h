@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // A customer or a supplier (document "persons"). For a customer the balance is what the customer owes the store;
 // for a supplier, what the store owes the supplier.
 struct APP_EXPORT PersonModel {
@@ -21,5 +23,7 @@ struct APP_EXPORT PersonModel {
   bool isDeleted = false;
 
   static PersonModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static PersonModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };
