@@ -245,7 +245,15 @@ std::optional<double> CustomerDetailsController::previousBalanceOf(const SaleMod
 QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::printed(SaleModel sale) {
   QPointer<CustomerDetailsController> self(this);
   Printed result;
-  result.lines = co_await getInvoiceItems(sale.id.value_or(QString()));
+  result.sale = sale;
+  // GCC 12 coroutine workaround: see docs/architecture.md (the id named before the await).
+  const QString id = sale.id.value_or(QString());
+  if (!id.isEmpty()) {
+    const std::optional<SaleModel> stored = co_await m_repository.getSale(id);
+    if (!self) co_return result;
+    if (stored) result.sale = *stored;
+  }
+  result.lines = co_await getInvoiceItems(id);
   if (!self) co_return result;
   result.customer = co_await storedPerson();
   co_return result;
@@ -257,7 +265,8 @@ QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
     if (!self) co_return;
-    co_await m_invoices->showInvoice(printing.customer, printing.lines, sale, previousBalanceOf(sale));
+    co_await m_invoices->showInvoice(printing.customer, printing.lines, printing.sale,
+                                     previousBalanceOf(printing.sale));
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
                               << "Error printing invoice:" << ControllerFailures::text(error);
@@ -271,7 +280,8 @@ QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
     if (!self) co_return;
-    co_await m_invoices->printReceipt(printing.customer, printing.lines, previousBalanceOf(sale), sale);
+    co_await m_invoices->printReceipt(printing.customer, printing.lines, previousBalanceOf(printing.sale),
+                                      printing.sale);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
                               << "Error in printThermalInvoice:" << ControllerFailures::text(error);
