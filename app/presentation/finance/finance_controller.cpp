@@ -16,12 +16,11 @@
 #include "presentation/finance/finance_documents.h"
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -42,8 +41,6 @@ FinanceServices servicesFromLocator() {
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -56,17 +53,15 @@ bool newestFirst(const VaultTransactionModel& a, const VaultTransactionModel& b)
 }  // namespace
 
 FinanceController::FinanceController(FinanceServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
       m_documents(services.documents),
-      m_refreshOthers(std::move(services.refreshOthers)),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
                  services.navigator) {
-  reloadOn({QStringLiteral("vault_transactions"), QStringLiteral("expenses")},
-           [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
+  reloadOn({CacheTable::kVault, CacheTable::kExpenses, CacheTable::kCategories}, [this] { return fetchData(); });
 }
 
 FinanceController::FinanceController(QObject* parent) : FinanceController(servicesFromLocator(), parent) {}
@@ -275,11 +270,6 @@ QCoro::Task<> FinanceController::storeCategory(QString category) {
   co_await m_repository.upsertCategory(model);
 }
 
-void FinanceController::afterWrite() {
-  detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData"));
-  if (m_refreshOthers) m_refreshOthers();
-}
-
 QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QString category, DateTime date) {
   if (!allowed(QStringLiteral("expenses"))) co_return false;
   const std::optional<ExpenseModel> checked = checkedExpense(ExpenseModel{}, title, amount, category, date);
@@ -291,7 +281,8 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
     if (!self) co_return true;
     co_await storeCategory(expense.category);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
     reportFailure(self, "Error adding expense:", QStringLiteral("فشل حفظ المصروف: "), error);
@@ -326,7 +317,8 @@ QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString
     if (!self) co_return true;
     co_await storeCategory(edited.category);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     m_messages.show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -355,7 +347,8 @@ QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel
       co_await m_repository.addTransaction(reversal);
       if (!self) co_return true;
     }
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -378,7 +371,8 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
   try {
     co_await m_repository.addTransaction(row);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
     reportFailure(self, "Error adding income:", QStringLiteral("فشل إضافة المبلغ: "), error);

@@ -25,9 +25,7 @@ class FileSharing;
 class KeyValueStore;
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class StockDocuments;
-class SyncService;
 
 // What the inventory works with. Only the repository is required: without categories no chips come from category
 // records, without preferences the sort choice is not kept, without `may` every write is refused.
@@ -37,8 +35,6 @@ struct InventoryServices {
   KeyValueStore* preferences = nullptr;
   // Whether the signed-in account holds a permission; owners and administrators always do.
   std::function<bool(const QString&)> may;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
   StockDocuments* documents = nullptr;
   // Hands an exported workbook to the user; without it an export writes the file and stops.

@@ -12,12 +12,11 @@
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/stock_documents.h"
 #include "services/documents/pdf_service.h"
-#include "services/realtime/realtime_service.h"
 #include "services/remote/stock_transfer_service.h"
 #include "services/remote/warehouse_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -31,8 +30,6 @@ WarehouseServices servicesFromLocator() {
       .warehouses = ServiceLocator::findIfRegistered<WarehouseService>(),
       .transfers = ServiceLocator::findIfRegistered<StockTransferService>(),
       .may = AccountPermissions::check(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -40,18 +37,15 @@ WarehouseServices servicesFromLocator() {
 }  // namespace
 
 WarehouseController::WarehouseController(WarehouseServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_remoteWarehouses(services.warehouses),
       m_remoteTransfers(services.transfers),
       m_may(std::move(services.may)),
       m_documents(services.documents),
       m_navigator(services.navigator) {
-  reloadOn({QStringLiteral("warehouses")},
-           [this] { detach(loadWarehouses(), lcUi(), QStringLiteral("WarehouseController loadWarehouses")); });
-  reloadOn({QStringLiteral("warehouse_stocks"), QStringLiteral("products")}, [this] {
-    detach(loadSelectedWarehouseStocks(), lcUi(), QStringLiteral("WarehouseController loadSelectedWarehouseStocks"));
-  });
+  reloadOn({CacheTable::kWarehouses}, [this] { return loadWarehouses(); });
+  reloadOn({CacheTable::kWarehouseStocks, CacheTable::kProducts}, [this] { return loadSelectedWarehouseStocks(); });
 }
 
 WarehouseController::WarehouseController(QObject* parent) : WarehouseController(servicesFromLocator(), parent) {

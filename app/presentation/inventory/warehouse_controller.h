@@ -18,10 +18,8 @@
 
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class StockDocuments;
 class StockTransferService;
-class SyncService;
 class WarehouseService;
 
 // What the warehouse controller works with. The repository is required; without the backend's services the
@@ -33,8 +31,6 @@ struct WarehouseServices {
   // Whether the signed-in account holds a permission; owners and administrators always do.
   std::function<bool(const QString&)> may;
   StockDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
 };
 

@@ -13,7 +13,7 @@
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "services/invoices/invoice_returns.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
 
@@ -48,7 +48,6 @@ void appendDistinct(QStringList& list, const QString& text) {
 }
 
 AccountServices accountServices(SupplierServices& services) {
-  QPointer<PurchasesController> purchases = services.purchases;
   return AccountServices{
       .repository = services.repository,
       .settings = services.settings,
@@ -59,23 +58,15 @@ AccountServices accountServices(SupplierServices& services) {
             return may && may();
           },
       .writer = std::move(services.writer),
-      .realtime = services.realtime,
-      .sync = services.sync,
       .navigator = services.navigator,
-      .refreshOthers =
-          [purchases, others = std::move(services.refreshOthers)] {
-            if (purchases)
-              detach(purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
-            if (others) others();
-          },
   };
 }
 
 PersonAccountController::Kind supplierKind() {
   return {.isCustomer = false,
           .component = QStringLiteral("SupplierDetailsController"),
-          .tables = {QStringLiteral("purchases"), QStringLiteral("purchase_items"),
-                     QStringLiteral("vault_transactions"), QStringLiteral("persons")},
+          .tables = {CacheTable::kPurchases, CacheTable::kPurchaseItems, CacheTable::kVault, CacheTable::kPersons,
+                     CacheTable::kProducts},
           .tradeRight = QStringLiteral("purchases"),
           .tradeRefusal = kNoRight,
           .vaultRefusal = QStringLiteral("ليس لديك صلاحية إدارة الخزينة"),
@@ -238,7 +229,7 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
     }
   }
   if (!self) co_return cancelled;
-  co_await fetchData();
+  co_await afterWrite();
   co_return cancelled;
 }
 
@@ -397,9 +388,8 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     }
     if (!self) co_return saved;
     clearCart();
-    co_await fetchData(false);
+    co_await afterWrite();
     if (!self) co_return saved;
-    tellOthers();
     if (old) m_messages.show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
@@ -482,7 +472,7 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
       co_await m_categories->addCategory(written.category, QStringLiteral("product"), QStringLiteral("purchases"));
       if (!self) co_return std::nullopt;
     }
-    co_await fetchData();
+    co_await afterWrite();
     if (!self) co_return std::nullopt;
     // Into the cart at the cost typed on the form: the purchase brings it into stock and the average cost.
     ProductModel line = saved;

@@ -26,9 +26,7 @@ class LocalRepository;
 class Navigator;
 class PurchaseDocuments;
 class PurchasesController;
-class RealtimeService;
 class SettingsService;
-class SyncService;
 
 // What a supplier account works with. Only the repository is required.
 struct SupplierServices {
@@ -42,13 +40,9 @@ struct SupplierServices {
   std::function<std::pair<std::optional<QString>, QString>()> writer;
   CurrencyService* currency = nullptr;
   PurchaseDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
-  // The register, which cancels purchases and reloads after this account's writes.
+  // The register, which cancels purchases.
   PurchasesController* purchases = nullptr;
   Navigator* navigator = nullptr;
-  // The other screens that reload after this account's writes (the vault, the people lists, the dashboard, ...).
-  std::function<void()> refreshOthers;
   // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
   std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
   // The store's product categories, offered by the product form beside those the products carry; a product typed

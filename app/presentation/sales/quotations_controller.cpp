@@ -13,9 +13,8 @@
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -25,9 +24,7 @@ QuotationsServices servicesFromLocator() {
   return {
       .repository = *ServiceLocator::find<LocalRepository>(),
       .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr,
-      .realtime = ServiceLocator::isRegistered<RealtimeService>() ? ServiceLocator::find<RealtimeService>() : nullptr,
-      .sync = ServiceLocator::isRegistered<SyncService>() ? ServiceLocator::find<SyncService>() : nullptr};
+      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
 
 QString failureText(const std::exception& error) {
@@ -38,11 +35,15 @@ QString failureText(const std::exception& error) {
 }  // namespace
 
 QuotationsController::QuotationsController(QuotationsServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_documents(services.documents),
       m_sales(services.sales),
-      m_navigator(services.navigator) {}
+      m_navigator(services.navigator) {
+  reloadOn({CacheTable::kProducts}, [this] { return loadProducts(); });
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems}, [this] { return loadSavedQuotations(); });
+  reloadOn({CacheTable::kPersons}, [this] { return loadCustomers(); });
+}
 
 QuotationsController::QuotationsController(QObject* parent) : QuotationsController(servicesFromLocator(), parent) {
   if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
@@ -232,14 +233,14 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
     co_return std::nullopt;
   }
   clearCart();
-  detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+  co_await reloadsSettled();
   co_return saved;
 }
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
   QPointer<QuotationsController> self(this);
   co_await m_repository.deleteSale(id);
-  if (self) detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+  if (self) co_await reloadsSettled();
 }
 
 QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quotationId) {

@@ -19,9 +19,7 @@
 class LocalRepository;
 class Navigator;
 class QuotationDocuments;
-class RealtimeService;
 class SalesController;
-class SyncService;
 
 // What the quotation screens work with. Only the repository is required: without documents nothing prints,
 // without the point of sale a quotation cannot become a sale, without a navigator messages only reach messageShown.
@@ -30,8 +28,6 @@ struct QuotationsServices {
   QuotationDocuments* documents = nullptr;
   SalesController* sales = nullptr;
   Navigator* navigator = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
 };
 
 // Quotations: a cart of products at their retail prices for a customer and a number of days of validity, saved as

@@ -24,11 +24,10 @@
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -76,7 +75,7 @@ CartItem itemOfLine(const ProductModel& product, const SaleItemModel& line) {
 }  // namespace
 
 SalesController::SalesController(SalesServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_maySell(std::move(services.maySell)),
@@ -93,12 +92,10 @@ SalesController::SalesController(SalesServices services, QObject* parent)
                         filterProducts();
                       }),
       m_salesSearch(this, [this] { filterSales(); }) {
-  reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
-           [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
-  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
-           [this] { detach(loadSales(), lcUi(), QStringLiteral("SalesController loadSales")); });
-  reloadOn({QStringLiteral("persons")},
-           [this] { detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers")); });
+  reloadOn({CacheTable::kProducts, CacheTable::kWarehouseStocks, CacheTable::kWarehouses, CacheTable::kCategories},
+           [this] { return loadProducts(); });
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems}, [this] { return loadSales(); });
+  reloadOn({CacheTable::kPersons}, [this] { return loadCustomers(); });
   if (m_tabs) {
     connect(m_tabs, &MainController::tabShown, this, [this](int index) {
       if (index == MainController::kPointOfSaleTab)
@@ -114,8 +111,6 @@ SalesServices servicesFromLocator() {
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .maySell = AccountPermissions::grants(kSalesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
       .tabs = ServiceLocator::findIfRegistered<MainController>(),
   };
@@ -485,7 +480,7 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   QPointer<SalesController> self(this);
   co_await m_repository.upsertPerson(person);
   if (!self) co_return;
-  co_await loadCustomers();
+  co_await reloadsSettled();
   if (!self) co_return;
   const auto found = std::find_if(m_customers.begin(), m_customers.end(),
                                   [&](const PersonModel& customer) { return customer.id == id; });
@@ -693,7 +688,6 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
     }
     if (!self) co_return saved;
     resetPosUi();
-    reloadAfterChange(saved.customerId);
     co_return saved;
   } catch (const std::exception& error) {
     const QString reason = dynamic_cast<const AppError*>(&error) ? static_cast<const AppError&>(error).message()
@@ -703,18 +697,6 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
     if (self) m_messages.show(kError, QStringLiteral("فشل في العملية: ") + reason, Tone::Error);
   }
   co_return std::nullopt;
-}
-
-void SalesController::reloadAfterChange(std::optional<QString> customerId) {
-  // Runs after the operation has returned; a failed reload is logged by detach.
-  QPointer<SalesController> self(this);
-  QTimer::singleShot(0, this, [self, customerId = std::move(customerId)] {
-    if (!self) return;
-    detach(self->loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
-    detach(self->loadSales(), lcUi(), QStringLiteral("SalesController loadSales"));
-    if (customerId) detach(self->loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
-    self->refreshOtherControllers(customerId);
-  });
 }
 
 void SalesController::resetPosUi() {
@@ -739,13 +721,6 @@ void SalesController::endEditMode() {
   m_editedSaleQuantities.clear();
   m_warehouseAtEdit.reset();
   emit checkoutChanged();
-}
-
-// The other screens reload on the sync engine's and the realtime feed's news of the tables they show; the neighbours
-// the point of sale moves directly are the selling warehouse's stock figures and the customer's open account.
-void SalesController::refreshOtherControllers(const std::optional<QString>& customerId) {
-  if (m_warehouse) m_warehouse->reloadStocks();
-  if (customerId && !customerId->isEmpty()) emit customerAccountWritten(*customerId);
 }
 
 // Sales list ------------------------------------------------------------------------------------------------------
@@ -946,12 +921,8 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
     if (!self) co_return true;
     if (!written.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-    const std::optional<QString> customerId = written.invoice.customerId;
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && customerId) co_await loadCustomers();
+    co_await reloadsSettled();
     if (!self) co_return true;
-    refreshOtherControllers(customerId);
     m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {

@@ -33,10 +33,8 @@ class CurrencyService;
 class LocalRepository;
 class MainController;
 class Navigator;
-class RealtimeService;
 class SaleDocuments;
 class SettingsService;
-class SyncService;
 class WarehouseSelection;
 
 // What the point of sale works with. Only the repository is required: without settings the defaults apply, without
@@ -49,8 +47,6 @@ struct SalesServices {
   std::function<bool()> maySell;
   CurrencyService* currency = nullptr;
   SaleDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   WarehouseSelection* warehouse = nullptr;
   Navigator* navigator = nullptr;
   // The main view's tabs: an edit or an imported quotation brings the point of sale forward, which then shows the
@@ -246,9 +242,6 @@ class APP_EXPORT SalesController : public ScreenController {
   void quotationsChanged();
   // Every message the operations show: a title and a sentence.
   void messageShown(const QString& title, const QString& message);
-  // A sale, return or cancellation of this customer was written: the customer's open account reloads (the screens'
-  // controllers are wired to each other where they are registered).
-  void customerAccountWritten(const QString& customerId);
 
  private:
   using Tone = ControllerMessages::Tone;
@@ -258,15 +251,13 @@ class APP_EXPORT SalesController : public ScreenController {
   bool maySell();
   int decimals() const;
   bool allowNegativeStock() const;
-  void refreshOtherControllers(const std::optional<QString>& customerId);
   void resetPosUi();
   void endEditMode();
   void setProcessing(bool processing);
   void setLoading(bool loading);
   void recomputeFigures();
-  void reloadAfterChange(std::optional<QString> customerId);
   // One return or cancellation: refused without the right or while another runs; then the products the store no
-  // longer has are named, the sales, products and customer reload, and `success` tells what was written. A failure
+  // longer has are named, the screens' reloads of what it wrote end, and `success` tells what was written. A failure
   // is shown after `failurePrefix` unless it says why by itself. True when written.
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
                                 std::function<QString(const Written&)> success, QString failurePrefix,

@@ -106,6 +106,8 @@ class APP_EXPORT CacheStore {
   // Runs `sql`, whose "%1" stands for a list of placeholders, once per slice of `ids`, so that no statement binds
   // more than kMaxBoundParameters values (the leading parameters included).
   void deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids);
+  // Notes, for the store's change announcement, every table that has cached records now (before they go).
+  void noteEveryCachedTable();
 
   SqliteConnection& m_db;
   MemoryCopies& m_memory;

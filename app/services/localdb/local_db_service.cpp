@@ -25,6 +25,7 @@ LocalDbService* LocalDbService::init() {
   if (m_database) throw DatabaseError(QStringLiteral("LocalDbService is already initialised"));
   m_database = std::make_unique<AppDatabase>(m_databasePath);
   connect(m_database.get(), &DatabaseWorker::tablesChanged, this, &LocalDbService::onTablesChanged);
+  connect(m_database.get(), &DatabaseWorker::recordTablesChanged, &m_changes, &StoreChanges::announce);
   qCDebug(lcDb).noquote() << "[LocalDbService]"
                           << "Local database initialised.";
   return this;

@@ -16,6 +16,7 @@
 #include "data/database/app_database.h"
 #include "services/localdb/cache_store.h"
 #include "services/localdb/local_store.h"
+#include "services/localdb/store_changes.h"
 
 // The one owner of the local record cache (data_cache, one JSON document per business record) and of the queue of
 // operations waiting to be sent (sync_queue).
@@ -129,6 +130,8 @@ class APP_EXPORT LocalDbService : public QObject {
 
   // The worker that owns the file (diagnostics and tests).
   AppDatabase& database() const;
+  // The record tables each job wrote, told after the job (StoreChanges).
+  StoreChanges& changes() { return m_changes; }
 
  signals:
   void pendingCountChanged(int count);
@@ -146,6 +149,7 @@ class APP_EXPORT LocalDbService : public QObject {
   // Shared with the jobs, which alone touch it (on the worker thread).
   std::shared_ptr<MemoryCopies> m_memory = std::make_shared<MemoryCopies>();
   QTimer m_queueCountsTimer;
+  StoreChanges m_changes;
   int m_pendingCount = 0;
   int m_failedCount = 0;
 };

@@ -33,6 +33,10 @@ void LocalRepository::onInit() {
   });
 }
 
+StoreChanges& LocalRepository::changes() {
+  return m_localDb.changes();
+}
+
 void LocalRepository::resetMaintenanceFlags() {
   m_backfill.reset();
   m_repairs.reset();
@@ -175,8 +179,8 @@ QCoro::Task<> LocalRepository::deleteCategory(QString id) {
   return m_records.deleteCategory(std::move(id));
 }
 
-QCoro::Task<> LocalRepository::updateCategoryLinks(QString newName, QString oldName, QString type) {
-  return m_records.updateCategoryLinks(std::move(newName), std::move(oldName), std::move(type));
+QCoro::Task<> LocalRepository::renameCategory(CategoryModel category, QString oldName) {
+  return m_records.renameCategory(std::move(category), std::move(oldName));
 }
 
 QCoro::Task<> LocalRepository::addExpense(ExpenseModel expense) {

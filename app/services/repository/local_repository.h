@@ -31,6 +31,7 @@
 #include "services/repository/writer_identity.h"
 
 class LocalDbService;
+class StoreChanges;
 
 // The one door through which controllers and services read and write the shop's records. Reads come from the
 // record cache (never the backend, except the one fetch of warehouses into an empty cache); every write caches the
@@ -49,6 +50,9 @@ class APP_EXPORT LocalRepository : public QObject {
   // recalculated in the store's next job, ahead of any invoice, and the snapshot backfill starts as soon as the
   // start-up's current work has finished. With nothing marked for it, it costs one look at its marks.
   void onInit();
+
+  // What the store tells its readers after each change (StoreChanges).
+  StoreChanges& changes();
 
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
   void resetMaintenanceFlags();
@@ -105,8 +109,9 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<ProductImportOutcome> importProducts(ProductImport import);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);
-  // After a rename: every product ("product") or expense (other types) under the old name moves to the new one.
-  QCoro::Task<> updateCategoryLinks(QString newName, QString oldName, QString type);
+  // The category under its new name, and every product ("product") or expense (other types) under the old name
+  // moved to it, in one transaction.
+  QCoro::Task<> renameCategory(CategoryModel category, QString oldName);
   QCoro::Task<> addExpense(ExpenseModel expense);
   QCoro::Task<> updateExpense(ExpenseModel expense);
   QCoro::Task<> deleteExpense(QString id);

@@ -64,9 +64,14 @@ QCoro::Task<> RecordWriter::deleteCategory(QString id) {
   return softDelete(CacheTable::kCategories, std::move(id));
 }
 
-QCoro::Task<> RecordWriter::updateCategoryLinks(QString newName, QString oldName, QString type) {
-  return StoreTransaction::run(m_localDb, [newName, oldName, type](StoreTransaction& transaction) {
-    const bool products = type == QLatin1String("product");
+// The category and every record under its old name, in one transaction: no reader sees the new name beside records
+// that still carry the old one.
+QCoro::Task<> RecordWriter::renameCategory(CategoryModel category, QString oldName) {
+  if (!category.id) category.id = newRecordId();
+  return StoreTransaction::run(m_localDb, [category, oldName](StoreTransaction& transaction) {
+    const QString newName = category.name;
+    transaction.cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *category.id, category.toMap());
+    const bool products = category.type == QLatin1String("product");
     const QString table = products ? CacheTable::kProducts : CacheTable::kExpenses;
     const QString categoryKey = QStringLiteral("category");
     for (QJsonObject document : transaction.liveDocuments(table)) {

@@ -27,7 +27,7 @@ class RecordWriter {
   QCoro::Task<> deleteProduct(QString id);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);
-  QCoro::Task<> updateCategoryLinks(QString newName, QString oldName, QString type);
+  QCoro::Task<> renameCategory(CategoryModel category, QString oldName);
   QCoro::Task<> addExpense(ExpenseModel expense);
   QCoro::Task<> updateExpense(ExpenseModel expense);
   QCoro::Task<> deleteExpense(QString id);

@@ -331,6 +331,8 @@ void SyncService::followRealtime() {
 
 QCoro::Task<void> SyncService::pullNotedTables(QStringList tables) {
   QPointer<SyncService> self(this);
+  // The screens hear of the pulled tables once, after the last of them.
+  const StoreChanges::Hold hold(&m_localDb.changes());
   // The cached tables' pulls start together; a table whose pull brought no rows did not change. The others (the
   // profile, the settings, the device registry) are not cached: their listeners read the backend themselves.
   std::vector<bool> changed(tables.size(), true);
@@ -496,6 +498,8 @@ QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
 
 QCoro::Task<QStringList> SyncService::pullAllTables(bool forceFull) {
   QPointer<SyncService> self(this);
+  // The screens hear of the pulled tables once, after the last of them.
+  const StoreChanges::Hold hold(&m_localDb.changes());
   const QString store = storeId();
   const QStringList& tables = SyncTables::dataTables();
   // Started together; each table is written by its own store job.

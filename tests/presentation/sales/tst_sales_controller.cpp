@@ -403,16 +403,11 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(pos().statTotal(), 142.0);
   }
 
-  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again. The sale
-  // and its cancellation each tell the customer's open account to reload.
+  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
   void cancellationThroughTheController() {
-    QSignalSpy accountWrites(&pos(), &SalesController::customerAccountWritten);
     const SaleModel sold = sell({{"tea", 2}}, "partial", QStringLiteral("c1"), 4);
     QCOMPARE(balance("c1"), 56.0);
-    QTRY_COMPARE(accountWrites.count(), 1);
     awaitTask(pos().deleteSale(sold));
-    QCOMPARE(accountWrites.count(), 2);
-    QCOMPARE(accountWrites.last().first().toString(), QStringLiteral("c1"));
     QCOMPARE(m_messages.last(), "نجاح: تم حذف الفاتورة رقم " + sold.displayInvoiceNumber() + " بنجاح");
     QCOMPARE(stock("tea"), 30.0);
     QCOMPARE(vaultSum(), 0.0);

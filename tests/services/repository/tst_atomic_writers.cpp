@@ -45,7 +45,11 @@ QCoro::Task<> editTea(LocalRepository* repo) {
 }
 
 QCoro::Task<> relinkCategory(LocalRepository* repo) {
-  co_await repo->updateCategoryLinks(QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("product"));
+  CategoryModel category;
+  category.id = QStringLiteral("k1");
+  category.name = QStringLiteral("new");
+  category.type = QStringLiteral("product");
+  co_await repo->renameCategory(category, QStringLiteral("old"));
 }
 
 QCoro::Task<> recalculate(LocalRepository* repo) {

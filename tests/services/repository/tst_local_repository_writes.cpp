@@ -113,11 +113,16 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(cachedTable("categories").size(), reused ? 1 : 2);
   }
 
+  // The category and its records under the old name move in one transaction.
   void categoryRenameMovesProductsAndExpenses() {
     seed("products", {{{"id", "p1"}, {"name", "tea"}, {"category", "old"}, {"stock", 4}, {"updated_at", kEarlier}},
                       {{"id", "p2"}, {"name", "cola"}, {"category", " old"}}});
     seed("expenses", {{{"id", "e1"}, {"category", "old"}}});
-    awaitTask(repo->updateCategoryLinks("new", "old", "product"));
+    CategoryModel category;
+    category.id = QStringLiteral("k1");
+    category.name = QStringLiteral("new");
+    category.type = QStringLiteral("product");
+    awaitTask(repo->renameCategory(category, "old"));
 
     QJsonObject product = cached("products", "p1").value();
     QCOMPARE(product.value("category").toString(), QStringLiteral("new"));
@@ -125,9 +130,13 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("products", "p2")->value("category").toString(), QStringLiteral(" old"));
     // The product travels without its stock, which only deltas may change on the backend.
     product.remove("stock");
-    QCOMPARE(queuedTexts(), QStringList{queuedOp("products", "update", "p1", product).text()});
+    QCOMPARE(queuedTexts(), (QStringList{queuedOp("categories", "upsert", "k1", *cached("categories", "k1")).text(),
+                                         queuedOp("products", "update", "p1", product).text()}));
 
-    awaitTask(repo->updateCategoryLinks("bills", "old", "expense"));
+    category.id = QStringLiteral("k2");
+    category.name = QStringLiteral("bills");
+    category.type = QStringLiteral("expense");
+    awaitTask(repo->renameCategory(category, "old"));
     QCOMPARE(queued().last().text(), queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text());
   }
 
