@@ -53,13 +53,18 @@ void RepositoryFixture::buildRepository() {
 }
 
 void RepositoryFixture::setBackendWarehouses(const QList<QJsonObject>& rows) {
+  // The store's rows are archived, never deleted; a row given again comes back to life.
+  const QJsonObject archived{{QStringLiteral("is_deleted"), true}};
   awaitTask(backend->from(QStringLiteral("warehouses"))
-                .remove()
+                .update(archived)
                 .filter(RestFilter::like(QStringLiteral("id"), QStringLiteral("*")))
                 .execute());
   QJsonArray array;
-  for (const QJsonObject& row : rows) array.append(row);
-  if (!array.isEmpty()) awaitTask(backend->from(QStringLiteral("warehouses")).insert(array).execute());
+  for (QJsonObject row : rows) {
+    row.insert(QStringLiteral("is_deleted"), false);
+    array.append(row);
+  }
+  if (!array.isEmpty()) awaitTask(backend->from(QStringLiteral("warehouses")).upsert(array).execute());
 }
 
 void RepositoryFixture::seed(const QString& table, const QList<QJsonObject>& documents) {

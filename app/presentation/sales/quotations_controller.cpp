@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotation_documents.h"
 #include "presentation/sales/sales_controller.h"
@@ -23,6 +24,7 @@ const QString kError = QStringLiteral("خطأ");
 QuotationsServices servicesFromLocator() {
   return {
       .repository = *ServiceLocator::find<LocalRepository>(),
+      .maySell = AccountPermissions::grants(QStringLiteral("sales")),
       .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
       .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
@@ -37,6 +39,7 @@ QString failureText(const std::exception& error) {
 QuotationsController::QuotationsController(QuotationsServices services, QObject* parent)
     : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
+      m_maySell(std::move(services.maySell)),
       m_documents(services.documents),
       m_sales(services.sales),
       m_navigator(services.navigator) {
@@ -190,8 +193,14 @@ bool QuotationsController::setValidityDays(std::optional<int> days) {
 
 // Saving, deleting, converting, printing --------------------------------------------------------------------------
 
+bool QuotationsController::maySell() {
+  if (m_maySell && m_maySell()) return true;
+  show(kError, QStringLiteral("ليس لديك صلاحية المبيعات"));
+  return false;
+}
+
 QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
-  if (m_cart.rowCount() == 0 || m_saving) co_return std::nullopt;
+  if (m_cart.rowCount() == 0 || m_saving || !maySell()) co_return std::nullopt;
   QPointer<QuotationsController> self(this);
   m_saving = true;
   emit busyChanged();
@@ -238,6 +247,7 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
 }
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
+  if (!maySell()) co_return;
   QPointer<QuotationsController> self(this);
   co_await m_repository.deleteSale(id);
   if (self) co_await reloadsSettled();

@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -25,6 +26,8 @@ class SalesController;
 // without the point of sale a quotation cannot become a sale, without a navigator messages only reach messageShown.
 struct QuotationsServices {
   LocalRepository& repository;
+  // Whether the signed-in account may save and delete quotations, sale documents: the right "sales".
+  std::function<bool()> maySell;
   QuotationDocuments* documents = nullptr;
   SalesController* sales = nullptr;
   Navigator* navigator = nullptr;
@@ -126,8 +129,11 @@ class APP_EXPORT QuotationsController : public ScreenController {
   };
   QCoro::Task<Printed> printedParts(SaleModel quotation);
   void show(const QString& title, const QString& message);
+  // Whether the account holds "sales"; a refusal is shown.
+  bool maySell();
 
   LocalRepository& m_repository;
+  std::function<bool()> m_maySell;
   std::unique_ptr<QuotationDocuments> m_ownDocuments;
   QuotationDocuments* m_documents;
   SalesController* m_sales;

@@ -64,9 +64,9 @@ std::optional<QString> stockWarehouse(const Invoice& invoice, const ReturnContex
 // never moved stock, so there is nothing to move back.
 // `wholeInvoice` is a full return or a cancellation, which undoes the purchase's cost as well.
 template <typename Invoice>
-bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>::Line& line, double quantity,
-              const QString& reason, const QString& type, const std::optional<QString>& warehouse, const DateTime& now,
-              bool wholeInvoice) {
+bool moveBack(StoreTransaction& transaction, const QString& invoiceId, const typename InvoiceKind<Invoice>::Line& line,
+              double quantity, const QString& reason, const QString& type, const std::optional<QString>& warehouse,
+              const DateTime& now, bool wholeInvoice) {
   using K = InvoiceKind<Invoice>;
   std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
   if (!product || !product->id) return isBlank(line.productId);
@@ -79,7 +79,7 @@ bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>
   product->stock += change;
   transaction.cacheProduct(*product);
   // A cancellation's movement has a type of its own; its stock goes back as a return of the invoice's kind does.
-  transaction.moveStock(*product->id, warehouse, product->stock, change, K::type(true), reason);
+  transaction.moveStock(*product->id, warehouse, product->stock, change, {K::type(true), invoiceId}, reason);
   transaction.logItemMovement({.productId = *product->id,
                                .type = type,
                                .quantity = change,
@@ -154,7 +154,7 @@ ReturnOutcome<Invoice> writeFullReturn(LocalStore& store, const QString& invoice
   for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
     const double open = line.quantity - line.returnedQuantity;
     if (open <= 0) continue;
-    if (!moveBack<Invoice>(transaction, line, open, reason, K::type(true), warehouse, context.now, true))
+    if (!moveBack<Invoice>(transaction, invoiceId, line, open, reason, K::type(true), warehouse, context.now, true))
       outcome.unresolvedProducts << line.productName;
   }
   if (invoice.amountPaid > 0)
@@ -199,7 +199,7 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
 
   transaction.changeDocument(K::lineTable(), lineId, QStringLiteral("returned_quantity"),
                              line.returnedQuantity + quantity, SyncOperation::kUpdate);
-  if (!moveBack<Invoice>(transaction, line, quantity, K::partialReturnReason(invoice), K::type(true),
+  if (!moveBack<Invoice>(transaction, invoiceId, line, quantity, K::partialReturnReason(invoice), K::type(true),
                          stockWarehouse(invoice, context), context.now, false))
     outcome.unresolvedProducts << line.productName;
 
@@ -236,7 +236,7 @@ ReturnOutcome<Invoice> writeCancellation(LocalStore& store, const QString& invoi
     for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
       const double open = line.quantity - line.returnedQuantity;
       if (open <= 0) continue;
-      if (!moveBack<Invoice>(transaction, line, open, reason, K::kCancelType, warehouse, context.now, true))
+      if (!moveBack<Invoice>(transaction, invoiceId, line, open, reason, K::kCancelType, warehouse, context.now, true))
         outcome.unresolvedProducts << line.productName;
     }
     const InvoicePaymentRows paymentRows =

@@ -131,8 +131,8 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
       continue;
     }
     const QString productId = *stocked->product.id;
-    transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change, K::type(false),
-                          K::type(false), stocked->deltaDetails);
+    transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change,
+                          {K::type(false), *invoice.id}, K::type(false), stocked->deltaDetails);
     if (stocked->change == 0) continue;
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,

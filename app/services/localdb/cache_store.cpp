@@ -389,13 +389,14 @@ void CacheStore::clearAllRecords() {
   dropAllCopies();
 }
 
-void CacheStore::clearAllRecordsExcept(const QSet<QString>& keptIds) {
+void CacheStore::clearTableExcept(const QString& table, const QSet<QString>& keptIds) {
   if (keptIds.isEmpty()) {
-    clearAllRecords();
+    clearTableCache(table);
     return;
   }
-  noteEveryCachedTable();
-  SqliteStatement rows = m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache;"));
+  m_db.noteRecordsChanged(table);
+  SqliteStatement rows = m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache WHERE target_table = ?;"));
+  rows.bind(1, table);
   QVariantList removed;
   while (rows.step()) {
     if (!keptIds.contains(rows.text(1))) removed.append(rows.int64(0));
@@ -403,10 +404,10 @@ void CacheStore::clearAllRecordsExcept(const QSet<QString>& keptIds) {
   try {
     m_db.transaction([&] { deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE id IN (%1);"), {}, removed); });
   } catch (...) {
-    dropAllCopies();
+    dropTableCopy(table);
     throw;
   }
-  dropAllCopies();
+  dropTableCopy(table);
 }
 
 void CacheStore::noteEveryCachedTable() {

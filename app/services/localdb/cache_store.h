@@ -78,8 +78,8 @@ class APP_EXPORT CacheStore {
   void renameRecord(const QString& table, const QString& fromId, const QString& toId);
   void clearTableCache(const QString& table);
   void clearAllRecords();
-  // Empties the cache except the records, of any table, whose id is one of `keptIds`.
-  void clearAllRecordsExcept(const QSet<QString>& keptIds);
+  // Empties the table's cache except the records whose id is one of `keptIds`.
+  void clearTableExcept(const QString& table, const QSet<QString>& keptIds);
 
   // Full replacement of each named table, in one transaction, sparing every record with an unsynced operation.
   void replaceDataCacheSafely(const QList<TableRecords>& tables);

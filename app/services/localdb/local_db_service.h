@@ -83,9 +83,9 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> clearTablesAndOperations(QStringList tables);
   // Empties the record cache, the queue and the balance and snapshot marks.
   QCoro::Task<void> clearAllData();
-  // Removes every operation queued before `instant` and empties the record cache, except the records whose
-  // operations stay queued (queued at or after `instant`).
-  QCoro::Task<void> clearDataQueuedBefore(QDateTime instant);
+  // Removes the operations of these tables queued before `instant` and empties their cache, except the records whose
+  // operations stay queued (queued at or after `instant`); the number of unsent operations removed.
+  QCoro::Task<qint64> clearTablesQueuedBefore(QStringList tables, QDateTime instant);
   QCoro::Task<void> replaceDataCacheSafely(QList<TableRecords> tables);
   QCoro::Task<void> mergeDataCacheRecords(QString table, QList<QJsonObject> records);
 

@@ -107,26 +107,29 @@ void StoreTransaction::queueProduct(const ProductModel& product, bool isNew) {
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpdate, id, map);
 }
 
-void StoreTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& kind,
-                                              const QString& reason, const QJsonObject& extra) {
+void StoreTransaction::queueProductStockDelta(const QString& productId, double delta,
+                                              const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
+                                              const QJsonObject& extra) {
   QJsonObject payload{{QStringLiteral("product_id"), productId},
                       {QStringLiteral("delta"), delta},
-                      {WarehouseStockRule::kKind, kind},
+                      {WarehouseStockRule::kKind, kind.kind},
                       {QStringLiteral("reason"), reason}};
+  if (!kind.invoiceId.isEmpty()) payload.insert(WarehouseStockRule::kInvoiceId, kind.invoiceId);
   for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
 void StoreTransaction::moveStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                 double productStockAfter, double delta, const QString& kind, const QString& reason,
+                                 double productStockAfter, double delta,
+                                 const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
                                  const QJsonObject& extra) {
   changeWarehouseStock(productId, warehouseId, productStockAfter, delta, kind, true);
   queueProductStockDelta(productId, delta, kind, reason, extra);
 }
 
 void StoreTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                            double productStockAfter, double delta, const QString& kind,
-                                            bool productPending) {
+                                            double productStockAfter, double delta,
+                                            const WarehouseStockRule::StockChangeKind& kind, bool productPending) {
   if (delta == 0 || !warehouseId) return;
   const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {

@@ -13,6 +13,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "services/localdb/local_db_service.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 // The repository's writes as one transaction job on the database worker performs them. Every writer, from a single
 // record to a whole invoice, is one LocalDbService::runInTransaction job that reads the current records, changes
@@ -69,18 +70,20 @@ class APP_EXPORT StoreTransaction {
   // Each delta has its own operation id, by which the backend applies it once. `kind` names the change (an invoice
   // or movement type: "sale", "purchase_return", "adjustment", ...), by which the backend checks a staff member's
   // right. `extra` adds payload keys.
-  void queueProductStockDelta(const QString& productId, double delta, const QString& kind, const QString& reason,
-                              const QJsonObject& extra = {});
+  void queueProductStockDelta(const QString& productId, double delta, const WarehouseStockRule::StockChangeKind& kind,
+                              const QString& reason, const QJsonObject& extra = {});
   // A change of a product's stock by `delta` in a warehouse, the product already cached with its stock after it:
   // the warehouse's row moves (changeWarehouseStock), then the product's delta is queued behind the warehouse's,
   // so that the backend reads the share of a warehouse without a row before the product's stock has moved.
   void moveStock(const QString& productId, const std::optional<QString>& warehouseId, double productStockAfter,
-                 double delta, const QString& kind, const QString& reason, const QJsonObject& extra = {});
+                 double delta, const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
+                 const QJsonObject& extra = {});
   // Moves the product's row in the warehouse by `delta` and queues the warehouse delta. A warehouse without a row
   // starts from its share of the product's stock before the change. No warehouse or a zero delta: nothing.
   // `productPending`: the product's own delta follows (see WarehouseStockRule::deltaPayload).
   void changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                            double productStockAfter, double delta, const QString& kind, bool productPending);
+                            double productStockAfter, double delta, const WarehouseStockRule::StockChangeKind& kind,
+                            bool productPending);
 
   // Gives the movement its id and creation time when it has none.
   void logItemMovement(ItemMovementModel movement);

@@ -44,15 +44,7 @@ void LocalRepository::resetMaintenanceFlags() {
 }
 
 QCoro::Task<> LocalRepository::clearLocalData(bool persons, bool products, bool transactions) {
-  QStringList tables;
-  if (transactions)
-    tables << CacheTable::kSales << CacheTable::kSaleItems << CacheTable::kPurchases << CacheTable::kPurchaseItems
-           << CacheTable::kExpenses << CacheTable::kVault << CacheTable::kMovements;
-  if (products)
-    tables << CacheTable::kProducts << CacheTable::kCategories << CacheTable::kWarehouses
-           << CacheTable::kWarehouseStocks;
-  if (persons) tables << CacheTable::kPersons;
-  co_await m_localDb.clearTablesAndOperations(tables);
+  co_await m_localDb.clearTablesAndOperations(CacheTable::resetTables(persons, products, transactions));
   resetMaintenanceFlags();
 }
 

@@ -39,12 +39,13 @@ std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>&
   return warehouses.first().first;
 }
 
-QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta, const QString& kind,
-                         bool productPending) {
+QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta,
+                         const StockChangeKind& kind, bool productPending) {
   QJsonObject payload{{QStringLiteral("warehouse_id"), warehouseId},
                       {QStringLiteral("product_id"), productId},
                       {QStringLiteral("delta"), delta},
-                      {kKind, kind}};
+                      {kKind, kind.kind}};
+  if (!kind.invoiceId.isEmpty()) payload.insert(kInvoiceId, kind.invoiceId);
   if (productPending) payload.insert(kProductPending, true);
   return payload;
 }
