@@ -16,6 +16,7 @@
 #include "services/invoices/invoice_returns.h"
 #include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
@@ -182,10 +183,7 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  const QString quantityText = unitMode == u"baseUnit"
-                                   ? QString::number(qint64(baseQuantity)) + QStringLiteral(" قطعة")
-                                   : QString::number(quantity) + QLatin1Char(' ') +
-                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, baseQuantity, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
