@@ -18,6 +18,7 @@
 #include "presentation/frame/navigator.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/expense_rows.h"
 #include "services/rules/supplier_statement.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/settings_service.h"
@@ -28,7 +29,6 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoPrinting = QStringLiteral("الطباعة غير متاحة");
-const QString kExpensePrefix = QStringLiteral("مصروف: ");
 const QString kLegacyEditPrefix = QStringLiteral("تعديل مصروف");
 const QString kDefaultCategory = QStringLiteral("عام");
 // Rows this small are not listed.
@@ -122,7 +122,7 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
     const auto expense = std::find_if(expenses.begin(), expenses.end(),
                                       [&named](const ExpenseModel& one) { return one.title.trimmed() == named; });
     if (expense != expenses.end()) {
-      if (std::optional<VaultTransactionModel> own = rowOfExpense(*expense, rows)) {
+      if (std::optional<VaultTransactionModel> own = ExpenseRows::ownRow(*expense, rows)) {
         own->amount = -expense->amount;
         own->date = expense->date;
         own->notes = expense->id;
@@ -137,19 +137,6 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
   m_repaired = true;
   if (m_preferences) m_preferences->setValue(kRepairKey, true);
   co_return changed;
-}
-
-// An expense's own row: the one that names its id in the notes; for rows written before that, the live expense
-// row titled after it.
-std::optional<VaultTransactionModel> FinanceController::rowOfExpense(const ExpenseModel& expense,
-                                                                     const QList<VaultTransactionModel>& rows) const {
-  for (const VaultTransactionModel& row : rows)
-    if (expense.id && row.notes == expense.id && row.type == VaultLedger::kExpense) return row;
-  for (const VaultTransactionModel& row : rows)
-    if (!row.isDeleted && row.type == VaultLedger::kExpense && row.title == kExpensePrefix + expense.title &&
-        (!row.notes || row.notes->isEmpty()))
-      return row;
-  return std::nullopt;
 }
 
 // The vault period ---------------------------------------------------------------------------------------------
@@ -290,30 +277,21 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
   co_return false;
 }
 
+// Only what the form changed goes to the store, onto the expense as stored now: an edit of a stale card never writes
+// back figures another device changed meanwhile.
 QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString title, double amount, QString category,
                                                    DateTime date) {
   if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
   const std::optional<ExpenseModel> checked = checkedExpense(expense, title, amount, category, date);
   if (!checked) co_return false;
-  const ExpenseModel edited = *checked;
+  ExpenseChanges changes;
+  if (checked->title != expense.title) changes.title = checked->title;
+  if (checked->amount != expense.amount) changes.amount = checked->amount;
+  if (checked->category != expense.category) changes.category = checked->category;
+  if (checked->date != expense.date) changes.date = checked->date;
   QPointer<FinanceController> self(this);
   try {
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
-    if (!self) co_return false;
-    co_await m_repository.updateExpense(edited);
-    if (!self) co_return true;
-    std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
-    VaultTransactionModel row = own.value_or(VaultTransactionModel{});
-    row.title = kExpensePrefix + edited.title;
-    row.amount = -edited.amount;
-    row.date = edited.date;
-    row.notes = edited.id;
-    if (own) {
-      co_await m_repository.updateTransaction(row);
-    } else {
-      row.type = VaultLedger::kExpense;
-      co_await m_repository.addTransaction(row);
-    }
+    const ExpenseModel edited = co_await m_repository.updateExpense(*expense.id, changes);
     if (!self) co_return true;
     co_await storeCategory(edited.category);
     if (!self) co_return true;
@@ -327,26 +305,13 @@ QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString
   co_return false;
 }
 
-// The reversal is a row of today, so a closed period stays as it was printed. An expense whose own row is already
-// archived took no money out any more: a reversal would put money in that never went out.
+// The deletion and its reversal are one write of the store (RecordWriter::deleteExpense).
 QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel expense) {
   if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
   QPointer<FinanceController> self(this);
   try {
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(std::nullopt, true);
-    if (!self) co_return false;
-    const std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
     co_await m_repository.deleteExpense(*expense.id);
     if (!self) co_return true;
-    if (own && !own->isDeleted && expense.amount > 0) {
-      VaultTransactionModel reversal;
-      reversal.title = QStringLiteral("إلغاء مصروف: ") + expense.title;
-      reversal.amount = expense.amount;
-      reversal.date = DateTime::fromQDateTime(Clock::now());
-      reversal.type = QStringLiteral("expense_reversal");
-      co_await m_repository.addTransaction(reversal);
-      if (!self) co_return true;
-    }
     co_await reloadsSettled();
     if (!self) co_return true;
     m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
@@ -449,11 +414,11 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
 
 QCoro::Task<> FinanceController::printThermalExpenseReceipt(ExpenseModel expense) {
   VaultTransactionModel row;
-  if (const std::optional<VaultTransactionModel> own = rowOfExpense(expense, m_transactions)) {
+  if (const std::optional<VaultTransactionModel> own = ExpenseRows::ownRow(expense, m_transactions)) {
     row = *own;
   } else {
     row.id = expense.id;
-    row.title = kExpensePrefix + expense.title;
+    row.title = ExpenseRows::kTitlePrefix + expense.title;
     row.amount = -expense.amount;
     row.date = expense.date;
     row.type = VaultLedger::kExpense;

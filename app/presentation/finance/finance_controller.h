@@ -119,8 +119,6 @@ class APP_EXPORT FinanceController : public ScreenController {
   // Logs a failed write and, while the controller lives, shows the failure after `prefix`.
   static void reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
                             const std::exception& error);
-  std::optional<VaultTransactionModel> rowOfExpense(const ExpenseModel& expense,
-                                                    const QList<VaultTransactionModel>& rows) const;
   QCoro::Task<bool> repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses);
   QCoro::Task<> storeCategory(QString category);
   // Awaits a document handed to the preview; a failure is logged and shown, never taken for done.

@@ -340,9 +340,25 @@ std::optional<ProductModel> InventoryController::findProductByBarcode(const QStr
 QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,
                                                      QString permission) {
   if (!mayWrite(permission)) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<ProductModel> writing = m_repository.upsertProduct(product, startingStock);
+  QCoro::Task<bool> saving = afterSave(std::move(writing));
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<bool> InventoryController::editProduct(QString id, ProductChanges changes, double stockChange) {
+  if (!mayWrite(QStringLiteral("inventory"))) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<ProductModel> writing = m_repository.editProduct(id, changes, stockChange);
+  QCoro::Task<bool> saving = afterSave(std::move(writing));
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<bool> InventoryController::afterSave(QCoro::Task<ProductModel> writing) {
   QPointer<InventoryController> self(this);
+  ProductModel product;
   try {
-    co_await m_repository.upsertProduct(product, startingStock);
+    product = co_await std::move(writing);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[InventoryController] Error upserting product:" << error.what();
     if (self) show(kError, QStringLiteral("فشل في حفظ المنتج: ") + QString::fromUtf8(error.what()), true);

@@ -1,5 +1,7 @@
 #include "presentation/inventory/warehouse_controller.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QUuid>
 #include <cmath>
 #include <stdexcept>
@@ -23,6 +25,19 @@ namespace {
 const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kDone = QStringLiteral("تم بنجاح");
+
+// What a transfer sends besides its id: a retry under the same id must send exactly this again.
+QJsonObject transferContents(const QString& from, const QString& to, const QList<StockTransferItemModel>& items,
+                             const QString& notes) {
+  QJsonArray lines;
+  for (const StockTransferItemModel& item : items)
+    lines.append(
+        QJsonObject{{QStringLiteral("product_id"), item.productId}, {QStringLiteral("quantity"), item.quantity}});
+  return QJsonObject{{QStringLiteral("from"), from},
+                     {QStringLiteral("to"), to},
+                     {QStringLiteral("notes"), notes},
+                     {QStringLiteral("items"), lines}};
+}
 
 WarehouseServices servicesFromLocator() {
   return WarehouseServices{
@@ -234,7 +249,11 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
       same->quantity += item.quantity;
   }
 
-  if (!m_pendingTransferId) m_pendingTransferId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QJsonObject contents = transferContents(fromWarehouseId, toWarehouseId, merged, notes.trimmed());
+  if (!m_pendingTransferId || contents != m_pendingTransferContents) {
+    m_pendingTransferId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_pendingTransferContents = contents;
+  }
   StockTransferModel transfer{.fromWarehouseId = fromWarehouseId, .toWarehouseId = toWarehouseId};
   transfer.id = m_pendingTransferId;
   transfer.items = merged;

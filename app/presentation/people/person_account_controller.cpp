@@ -183,17 +183,17 @@ QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString ph
     m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
     co_return false;
   }
+  // Only what the sheet changed goes to the store, onto the person as stored now: the balance and the archived
+  // state are never written from this screen's copy.
+  PersonChanges changes;
+  if (name.trimmed() != m_person.name) changes.name = name.trimmed();
+  if (phone.trimmed() != m_person.phone) changes.phone = phone;
+  if (address.trimmed() != m_person.address.value_or(QString())) changes.address = address;
   QPointer<PersonAccountController> self(this);
-  PersonModel edited = m_person;
-  edited.name = name.trimmed();
-  edited.phone = phone.trimmed();
-  edited.address = address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address.trimmed());
   try {
-    co_await m_repository.updatePerson(edited);
+    const PersonModel stored = co_await m_repository.updatePerson(m_person.id.value_or(QString()), changes);
     if (!self) co_return true;
-    m_person.name = edited.name;
-    m_person.phone = edited.phone;
-    m_person.address = edited.address;
+    m_person = stored;
     emit accountChanged();
     m_messages.show(kSuccess, m_kind.updated, Tone::Success);
     co_return true;

@@ -14,6 +14,7 @@
 #include "services/localdb/cache_tables.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -175,10 +176,7 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  const QString quantityText = unitMode == u"baseUnit"
-                                   ? QString::number(qint64(baseQuantity)) + QStringLiteral(" قطعة")
-                                   : QString::number(quantity) + QLatin1Char(' ') +
-                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, baseQuantity, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).

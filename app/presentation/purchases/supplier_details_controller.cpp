@@ -16,6 +16,7 @@
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
+#include "services/settings/currency_service.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ ProductModel cartProductOf(const PurchaseItemModel& line, const QList<ProductMod
   if (found != products.end()) {
     product = *found;
   } else {
+    // A product gone from the list keeps the line's id, so the edit never takes another of its name for it.
+    if (line.productId && !line.productId->isEmpty()) product.id = line.productId;
     product.name = line.productName;
     product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
     product.unit = line.unit;
@@ -88,7 +91,9 @@ SupplierDetailsController::SupplierDetailsController(SupplierServices services, 
       m_purchases(services.purchases),
       m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
       m_categories(services.categories),
+      m_currency(services.currency),
       m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {
+  m_cart.decimals = decimals();
   if (m_categories)
     connect(m_categories, &CategoryController::categoriesChanged, this, [this] {
       updateSuggestions();
@@ -274,8 +279,13 @@ void SupplierDetailsController::setLineSalePrice(int index, double price) {
   emit cartChanged();
 }
 
+int SupplierDetailsController::decimals() const {
+  return m_currency ? Money::decimalsFor(m_currency->currencyCode()) : Money::kDefaultDecimals;
+}
+
 void SupplierDetailsController::clearCart() {
   m_cart = PurchaseCart();
+  m_cart.decimals = decimals();
   m_editingPurchaseId.reset();
   emit cartChanged();
 }
@@ -368,7 +378,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     purchase.isReturn = false;
     purchase.paymentType = *cart.paymentType;
     purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
-    purchase.balanceAfter = *purchase.previousBalance + net - paid;
+    purchase.balanceAfter = Money::round(*purchase.previousBalance + net - paid, cart.decimals);
     const QList<PurchaseItemModel> items = cart.items(*purchase.id);
 
     PurchaseModel saved;
@@ -416,8 +426,8 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
   for (const PurchaseItemModel& line : lines) {
     // Stored lines may be cartons; the cart holds base units.
     const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
-    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), line.returnedQuantity * factor};
-    cartLine.product.stock = line.quantity * factor;
+    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), Money::roundQuantity(line.returnedQuantity * factor)};
+    cartLine.product.stock = Money::roundQuantity(line.quantity * factor);
     cartLine.product.costPrice = line.costPrice / factor;
     cartLine.product.price = line.salePrice;
     cartLine.product.supplierId = m_person.id;

@@ -103,6 +103,8 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   void setLineQuantity(int index, double quantity);
   void setLineSalePrice(int index, double price);
   void clearCart();
+  // The currency's decimals, to which the cart's sums are rounded.
+  int decimals() const;
   // Refused (false, with a message) below 0, or a percentage above 100. An amount above the subtotal takes it all.
   bool setDiscount(double value, bool isPercent);
   void setPaymentType(const QString& type);
@@ -169,6 +171,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QPointer<PurchasesController> m_purchases;
   std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
   QPointer<CategoryController> m_categories;
+  QPointer<CurrencyService> m_currency;
 
   std::optional<QString> m_initialEditPurchaseId;
   QList<PurchaseModel> m_purchasesList;

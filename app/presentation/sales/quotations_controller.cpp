@@ -257,11 +257,11 @@ QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quo
   co_return co_await m_repository.getSaleItems(std::move(quotationId));
 }
 
-QCoro::Task<> QuotationsController::convertToSale(SaleModel quotation) {
+QCoro::Task<bool> QuotationsController::convertToSale(SaleModel quotation) {
   QPointer<QuotationsController> self(this);
   const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
-  if (!self || !m_sales) co_return;
-  m_sales->importQuotation(quotation, lines);
+  if (!self || !m_sales) co_return false;
+  co_return m_sales->importQuotation(quotation, lines);
 }
 
 QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(SaleModel quotation) {

@@ -26,6 +26,7 @@
 #include "presentation/sales/cart_item.h"
 #include "presentation/sales/product_catalogue.h"
 #include "presentation/sales/sales_list.h"
+#include "services/invoices/stock_limit.h"
 
 template <typename Invoice>
 struct ReturnOutcome;
@@ -214,7 +215,9 @@ class APP_EXPORT SalesController : public ScreenController {
   // Edit and import.
   // True once the sale is in the cart for editing.
   QCoro::Task<bool> loadSaleForEdit(SaleModel sale);
-  void importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
+  // The quotation's lines into the cart, each by its product's id (by name only for a line without one); lines
+  // whose product is gone are named to the cashier. False, with the cart left as it was, when none is left.
+  bool importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
 
   // Returns and cancellation: each completes when the work and the reloads are done, reports its own failure, and
   // completes with whether it was done; none closes a route (the dialog that asked closes itself).
@@ -246,8 +249,9 @@ class APP_EXPORT SalesController : public ScreenController {
  private:
   using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<SaleModel>;
-  // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
-  void readTypedAmount(const QString& text, QString& shown, double& amount);
+  // A typed amount: the text shown, and the amount when the money module reads it; a refused text says why and
+  // leaves its reason in `refusal`, which holds the sale back until the text is mended.
+  void readTypedAmount(const QString& text, QString& shown, double& amount, QString& refusal);
   bool maySell();
   int decimals() const;
   bool allowNegativeStock() const;
@@ -263,12 +267,16 @@ class APP_EXPORT SalesController : public ScreenController {
                                 std::function<QString(const Written&)> success, QString failurePrefix,
                                 QString operation);
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
-  // already took of the product.
+  // already took of the product when it took it from that warehouse.
   double availableFor(const CartItem& item) const;
   double editedQuantityOf(const QString& key) const;
-  std::optional<ProductModel> catalogueProductNamed(const QString& name) const;
   QCoro::Task<std::optional<QString>> checkStock();
+  // The warehouse chosen on the selling-warehouse bar, if any.
   std::optional<QString> sellingWarehouse() const;
+  // The warehouse whose stock a sale takes: the chosen one, else the store's default (as the writer chooses it).
+  std::optional<QString> stockWarehouse() const;
+  // What the shop's setting lets a sale take, for the writer's own check.
+  StockLimit stockLimit() const;
   QCoro::Task<QHash<QString, double>> warehouseStock(std::optional<QString> warehouseId);
 
   LocalRepository& m_repository;
@@ -293,6 +301,7 @@ class APP_EXPORT SalesController : public ScreenController {
   // of products without a row).
   QHash<QString, double> m_warehouseStock;
   bool m_warehouseIsDefault = true;
+  std::optional<QString> m_defaultWarehouse;
 
   CartModel m_cart;
   std::optional<PersonModel> m_selectedCustomer;
@@ -303,6 +312,8 @@ class APP_EXPORT SalesController : public ScreenController {
   QString m_discountType = QStringLiteral("amount");
   QString m_discountText;
   QString m_paidAmountText;
+  QString m_discountRefusal;
+  QString m_paidAmountRefusal;
   DateTime m_saleDate = DateTime::now();
   bool m_isCustomDate = false;
   bool m_isProcessing = false;

@@ -87,6 +87,10 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
     }
   }
 
+  if constexpr (!K::kCreatesProducts) {
+    if (edit.limit == StockLimit::WarehouseStock && !K::isQuotation(invoice) && !invoice.isReturn)
+      StockLimits::refuseShortage(transaction, edit.items, invoice.warehouseId);
+  }
   const QString notes = K::movementNotes(edit.number, invoice.isReturn);
   for (const Line& line : edit.items) {
     transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());

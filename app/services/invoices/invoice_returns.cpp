@@ -73,11 +73,15 @@ bool moveBack(StoreTransaction& transaction, const QString& invoiceId, const typ
   const LineStock stock = K::lineStock(line, quantity, product->conversionFactor);
   const double change = K::stockChange(stock.baseQuantity, true);
   if (change == 0) return true;
-  if (K::kReturnRestoresCost && wholeInvoice)
+  const bool restoresCost = K::kReturnRestoresCost && wholeInvoice;
+  if (restoresCost)
     product->costPrice =
         InvoiceUnits::costAfterRemoval(product->stock, product->costPrice, stock.baseQuantity, stock.movementPrice);
   product->stock += change;
   transaction.cacheProduct(*product);
+  // The cost taken back is the product's own field: it travels as any product update does, so the next pull does
+  // not put the cost after the purchase back, and every device sees it.
+  if (restoresCost) transaction.queueProduct(*product, false);
   // A cancellation's movement has a type of its own; its stock goes back as a return of the invoice's kind does.
   transaction.moveStock(*product->id, warehouse, product->stock, change, {K::type(true), invoiceId}, reason);
   transaction.logItemMovement({.productId = *product->id,

@@ -40,6 +40,11 @@ class APP_EXPORT StoreTransaction {
   QList<QJsonObject> liveDocuments(const QString& table);
   // The live documents of one group, from the copy's index (CacheStore::getGroupRecords).
   QList<QJsonObject> liveGroupDocuments(const QString& table, const QString& group);
+  // Every record of the table as its reader builds it, deleted ones included (CacheStore::getTypedRecords).
+  template <typename Record>
+  QList<Record> allRecords(const QString& table) {
+    return m_store.cache.getTypedRecords<Record>(table, true, std::nullopt);
+  }
   // The same as their reader builds them, each built once while it stays unchanged (CacheStore::getTypedRecords);
   // throws as the reader does.
   template <typename Record>
@@ -57,12 +62,13 @@ class APP_EXPORT StoreTransaction {
   void changeDocument(const QString& table, const QString& id, const QString& key, const QJsonValue& value,
                       const QString& operation);
 
-  // The live product with this id, else the first live product (cache order) of the same name, trimmed and
-  // lower-cased.
+  // A line's product: the live product of the line's id; only a line without an id is matched by name, to the
+  // first live product (cache order) of the same name, trimmed and lower-cased. A product renamed since the line
+  // was written is still its product, and another that took its old name never is.
   std::optional<ProductModel> findProduct(const std::optional<QString>& id, const QString& name);
   std::optional<ProductModel> findProductById(const std::optional<QString>& id);
   std::optional<ProductModel> findProductByName(const QString& name);
-  // Caches the product's map; nothing is queued.
+  // Caches the product's map, its stock to the quantity precision (Money::roundQuantity); nothing is queued.
   void cacheProduct(const ProductModel& product);
   // Queues the product's own fields as any product write does. Its stock travels only as stock deltas, so a new
   // product is sent with stock 0 and an existing one without its stock: no stock is ever counted twice.
@@ -85,6 +91,10 @@ class APP_EXPORT StoreTransaction {
                             double productStockAfter, double delta, const WarehouseStockRule::StockChangeKind& kind,
                             bool productPending);
 
+  // The product's stock in the warehouse as stored now: its row's, else the share of a warehouse without a row
+  // (WarehouseStockRule::shareWithoutRow); the product's own stock when no warehouse is named.
+  double warehouseStock(const ProductModel& product, const std::optional<QString>& warehouseId);
+
   // Gives the movement its id and creation time when it has none.
   void logItemMovement(ItemMovementModel movement);
   void deleteItemMovement(const QString& id);
@@ -106,6 +116,8 @@ class APP_EXPORT StoreTransaction {
   QStringList balancesDue();
 
  private:
+  bool isDefaultWarehouse(const QString& warehouseId);
+
   LocalStore& m_store;
   // Built at the first need and kept up to date by this job's own writes (no one else writes during the job).
   std::optional<QHash<QString, QString>> m_productIdsByName;

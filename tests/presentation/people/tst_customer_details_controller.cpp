@@ -315,6 +315,23 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("persons", "c1")->value("address").toString(), QStringLiteral("Giza"));
   }
 
+  // The edit lands on the customer as the store holds it: a balance of 50 that a pull brought after the account
+  // opened stays, the phone is stored in its international form; a customer archived meanwhile is refused and stays
+  // archived.
+  void anEditWritesOnlyItsFields() {
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"opening_balance", 0}, {"balance", 50}}});
+    QVERIFY(awaitTask(account().updatePerson("Sami", "0100 123 4567", "")));
+    QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 50.0);
+    QCOMPARE(cached("persons", "c1")->value("phone").toString(), QStringLiteral("201001234567"));
+    QCOMPARE(account().customer().phone, QStringLiteral("201001234567"));
+
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"is_deleted", true}}});
+    QVERIFY(!awaitTask(account().updatePerson("Sami Adel", "", "")));
+    QVERIFY(m_messages.last().contains(QStringLiteral("هذا الحساب محذوف، فلا يمكن تعديله")));
+    QVERIFY(cached("persons", "c1")->value("is_deleted").toBool());
+    QCOMPARE(cached("persons", "c1")->value("name").toString(), QStringLiteral("Sami"));
+  }
+
   // Reprinting prints the balance stored on the sale, whatever the balance is now.
   void reprintedInvoiceUsesTheStoredBalance() {
     sell(10, 0);
