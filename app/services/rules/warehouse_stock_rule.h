@@ -24,6 +24,7 @@ inline const QString kInvoiceId = QStringLiteral("invoice_id");
 // What a stock change is: its kind (an invoice or movement type) and, for an invoice's change, the invoice's id.
 struct StockChangeKind {
   StockChangeKind(QString kind, QString invoiceId = {}) : kind(std::move(kind)), invoiceId(std::move(invoiceId)) {}
+  StockChangeKind(const char* kind) : kind(QString::fromUtf8(kind)) {}
   QString kind;
   QString invoiceId;
 };
