@@ -534,7 +534,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sold.id));
     QVERIFY(awaitTask(pos().processItemPartialReturn(lines[0], "baseUnit", 15.0 / 11)));
     QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم إرجاع 15 قطعة من box بنجاح"));
-    QCOMPARE(stock("box"), 15.0);
+    QVERIFY(stock("box") == 15.0);  // exactly: a fuzzy comparison would take 14.999999999999998 for 15
     awaitTask(pos().loadProducts());
     const SaleModel again = sell({{"box", 15}}, "cash", std::nullopt);
     QVERIFY(again.id);

@@ -179,12 +179,14 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
     const SaleInvoice sold = sell({cartonLine("tea", 2, factor)});
     QCOMPARE(stock("tea"), 0.0);
     awaitTask(repo->returnSaleLine(*sold.items[0].id, pieces / factor, QString()));
-    QCOMPARE(stock("tea"), pieces);
-    QCOMPARE(rowStock("wa", "tea"), pieces);
+    // Compared exactly: QCOMPARE's fuzzy comparison of doubles would take 14.999999999999998 for 15.
+    QVERIFY(stock("tea") == pieces);
+    QVERIFY(rowStock("wa", "tea") == pieces);
     for (const QueuedOperation& operation : queued())
-      if (operation.operation == u"stock_delta")
-        QCOMPARE(operation.payload.value("delta").toDouble(),
-                 Money::roundQuantity(operation.payload.value("delta").toDouble()));
+      if (operation.operation == u"stock_delta") {
+        const double delta = operation.payload.value("delta").toDouble();
+        QVERIFY2(delta == std::round(delta), qPrintable(operation.text()));
+      }
     sell({saleLine("tea", pieces)});
     QCOMPARE(stock("tea"), 0.0);
   }
