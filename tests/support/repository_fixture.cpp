@@ -22,6 +22,12 @@ void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
 }
 
 void RepositoryFixture::resetRepository() {
+  // Reads that screens started run on after their test: the worker answers in order, so once it has answered a job
+  // of ours a few times over, nothing still waits on the repository about to go.
+  for (int round = 0; round < 10 && db; ++round) {
+    QCoreApplication::processEvents();
+    awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+  }
   repo.reset();
   awaitTask(db->clearAllData());
   if (backend->config().isValid()) setBackendWarehouses({});

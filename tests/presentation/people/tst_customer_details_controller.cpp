@@ -319,7 +319,7 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
   // opened stays, the phone is stored in its international form; a customer archived meanwhile is refused and stays
   // archived.
   void anEditWritesOnlyItsFields() {
-    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"opening_balance", 0}, {"balance", 50}}});
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"opening_balance", 50}, {"balance", 50}}});
     QVERIFY(awaitTask(account().updatePerson("Sami", "0100 123 4567", "")));
     QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 50.0);
     QCOMPARE(cached("persons", "c1")->value("phone").toString(), QStringLiteral("201001234567"));
@@ -337,6 +337,8 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     sell(10, 0);
     const LocalRepository::SaleInvoice second = sell(5, 0);
     QVERIFY(awaitTask(account().receivePayment(100, "")));
+    // The snapshots the store fills in after the reads reload the account too.
+    awaitTask(account().reloadsSettled());
     const auto stored = std::find_if(account().sales().begin(), account().sales().end(),
                                      [&second](const SaleModel& sale) { return sale.id == second.sale.id; });
     QVERIFY(stored != account().sales().end());

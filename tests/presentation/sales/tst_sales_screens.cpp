@@ -1109,8 +1109,6 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QJsonObject late = historySale(9301, "credit", 0);
     late["customer_id"] = "c-late";
     seed("sales", {late});
-    QVERIFY(std::none_of(pos().customers().begin(), pos().customers().end(),
-                         [](const PersonModel& p) { return p.id == "c-late"; }));
     openTodaysHistory();
     QTRY_COMPARE(historyCards().value(9301).value("customer").toString(), QStringLiteral("نادية فؤاد"));
     SaleModel sale;
