@@ -14,6 +14,7 @@ struct APP_EXPORT ProductChanges {
   std::optional<int> conversionFactor;
   std::optional<double> costPrice;
   std::optional<DateTime> expiryDate;
+  bool clearsExpiry = false;  // the expiry date removed
   std::optional<bool> isDeleted;
   std::optional<QString> name;
   std::optional<double> price;
@@ -53,6 +54,6 @@ struct APP_EXPORT ProductModel {
 
   static ProductModel fromMap(const QJsonObject& map);
   QJsonObject toMap() const;
-  // Expiry date, unit, barcode and supplier cannot be cleared through a copy.
+  // Unit, barcode and supplier cannot be cleared through a copy; the expiry date only by `clearsExpiry`.
   ProductModel copyWith(double newStock, const ProductChanges& changes = {}) const;
 };
