@@ -16,6 +16,20 @@ class APP_EXPORT AppError : public std::runtime_error {
   QString m_message;
 };
 
+// A write refused because the record it changes was deleted meanwhile (by another screen or device) or is not
+// stored at all. The message is the Arabic text a screen shows.
+class APP_EXPORT RecordGoneError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
+// A sale refused inside its write: the selling warehouse does not hold what it takes, and the shop does not sell
+// below stock. The message is the Arabic text a screen shows.
+class APP_EXPORT StockShortageError : public AppError {
+ public:
+  using AppError::AppError;
+};
+
 // The local database refused a statement or could not be opened.
 class APP_EXPORT DatabaseError : public AppError {
  public:

@@ -85,6 +85,31 @@ QCoro::Task<void> buildBackupService() {
   co_return;
 }
 
+// What the store's services tell the user wherever the user is, as snackbars.
+void showStoreNotices(Navigator* navigator) {
+  // The backend's refusal of a setting comes with a sync cycle, whatever screen is open.
+  QObject::connect(ServiceLocator::find<SettingsService>(), &SettingsService::changeRefused, navigator,
+                   [navigator](const QString& message) {
+                     navigator->showSnackbar(SnackbarRequest{.title = QStringLiteral("غير مسموح"),
+                                                             .message = message,
+                                                             .tone = SnackbarRequest::Tone::Warning,
+                                                             .durationMs = 5000});
+                   });
+  // A reset made on another device of the store took the groups it erased from this one, with their unsent work.
+  QObject::connect(
+      ServiceLocator::find<SyncService>(), &SyncService::storeResetApplied, navigator, [navigator](qint64 dropped) {
+        const QString message = dropped == 0 ? QStringLiteral("مُسحت من هذا الجهاز البيانات التي صفّرها مالك المتجر")
+                                             : QStringLiteral(
+                                                   "مُسحت من هذا الجهاز البيانات التي صفّرها مالك المتجر، ومعها "
+                                                   "%1 عملية منها لم تكن قد أُرسلت")
+                                                   .arg(dropped);
+        navigator->showSnackbar(SnackbarRequest{.title = QStringLiteral("تم تصفير بيانات المتجر"),
+                                                .message = message,
+                                                .tone = SnackbarRequest::Tone::Warning,
+                                                .durationMs = 6000});
+      });
+}
+
 }  // namespace
 
 void startServices() {
@@ -95,6 +120,7 @@ void startServices() {
         SharedSettingsService, StoreResetService, SyncService, LocalRepository, DeviceService, AuthService,
         CurrencyService, ThemeService, SettingsService, BiometricService, AppUpdateService, RealtimeService>();
   ServiceLocator::put(new UpdatePrompter(*ServiceLocator::find<AppUpdateService>(), *navigator, application));
+  showStoreNotices(navigator);
   registerScreenControllers();
 
   AuthService* auth = ServiceLocator::find<AuthService>();

@@ -74,8 +74,8 @@ QCoro::Task<void> loadMissingProfile(QPointer<AuthService> account) {
   if (account && account->currentUser() && account->profile().isEmpty()) co_await account->refreshProfile();
 }
 
-QCoro::Task<void> sendUnsentSettings() {
-  if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>()) co_await settings->sendUnsent();
+QCoro::Task<void> exchangeSettings() {
+  if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>()) co_await settings->exchangeWithStore();
 }
 
 // The signed-in store as the remote store's services ask for it.
@@ -237,7 +237,7 @@ StoreAccount storeAccountOf(AuthService& auth) {
 
 SyncHooks syncHooksOfRegisteredServices() {
   return SyncHooks{
-      .sendUnsentSettings = [] { return sendUnsentSettings(); },
+      .exchangeSettings = [] { return exchangeSettings(); },
       .runningVersion =
           [] {
             auto* updates = ServiceLocator::findIfRegistered<AppUpdateService>();

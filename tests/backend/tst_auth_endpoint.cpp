@@ -150,21 +150,26 @@ class AuthEndpointTest : public QObject {
                           {QStringLiteral("message"), QStringLiteral("Invalid login credentials")}}));
 
     // An unknown address costs the server the same hashing as a wrong password, so the time of the answer does not
-    // tell who has an account either. The fastest of a few tries each, so a busy machine's hiccups do not decide.
-    const auto fastestMs = [&](const QString& email) {
-      qint64 fastest = std::numeric_limits<qint64>::max();
-      for (int i = 0; i < 3; ++i) {
+    // tell who has an account either: measured as a client sees it, the median of ten answers over HTTP each, taken
+    // in turns so that a busy moment of the machine weighs on both.
+    QList<qint64> knownMs;
+    QList<qint64> unknownMs;
+    const std::pair<const char*, QList<qint64>*> turns[] = {{"new@shop.example", &knownMs},
+                                                            {"nobody@shop.example", &unknownMs}};
+    for (int i = 0; i < 10; ++i) {
+      for (const auto& [email, times] : turns) {
         QElapsedTimer clock;
         clock.start();
-        password(email, QStringLiteral("wrong-pass"));
-        fastest = std::min(fastest, clock.elapsed());
+        QCOMPARE(password(QLatin1String(email), QStringLiteral("wrong-pass")).status, 400);
+        times->append(clock.nsecsElapsed() / 1000);
       }
-      return fastest;
-    };
-    const qint64 knownMs = fastestMs(QStringLiteral("new@shop.example"));
-    const qint64 unknownMs = fastestMs(QStringLiteral("nobody@shop.example"));
-    QVERIFY2(unknownMs * 3 > knownMs,
-             qPrintable(QStringLiteral("unknown %1 ms, known %2 ms").arg(unknownMs).arg(knownMs)));
+    }
+    std::sort(knownMs.begin(), knownMs.end());
+    std::sort(unknownMs.begin(), unknownMs.end());
+    const qint64 knownMedian = knownMs[5];
+    const qint64 unknownMedian = unknownMs[5];
+    QVERIFY2(unknownMedian * 2 > knownMedian && knownMedian * 2 > unknownMedian,
+             qPrintable(QStringLiteral("medians: unknown %1 us, known %2 us").arg(unknownMedian).arg(knownMedian)));
 
     // Neither a NUL byte nor the hash's 72-byte reach cuts a password short into one that matches.
     QCOMPARE(

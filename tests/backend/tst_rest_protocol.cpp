@@ -33,6 +33,9 @@ class RestProtocolTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
+    // Deletions are the protocol's to test; the schema lets nobody delete the store's rows, so this cluster lets
+    // the owner delete persons.
+    m_backend.sql(QStringLiteral("grant delete on public.persons to authenticated"));
     m_owner = m_backend.signUp(QStringLiteral("owner@rest.example"));
     QVERIFY(!m_owner.accessToken.isEmpty());
     // The application makes its profile row on its first sign-in.

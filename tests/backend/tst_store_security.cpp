@@ -93,14 +93,14 @@ class StoreSecurityTest : public QObject {
              (QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("pa")}},
                          QJsonObject{{QStringLiteral("id"), QStringLiteral("ra-p")}}}));
     QCOMPARE(select(m_ownerB, QStringLiteral("products?select=id&id=eq.pa")), QJsonArray());
-    // Updates and deletes of another store's row find nothing.
+    // Updates of another store's row find nothing; the store's rows are archived, never deleted, by anyone.
     QCOMPARE(m_backend
                  .rest("PATCH", QStringLiteral("products?id=eq.pa"),
                        doc(QJsonObject{{QStringLiteral("name"), QStringLiteral("x")}}), m_ownerB.accessToken,
                        {{"Prefer", "return=representation"}})
                  .array(),
              QJsonArray());
-    QCOMPARE(m_backend.rest("DELETE", QStringLiteral("products?id=eq.pa"), {}, m_ownerB.accessToken).status, 204);
+    QCOMPARE(m_backend.rest("DELETE", QStringLiteral("products?id=eq.pa"), {}, m_ownerB.accessToken).status, 403);
     QCOMPARE(
         select(m_ownerA, QStringLiteral("products?select=name&id=eq.pa")).first()[QStringLiteral("name")].toString(),
         QStringLiteral("A's"));
@@ -288,11 +288,11 @@ class StoreSecurityTest : public QObject {
     QCOMPARE(code(r), QStringLiteral("42501"));
   }
 
-  void staffMayStampTheOwnersPresenceAndReset() {
+  // Staff stamp their store's presence; the reset stamp is the reset procedure's alone (tst_rights_table).
+  void staffMayStampTheOwnersPresence() {
     const HttpReply r =
         m_backend.rest("PATCH", QStringLiteral("profiles?id=eq.") + m_ownerA.id,
-                       doc(QJsonObject{{QStringLiteral("last_active_at"), QStringLiteral("2026-01-01T00:00:00Z")},
-                                       {QStringLiteral("last_data_reset"), QStringLiteral("2026-01-01T00:00:00")}}),
+                       doc(QJsonObject{{QStringLiteral("last_active_at"), QStringLiteral("2026-01-01T00:00:00Z")}}),
                        m_staffA.accessToken, {{"Prefer", "return=representation"}});
     QCOMPARE(r.status, 200);
     QCOMPARE(r.array().size(), 1);

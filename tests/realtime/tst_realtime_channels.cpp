@@ -96,6 +96,9 @@ class RealtimeChannelsTest : public QObject {
 
 void RealtimeChannelsTest::initTestCase() {
   QVERIFY2(m_backend.start(), qPrintable(m_backend.error()));
+  // A deletion's change is the feed's to carry; the schema lets nobody delete the store's rows, so this cluster lets
+  // the owner delete persons.
+  m_backend.sql(QStringLiteral("grant delete on public.persons to authenticated"));
   m_ownerA = m_backend.signUp(QStringLiteral("owner.a@shop.example"), QStringLiteral("secret-a-123"));
   m_secondDeviceA = m_backend.signIn(QStringLiteral("owner.a@shop.example"), QStringLiteral("secret-a-123"));
   m_ownerB = m_backend.signUp(QStringLiteral("owner.b@shop.example"), QStringLiteral("secret-b-123"));

@@ -22,6 +22,12 @@ void RepositoryFixture::setUpRepository(BackendClient* backendClient) {
 }
 
 void RepositoryFixture::resetRepository() {
+  // Reads that screens started run on after their test: the worker answers in order, so once it has answered a job
+  // of ours a few times over, nothing still waits on the repository about to go.
+  for (int round = 0; round < 10 && db; ++round) {
+    QCoreApplication::processEvents();
+    awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+  }
   repo.reset();
   awaitTask(db->clearAllData());
   if (backend->config().isValid()) setBackendWarehouses({});
@@ -53,13 +59,18 @@ void RepositoryFixture::buildRepository() {
 }
 
 void RepositoryFixture::setBackendWarehouses(const QList<QJsonObject>& rows) {
+  // The store's rows are archived, never deleted; a row given again comes back to life.
+  const QJsonObject archived{{QStringLiteral("is_deleted"), true}};
   awaitTask(backend->from(QStringLiteral("warehouses"))
-                .remove()
+                .update(archived)
                 .filter(RestFilter::like(QStringLiteral("id"), QStringLiteral("*")))
                 .execute());
   QJsonArray array;
-  for (const QJsonObject& row : rows) array.append(row);
-  if (!array.isEmpty()) awaitTask(backend->from(QStringLiteral("warehouses")).insert(array).execute());
+  for (QJsonObject row : rows) {
+    row.insert(QStringLiteral("is_deleted"), false);
+    array.append(row);
+  }
+  if (!array.isEmpty()) awaitTask(backend->from(QStringLiteral("warehouses")).upsert(array).execute());
 }
 
 void RepositoryFixture::seed(const QString& table, const QList<QJsonObject>& documents) {

@@ -4,7 +4,19 @@
 #include <algorithm>
 
 #include "await_task.h"
+#include "core/service_locator.h"
 #include "startup/service_registration.h"
+
+namespace {
+
+// The device's own preferences when the test made them, else the registered ones, as the application has them.
+QCoro::Task<void> exchangeSettingsOf(SyncDevice* device) {
+  SettingsService* settings =
+      device->settings ? device->settings.get() : ServiceLocator::findIfRegistered<SettingsService>();
+  if (settings) co_await settings->exchangeWithStore();
+}
+
+}  // namespace
 
 SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed) : client(std::move(signedIn)) {
   const std::optional<BackendUser> user = client->auth()->currentUser();
@@ -14,8 +26,10 @@ SyncDevice::SyncDevice(std::unique_ptr<BackendClient> signedIn, Feed feed) : cli
   network = std::make_unique<NetworkService>(std::move(ownResolver), QStringLiteral("backend.test"),
                                              QStringLiteral("resolver.test"));
   if (feed == Feed::Realtime) realtime = std::make_unique<RealtimeService>(*client, storeAccountOf(auth), nullptr);
+  SyncHooks hooks = syncHooksOfRegisteredServices();
+  hooks.exchangeSettings = [this] { return exchangeSettingsOf(this); };
   sync = std::make_unique<SyncService>(*store.service, *client, storeAccountOf(auth), *network, preferences,
-                                       realtime.get(), syncHooksOfRegisteredServices());
+                                       realtime.get(), std::move(hooks));
   const auto storeId = [this] { return auth.activeUserId(); };
   warehouses = std::make_unique<WarehouseService>(client.get(), storeId, store.service.get());
   registry = std::make_unique<DeviceRegistryService>(client.get(), storeId);
@@ -85,4 +99,12 @@ void SyncDevice::setBackendInReach(bool inReach) {
   resolver->outcomes[QStringLiteral("backend.test")] = {outcome};
   resolver->outcomes[QStringLiteral("resolver.test")] = {outcome};
   awaitTask(network->checkRealConnection(true));
+}
+
+SettingsService& SyncDevice::settingsService() {
+  if (!settings) {
+    settings = std::make_unique<SettingsService>(preferences, *shared, auth);
+    awaitTask(settings->init());
+  }
+  return *settings;
 }

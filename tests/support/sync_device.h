@@ -19,6 +19,7 @@
 #include "services/remote/shared_settings_service.h"
 #include "services/remote/warehouse_service.h"
 #include "services/repository/local_repository.h"
+#include "services/settings/settings_service.h"
 #include "services/sync/sync_service.h"
 #include "temporary_store.h"
 #include "test_account.h"
@@ -49,6 +50,9 @@ class SyncDevice : public QObject {
   LocalRepository& repository();
   // Whether the backend answers, as the next forced reachability check will find.
   void setBackendInReach(bool inReach);
+  // The device's own preferences, built and read at the first call; its sync cycles exchange them with the store
+  // from then on (before that, the registered SettingsService's, as the application has it).
+  SettingsService& settingsService();
 
   TemporaryStore store;
   KeyValueStore preferences{store.folder.filePath(QStringLiteral("preferences.ini"))};
@@ -67,5 +71,6 @@ class SyncDevice : public QObject {
   std::unique_ptr<SharedSettingsService> shared;
   std::unique_ptr<DeviceService> device;
   std::unique_ptr<LocalRepository> localRepository;
+  std::unique_ptr<SettingsService> settings;
   QStringList requests;
 };

@@ -59,6 +59,10 @@ double round(double value, int decimals) {
   return value < 0 ? -result : result;
 }
 
+double roundQuantity(double value) {
+  return round(value, kQuantityDecimals);
+}
+
 QString text(double value, int decimals) {
   static const QLocale kWestern(QLocale::English, QLocale::UnitedStates);
   const double rounded = round(value, decimals);

@@ -18,11 +18,19 @@ inline constexpr int kDefaultDecimals = 2;
 // The largest magnitude a typed amount or quantity may have: well inside what a double holds to the thousandth.
 inline constexpr double kMaxMagnitude = 1e12;
 
+// Quantities (stock in base units, returned quantities in base units) are kept to the thousandth: pieces, cartons of
+// any factor and weighed quantities all land on it, so 15 pieces counted off a carton of 11 are 15, never
+// 14.999999999999998.
+inline constexpr int kQuantityDecimals = 3;
+
 // The decimals of a currency by its ISO code (case ignored); two for any code not known to use three.
 APP_EXPORT int decimalsFor(QStringView currencyCode);
 
 // `value` rounded to `decimals` places, halves away from zero; 0 for a value that is not finite.
 APP_EXPORT double round(double value, int decimals = kDefaultDecimals);
+
+// A quantity rounded to kQuantityDecimals, as every stored stock figure is.
+APP_EXPORT double roundQuantity(double value);
 
 // An amount as screens and documents show it: grouped by thousands with "," and at most `decimals` decimals after
 // ".", trailing zeros dropped ("1,250", "1,250.5", "0.125"); Western digits always.

@@ -7,6 +7,14 @@
 #include "core/errors.h"
 #include "core/logging.h"
 
+namespace {
+QStringList sortedNames(const QSet<QString>& names) {
+  QStringList sorted(names.begin(), names.end());
+  std::sort(sorted.begin(), sorted.end());
+  return sorted;
+}
+}  // namespace
+
 DatabaseWorker::DatabaseWorker(Opener opener, QObject* parent) : QObject(parent), m_opener(std::move(opener)) {
   m_thread = QThread::create([this] { processJobs(); });
   m_thread->setObjectName(QStringLiteral("DatabaseWorker"));
@@ -91,13 +99,21 @@ void DatabaseWorker::runOne(Job& job) {
                                 << "Rolling back failed:" << rollbackError.message();
     }
   }
-  const QSet<QString> changed = m_connection->takeChangedTables();
-  if (!changed.isEmpty()) {
-    QStringList tables(changed.begin(), changed.end());
-    std::sort(tables.begin(), tables.end());
+  if (QStringList tables = sortedNames(m_connection->takeChangedTables()); !tables.isEmpty())
     emit tablesChanged(tables);
+  QStringList records = sortedNames(m_connection->takeChangedRecordTables());
+  if (records.isEmpty()) {
+    job.finish(error);
+    return;
   }
-  job.finish(error);
+  // The readers on the worker's owning thread hear of the change before the writer's caller resumes there.
+  QMetaObject::invokeMethod(
+      this,
+      [this, records = std::move(records), finish = std::move(job.finish), error] {
+        emit recordTablesChanged(records);
+        finish(error);
+      },
+      Qt::QueuedConnection);
 }
 
 QCoro::Task<qint64> DatabaseWorker::execute(QString sql, QVariantList params) {

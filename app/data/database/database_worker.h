@@ -74,6 +74,9 @@ class APP_EXPORT DatabaseWorker : public QObject {
   // Emitted on the worker thread after each job that wrote to tables (sorted names; a rolled-back write counts),
   // before the job's result is delivered. Connect with the default connection type to receive it on your thread.
   void tablesChanged(const QStringList& tables);
+  // The record tables the job's writer noted (SqliteConnection::noteRecordsChanged), emitted on the thread the worker
+  // belongs to, just before the job's result is delivered: a reader there hears of a write before its writer resumes.
+  void recordTablesChanged(const QStringList& tables);
 
  private:
   struct Job {

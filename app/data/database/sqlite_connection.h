@@ -9,6 +9,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <list>
+#include <utility>
 #include <type_traits>
 
 #include "app_export.h"
@@ -57,6 +58,10 @@ class APP_EXPORT SqliteConnection {
   QSet<QString> takeChangedTables();
   // Whether statements have written to the table since takeChangedTables was last called (on the worker: in this job).
   bool hasChanged(const QString& table) const { return m_changedTables.contains(table); }
+  // The record tables a store kept in one SQLite table writes to (the record cache's business tables): its writer
+  // notes each one it touched, and the worker announces them once the job is done.
+  void noteRecordsChanged(const QString& recordTable) { m_changedRecordTables.insert(recordTable); }
+  QSet<QString> takeChangedRecordTables() { return std::exchange(m_changedRecordTables, {}); }
 
   sqlite3* handle() const { return m_db; }
   // The file's path; empty for a database that lives in memory or in a temporary file.
@@ -92,6 +97,7 @@ class APP_EXPORT SqliteConnection {
   int m_savepointDepth = 0;
   QSet<QString> m_preparingWrites;
   QSet<QString> m_changedTables;
+  QSet<QString> m_changedRecordTables;
   // Most recently used first; a statement in use is not here, so two users of one text never share it.
   std::list<CachedStatement> m_cachedStatements;
   QHash<QString, std::list<CachedStatement>::iterator> m_cachedBySql;

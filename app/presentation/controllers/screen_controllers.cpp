@@ -1,7 +1,6 @@
 #include "presentation/controllers/screen_controllers.h"
 
 #include <QCoreApplication>
-#include <type_traits>
 
 #include "core/service_locator.h"
 #include "presentation/dashboard/analytics_controller.h"
@@ -19,32 +18,13 @@
 #include "presentation/sales/sales_controller.h"
 #include "presentation/settings/staff_management_controller.h"
 #include "presentation/shell/notifications_controller.h"
-#include "services/realtime/realtime_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
-// A screen controller gets its services when it is built (one that takes only its parent resolves them once in its
-// constructor), so it reloads on the sync engine's and the realtime feed's signals from then on; registering it
-// builds nothing.
-template <typename Controller>
-Controller* buildController() {
-  QCoreApplication* application = QCoreApplication::instance();
-  if constexpr (std::is_constructible_v<Controller, QObject*>)
-    return new Controller(application);
-  else
-    return new Controller(ServiceLocator::findIfRegistered<SyncService>(),
-                          ServiceLocator::findIfRegistered<RealtimeService>(), application);
-}
-
-// The controllers that move a neighbour directly, which their own folders may not know, are wired here.
+// A screen controller gets its services when it is built and follows the store's changes from then on; registering
+// it builds nothing.
 template <typename Controller>
 Controller* newController() {
-  Controller* controller = buildController<Controller>();
-  if constexpr (std::is_same_v<Controller, SalesController>)
-    QObject::connect(controller, &SalesController::customerAccountWritten, controller, [](const QString& customerId) {
-      if (auto* accounts = ServiceLocator::findIfBuilt<CustomerAccounts>()) accounts->reload(customerId);
-    });
-  return controller;
+  return new Controller(QCoreApplication::instance());
 }
 
 template <typename... Controllers>

@@ -6,8 +6,8 @@
 // CustomerAccounts (the open customer accounts), PurchasesController, SupplierAccounts (the open supplier accounts),
 // FinanceController, InventoryController, SalesController, DashboardController, CategoryController,
 // WarehouseController. A controller lives from its first lookup until the restart renews it; no screen or route owns
-// it. A screen controller is built with the sync engine and the realtime feed that are registered then, and reloads
-// on their signals; a pull never builds one.
+// it. A screen controller follows the local store's changes (StoreChanges) from when it is built; a change never
+// builds one.
 APP_EXPORT void registerScreenControllers();
 
 // Deletes each one that was built (its close step runs) and registers them all again: the next lookup builds a

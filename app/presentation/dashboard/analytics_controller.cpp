@@ -10,11 +10,10 @@
 #include "presentation/dashboard/report_documents.h"
 #include "presentation/frame/controller_messages.h"
 #include "services/localdb/local_db_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -25,15 +24,13 @@ AnalyticsServices servicesFromLocator() {
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedReportDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
   };
 }
 
 }  // namespace
 
 AnalyticsController::AnalyticsController(AnalyticsServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_sums(services.store),
       m_settings(services.settings),
@@ -52,9 +49,8 @@ AnalyticsController::~AnalyticsController() = default;
 
 void AnalyticsController::onInit() {
   detach(loadAllReports(), lcUi(), QStringLiteral("AnalyticsController loadAllReports"));
-  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items"), QStringLiteral("purchases"),
-            QStringLiteral("purchase_items"), QStringLiteral("products"), QStringLiteral("persons"),
-            QStringLiteral("expenses"), QStringLiteral("vault_transactions")},
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems, CacheTable::kPurchases, CacheTable::kPurchaseItems,
+            CacheTable::kProducts, CacheTable::kPersons, CacheTable::kExpenses, CacheTable::kVault},
            [this] { scheduleRefresh(); });
 }
 

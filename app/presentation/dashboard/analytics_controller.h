@@ -16,11 +16,9 @@
 class CurrencyService;
 class LocalDbService;
 class LocalRepository;
-class RealtimeService;
 class ReloadGate;
 class ReportDocuments;
 class SettingsService;
-class SyncService;
 
 struct AnalyticsServices {
   LocalRepository& repository;
@@ -28,8 +26,6 @@ struct AnalyticsServices {
   SettingsService* settings = nullptr;  // the low-stock threshold; 0 without it
   CurrencyService* currency = nullptr;
   ReportDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
 };
 
 // The figures of a chosen period for the reports centre and its documents. It only reads. A change of the period

@@ -9,12 +9,11 @@
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/frame/main_controller.h"
 #include "services/localdb/local_db_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -24,8 +23,6 @@ DashboardServices servicesFromLocator() {
       .store = *ServiceLocator::find<LocalDbService>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .tabs = ServiceLocator::findIfRegistered<MainController>(),
   };
 }
@@ -33,7 +30,7 @@ DashboardServices servicesFromLocator() {
 }  // namespace
 
 DashboardController::DashboardController(DashboardServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_sums(services.store),
       m_settings(services.settings),
@@ -53,8 +50,8 @@ DashboardController::~DashboardController() = default;
 
 void DashboardController::onInit() {
   detach(fetchStats(), lcUi(), QStringLiteral("DashboardController fetchStats"));
-  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items"), QStringLiteral("products"),
-            QStringLiteral("persons"), QStringLiteral("expenses"), QStringLiteral("purchases")},
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems, CacheTable::kProducts, CacheTable::kPersons,
+            CacheTable::kExpenses, CacheTable::kPurchases, CacheTable::kVault},
            [this] { scheduleRefresh(); });
   if (m_tabs) connect(m_tabs, &MainController::tabShown, this, &DashboardController::scheduleRefresh);
 }

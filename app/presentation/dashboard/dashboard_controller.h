@@ -14,18 +14,14 @@ class CurrencyService;
 class LocalDbService;
 class LocalRepository;
 class MainController;
-class RealtimeService;
 class ReloadGate;
 class SettingsService;
-class SyncService;
 
 struct DashboardServices {
   LocalRepository& repository;
   LocalDbService& store;                // the sums the store works out itself (FigureReads)
   SettingsService* settings = nullptr;  // the snapshot's period; without it the day
   CurrencyService* currency = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   MainController* tabs = nullptr;  // the figures are read again whenever a tab is shown
 };
 

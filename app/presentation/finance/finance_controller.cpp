@@ -16,12 +16,12 @@
 #include "presentation/finance/finance_documents.h"
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/expense_rows.h"
 #include "services/rules/supplier_statement.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoPrinting = QStringLiteral("الطباعة غير متاحة");
-const QString kExpensePrefix = QStringLiteral("مصروف: ");
 const QString kLegacyEditPrefix = QStringLiteral("تعديل مصروف");
 const QString kDefaultCategory = QStringLiteral("عام");
 // Rows this small are not listed.
@@ -42,8 +41,6 @@ FinanceServices servicesFromLocator() {
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -56,17 +53,15 @@ bool newestFirst(const VaultTransactionModel& a, const VaultTransactionModel& b)
 }  // namespace
 
 FinanceController::FinanceController(FinanceServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
       m_documents(services.documents),
-      m_refreshOthers(std::move(services.refreshOthers)),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
                  services.navigator) {
-  reloadOn({QStringLiteral("vault_transactions"), QStringLiteral("expenses")},
-           [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
+  reloadOn({CacheTable::kVault, CacheTable::kExpenses, CacheTable::kCategories}, [this] { return fetchData(); });
 }
 
 FinanceController::FinanceController(QObject* parent) : FinanceController(servicesFromLocator(), parent) {}
@@ -127,7 +122,7 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
     const auto expense = std::find_if(expenses.begin(), expenses.end(),
                                       [&named](const ExpenseModel& one) { return one.title.trimmed() == named; });
     if (expense != expenses.end()) {
-      if (std::optional<VaultTransactionModel> own = rowOfExpense(*expense, rows)) {
+      if (std::optional<VaultTransactionModel> own = ExpenseRows::ownRow(*expense, rows)) {
         own->amount = -expense->amount;
         own->date = expense->date;
         own->notes = expense->id;
@@ -142,19 +137,6 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
   m_repaired = true;
   if (m_preferences) m_preferences->setValue(kRepairKey, true);
   co_return changed;
-}
-
-// An expense's own row: the one that names its id in the notes; for rows written before that, the live expense
-// row titled after it.
-std::optional<VaultTransactionModel> FinanceController::rowOfExpense(const ExpenseModel& expense,
-                                                                     const QList<VaultTransactionModel>& rows) const {
-  for (const VaultTransactionModel& row : rows)
-    if (expense.id && row.notes == expense.id && row.type == VaultLedger::kExpense) return row;
-  for (const VaultTransactionModel& row : rows)
-    if (!row.isDeleted && row.type == VaultLedger::kExpense && row.title == kExpensePrefix + expense.title &&
-        (!row.notes || row.notes->isEmpty()))
-      return row;
-  return std::nullopt;
 }
 
 // The vault period ---------------------------------------------------------------------------------------------
@@ -275,11 +257,6 @@ QCoro::Task<> FinanceController::storeCategory(QString category) {
   co_await m_repository.upsertCategory(model);
 }
 
-void FinanceController::afterWrite() {
-  detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData"));
-  if (m_refreshOthers) m_refreshOthers();
-}
-
 QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QString category, DateTime date) {
   if (!allowed(QStringLiteral("expenses"))) co_return false;
   const std::optional<ExpenseModel> checked = checkedExpense(ExpenseModel{}, title, amount, category, date);
@@ -291,7 +268,8 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
     if (!self) co_return true;
     co_await storeCategory(expense.category);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
     reportFailure(self, "Error adding expense:", QStringLiteral("فشل حفظ المصروف: "), error);
@@ -299,34 +277,26 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
   co_return false;
 }
 
+// Only what the form changed goes to the store, onto the expense as stored now: an edit of a stale card never writes
+// back figures another device changed meanwhile.
 QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString title, double amount, QString category,
                                                    DateTime date) {
   if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
   const std::optional<ExpenseModel> checked = checkedExpense(expense, title, amount, category, date);
   if (!checked) co_return false;
-  const ExpenseModel edited = *checked;
+  ExpenseChanges changes;
+  if (checked->title != expense.title) changes.title = checked->title;
+  if (checked->amount != expense.amount) changes.amount = checked->amount;
+  if (checked->category != expense.category) changes.category = checked->category;
+  if (checked->date != expense.date) changes.date = checked->date;
   QPointer<FinanceController> self(this);
   try {
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions();
-    if (!self) co_return false;
-    co_await m_repository.updateExpense(edited);
-    if (!self) co_return true;
-    std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
-    VaultTransactionModel row = own.value_or(VaultTransactionModel{});
-    row.title = kExpensePrefix + edited.title;
-    row.amount = -edited.amount;
-    row.date = edited.date;
-    row.notes = edited.id;
-    if (own) {
-      co_await m_repository.updateTransaction(row);
-    } else {
-      row.type = VaultLedger::kExpense;
-      co_await m_repository.addTransaction(row);
-    }
+    const ExpenseModel edited = co_await m_repository.updateExpense(*expense.id, changes);
     if (!self) co_return true;
     co_await storeCategory(edited.category);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     m_messages.show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -335,27 +305,15 @@ QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString
   co_return false;
 }
 
-// The reversal is a row of today, so a closed period stays as it was printed. An expense whose own row is already
-// archived took no money out any more: a reversal would put money in that never went out.
+// The deletion and its reversal are one write of the store (RecordWriter::deleteExpense).
 QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel expense) {
   if (!expense.id || !allowed(QStringLiteral("expenses"))) co_return false;
   QPointer<FinanceController> self(this);
   try {
-    const QList<VaultTransactionModel> rows = co_await m_repository.getTransactions(std::nullopt, true);
-    if (!self) co_return false;
-    const std::optional<VaultTransactionModel> own = rowOfExpense(expense, rows);
     co_await m_repository.deleteExpense(*expense.id);
     if (!self) co_return true;
-    if (own && !own->isDeleted && expense.amount > 0) {
-      VaultTransactionModel reversal;
-      reversal.title = QStringLiteral("إلغاء مصروف: ") + expense.title;
-      reversal.amount = expense.amount;
-      reversal.date = DateTime::fromQDateTime(Clock::now());
-      reversal.type = QStringLiteral("expense_reversal");
-      co_await m_repository.addTransaction(reversal);
-      if (!self) co_return true;
-    }
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -378,7 +336,8 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
   try {
     co_await m_repository.addTransaction(row);
     if (!self) co_return true;
-    afterWrite();
+    co_await reloadsSettled();
+    if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
     reportFailure(self, "Error adding income:", QStringLiteral("فشل إضافة المبلغ: "), error);
@@ -455,11 +414,11 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
 
 QCoro::Task<> FinanceController::printThermalExpenseReceipt(ExpenseModel expense) {
   VaultTransactionModel row;
-  if (const std::optional<VaultTransactionModel> own = rowOfExpense(expense, m_transactions)) {
+  if (const std::optional<VaultTransactionModel> own = ExpenseRows::ownRow(expense, m_transactions)) {
     row = *own;
   } else {
     row.id = expense.id;
-    row.title = kExpensePrefix + expense.title;
+    row.title = ExpenseRows::kTitlePrefix + expense.title;
     row.amount = -expense.amount;
     row.date = expense.date;
     row.type = VaultLedger::kExpense;

@@ -22,13 +22,11 @@ class FinanceDocuments;
 class KeyValueStore;
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class SettingsService;
-class SyncService;
 
 // What the vault and the expenses work with. Only the repository is required: without `may` every write is
 // refused, without preferences the repair of old expense-edit rows runs on every start, without documents nothing
-// prints, without `refreshOthers` no other screen is told.
+// prints.
 struct FinanceServices {
   LocalRepository& repository;
   SettingsService* settings = nullptr;
@@ -36,10 +34,7 @@ struct FinanceServices {
   // Whether the signed-in account holds a permission: "expenses" for expenses, "vault" for income.
   std::function<bool(const QString& permission)> may;
   FinanceDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
-  std::function<void()> refreshOthers;
 };
 
 // The shop's money: the expense register and every cash-box row, the box's balance and the chosen period's money
@@ -124,13 +119,10 @@ class APP_EXPORT FinanceController : public ScreenController {
   // Logs a failed write and, while the controller lives, shows the failure after `prefix`.
   static void reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
                             const std::exception& error);
-  std::optional<VaultTransactionModel> rowOfExpense(const ExpenseModel& expense,
-                                                    const QList<VaultTransactionModel>& rows) const;
   QCoro::Task<bool> repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses);
   QCoro::Task<> storeCategory(QString category);
   // Awaits a document handed to the preview; a failure is logged and shown, never taken for done.
   QCoro::Task<> handOver(QCoro::Task<> document, QString operation);
-  void afterWrite();
   void applyExpenseFilter();
   void setLoading(bool loading);
 
@@ -139,7 +131,6 @@ class APP_EXPORT FinanceController : public ScreenController {
   KeyValueStore* m_preferences;
   std::function<bool(const QString&)> m_may;
   FinanceDocuments* m_documents;
-  std::function<void()> m_refreshOthers;
   ControllerMessages m_messages;
   LoadOrder m_loads;
   bool m_repaired = false;

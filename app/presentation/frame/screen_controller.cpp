@@ -1,18 +1,96 @@
 #include "presentation/frame/screen_controller.h"
 
+#include <QCoroFuture>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
-#include "services/realtime/realtime_service.h"
-#include "services/sync/sync_service.h"
+#include "core/detach.h"
+#include "core/logging.h"
+#include "services/localdb/store_changes.h"
 
-ScreenController::ScreenController(SyncService* sync, RealtimeService* realtime, QObject* parent)
-    : QObject(parent), m_sync(sync), m_realtime(realtime) {}
+ScreenController::ScreenController(StoreChanges* changes, QObject* parent) : QObject(parent), m_changes(changes) {
+  if (m_changes) connect(m_changes, &StoreChanges::tablesChanged, this, &ScreenController::note);
+}
 
-void ScreenController::reloadOn(QStringList tables, std::function<void()> reload) {
-  const auto reloadIfShown = [tables = std::move(tables), reload = std::move(reload)](const QStringList& changed) {
-    if (std::any_of(changed.begin(), changed.end(), [&](const QString& table) { return tables.contains(table); }))
-      reload();
-  };
-  if (m_sync) connect(m_sync, &SyncService::tablesPulled, this, reloadIfShown);
-  if (m_realtime) connect(m_realtime, &RealtimeService::flushed, this, reloadIfShown);
+QCoro::Task<void> ScreenController::finished() {
+  co_return;
+}
+
+void ScreenController::follow(QStringList tables, Task reload) {
+  m_followers.push_back(Follower{std::move(tables), std::move(reload)});
+}
+
+void ScreenController::note(const QStringList& changed) {
+  for (Follower& follower : m_followers) {
+    if (std::any_of(changed.begin(), changed.end(),
+                    [&](const QString& table) { return follower.tables.contains(table); }))
+      follower.due = true;
+  }
+  schedule();
+}
+
+void ScreenController::schedule() {
+  const bool due = std::any_of(m_followers.begin(), m_followers.end(),
+                               [](const Follower& follower) { return follower.due && !follower.running; });
+  if (!due || m_scheduled) return;
+  m_scheduled = true;
+  if (!m_settled) {
+    m_settled = std::make_shared<QPromise<void>>();
+    m_settled->start();
+  }
+  QTimer::singleShot(0, this, &ScreenController::runDue);
+}
+
+void ScreenController::runDue() {
+  m_scheduled = false;
+  // The store closed meanwhile: there is nothing left to read.
+  if (!m_changes)
+    for (Follower& follower : m_followers) follower.due = false;
+  bool reloaded = false;
+  for (std::size_t index = 0; index < m_followers.size(); ++index) {
+    Follower& follower = m_followers[index];
+    if (!follower.due || follower.running) continue;
+    follower.due = false;
+    follower.running = true;
+    reloaded = true;
+    detach(run(index), lcUi(), QString::fromLatin1(metaObject()->className()) + QStringLiteral(" reload"));
+  }
+  if (reloaded) ++m_reloadCount;
+  settleIfDone();
+}
+
+QCoro::Task<void> ScreenController::run(std::size_t follower) {
+  QPointer<ScreenController> self(this);
+  std::exception_ptr failure;
+  try {
+    co_await m_followers[follower].reload();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) co_return;
+  m_followers[follower].running = false;
+  schedule();
+  settleIfDone();
+  if (failure) std::rethrow_exception(failure);
+}
+
+bool ScreenController::isReloading() const {
+  return m_scheduled || std::any_of(m_followers.begin(), m_followers.end(),
+                                    [](const Follower& follower) { return follower.running || follower.due; });
+}
+
+void ScreenController::settleIfDone() {
+  if (isReloading() || !m_settled) return;
+  m_settled->finish();
+  m_settled.reset();
+}
+
+// The promise ends when the reloads do, or (cancelled) with the controller: a waiter never waits for ever.
+QCoro::Task<void> ScreenController::reloadsSettled() {
+  QPointer<ScreenController> self(this);
+  while (self && isReloading() && m_settled) {
+    QFuture<void> settled = m_settled->future();
+    co_await settled;
+  }
 }

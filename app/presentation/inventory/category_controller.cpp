@@ -10,9 +10,8 @@
 #include "core/service_locator.h"
 #include "presentation/frame/account_permissions.h"
 #include "presentation/inventory/inventory_messages.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -34,8 +33,6 @@ CategoryServices servicesFromLocator() {
   return CategoryServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .may = AccountPermissions::check(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -43,12 +40,12 @@ CategoryServices servicesFromLocator() {
 }  // namespace
 
 CategoryController::CategoryController(CategoryServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_may(std::move(services.may)),
       m_navigator(services.navigator) {
-  reloadOn({QStringLiteral("categories")},
-           [this] { detach(fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories")); });
+  // Products bring the categories they name.
+  reloadOn({CacheTable::kCategories, CacheTable::kProducts}, [this] { return fetchCategories(); });
 }
 
 CategoryController::CategoryController(QObject* parent) : CategoryController(servicesFromLocator(), parent) {
@@ -151,7 +148,7 @@ QCoro::Task<bool> CategoryController::addCategory(QString name, QString type, QS
     co_return false;
   }
   if (!self) co_return true;
-  co_await fetchCategories();
+  co_await reloadsSettled();
   co_return true;
 }
 
@@ -167,15 +164,14 @@ QCoro::Task<bool> CategoryController::renameCategory(CategoryModel category, QSt
   const QString oldName = category.name;
   category.name = trimmed;
   try {
-    co_await m_repository.upsertCategory(category);
-    co_await m_repository.updateCategoryLinks(trimmed, oldName, category.type);
+    co_await m_repository.renameCategory(category, oldName);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CategoryController] Error renaming category:" << error.what();
     if (self) show(kError, QStringLiteral("فشل في تعديل التصنيف: ") + failureText(error), true);
     co_return false;
   }
   if (!self) co_return true;
-  co_await fetchCategories();
+  co_await reloadsSettled();
   co_return true;
 }
 
@@ -201,7 +197,7 @@ QCoro::Task<bool> CategoryController::deleteCategory(CategoryModel category) {
     co_return false;
   }
   if (!self) co_return true;
-  co_await fetchCategories();
+  co_await reloadsSettled();
   if (self) show(QStringLiteral("نجاح"), QStringLiteral("تم حذف التصنيف بنجاح"), false);
   co_return true;
 }

@@ -16,8 +16,6 @@
 
 class LocalRepository;
 class Navigator;
-class RealtimeService;
-class SyncService;
 
 // What the category controller works with. Only the repository is required; without `may` every write is refused.
 struct CategoryServices {
@@ -25,8 +23,6 @@ struct CategoryServices {
   // Whether the signed-in account holds a permission ("inventory", "purchases", "expenses"); owners and
   // administrators always do.
   std::function<bool(const QString&)> may;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
 };
 

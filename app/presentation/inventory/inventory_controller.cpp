@@ -24,10 +24,9 @@
 #include "presentation/inventory/stock_documents.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -58,8 +57,6 @@ InventoryServices servicesFromLocator() {
       .categories = ServiceLocator::findIfRegistered<CategoryController>(),
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = AccountPermissions::check(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
       .sharing = ServiceLocator::findIfRegistered<FileSharing>(),
       .files = ServiceLocator::findIfRegistered<FileChooser>(),
@@ -69,7 +66,7 @@ InventoryServices servicesFromLocator() {
 }  // namespace
 
 InventoryController::InventoryController(InventoryServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_categoryController(services.categories),
       m_preferences(services.preferences),
@@ -87,10 +84,8 @@ InventoryController::InventoryController(InventoryServices services, QObject* pa
     m_sortOption = m_preferences->value(kSortKey, kByName).toString();
     m_isAscending = m_preferences->value(kAscendingKey, true).toBool();
   }
-  reloadOn({QStringLiteral("products")},
-           [this] { detach(fetchProducts(), lcUi(), QStringLiteral("InventoryController fetchProducts")); });
-  reloadOn({QStringLiteral("warehouses"), QStringLiteral("warehouse_stocks")},
-           [this] { detach(loadWarehouseData(), lcUi(), QStringLiteral("InventoryController loadWarehouseData")); });
+  reloadOn({CacheTable::kProducts}, [this] { return fetchProducts(); });
+  reloadOn({CacheTable::kWarehouses, CacheTable::kWarehouseStocks}, [this] { return loadWarehouseData(); });
   if (m_categoryController)
     connect(m_categoryController, &CategoryController::categoriesChanged, this, [this] {
       rebuildCategories();
@@ -345,9 +340,25 @@ std::optional<ProductModel> InventoryController::findProductByBarcode(const QStr
 QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,
                                                      QString permission) {
   if (!mayWrite(permission)) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<ProductModel> writing = m_repository.upsertProduct(product, startingStock);
+  QCoro::Task<bool> saving = afterSave(std::move(writing));
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<bool> InventoryController::editProduct(QString id, ProductChanges changes, double stockChange) {
+  if (!mayWrite(QStringLiteral("inventory"))) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<ProductModel> writing = m_repository.editProduct(id, changes, stockChange);
+  QCoro::Task<bool> saving = afterSave(std::move(writing));
+  co_return co_await std::move(saving);
+}
+
+QCoro::Task<bool> InventoryController::afterSave(QCoro::Task<ProductModel> writing) {
   QPointer<InventoryController> self(this);
+  ProductModel product;
   try {
-    co_await m_repository.upsertProduct(product, startingStock);
+    product = co_await std::move(writing);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[InventoryController] Error upserting product:" << error.what();
     if (self) show(kError, QStringLiteral("فشل في حفظ المنتج: ") + QString::fromUtf8(error.what()), true);
@@ -371,10 +382,8 @@ QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::
       }
       if (!self) co_return true;
     }
-    if (m_categoryController)
-      detach(m_categoryController->fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories"));
   }
-  co_await fetchProducts();
+  co_await reloadsSettled();
   co_return true;
 }
 
@@ -390,7 +399,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
   }
   if (!self) co_return true;
   show(QStringLiteral("نجاح"), QStringLiteral("تم حذف المنتج بنجاح"), false);
-  co_await fetchProducts();
+  co_await reloadsSettled();
   co_return true;
 }
 
@@ -480,9 +489,7 @@ QCoro::Task<> InventoryController::importWorkbook(QString path) {
   }
   const ProductImportOutcome outcome = co_await m_repository.importProducts(reading.import);
   if (!self) co_return;
-  if (m_categoryController)
-    detach(m_categoryController->fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories"));
-  co_await fetchProducts();
+  co_await reloadsSettled();
   if (!self) co_return;
   const QString title = QStringLiteral("تم الاستيراد بنجاح");
   const QString message = ProductSpreadsheet::summary(outcome, reading);

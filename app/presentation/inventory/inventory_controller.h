@@ -25,9 +25,7 @@ class FileSharing;
 class KeyValueStore;
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class StockDocuments;
-class SyncService;
 
 // What the inventory works with. Only the repository is required: without categories no chips come from category
 // records, without preferences the sort choice is not kept, without `may` every write is refused.
@@ -37,8 +35,6 @@ struct InventoryServices {
   KeyValueStore* preferences = nullptr;
   // Whether the signed-in account holds a permission; owners and administrators always do.
   std::function<bool(const QString&)> may;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
   StockDocuments* documents = nullptr;
   // Hands an exported workbook to the user; without it an export writes the file and stops.
@@ -133,6 +129,9 @@ class APP_EXPORT InventoryController : public ScreenController {
   // `permission` is the right of the caller's operation ("purchases" when a purchase adds the product).
   QCoro::Task<bool> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt,
                                   QString permission = QStringLiteral("inventory"));
+  // The edit sheet's save: only the fields it changed, onto the product as stored now, and its stock moved by the
+  // sheet's own change (LocalRepository::editProduct); a product deleted meanwhile is refused with its reason.
+  QCoro::Task<bool> editProduct(QString id, ProductChanges changes, double stockChange);
   QCoro::Task<bool> deleteProduct(QString productId);
 
   // Writes every live product, in name order, to a workbook that records the export's time, and shares it. Gives
@@ -165,6 +164,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   void messageShown(const QString& title, const QString& message);
 
  private:
+  // A product write's end: its failure shown, else the product's category made when new and the list reloaded.
+  QCoro::Task<bool> afterSave(QCoro::Task<ProductModel> writing);
   QCoro::Task<> readProducts();
   QCoro::Task<> readWarehouseData();
   QCoro::Task<> importWorkbook(QString path);

@@ -12,9 +12,8 @@
 #include "presentation/inventory/movement_notes.h"
 #include "presentation/inventory/stock_documents.h"
 #include "services/documents/pdf_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -29,21 +28,18 @@ bool newerFirst(const ItemMovementModel& a, const ItemMovementModel& b) {
 
 ItemMovementsServices servicesFromLocator() {
   return ItemMovementsServices{.repository = *ServiceLocator::find<LocalRepository>(),
-                               .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-                               .sync = ServiceLocator::findIfRegistered<SyncService>(),
                                .navigator = ServiceLocator::findIfRegistered<Navigator>()};
 }
 
 }  // namespace
 
 ItemMovementsController::ItemMovementsController(ProductModel product, ItemMovementsServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_documents(services.documents),
       m_navigator(services.navigator),
       m_product(std::move(product)) {
-  reloadOn({QStringLiteral("item_movements")},
-           [this] { detach(loadMovements(), lcUi(), QStringLiteral("ItemMovementsController loadMovements")); });
+  reloadOn({CacheTable::kMovements}, [this] { return loadMovements(); });
 }
 
 ItemMovementsController::ItemMovementsController(ProductModel product, QObject* parent)

@@ -16,16 +16,12 @@
 
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class StockDocuments;
-class SyncService;
 
 // What a product's ledger works with. Only the repository is required: without documents nothing prints.
 struct ItemMovementsServices {
   LocalRepository& repository;
   StockDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
 };
 

@@ -124,44 +124,46 @@ ProductForm::Draft ProductForm::draft() const {
     }
   }
 
-  ProductModel product = same.value_or(ProductModel());
   if (isEdit()) {
-    // A kept expiry date keeps its stored time of day.
-    const bool expiryKept = m_edited->expiryDate && expiryDay &&
-                            SmartFormatter::formatDate(*m_edited->expiryDate) == expiryDay->toString(kDateFormat);
-    product.stock = quantity;
-    product.name = name;
-    product.costPrice = cost;
-    product.price = price;
-    product.unit = unit;
-    product.category = category;
-    product.expiryDate = expiryKept ? m_edited->expiryDate : expiry;
-    draft.startingStock = m_edited->stock;
+    // Only what the sheet changed, so a field another device changed meanwhile keeps its value; a kept expiry date
+    // keeps its stored time of day.
+    const ProductModel& shown = *m_edited;
+    ProductChanges changes;
+    if (name != shown.name) changes.name = name;
+    if (cost != shown.costPrice) changes.costPrice = cost;
+    if (price != shown.price) changes.price = price;
+    if (wholesale != shown.priceWholesale) changes.priceWholesale = wholesale;
+    if (half != shown.priceHalfWholesale) changes.priceHalfWholesale = half;
+    if (factor != shown.conversionFactor) changes.conversionFactor = factor;
+    if (cartonName != shown.subUnitName.value_or(QString())) changes.subUnitName = cartonName;
+    if (unit != shown.unit.value_or(QString())) changes.unit = unit;
+    if (category != shown.category) changes.category = category;
+    if (barcode != shown.barcode.value_or(QString())) changes.barcode = barcode;
+    const QString shownExpiry = shown.expiryDate ? SmartFormatter::formatDate(*shown.expiryDate) : QString();
+    if (!expiryDay && !shownExpiry.isEmpty()) changes.clearsExpiry = true;
+    if (expiryDay && expiryDay->toString(kDateFormat) != shownExpiry) changes.expiryDate = expiry;
+    draft.changes = changes;
+    draft.stockChange = quantity - shown.stock;
     draft.success = QStringLiteral("تم تحديث بيانات المنتج بنجاح");
-  } else if (same) {
-    product.stock = same->stock + quantity;
-    if (cost > 0) product.costPrice = cost;
-    if (price > 0) product.price = price;
-    if (!unit.isEmpty()) product.unit = unit;
-    if (!category.isEmpty()) product.category = category;
-    if (expiry) product.expiryDate = expiry;
-    draft.startingStock = same->stock;
-    draft.success = QStringLiteral("تم تحديث المنتج وزيادة المخزون بنجاح");
-  } else {
-    product.name = name;
-    product.price = price;
-    product.costPrice = cost;
-    product.stock = quantity;
-    product.category = category.isEmpty() ? QStringLiteral("عام") : category;
-    product.unit = unit.isEmpty() ? QStringLiteral("قطعة") : unit;
-    product.expiryDate = expiry;
-    draft.success = QStringLiteral("تم إضافة المنتج الجديد بنجاح");
+    return draft;
   }
+  // A new product, or the stored one of its name topped up by the store itself with the quantity typed: a field
+  // left blank keeps the stored value there (a carton factor, a wholesale price), never a default of this sheet.
+  ProductModel product;
+  product.name = name;
+  product.price = price;
+  product.costPrice = cost;
+  product.stock = quantity;
   product.priceWholesale = wholesale;
   product.priceHalfWholesale = half;
   product.conversionFactor = factor;
-  if (!cartonName.isEmpty()) product.subUnitName = cartonName;
-  product.barcode = nonBlank(effectiveBarcode);
+  product.expiryDate = expiry;
+  product.subUnitName = nonBlank(cartonName);
+  product.barcode = nonBlank(barcode);
+  product.category = category.isEmpty() && !same ? QStringLiteral("عام") : category;
+  product.unit = unit.isEmpty() && !same ? std::optional<QString>(QStringLiteral("قطعة")) : nonBlank(unit);
+  draft.success =
+      same ? QStringLiteral("تم تحديث المنتج وزيادة المخزون بنجاح") : QStringLiteral("تم إضافة المنتج الجديد بنجاح");
   draft.product = product;
   return draft;
 }
@@ -173,7 +175,7 @@ void ProductForm::save() {
 QCoro::Task<bool> ProductForm::submit() {
   if (busy() || !m_inventory) co_return false;
   const Draft made = draft();
-  if (!made.product) {
+  if (!made.product && !made.changes) {
     refuse(made.refusalTitle, made.refusal);
     co_return false;
   }
@@ -181,7 +183,9 @@ QCoro::Task<bool> ProductForm::submit() {
   setBusy(true);
   QPointer<ProductForm> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> saving = m_inventory->upsertProduct(*made.product, made.startingStock);
+  QCoro::Task<bool> saving =
+      made.changes ? m_inventory->editProduct(m_edited->id.value_or(QString()), *made.changes, made.stockChange)
+                   : m_inventory->upsertProduct(*made.product, std::nullopt);
   const bool saved = co_await std::move(saving);
   if (!self) co_return saved;
   setBusy(false);

@@ -51,9 +51,12 @@ class APP_EXPORT ProductForm : public ProductFieldsForm {
 
   // What the typed texts make: the product to save with the stock it started from, or why it is refused (a
   // title and a message). Reads the controller's products but writes nothing.
+  // What a save writes: the add sheet's product (without an id: a stored product of its name is topped up by the
+  // store, which keeps what the sheet left blank), or the edit sheet's changed fields and its change of the stock.
   struct Draft {
     std::optional<ProductModel> product;
-    std::optional<double> startingStock;
+    std::optional<ProductChanges> changes;
+    double stockChange = 0;
     QString refusalTitle;
     QString refusal;
     QString success;

@@ -137,6 +137,10 @@ bool StockTransferForm::addLine(const QString& typedQuantity) {
   }
   const Money::ParseResult read = Money::parse(typedQuantity);
   const double quantity = read.value.value_or(0);
+  if (!read.ok() && read.error != Money::ParseError::Empty && read.error != Money::ParseError::NotANumber) {
+    refuse(read.message());
+    return false;
+  }
   if (quantity <= 0) {
     refuse(QStringLiteral("يرجى إدخال كمية صحيحة أكبر من صفر"));
     return false;

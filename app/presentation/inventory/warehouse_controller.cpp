@@ -1,5 +1,7 @@
 #include "presentation/inventory/warehouse_controller.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QUuid>
 #include <cmath>
 #include <stdexcept>
@@ -12,12 +14,11 @@
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/stock_documents.h"
 #include "services/documents/pdf_service.h"
-#include "services/realtime/realtime_service.h"
 #include "services/remote/stock_transfer_service.h"
 #include "services/remote/warehouse_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -25,14 +26,25 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kDone = QStringLiteral("تم بنجاح");
 
+// What a transfer sends besides its id: a retry under the same id must send exactly this again.
+QJsonObject transferContents(const QString& from, const QString& to, const QList<StockTransferItemModel>& items,
+                             const QString& notes) {
+  QJsonArray lines;
+  for (const StockTransferItemModel& item : items)
+    lines.append(
+        QJsonObject{{QStringLiteral("product_id"), item.productId}, {QStringLiteral("quantity"), item.quantity}});
+  return QJsonObject{{QStringLiteral("from"), from},
+                     {QStringLiteral("to"), to},
+                     {QStringLiteral("notes"), notes},
+                     {QStringLiteral("items"), lines}};
+}
+
 WarehouseServices servicesFromLocator() {
   return WarehouseServices{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .warehouses = ServiceLocator::findIfRegistered<WarehouseService>(),
       .transfers = ServiceLocator::findIfRegistered<StockTransferService>(),
       .may = AccountPermissions::check(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -40,18 +52,15 @@ WarehouseServices servicesFromLocator() {
 }  // namespace
 
 WarehouseController::WarehouseController(WarehouseServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_remoteWarehouses(services.warehouses),
       m_remoteTransfers(services.transfers),
       m_may(std::move(services.may)),
       m_documents(services.documents),
       m_navigator(services.navigator) {
-  reloadOn({QStringLiteral("warehouses")},
-           [this] { detach(loadWarehouses(), lcUi(), QStringLiteral("WarehouseController loadWarehouses")); });
-  reloadOn({QStringLiteral("warehouse_stocks"), QStringLiteral("products")}, [this] {
-    detach(loadSelectedWarehouseStocks(), lcUi(), QStringLiteral("WarehouseController loadSelectedWarehouseStocks"));
-  });
+  reloadOn({CacheTable::kWarehouses}, [this] { return loadWarehouses(); });
+  reloadOn({CacheTable::kWarehouseStocks, CacheTable::kProducts}, [this] { return loadSelectedWarehouseStocks(); });
 }
 
 WarehouseController::WarehouseController(QObject* parent) : WarehouseController(servicesFromLocator(), parent) {
@@ -240,7 +249,11 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
       same->quantity += item.quantity;
   }
 
-  if (!m_pendingTransferId) m_pendingTransferId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+  const QJsonObject contents = transferContents(fromWarehouseId, toWarehouseId, merged, notes.trimmed());
+  if (!m_pendingTransferId || contents != m_pendingTransferContents) {
+    m_pendingTransferId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_pendingTransferContents = contents;
+  }
   StockTransferModel transfer{.fromWarehouseId = fromWarehouseId, .toWarehouseId = toWarehouseId};
   transfer.id = m_pendingTransferId;
   transfer.items = merged;

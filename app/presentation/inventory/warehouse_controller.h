@@ -2,6 +2,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QPointer>
 #include <QSet>
@@ -18,10 +19,8 @@
 
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class StockDocuments;
 class StockTransferService;
-class SyncService;
 class WarehouseService;
 
 // What the warehouse controller works with. The repository is required; without the backend's services the
@@ -33,8 +32,6 @@ struct WarehouseServices {
   // Whether the signed-in account holds a permission; owners and administrators always do.
   std::function<bool(const QString&)> may;
   StockDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
 };
 
@@ -75,8 +72,9 @@ class APP_EXPORT WarehouseController : public ScreenController {
   QCoro::Task<bool> deleteWarehouse(QString warehouseId);
 
   // The transfer form's confirmation. The form's transfer keeps one id from its first try until it succeeds, so a
-  // try whose answer was lost and is sent again moves nothing twice. Lines are checked first: a product, a
-  // quantity above 0, and no more than the source holds of each product, its lines summed.
+  // try whose answer was lost and is sent again moves nothing twice; a try that sends anything else (a target, a
+  // line, the notes) is another transfer under a new id. Lines are checked first: a product, a quantity above 0,
+  // and no more than the source holds of each product, its lines summed.
   QCoro::Task<bool> executeStockTransfer(QString fromWarehouseId, QString toWarehouseId,
                                          QList<StockTransferItemModel> items, QString notes);
   // The form closed or its lines changed: the next confirmation is a new transfer.
@@ -116,5 +114,6 @@ class APP_EXPORT WarehouseController : public ScreenController {
   QHash<QString, double> m_otherRowsStock;
   QList<StockTransferModel> m_transfers;
   std::optional<QString> m_pendingTransferId;
+  QJsonObject m_pendingTransferContents;  // what the pending id was sent with
   bool m_isLoading = false;
 };

@@ -6,15 +6,12 @@
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_details_controller.h"
-#include "presentation/people/open_screens.h"
 #include "presentation/sales/sale_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -30,10 +27,7 @@ CustomerDetailsController* controllerFromLocator(PersonModel customer, SaleDocum
                         : std::pair<std::optional<QString>, QString>();
           },
       .invoices = invoices,
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .refreshOthers = reloadOpenScreens,
   };
   return new CustomerDetailsController(std::move(services), std::move(customer));
 }
@@ -63,11 +57,6 @@ void CustomerAccounts::close(const QString& key) {
 
 CustomerDetailsController* CustomerAccounts::find(const QString& key) const {
   return m_accounts.find(key);
-}
-
-void CustomerAccounts::reload(const QString& key) {
-  if (CustomerDetailsController* account = find(key))
-    detach(account->fetchData(), lcUi(), QStringLiteral("CustomerDetailsController fetchData"));
 }
 
 int CustomerAccounts::openCount(const QString& key) const {

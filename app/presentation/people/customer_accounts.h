@@ -12,8 +12,8 @@
 class CustomerDetailsController;
 class SaleDocuments;
 
-// The open customer accounts (AccountRegistry): one controller per customer, shared by its screens and counted;
-// the point of sale reaches an open account here by its customer's id to reload it after its writes.
+// The open customer accounts (AccountRegistry): one controller per customer, shared by its screens and counted.
+// Each reloads by itself when the store's tables it shows change.
 class APP_EXPORT CustomerAccounts : public QObject {
   Q_OBJECT
 
@@ -21,9 +21,7 @@ class APP_EXPORT CustomerAccounts : public QObject {
   using Factory = std::function<CustomerDetailsController*(PersonModel customer)>;
 
   CustomerAccounts(Factory factory, QObject* parent);
-  // Builds the controllers with the services of the service locator, as the screen controllers are registered;
-  // after a write they ask the screens that exist to reload (the vault, the people lists, the dashboard, the point
-  // of sale's sales and products, the inventory).
+  // Builds the controllers with the services of the service locator, as the screen controllers are registered.
   explicit CustomerAccounts(QObject* parent);
   ~CustomerAccounts() override;
 
@@ -33,8 +31,6 @@ class APP_EXPORT CustomerAccounts : public QObject {
   void close(const QString& key);
   // The open controller of the customer, or null.
   CustomerDetailsController* find(const QString& key) const;
-  // Reloads the customer's account if a screen holds it open.
-  void reload(const QString& key);
   int openCount(const QString& key) const;
 
   static QString keyOf(const PersonModel& customer) {

@@ -10,6 +10,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_documents.h"
 #include "presentation/sales/sale_documents.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/customer_statement.h"
 #include "services/rules/vault_ledger.h"
@@ -31,17 +32,13 @@ AccountServices accountServices(CustomerServices& services) {
                          .settings = services.settings,
                          .may = std::move(services.may),
                          .writer = std::move(services.writer),
-                         .realtime = services.realtime,
-                         .sync = services.sync,
-                         .navigator = services.navigator,
-                         .refreshOthers = std::move(services.refreshOthers)};
+                         .navigator = services.navigator};
 }
 
 PersonAccountController::Kind customerKind() {
   return {.isCustomer = true,
           .component = QStringLiteral("CustomerDetailsController"),
-          .tables = {QStringLiteral("sales"), QStringLiteral("sale_items"), QStringLiteral("vault_transactions"),
-                     QStringLiteral("persons")},
+          .tables = {CacheTable::kSales, CacheTable::kSaleItems, CacheTable::kVault, CacheTable::kPersons},
           .tradeRight = QStringLiteral("sales"),
           .tradeRefusal = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المبيعات"),
           .vaultRefusal = QStringLiteral("ليس لديك صلاحية إدارة الخزينة"),

@@ -17,13 +17,11 @@
 class CustomerDocuments;
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class SaleDocuments;
 class SettingsService;
-class SyncService;
 
 // What a customer account works with. Only the repository is required: without `may` every write is refused,
-// without documents nothing prints, without `refreshOthers` no other screen is told.
+// without documents nothing prints.
 struct CustomerServices {
   LocalRepository& repository;
   SettingsService* settings = nullptr;
@@ -34,11 +32,7 @@ struct CustomerServices {
   std::function<std::pair<std::optional<QString>, QString>()> writer;
   SaleDocuments* invoices = nullptr;
   CustomerDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
-  // Asks the other screens that show customers, money or sales to reload after a write of this account.
-  std::function<void()> refreshOthers;
 };
 
 // The controller of one customer's account: its sales, its ledger rows, the balance and two totals; payments,

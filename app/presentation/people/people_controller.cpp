@@ -12,10 +12,9 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/people/people_documents.h"
 #include "presentation/people/people_list.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -28,8 +27,6 @@ PeopleServices servicesFromLocator() {
       .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
       .may = AccountPermissions::check(),
       .documents = ServiceLocator::findIfRegistered<PrintedPeopleDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -37,7 +34,7 @@ PeopleServices servicesFromLocator() {
 }  // namespace
 
 PeopleController::PeopleController(PeopleServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
@@ -46,8 +43,7 @@ PeopleController::PeopleController(PeopleServices services, QObject* parent)
                  services.navigator),
       m_customerSortOption(PeopleList::kByName),
       m_supplierSortOption(PeopleList::kByName) {
-  reloadOn({QStringLiteral("persons"), QStringLiteral("vault_transactions")},
-           [this] { detach(fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople")); });
+  reloadOn({CacheTable::kPersons, CacheTable::kVault}, [this] { return fetchPeople(); });
 }
 
 PeopleController::PeopleController(QObject* parent) : PeopleController(servicesFromLocator(), parent) {}
@@ -169,7 +165,7 @@ QCoro::Task<bool> PeopleController::addPerson(QString name, QString phone, QStri
                       ControllerMessages::Tone::Error);
     co_return false;
   }
-  if (self) detach(fetchPeople(), lcUi(), QStringLiteral("PeopleController fetchPeople"));
+  if (self) co_await reloadsSettled();
   co_return true;
 }
 

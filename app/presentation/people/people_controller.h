@@ -17,8 +17,6 @@ class KeyValueStore;
 class LocalRepository;
 class Navigator;
 class PeopleDocuments;
-class RealtimeService;
-class SyncService;
 
 // What the customer and supplier lists work with. Only the repository is required: without preferences the sort
 // choices are not kept, without documents nothing prints, without `may` nobody adds a person.
@@ -28,8 +26,6 @@ struct PeopleServices {
   // Whether the signed-in account holds a permission: "sales" adds customers, "purchases" suppliers.
   std::function<bool(const QString& permission)> may;
   PeopleDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
 };
 

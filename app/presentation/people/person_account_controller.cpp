@@ -13,7 +13,6 @@
 #include "services/rules/person_deletion.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ constexpr double kAmountTolerance = 0.001;
 
 PersonAccountController::PersonAccountController(AccountServices services, PersonModel person, Kind kind,
                                                  QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_navigator(services.navigator),
@@ -38,10 +37,8 @@ PersonAccountController::PersonAccountController(AccountServices services, Perso
       m_person(std::move(person)),
       m_may(std::move(services.may)),
       m_writer(std::move(services.writer)),
-      m_sync(services.sync),
-      m_refreshOthers(std::move(services.refreshOthers)),
       m_kind(std::move(kind)) {
-  reloadOn(m_kind.tables, [this] { detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData")); });
+  reloadOn(m_kind.tables, [this] { return fetchData(); });
 }
 
 PersonAccountController::~PersonAccountController() = default;
@@ -175,15 +172,7 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
 }
 
 QCoro::Task<> PersonAccountController::afterWrite() {
-  QPointer<PersonAccountController> self(this);
-  co_await fetchData();
-  if (self) tellOthers();
-}
-
-void PersonAccountController::tellOthers() {
-  emit storeChanged();
-  if (m_refreshOthers) m_refreshOthers();
-  if (m_sync) detach(m_sync->syncNow(false, false), lcUi(), m_kind.component + QStringLiteral(" push"));
+  return reloadsSettled();
 }
 
 // The person ---------------------------------------------------------------------------------------------------
@@ -194,19 +183,18 @@ QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString ph
     m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
     co_return false;
   }
+  // Only what the sheet changed goes to the store, onto the person as stored now: the balance and the archived
+  // state are never written from this screen's copy.
+  PersonChanges changes;
+  if (name.trimmed() != m_person.name) changes.name = name.trimmed();
+  if (phone.trimmed() != m_person.phone) changes.phone = phone;
+  if (address.trimmed() != m_person.address.value_or(QString())) changes.address = address;
   QPointer<PersonAccountController> self(this);
-  PersonModel edited = m_person;
-  edited.name = name.trimmed();
-  edited.phone = phone.trimmed();
-  edited.address = address.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(address.trimmed());
   try {
-    co_await m_repository.updatePerson(edited);
+    const PersonModel stored = co_await m_repository.updatePerson(m_person.id.value_or(QString()), changes);
     if (!self) co_return true;
-    m_person.name = edited.name;
-    m_person.phone = edited.phone;
-    m_person.address = edited.address;
+    m_person = stored;
     emit accountChanged();
-    tellOthers();
     m_messages.show(kSuccess, m_kind.updated, Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -240,7 +228,6 @@ QCoro::Task<bool> PersonAccountController::deletePerson() {
     }
     co_await m_repository.deletePerson(id);
     if (!self) co_return true;
-    tellOthers();
     m_messages.show(kSuccess, m_kind.deleted, Tone::Success);
     emit personDeleted();
     co_return true;

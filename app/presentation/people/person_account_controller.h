@@ -21,9 +21,7 @@
 
 class LocalRepository;
 class Navigator;
-class RealtimeService;
 class SettingsService;
-class SyncService;
 
 // What every person's account works with, a customer's and a supplier's alike. Only the repository is required.
 struct AccountServices {
@@ -33,11 +31,7 @@ struct AccountServices {
   std::function<bool(const QString& permission)> may;
   // Who writes a ledger row: the user's id and display name.
   std::function<std::pair<std::optional<QString>, QString>()> writer;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   Navigator* navigator = nullptr;
-  // Asks the other screens that show the same money, stock or people to reload after a write of this account.
-  std::function<void()> refreshOthers;
 };
 
 // What a customer's and a supplier's account share: the person and its balance as stored, the ledger rows (listed
@@ -55,7 +49,7 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   struct Kind {
     bool isCustomer = true;
     QString component;   // the log lines' prefix
-    QStringList tables;  // the tables whose pulls reload the account
+    QStringList tables;  // the tables whose changes reload the account
     // The right of the kind's trade (payments, returns, the person's record), and its refusal.
     QString tradeRight;
     QString tradeRefusal;
@@ -100,8 +94,6 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   void accountChanged();
   void busyChanged();
   void selectionChanged();
-  // A write of this account: what shows money, stock or balances may reload.
-  void storeChanged();
   void messageShown(const QString& title, const QString& message);
   // The person was deleted: its screens close.
   void personDeleted();
@@ -127,14 +119,13 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // The amount through the money module (finite, above 0, bounded, rounded); a refusal is shown.
   std::optional<double> checkedAmount(double amount);
   // Writes a payment, discount or debt row of the person (its balance before and after taken from the store inside
-  // the write), reloads and tells the others; throws what the store refused.
+  // the write), and waits for the account's reload; throws what the store refused.
   QCoro::Task<VaultTransactionModel> writeLedgerRow(QString type, QString title, double amount, DateTime date);
   // A whole invoice given back in one transaction of the store by `returning` (which throws what the store refused):
   // the account reloads and the success is shown; a refusal shows its reason.
   QCoro::Task<bool> returnWhole(std::optional<QString> invoiceId, std::function<QCoro::Task<>(QString)> returning);
-  // After a write: the account reloads with its balance recalculated, the others are told, the queue is pushed.
+  // After a write: the account's reload of what the write changed has ended.
   QCoro::Task<> afterWrite();
-  void tellOthers();
   // Who writes: the user's id and display name ("المدير" when it has none).
   std::pair<std::optional<QString>, QString> currentWriter() const;
   // The person as stored now, for a print (the one on screen when the store has none).
@@ -154,8 +145,6 @@ class APP_EXPORT PersonAccountController : public ScreenController {
 
   std::function<bool(const QString&)> m_may;
   std::function<std::pair<std::optional<QString>, QString>()> m_writer;
-  SyncService* m_sync;
-  std::function<void()> m_refreshOthers;
   Kind m_kind;
   LoadOrder m_loads;
   QList<VaultTransactionModel> m_transactions;

@@ -39,6 +39,7 @@ Page {
         }
         ToolButton {
             objectName: "deleteSupplier"
+            visible: account.canManageVault
             text: "\ue872"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
@@ -222,7 +223,7 @@ Page {
                                 }
                                 ToolButton {
                                     objectName: "archiveRow"
-                                    visible: !row.modelData.archived
+                                    visible: !row.modelData.archived && account.canManageVault
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: "#EF4444"

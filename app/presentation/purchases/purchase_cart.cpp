@@ -5,22 +5,22 @@
 double PurchaseCart::subtotal() const {
   double sum = 0;
   for (const PurchaseCartLine& line : lines) sum += line.total();
-  return sum;
+  return Money::round(sum, decimals);
 }
 
 double PurchaseCart::totalDiscount() const {
   const double gross = subtotal();
   const double amount = isPercentDiscount ? gross * discountValue / 100 : discountValue;
-  return std::clamp(amount, 0.0, std::max(gross, 0.0));
+  return Money::round(std::clamp(amount, 0.0, std::max(gross, 0.0)), decimals);
 }
 
 double PurchaseCart::netTotal() const {
-  return std::max(subtotal() - totalDiscount(), 0.0);
+  return Money::round(std::max(subtotal() - totalDiscount(), 0.0), decimals);
 }
 
 double PurchaseCart::paidNow() const {
   if (paymentType == u"cash") return netTotal();
-  if (paymentType == u"partial") return paidAmount;
+  if (paymentType == u"partial") return Money::round(paidAmount, decimals);
   return 0;
 }
 

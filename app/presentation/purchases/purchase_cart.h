@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "core/utils/money.h"
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
@@ -21,9 +22,11 @@ struct APP_EXPORT PurchaseCartLine {
   double total() const { return product.costPrice * (product.stock - returnedQuantity); }
 };
 
-// The purchase cart of a supplier account and what saving it writes. Amounts are stored as computed, unrounded; the
-// discount is an amount (a percentage is turned into one) and never more than the subtotal.
+// The purchase cart of a supplier account and what saving it writes. Its sums are rounded by the money module to the
+// currency's decimals, as a sale's are, so the figures the sheet shows are the ones stored; the discount is an amount
+// (a percentage is turned into one) and never more than the subtotal.
 struct APP_EXPORT PurchaseCart {
+  int decimals = Money::kDefaultDecimals;
   QList<PurchaseCartLine> lines;
   double discountValue = 0;
   bool isPercentDiscount = false;

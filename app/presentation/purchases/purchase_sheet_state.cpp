@@ -54,6 +54,8 @@ void PurchaseSheetState::setAccount(SupplierDetailsController* account) {
   if (m_account) disconnect(m_account, nullptr, this, nullptr);
   m_account = account;
   m_discountText.clear();
+  m_discountRefusal.clear();
+  m_paidRefusal.clear();
   if (m_account) {
     if (m_account->cart().discountValue > 0)
       m_discountText = SmartFormatter::formatEdit(m_account->cart().discountValue);
@@ -288,16 +290,20 @@ void PurchaseSheetState::setPaidText(const QString& text) {
   m_paidText = text;
   emit paidTextChanged();
   if (!m_account) return;
-  // Nothing typed is nothing paid; a refused text keeps the amount read last and says why.
+  // Nothing typed is nothing paid; a refused text says why and holds the save back until it is mended, so the
+  // amount saved is always the one the field shows.
+  m_paidRefusal.clear();
   if (text.trimmed().isEmpty()) {
     m_account->setPaidAmount(0);
     return;
   }
   const Money::ParseResult parsed = Money::parse(text);
-  if (parsed.ok())
+  if (parsed.ok()) {
     m_account->setPaidAmount(*parsed.value);
-  else
-    refuse(parsed.message());
+    return;
+  }
+  m_paidRefusal = parsed.message();
+  refuse(m_paidRefusal);
 }
 
 QString PurchaseSheetState::reference() const {
@@ -313,15 +319,18 @@ void PurchaseSheetState::setDiscountText(const QString& text) {
   m_discountText = text;
   emit discountTextChanged();
   if (!m_account) return;
+  m_discountRefusal.clear();
   if (text.trimmed().isEmpty()) {
     m_account->setDiscount(0, percentDiscount());
     return;
   }
   const Money::ParseResult parsed = Money::parse(text);
-  if (parsed.ok())
+  if (parsed.ok()) {
     m_account->setDiscount(*parsed.value, percentDiscount());
-  else
-    refuse(parsed.message());
+    return;
+  }
+  m_discountRefusal = parsed.message();
+  refuse(m_discountRefusal);
 }
 
 bool PurchaseSheetState::percentDiscount() const {
@@ -365,6 +374,11 @@ void PurchaseSheetState::save() {
 
 QCoro::Task<bool> PurchaseSheetState::saveInvoice() {
   if (!m_account || m_account->isSaving()) co_return false;
+  const QString refusal = m_discountRefusal.isEmpty() ? m_paidRefusal : m_discountRefusal;
+  if (!refusal.isEmpty()) {
+    refuse(refusal);
+    co_return false;
+  }
   QPointer<PurchaseSheetState> self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<PurchaseModel>> saving = m_account->savePurchaseInvoice(m_date);

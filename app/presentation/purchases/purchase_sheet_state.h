@@ -136,5 +136,8 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   QString m_category;
   QString m_discountText;
   QString m_paidText;
+  // Why the typed discount or amount paid was refused; a save is refused while either is.
+  QString m_discountRefusal;
+  QString m_paidRefusal;
   DateTime m_date;
 };

@@ -11,14 +11,12 @@
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
-#include "presentation/purchases/supplier_accounts.h"
-#include "presentation/purchases/supplier_details_controller.h"
+#include "services/localdb/cache_tables.h"
 #include "services/invoices/invoice_returns.h"
-#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -40,9 +38,6 @@ PurchasesServices servicesFromLocator() {
       .mayBuy = AccountPermissions::grants(kPurchasesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
-      .accounts = ServiceLocator::findIfRegistered<SupplierAccounts>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
 }
@@ -50,19 +45,18 @@ PurchasesServices servicesFromLocator() {
 }  // namespace
 
 PurchasesController::PurchasesController(PurchasesServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_mayBuy(std::move(services.mayBuy)),
       m_currency(services.currency),
       m_documents(services.documents),
-      m_accounts(services.accounts),
       m_navigator(services.navigator),
       m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
                  services.navigator),
       m_search(this, [this] { filterPurchases(); }) {
-  reloadOn({QStringLiteral("purchases"), QStringLiteral("purchase_items"), QStringLiteral("persons")},
-           [this] { detach(fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases")); });
+  reloadOn({CacheTable::kPurchases, CacheTable::kPurchaseItems, CacheTable::kPersons},
+           [this] { return fetchPurchases(); });
 }
 
 PurchasesController::PurchasesController(QObject* parent) : PurchasesController(servicesFromLocator(), parent) {}
@@ -182,10 +176,7 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  const QString quantityText = unitMode == u"baseUnit"
-                                   ? QString::number(qint64(baseQuantity)) + QStringLiteral(" قطعة")
-                                   : QString::number(quantity) + QLatin1Char(' ') +
-                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, baseQuantity, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
@@ -217,7 +208,7 @@ QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Wri
     if (!self) co_return true;
     if (!written.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-    co_await afterWrite(written.invoice.supplierId);
+    co_await reloadsSettled();
     if (self) m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
@@ -268,17 +259,6 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
       m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
                       Tone::Error);
   }
-}
-
-QCoro::Task<> PurchasesController::afterWrite(std::optional<QString> supplierId) {
-  QPointer<PurchasesController> self(this);
-  co_await fetchPurchases();
-  if (!self) co_return;
-  emit storeChanged();
-  if (!m_accounts) co_return;
-  if (supplierId && !supplierId->isEmpty())
-    if (SupplierDetailsController* account = m_accounts->find(*supplierId))
-      detach(account->fetchData(), lcUi(), QStringLiteral("SupplierDetailsController fetchData"));
 }
 
 // Checked in each operation, not only by the screens that offer it.

@@ -26,14 +26,10 @@ class CurrencyService;
 class LocalRepository;
 class Navigator;
 class PurchaseDocuments;
-class RealtimeService;
 class SettingsService;
-class SupplierAccounts;
-class SyncService;
 
 // What the purchases register works with. Only the repository is required: without settings cancelled purchases
-// are never loaded, without documents nothing prints, without the supplier accounts no open account is reloaded,
-// without a navigator messages only reach messageShown.
+// are never loaded, without documents nothing prints, without a navigator messages only reach messageShown.
 struct PurchasesServices {
   LocalRepository& repository;
   SettingsService* settings = nullptr;
@@ -41,9 +37,6 @@ struct PurchasesServices {
   std::function<bool()> mayBuy;
   CurrencyService* currency = nullptr;
   PurchaseDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
-  SupplierAccounts* accounts = nullptr;
   Navigator* navigator = nullptr;
 };
 
@@ -119,8 +112,6 @@ class APP_EXPORT PurchasesController : public ScreenController {
   void busyChanged();
   void searchQueryChanged();
   void purchasesChanged();
-  // A purchase was returned or cancelled: what shows stock, money or balances may reload.
-  void storeChanged();
   void messageShown(const QString& title, const QString& message);
 
  private:
@@ -130,10 +121,8 @@ class APP_EXPORT PurchasesController : public ScreenController {
   int decimals() const;
   void setLoading(bool loading);
   void setProcessing(bool processing);
-  // After a write: the register reloads and the supplier's open account too.
-  QCoro::Task<> afterWrite(std::optional<QString> supplierId);
   // One return or cancellation: refused without the right or while another runs; then the products the store no
-  // longer has are named, the register and the supplier's account reload, and `success` tells what was written.
+  // longer has are named, the register's reload of what was written ends, and `success` tells what was written.
   // A failure is shown after `failurePrefix` unless it says why by itself. True when written.
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
                                 std::function<QString(const Written&)> success, QString failurePrefix,
@@ -144,7 +133,6 @@ class APP_EXPORT PurchasesController : public ScreenController {
   std::function<bool()> m_mayBuy;
   CurrencyService* m_currency;
   PurchaseDocuments* m_documents;
-  QPointer<SupplierAccounts> m_accounts;
   Navigator* m_navigator;
   ControllerMessages m_messages;
 

@@ -16,6 +16,7 @@
 #include "presentation/purchases/supplier_details_controller.h"
 #include "presentation/purchases/supplier_ledger.h"
 #include "presentation/widgets/day_range_request.h"
+#include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
 #include "services/settings/currency_service.h"
@@ -55,8 +56,18 @@ SupplierAccountState::SupplierAccountState(QObject* parent)
 
 SupplierAccountState::SupplierAccountState(SupplierAccounts* accounts, SettingsService* settings,
                                            CurrencyService* currency, Navigator* navigator, QObject* parent)
-    : QObject(parent), m_accounts(accounts), m_settings(settings), m_currency(currency), m_navigator(navigator) {
+    : QObject(parent),
+      m_accounts(accounts),
+      m_auth(ServiceLocator::findIfRegistered<AuthService>()),
+      m_settings(settings),
+      m_currency(currency),
+      m_navigator(navigator) {
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SupplierAccountState::accountChanged);
+  if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accessChanged);
+}
+
+bool SupplierAccountState::canManageVault() const {
+  return m_auth && m_auth->hasPermission(QStringLiteral("vault"));
 }
 
 SupplierAccountState::~SupplierAccountState() {

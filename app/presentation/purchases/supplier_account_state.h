@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 
+class AuthService;
 class CurrencyService;
 class Navigator;
 class SettingsService;
@@ -48,6 +49,8 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
   Q_PROPERTY(QString chosenText READ chosenText NOTIFY selectionChanged)
   Q_PROPERTY(QString chosenTotal READ chosenTotal NOTIFY selectionChanged)
+  // Whether the account may delete the supplier and archive a ledger row (the right "vault").
+  Q_PROPERTY(bool canManageVault READ canManageVault NOTIFY accessChanged)
 
  public:
   // Takes the registered services.
@@ -98,10 +101,12 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_INVOKABLE void printRow(int index);
   Q_INVOKABLE void editSupplier();
   Q_INVOKABLE void askDeleteSupplier();
+  bool canManageVault() const;
 
  signals:
   void accountChanged();
   void selectionChanged();
+  void accessChanged();
   // The supplier was deleted: the screen closes.
   void closeRequested();
 
@@ -113,6 +118,7 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QCoro::Task<> confirmDelete(int index);
 
   QPointer<SupplierAccounts> m_accounts;
+  QPointer<AuthService> m_auth;
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;

@@ -4,16 +4,13 @@
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
-#include "presentation/people/open_screens.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_details_controller.h"
 #include "services/auth/auth_service.h"
-#include "services/realtime/realtime_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -31,11 +28,8 @@ SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::opti
           },
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .refreshOthers = reloadOpenScreens,
       .categories = ServiceLocator::findIfRegistered<CategoryController>(),
   };
   return new SupplierDetailsController(std::move(services), std::move(supplier), std::move(editId));

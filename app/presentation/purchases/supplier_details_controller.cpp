@@ -13,9 +13,10 @@
 #include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "services/invoices/invoice_returns.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
+#include "services/settings/currency_service.h"
 
 namespace {
 
@@ -33,6 +34,8 @@ ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& pr
   if (found) {
     product = *found;
   } else {
+    // A product gone from the list keeps the line's id, so the edit never takes another of its name for it.
+    if (line.productId && !line.productId->isEmpty()) product.id = line.productId;
     product.name = line.productName;
     product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
     product.unit = line.unit;
@@ -46,7 +49,6 @@ void appendDistinct(QStringList& list, const QString& text) {
 }
 
 AccountServices accountServices(SupplierServices& services) {
-  QPointer<PurchasesController> purchases = services.purchases;
   return AccountServices{
       .repository = services.repository,
       .settings = services.settings,
@@ -57,23 +59,15 @@ AccountServices accountServices(SupplierServices& services) {
             return may && may();
           },
       .writer = std::move(services.writer),
-      .realtime = services.realtime,
-      .sync = services.sync,
       .navigator = services.navigator,
-      .refreshOthers =
-          [purchases, others = std::move(services.refreshOthers)] {
-            if (purchases)
-              detach(purchases->fetchPurchases(), lcUi(), QStringLiteral("PurchasesController fetchPurchases"));
-            if (others) others();
-          },
   };
 }
 
 PersonAccountController::Kind supplierKind() {
   return {.isCustomer = false,
           .component = QStringLiteral("SupplierDetailsController"),
-          .tables = {QStringLiteral("purchases"), QStringLiteral("purchase_items"),
-                     QStringLiteral("vault_transactions"), QStringLiteral("persons")},
+          .tables = {CacheTable::kPurchases, CacheTable::kPurchaseItems, CacheTable::kVault, CacheTable::kPersons,
+                     CacheTable::kProducts},
           .tradeRight = QStringLiteral("purchases"),
           .tradeRefusal = kNoRight,
           .vaultRefusal = QStringLiteral("ليس لديك صلاحية إدارة الخزينة"),
@@ -95,7 +89,9 @@ SupplierDetailsController::SupplierDetailsController(SupplierServices services, 
       m_purchases(services.purchases),
       m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
       m_categories(services.categories),
+      m_currency(services.currency),
       m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {
+  m_cart.decimals = decimals();
   if (m_categories)
     connect(m_categories, &CategoryController::categoriesChanged, this, [this] {
       updateSuggestions();
@@ -236,7 +232,7 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
     }
   }
   if (!self) co_return cancelled;
-  co_await fetchData();
+  co_await afterWrite();
   co_return cancelled;
 }
 
@@ -281,8 +277,13 @@ void SupplierDetailsController::setLineSalePrice(int index, double price) {
   emit cartChanged();
 }
 
+int SupplierDetailsController::decimals() const {
+  return m_currency ? Money::decimalsFor(m_currency->currencyCode()) : Money::kDefaultDecimals;
+}
+
 void SupplierDetailsController::clearCart() {
   m_cart = PurchaseCart();
+  m_cart.decimals = decimals();
   m_editingPurchaseId.reset();
   emit cartChanged();
 }
@@ -375,7 +376,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     purchase.isReturn = false;
     purchase.paymentType = *cart.paymentType;
     purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
-    purchase.balanceAfter = *purchase.previousBalance + net - paid;
+    purchase.balanceAfter = Money::round(*purchase.previousBalance + net - paid, cart.decimals);
     const QList<PurchaseItemModel> items = cart.items(*purchase.id);
 
     PurchaseModel saved;
@@ -395,9 +396,8 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     }
     if (!self) co_return saved;
     clearCart();
-    co_await fetchData(false);
+    co_await afterWrite();
     if (!self) co_return saved;
-    tellOthers();
     if (old) m_messages.show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
@@ -424,8 +424,8 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
   for (const PurchaseItemModel& line : lines) {
     // Stored lines may be cartons; the cart holds base units.
     const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
-    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), line.returnedQuantity * factor};
-    cartLine.product.stock = line.quantity * factor;
+    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), Money::roundQuantity(line.returnedQuantity * factor)};
+    cartLine.product.stock = Money::roundQuantity(line.quantity * factor);
     cartLine.product.costPrice = line.costPrice / factor;
     cartLine.product.price = line.salePrice;
     cartLine.product.supplierId = m_person.id;
@@ -478,7 +478,7 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
       co_await m_categories->addCategory(written.category, QStringLiteral("product"), QStringLiteral("purchases"));
       if (!self) co_return std::nullopt;
     }
-    co_await fetchData();
+    co_await afterWrite();
     if (!self) co_return std::nullopt;
     // Into the cart at the cost typed on the form: the purchase brings it into stock and the average cost.
     ProductModel line = saved;

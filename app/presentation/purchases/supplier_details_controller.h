@@ -27,9 +27,7 @@ class LocalRepository;
 class Navigator;
 class PurchaseDocuments;
 class PurchasesController;
-class RealtimeService;
 class SettingsService;
-class SyncService;
 
 // What a supplier account works with. Only the repository is required.
 struct SupplierServices {
@@ -43,13 +41,9 @@ struct SupplierServices {
   std::function<std::pair<std::optional<QString>, QString>()> writer;
   CurrencyService* currency = nullptr;
   PurchaseDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
-  // The register, which cancels purchases and reloads after this account's writes.
+  // The register, which cancels purchases.
   PurchasesController* purchases = nullptr;
   Navigator* navigator = nullptr;
-  // The other screens that reload after this account's writes (the vault, the people lists, the dashboard, ...).
-  std::function<void()> refreshOthers;
   // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
   std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
   // The store's product categories, offered by the product form beside those the products carry; a product typed
@@ -112,6 +106,8 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   void setLineQuantity(int index, double quantity);
   void setLineSalePrice(int index, double price);
   void clearCart();
+  // The currency's decimals, to which the cart's sums are rounded.
+  int decimals() const;
   // Refused (false, with a message) below 0, or a percentage above 100. An amount above the subtotal takes it all.
   bool setDiscount(double value, bool isPercent);
   void setPaymentType(const QString& type);
@@ -178,6 +174,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QPointer<PurchasesController> m_purchases;
   std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
   QPointer<CategoryController> m_categories;
+  QPointer<CurrencyService> m_currency;
 
   std::optional<QString> m_initialEditPurchaseId;
   QList<PurchaseModel> m_purchasesList;

@@ -11,6 +11,7 @@ void ProductCatalogue::load(QList<ProductModel> products) {
   m_lowerNames.clear();
   m_lowerBarcodes.clear();
   m_barcodes.clear();
+  m_ids.clear();
   m_orders.clear();
   m_lowerNames.reserve(m_products.size());
   m_lowerBarcodes.reserve(m_products.size());
@@ -18,6 +19,7 @@ void ProductCatalogue::load(QList<ProductModel> products) {
     const ProductModel& product = m_products.at(i);
     m_lowerNames << product.name.toLower();
     m_lowerBarcodes << (product.barcode ? product.barcode->toLower() : QString());
+    if (product.id) m_ids.insert(*product.id, i);
     if (product.barcode) {
       const QString code = product.barcode->trimmed();
       if (!code.isEmpty() && !m_barcodes.contains(code)) m_barcodes.insert(code, i);
@@ -40,6 +42,17 @@ std::optional<ProductModel> ProductCatalogue::byBarcode(const QString& code) con
   const auto found = m_barcodes.constFind(code.trimmed());
   if (found == m_barcodes.cend()) return std::nullopt;
   return m_products.at(*found);
+}
+
+std::optional<ProductModel> ProductCatalogue::ofLine(const std::optional<QString>& productId,
+                                                     const QString& productName) const {
+  if (productId && !productId->isEmpty()) {
+    const auto found = m_ids.constFind(*productId);
+    if (found == m_ids.cend()) return std::nullopt;
+    return m_products.at(*found);
+  }
+  const ProductModel* named = m_index.byName(productName);
+  return named ? std::optional<ProductModel>(*named) : std::nullopt;
 }
 
 const QList<int>& ProductCatalogue::order(const QString& sortOption) const {

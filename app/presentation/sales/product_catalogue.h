@@ -27,6 +27,9 @@ class APP_EXPORT ProductCatalogue {
   std::optional<ProductModel> byBarcode(const QString& code) const;
   // The products by id and by name, over products().
   const ProductIndex& index() const { return m_index; }
+  // A saved line's product: the one of the line's id, whatever it is called now; only a line without an id is
+  // matched by its name (exactly).
+  std::optional<ProductModel> ofLine(const std::optional<QString>& productId, const QString& productName) const;
 
   // The positions in products() of those whose name or barcode contains `search` (case ignored, not trimmed), of
   // `category` ("الكل" for any), in stock unless out-of-stock ones are shown, in the order of `sortOption`
@@ -43,5 +46,6 @@ class APP_EXPORT ProductCatalogue {
   QStringList m_lowerNames;
   QStringList m_lowerBarcodes;
   QHash<QString, int> m_barcodes;
+  QHash<QString, int> m_ids;
   mutable QHash<QString, QList<int>> m_orders;
 };

@@ -7,15 +7,15 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotation_documents.h"
 #include "presentation/sales/sales_controller.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -24,10 +24,9 @@ const QString kError = QStringLiteral("خطأ");
 QuotationsServices servicesFromLocator() {
   return {
       .repository = *ServiceLocator::find<LocalRepository>(),
+      .maySell = AccountPermissions::grants(QStringLiteral("sales")),
       .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr,
-      .realtime = ServiceLocator::isRegistered<RealtimeService>() ? ServiceLocator::find<RealtimeService>() : nullptr,
-      .sync = ServiceLocator::isRegistered<SyncService>() ? ServiceLocator::find<SyncService>() : nullptr};
+      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
 
 QString failureText(const std::exception& error) {
@@ -38,11 +37,16 @@ QString failureText(const std::exception& error) {
 }  // namespace
 
 QuotationsController::QuotationsController(QuotationsServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
+      m_maySell(std::move(services.maySell)),
       m_documents(services.documents),
       m_sales(services.sales),
-      m_navigator(services.navigator) {}
+      m_navigator(services.navigator) {
+  reloadOn({CacheTable::kProducts}, [this] { return loadProducts(); });
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems}, [this] { return loadSavedQuotations(); });
+  reloadOn({CacheTable::kPersons}, [this] { return loadCustomers(); });
+}
 
 QuotationsController::QuotationsController(QObject* parent) : QuotationsController(servicesFromLocator(), parent) {
   if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
@@ -190,8 +194,14 @@ bool QuotationsController::setValidityDays(std::optional<int> days) {
 
 // Saving, deleting, converting, printing --------------------------------------------------------------------------
 
+bool QuotationsController::maySell() {
+  if (m_maySell && m_maySell()) return true;
+  show(kError, QStringLiteral("ليس لديك صلاحية المبيعات"));
+  return false;
+}
+
 QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
-  if (m_cart.rowCount() == 0 || m_saving) co_return std::nullopt;
+  if (m_cart.rowCount() == 0 || m_saving || !maySell()) co_return std::nullopt;
   QPointer<QuotationsController> self(this);
   m_saving = true;
   emit busyChanged();
@@ -233,25 +243,26 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
     co_return std::nullopt;
   }
   clearCart();
-  detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+  co_await reloadsSettled();
   co_return saved;
 }
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
+  if (!maySell()) co_return;
   QPointer<QuotationsController> self(this);
   co_await m_repository.deleteSale(id);
-  if (self) detach(loadSavedQuotations(), lcUi(), QStringLiteral("QuotationsController loadSavedQuotations"));
+  if (self) co_await reloadsSettled();
 }
 
 QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quotationId) {
   co_return co_await m_repository.getSaleItems(std::move(quotationId));
 }
 
-QCoro::Task<> QuotationsController::convertToSale(SaleModel quotation) {
+QCoro::Task<bool> QuotationsController::convertToSale(SaleModel quotation) {
   QPointer<QuotationsController> self(this);
   const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
-  if (!self || !m_sales) co_return;
-  m_sales->importQuotation(quotation, lines);
+  if (!self || !m_sales) co_return false;
+  co_return m_sales->importQuotation(quotation, lines);
 }
 
 QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(SaleModel quotation) {

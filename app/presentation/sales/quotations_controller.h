@@ -5,6 +5,7 @@
 #include <QCoroTask>
 #include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -20,19 +21,17 @@
 class LocalRepository;
 class Navigator;
 class QuotationDocuments;
-class RealtimeService;
 class SalesController;
-class SyncService;
 
 // What the quotation screens work with. Only the repository is required: without documents nothing prints,
 // without the point of sale a quotation cannot become a sale, without a navigator messages only reach messageShown.
 struct QuotationsServices {
   LocalRepository& repository;
+  // Whether the signed-in account may save and delete quotations, sale documents: the right "sales".
+  std::function<bool()> maySell;
   QuotationDocuments* documents = nullptr;
   SalesController* sales = nullptr;
   Navigator* navigator = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
 };
 
 // Quotations: a cart of products at their retail prices for a customer and a number of days of validity, saved as
@@ -111,8 +110,9 @@ class APP_EXPORT QuotationsController : public ScreenController {
   const QList<SaleModel>& savedQuotations() const { return m_quotations; }
   QCoro::Task<> deleteQuotation(QString id);
   QCoro::Task<QList<SaleItemModel>> getSaleItems(QString quotationId);
-  // The quotation's lines and customer in the point of sale's cart, leaving any edit there.
-  QCoro::Task<> convertToSale(SaleModel quotation);
+  // The quotation's lines and customer in the point of sale's cart, leaving any edit there; false when none of its
+  // products is left (SalesController::importQuotation says so).
+  QCoro::Task<bool> convertToSale(SaleModel quotation);
   QCoro::Task<> printQuotation(SaleModel quotation);
   QCoro::Task<> printThermalQuotation(SaleModel quotation);
 
@@ -131,8 +131,11 @@ class APP_EXPORT QuotationsController : public ScreenController {
   };
   QCoro::Task<Printed> printedParts(SaleModel quotation);
   void show(const QString& title, const QString& message);
+  // Whether the account holds "sales"; a refusal is shown.
+  bool maySell();
 
   LocalRepository& m_repository;
+  std::function<bool()> m_maySell;
   std::unique_ptr<QuotationDocuments> m_ownDocuments;
   QuotationDocuments* m_documents;
   SalesController* m_sales;

@@ -95,9 +95,9 @@ QCoro::Task<> QuotationsViewState::convertToSale(QString id) {
   if (!found) co_return;
   QPointer<Navigator> navigator = m_navigator;
   // The point of sale closes the top route (this list) when it takes the lines.
-  QCoro::Task<> converted = m_quotations->convertToSale(*found);
-  co_await std::move(converted);
-  if (navigator)
+  QCoro::Task<bool> converted = m_quotations->convertToSale(*found);
+  const bool imported = co_await std::move(converted);
+  if (imported && navigator)
     navigator->showSnackbar(QStringLiteral("نجاح"), QStringLiteral("تم استيراد العناصر إلى سلة المبيعات"),
                             QStringLiteral("success"));
 }

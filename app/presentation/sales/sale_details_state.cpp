@@ -1,5 +1,7 @@
 #include "presentation/sales/sale_details_state.h"
 
+#include <algorithm>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -25,6 +27,19 @@ SaleDetailsState::SaleDetailsState(SaleModel sale, QString customerName, SalesCo
       m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
         return sales ? sales->productOfLine(id, name) : std::nullopt;
       }) {
+  if (m_sales) connect(m_sales, &SalesController::salesChanged, this, &SaleDetailsState::follow);
+  detach(load(), lcUi(), QStringLiteral("SaleDetails"));
+}
+
+void SaleDetailsState::follow() {
+  if (!m_sales || !m_sale.id) return;
+  const QList<SaleModel>& listed = m_sales->sales();
+  const auto found =
+      std::find_if(listed.begin(), listed.end(), [this](const SaleModel& sale) { return sale.id == m_sale.id; });
+  if (found == listed.end()) return;
+  m_sale = *found;
+  m_actions = SalesHistory::actionsFor(m_sale);
+  emit saleChanged();
   detach(load(), lcUi(), QStringLiteral("SaleDetails"));
 }
 
@@ -133,8 +148,6 @@ void SaleDetailsState::returnPart(int row) {
   const SaleItemModel& line = m_lines[row];
   auto* form = new PartialReturnDialogState(line, m_products.find(line.productId, line.productName), currencySymbol(),
                                             m_sales, m_navigator);
-  connect(form, &PartialReturnDialogState::done, this,
-          [this] { detach(load(), lcUi(), QStringLiteral("SaleDetails after a partial return")); });
   m_navigator->showDialog(QStringLiteral("PartialReturnDialog"), {{QStringLiteral("form"), QVariant::fromValue(form)}});
 }
 

@@ -19,30 +19,31 @@ class Navigator;
 class SalesController;
 
 // The details sheet of one past sale: its number, date, payment, customer and creator, its lines with what was
-// returned of each (read once when the sheet opens), its total, and the actions its state allows: printing, editing,
+// returned of each, its total, and the actions its state allows: printing, editing,
 // a full return, the partial return of a line and the profit analysis; a cancelled sale offers none, a returned one
 // neither editing nor another return. Each action goes to the point of sale's controller; edit and full return ask
-// first, in a dialog that closes only once the work was done.
+// first, in a dialog that closes only once the work was done. When the point of sale's sales list reloads (a return,
+// an edit or a pull changed the store), the sheet takes the sale as listed now and reads its lines again.
 class APP_EXPORT SaleDetailsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("Made by the sales history")
-  Q_PROPERTY(QString number READ number CONSTANT)
-  Q_PROPERTY(QString dateText READ dateText CONSTANT)
-  Q_PROPERTY(QString paymentText READ paymentText CONSTANT)
-  Q_PROPERTY(bool paidInCash READ paidInCash CONSTANT)
+  Q_PROPERTY(QString number READ number NOTIFY saleChanged)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY saleChanged)
+  Q_PROPERTY(QString paymentText READ paymentText NOTIFY saleChanged)
+  Q_PROPERTY(bool paidInCash READ paidInCash NOTIFY saleChanged)
   // Empty without a customer, or without a creator.
-  Q_PROPERTY(QString customerName READ customerName CONSTANT)
-  Q_PROPERTY(QString createdBy READ createdBy CONSTANT)
-  Q_PROPERTY(QString itemsText READ itemsText CONSTANT)
-  Q_PROPERTY(QString totalText READ totalText CONSTANT)
-  Q_PROPERTY(bool cancelled READ cancelled CONSTANT)
-  Q_PROPERTY(bool returned READ returned CONSTANT)
-  Q_PROPERTY(bool canPrint READ canPrint CONSTANT)
-  Q_PROPERTY(bool canEdit READ canEdit CONSTANT)
-  Q_PROPERTY(bool canReturn READ canReturn CONSTANT)
-  Q_PROPERTY(bool canAnalyseProfit READ canAnalyseProfit CONSTANT)
-  Q_PROPERTY(QString profitText READ profitText CONSTANT)
+  Q_PROPERTY(QString customerName READ customerName NOTIFY saleChanged)
+  Q_PROPERTY(QString createdBy READ createdBy NOTIFY saleChanged)
+  Q_PROPERTY(QString itemsText READ itemsText NOTIFY saleChanged)
+  Q_PROPERTY(QString totalText READ totalText NOTIFY saleChanged)
+  Q_PROPERTY(bool cancelled READ cancelled NOTIFY saleChanged)
+  Q_PROPERTY(bool returned READ returned NOTIFY saleChanged)
+  Q_PROPERTY(bool canPrint READ canPrint NOTIFY saleChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY saleChanged)
+  Q_PROPERTY(bool canReturn READ canReturn NOTIFY saleChanged)
+  Q_PROPERTY(bool canAnalyseProfit READ canAnalyseProfit NOTIFY saleChanged)
+  Q_PROPERTY(QString profitText READ profitText NOTIFY saleChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY linesChanged)
   // Maps with "name", "badge", "carton", "subtitle", "amount", "returnedTag" (empty when nothing came back) and
   // "returnable" (the partial-return button).
@@ -76,16 +77,19 @@ class APP_EXPORT SaleDetailsState : public QObject {
   // Close the sheet and ask: the edit instructions, or the full return's confirmation.
   Q_INVOKABLE void edit();
   Q_INVOKABLE void returnAll();
-  // The partial-return dialog of the line at `row`, over the sheet; the lines are read again once it returned.
+  // The partial-return dialog of the line at `row`, over the sheet; the sheet follows what it wrote.
   Q_INVOKABLE void returnPart(int row);
   // The profit sheet, over this one.
   Q_INVOKABLE void analyseProfit();
 
  signals:
+  void saleChanged();
   void linesChanged();
 
  private:
   QCoro::Task<> load();
+  // The sale as the point of sale lists it now, its lines read again; nothing when it is no longer listed.
+  void follow();
   QVariantMap row(const SaleItemModel& line);
   QString amount(double value) const;
   QString currencySymbol() const;

@@ -8,6 +8,7 @@
 
 #include "core/clock.h"
 #include "core/detach.h"
+#include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
@@ -24,11 +25,11 @@
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/printing/bluetooth_printer_service.h"
-#include "services/realtime/realtime_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-#include "services/sync/sync_service.h"
 
 namespace {
 
@@ -51,9 +52,11 @@ double tierPrice(const CartItem& item, const QString& tier) {
   return item.isSubUnit ? price * item.factor() : price;
 }
 
-// A saved line's product: the catalogue's of the same name, else a placeholder that moves no stock.
+// A saved line whose product the catalogue does not hold (deleted, or not loaded yet): a stand-in that keeps the
+// line's product id, so the write finds the product by it or moves no stock, and never takes another by name.
 ProductModel placeholderFor(const SaleItemModel& line) {
   ProductModel product;
+  product.id = line.productId && !line.productId->isEmpty() ? line.productId : std::nullopt;
   product.name = line.productName;
   product.price = line.price;
   product.costPrice = line.costPrice;
@@ -76,7 +79,7 @@ CartItem itemOfLine(const ProductModel& product, const SaleItemModel& line) {
 }  // namespace
 
 SalesController::SalesController(SalesServices services, QObject* parent)
-    : ScreenController(services.sync, services.realtime, parent),
+    : ScreenController(&services.repository.changes(), parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_maySell(std::move(services.maySell)),
@@ -93,12 +96,10 @@ SalesController::SalesController(SalesServices services, QObject* parent)
                         filterProducts();
                       }),
       m_salesSearch(this, [this] { filterSales(); }) {
-  reloadOn({QStringLiteral("products"), QStringLiteral("warehouse_stocks")},
-           [this] { detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts")); });
-  reloadOn({QStringLiteral("sales"), QStringLiteral("sale_items")},
-           [this] { detach(loadSales(), lcUi(), QStringLiteral("SalesController loadSales")); });
-  reloadOn({QStringLiteral("persons")},
-           [this] { detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers")); });
+  reloadOn({CacheTable::kProducts, CacheTable::kWarehouseStocks, CacheTable::kWarehouses, CacheTable::kCategories},
+           [this] { return loadProducts(); });
+  reloadOn({CacheTable::kSales, CacheTable::kSaleItems}, [this] { return loadSales(); });
+  reloadOn({CacheTable::kPersons}, [this] { return loadCustomers(); });
   if (m_tabs) {
     connect(m_tabs, &MainController::tabShown, this, [this](int index) {
       if (index == MainController::kPointOfSaleTab)
@@ -114,8 +115,6 @@ SalesServices servicesFromLocator() {
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .maySell = AccountPermissions::grants(kSalesPermission),
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .realtime = ServiceLocator::findIfRegistered<RealtimeService>(),
-      .sync = ServiceLocator::findIfRegistered<SyncService>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
       .tabs = ServiceLocator::findIfRegistered<MainController>(),
   };
@@ -166,6 +165,8 @@ void SalesController::clearState() {
   m_paymentFilter = QStringLiteral("all");
   m_discountText.clear();
   m_paidAmountText.clear();
+  m_discountRefusal.clear();
+  m_paidAmountRefusal.clear();
   emit catalogueChanged();
   emit productSearchChanged();
   emit salesSearchChanged();
@@ -201,20 +202,17 @@ QCoro::Task<> SalesController::loadProducts() {
   QPointer<SalesController> self(this);
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
-  const std::optional<QString> warehouse = sellingWarehouse();
+  const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
+  if (!self) co_return;
+  const auto chosen =
+      std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseModel& each) { return each.isDefault; });
+  const std::optional<QString> defaultId =
+      chosen != warehouses.end() ? chosen->id : (warehouses.isEmpty() ? std::nullopt : warehouses.first().id);
+  const std::optional<QString> warehouse = sellingWarehouse() ? sellingWarehouse() : defaultId;
   QHash<QString, double> stock = co_await warehouseStock(warehouse);
   if (!self) co_return;
-  bool isDefault = true;
-  if (warehouse) {
-    const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
-    if (!self) co_return;
-    const auto chosen =
-        std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseModel& each) { return each.isDefault; });
-    const std::optional<QString> defaultId =
-        chosen != warehouses.end() ? chosen->id : (warehouses.isEmpty() ? std::nullopt : warehouses.first().id);
-    isDefault = defaultId == warehouse;
-  }
-  if (!self) co_return;
+  const bool isDefault = !warehouse || defaultId == warehouse;
+  m_defaultWarehouse = defaultId;
   m_catalogue.load(std::move(products));
   m_warehouseStock = std::move(stock);
   m_warehouseIsDefault = isDefault;
@@ -316,14 +314,18 @@ QCoro::Task<> SalesController::openBarcodeScanner() {
 
 // Cart ------------------------------------------------------------------------------------------------------------
 
+// An edited sale's own quantities went back to the warehouse they came from, and only there.
 double SalesController::editedQuantityOf(const QString& key) const {
   if (!m_isEditMode || !m_editingSale) return 0;
+  const std::optional<QString> storedWarehouse =
+      m_editingSale->warehouseId ? m_editingSale->warehouseId : m_defaultWarehouse;
+  if (storedWarehouse != stockWarehouse()) return 0;
   return m_editedSaleQuantities.value(key, 0);
 }
 
 double SalesController::availableFor(const CartItem& item) const {
   double stock = item.product.stock;
-  if (sellingWarehouse() && item.product.id) {
+  if (stockWarehouse() && item.product.id) {
     const auto found = m_warehouseStock.constFind(*item.product.id);
     stock = found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? item.product.stock : 0);
   }
@@ -352,7 +354,7 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
   }
   const int row = int(found - items.begin());
   CartItem item = *found;
-  const double available = product.stock + editedQuantityOf(item.stockKey());
+  const double available = availableFor(item);
   const double limit = isSubUnit ? std::floor(available / item.factor()) : available;
   if (item.quantity + 1 > limit && !allowNegativeStock()) {
     m_messages.show(kAlert,
@@ -497,7 +499,7 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   QPointer<SalesController> self(this);
   co_await m_repository.upsertPerson(person);
   if (!self) co_return;
-  co_await loadCustomers();
+  co_await reloadsSettled();
   if (!self) co_return;
   const PersonModel* found = customerById(id);
   setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
@@ -530,24 +532,27 @@ void SalesController::setDiscountType(const QString& type) {
   emit checkoutChanged();
 }
 
-void SalesController::readTypedAmount(const QString& text, QString& shown, double& amount) {
+void SalesController::readTypedAmount(const QString& text, QString& shown, double& amount, QString& refusal) {
   shown = text;
+  refusal.clear();
   const Money::ParseResult read = Money::parse(text);
-  if (read.ok())
+  if (read.ok()) {
     amount = *read.value;
-  else if (text.trimmed().isEmpty())
+  } else if (text.trimmed().isEmpty()) {
     amount = 0;
-  else
-    m_messages.show(kAlert, read.message(), Tone::Warning);
+  } else {
+    refusal = read.message();
+    m_messages.show(kAlert, refusal, Tone::Warning);
+  }
   emit checkoutChanged();
 }
 
 void SalesController::setDiscountText(const QString& text) {
-  readTypedAmount(text, m_discountText, m_discount);
+  readTypedAmount(text, m_discountText, m_discount, m_discountRefusal);
 }
 
 void SalesController::setPaidAmountText(const QString& text) {
-  readTypedAmount(text, m_paidAmountText, m_amountPaid);
+  readTypedAmount(text, m_paidAmountText, m_amountPaid, m_paidAmountRefusal);
 }
 
 void SalesController::setSaleDate(const DateTime& date) {
@@ -565,6 +570,15 @@ std::optional<QString> SalesController::sellingWarehouse() const {
   return m_warehouse ? m_warehouse->selectedWarehouseId() : std::nullopt;
 }
 
+std::optional<QString> SalesController::stockWarehouse() const {
+  const std::optional<QString> selected = sellingWarehouse();
+  return selected ? selected : m_defaultWarehouse;
+}
+
+StockLimit SalesController::stockLimit() const {
+  return allowNegativeStock() ? StockLimit::None : StockLimit::WarehouseStock;
+}
+
 QCoro::Task<QHash<QString, double>> SalesController::warehouseStock(std::optional<QString> warehouseId) {
   QHash<QString, double> figures;
   if (!warehouseId) co_return figures;
@@ -574,7 +588,8 @@ QCoro::Task<QHash<QString, double>> SalesController::warehouseStock(std::optiona
 }
 
 // Pieces and cartons of one product are summed and checked together against the selling warehouse's stock as it
-// is now (a pull or another screen may have moved it since the lines were made), plus what an edited sale took.
+// is now (a pull or another screen may have moved it since the lines were made), plus what an edited sale took from
+// it. This is the early message; the sale's write checks again inside its transaction (StockLimits).
 QCoro::Task<std::optional<QString>> SalesController::checkStock() {
   QHash<QString, double> requested;
   QHash<QString, QString> names;
@@ -587,7 +602,7 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
     names.insert(id, item.product.name);
   }
   QPointer<SalesController> self(this);
-  const std::optional<QString> warehouse = sellingWarehouse();
+  const std::optional<QString> warehouse = stockWarehouse();
   const QHash<QString, double> figures = co_await warehouseStock(warehouse);
   for (const QString& id : order) {
     const std::optional<ProductModel> product = co_await m_repository.getProduct(id);
@@ -595,9 +610,8 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
     double stock = product ? product->stock : 0;
     if (warehouse) stock = figures.contains(id) ? figures.value(id) : (m_warehouseIsDefault ? stock : 0);
     const double available = stock + editedQuantityOf(id);
-    if (requested.value(id) > available + 1e-9)
-      co_return QStringLiteral("المنتج ") + names.value(id) + QStringLiteral(" غير متوفر بالكمية المطلوبة (المتوفر: ") +
-          SmartFormatter::formatFixed(available, 1) + u')';
+    if (Money::roundQuantity(requested.value(id)) > Money::roundQuantity(available))
+      co_return StockLimits::shortageMessage(names.value(id), available);
   }
   co_return std::nullopt;
 }
@@ -617,6 +631,12 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
   const QString paymentType = *m_paymentType;
   if ((paymentType == kCredit || paymentType == kPartial) && !m_selectedCustomer) {
     m_messages.show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
+    co_return std::nullopt;
+  }
+  // A typed amount the money module refused is never replaced by the last one it read: the sale waits for it.
+  if (const QString refusal = m_discountRefusal.isEmpty() ? m_paidAmountRefusal : m_discountRefusal;
+      !refusal.isEmpty()) {
+    m_messages.show(kAlert, refusal, Tone::Error);
     co_return std::nullopt;
   }
   if (m_discount < 0) {
@@ -677,7 +697,8 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
         payment->notes = QStringLiteral("طريقة الدفع: ") + method;
         payment->personId = customerId;
       }
-      const auto written = co_await m_repository.performAtomicSaleInsertion(sale.warehouseId, lines, sale, payment);
+      const auto written =
+          co_await m_repository.performAtomicSaleInsertion(sale.warehouseId, lines, sale, payment, stockLimit());
       saved = written.sale;
     } else {
       const SaleModel& stored = *m_editingSale;
@@ -699,13 +720,14 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
         sale.balanceAfter = Money::round(*sale.previousBalance + amounts.total - amounts.amountPaid, decimals());
       QList<SaleItemModel> lines;
       for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, *stored.id);
-      const auto written = co_await m_repository.performAtomicSaleUpdate(lines, sale, stored);
+      const auto written = co_await m_repository.performAtomicSaleUpdate(lines, sale, stored, stockLimit());
       saved = written.sale;
     }
     if (!self) co_return saved;
     resetPosUi();
-    reloadAfterChange(saved.customerId);
     co_return saved;
+  } catch (const StockShortageError& shortage) {
+    if (self) m_messages.show(QStringLiteral("خطأ في المخزون"), shortage.message(), Tone::Error);
   } catch (const std::exception& error) {
     const QString reason = dynamic_cast<const AppError*>(&error) ? static_cast<const AppError&>(error).message()
                                                                  : QString::fromUtf8(error.what());
@@ -716,18 +738,6 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
   co_return std::nullopt;
 }
 
-void SalesController::reloadAfterChange(std::optional<QString> customerId) {
-  // Runs after the operation has returned; a failed reload is logged by detach.
-  QPointer<SalesController> self(this);
-  QTimer::singleShot(0, this, [self, customerId = std::move(customerId)] {
-    if (!self) return;
-    detach(self->loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
-    detach(self->loadSales(), lcUi(), QStringLiteral("SalesController loadSales"));
-    if (customerId) detach(self->loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
-    self->refreshOtherControllers(customerId);
-  });
-}
-
 void SalesController::resetPosUi() {
   m_cart.reset();
   endEditMode();
@@ -735,6 +745,8 @@ void SalesController::resetPosUi() {
   m_discountType = QStringLiteral("amount");
   m_discountText.clear();
   m_paidAmountText.clear();
+  m_discountRefusal.clear();
+  m_paidAmountRefusal.clear();
   m_selectedCustomer.reset();
   m_paymentType.reset();
   m_paymentMethod = kCashMethod;
@@ -750,13 +762,6 @@ void SalesController::endEditMode() {
   m_editedSaleQuantities.clear();
   m_warehouseAtEdit.reset();
   emit checkoutChanged();
-}
-
-// The other screens reload on the sync engine's and the realtime feed's news of the tables they show; the neighbours
-// the point of sale moves directly are the selling warehouse's stock figures and the customer's open account.
-void SalesController::refreshOtherControllers(const std::optional<QString>& customerId) {
-  if (m_warehouse) m_warehouse->reloadStocks();
-  if (customerId && !customerId->isEmpty()) emit customerAccountWritten(*customerId);
 }
 
 // Sales list ------------------------------------------------------------------------------------------------------
@@ -803,11 +808,6 @@ std::optional<ProductModel> SalesController::productOfLine(const std::optional<Q
   return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
-std::optional<ProductModel> SalesController::catalogueProductNamed(const QString& name) const {
-  const ProductModel* product = m_catalogue.index().byName(name);
-  return product ? std::optional<ProductModel>(*product) : std::nullopt;
-}
-
 QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
     m_messages.show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
@@ -829,8 +829,8 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   m_editedSaleQuantities.clear();
   QList<CartItem> items;
   for (const SaleItemModel& line : lines) {
-    const std::optional<ProductModel> named = catalogueProductNamed(line.productName);
-    const ProductModel product = named ? *named : placeholderFor(line);
+    const std::optional<ProductModel> known = m_catalogue.ofLine(line.productId, line.productName);
+    const ProductModel product = known ? *known : placeholderFor(line);
     CartItem item = itemOfLine(product, line);
     // The edit changes what is still sold: what returns took back stays taken back.
     item.quantity = line.quantity - line.returnedQuantity;
@@ -846,9 +846,11 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   m_paymentMethod = sale.paymentMethod.isEmpty() ? kCashMethod : sale.paymentMethod;
   m_amountPaid = sale.amountPaid;
   m_paidAmountText = SmartFormatter::formatDecimal(sale.amountPaid);
+  m_paidAmountRefusal.clear();
   m_discount = sale.discount;
   m_discountType = QStringLiteral("amount");
   m_discountText = SmartFormatter::formatDecimal(sale.discount);
+  m_discountRefusal.clear();
   m_saleDate = sale.date;
   m_isCustomDate = true;
   m_openCartOnNextBuild = true;
@@ -856,22 +858,36 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   co_return true;
 }
 
-void SalesController::importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines) {
+bool SalesController::importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines) {
+  QList<CartItem> items;
+  QStringList missing;
+  for (const SaleItemModel& line : lines) {
+    if (const std::optional<ProductModel> product = m_catalogue.ofLine(line.productId, line.productName))
+      items << itemOfLine(*product, line);
+    else
+      missing << line.productName;
+  }
+  if (items.isEmpty()) {
+    m_messages.show(kAlert, QStringLiteral("لم يُضف أي منتج إلى السلة: منتجات عرض السعر غير موجودة في المخزون"),
+                    Tone::Error);
+    return false;
+  }
   // A quotation becomes a new sale: whatever was being edited is left.
   if (m_isEditMode) endEditMode();
-  QList<CartItem> items;
-  for (const SaleItemModel& line : lines) {
-    const std::optional<ProductModel> product = catalogueProductNamed(line.productName);
-    if (product) items << itemOfLine(*product, line);
-  }
   m_cart.reset(items);
   if (quotation.customerId) {
     const PersonModel* customer = customerById(quotation.customerId);
     m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   }
+  if (!missing.isEmpty())
+    m_messages.show(kAlert,
+                    QStringLiteral("لم تُضف المنتجات التالية إلى السلة لأنها غير موجودة في المخزون: ") +
+                        missing.join(QStringLiteral("، ")),
+                    Tone::Warning);
   if (m_navigator) m_navigator->closeTopRoute();
   if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);
   emit checkoutChanged();
+  return true;
 }
 
 // Returns and cancellation ----------------------------------------------------------------------------------------
@@ -909,12 +925,8 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
     m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
-  // The quantity as the refund row and the message name it: base units counted as pieces, else in the line's unit.
   const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
-  const QString quantityText = unitMode == u"baseUnit"
-                                   ? QString::number(qint64(quantity * factor)) + QStringLiteral(" قطعة")
-                                   : SmartFormatter::formatDecimal(quantity) + u' ' +
-                                         (line.unit && !line.unit->isEmpty() ? *line.unit : QStringLiteral("وحدة"));
+  const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, quantity * factor, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
@@ -958,12 +970,8 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
     if (!self) co_return true;
     if (!written.unresolvedProducts.isEmpty())
       m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-    const std::optional<QString> customerId = written.invoice.customerId;
-    co_await loadSales();
-    if (self) co_await loadProducts();
-    if (self && customerId) co_await loadCustomers();
+    co_await reloadsSettled();
     if (!self) co_return true;
-    refreshOtherControllers(customerId);
     m_messages.show(kSuccess, success(written), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {

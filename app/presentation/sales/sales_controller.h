@@ -26,6 +26,7 @@
 #include "presentation/sales/cart_item.h"
 #include "presentation/sales/product_catalogue.h"
 #include "presentation/sales/sales_list.h"
+#include "services/invoices/stock_limit.h"
 
 template <typename Invoice>
 struct ReturnOutcome;
@@ -33,10 +34,8 @@ class CurrencyService;
 class LocalRepository;
 class MainController;
 class Navigator;
-class RealtimeService;
 class SaleDocuments;
 class SettingsService;
-class SyncService;
 class WarehouseSelection;
 
 // What the point of sale works with. Only the repository is required: without settings the defaults apply, without
@@ -49,8 +48,6 @@ struct SalesServices {
   std::function<bool()> maySell;
   CurrencyService* currency = nullptr;
   SaleDocuments* documents = nullptr;
-  RealtimeService* realtime = nullptr;
-  SyncService* sync = nullptr;
   WarehouseSelection* warehouse = nullptr;
   Navigator* navigator = nullptr;
   // The main view's tabs: an edit or an imported quotation brings the point of sale forward, which then shows the
@@ -222,7 +219,9 @@ class APP_EXPORT SalesController : public ScreenController {
   // Edit and import.
   // True once the sale is in the cart for editing.
   QCoro::Task<bool> loadSaleForEdit(SaleModel sale);
-  void importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
+  // The quotation's lines into the cart, each by its product's id (by name only for a line without one); lines
+  // whose product is gone are named to the cashier. False, with the cart left as it was, when none is left.
+  bool importQuotation(const SaleModel& quotation, const QList<SaleItemModel>& lines);
 
   // Returns and cancellation: each completes when the work and the reloads are done, reports its own failure, and
   // completes with whether it was done; none closes a route (the dialog that asked closes itself).
@@ -250,38 +249,38 @@ class APP_EXPORT SalesController : public ScreenController {
   void quotationsChanged();
   // Every message the operations show: a title and a sentence.
   void messageShown(const QString& title, const QString& message);
-  // A sale, return or cancellation of this customer was written: the customer's open account reloads (the screens'
-  // controllers are wired to each other where they are registered).
-  void customerAccountWritten(const QString& customerId);
 
  private:
   using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<SaleModel>;
-  // A typed amount kept as typed; its value when it reads (0 when blank), a warning when it does not.
-  void readTypedAmount(const QString& text, QString& shown, double& amount);
+  // A typed amount: the text shown, and the amount when the money module reads it; a refused text says why and
+  // leaves its reason in `refusal`, which holds the sale back until the text is mended.
+  void readTypedAmount(const QString& text, QString& shown, double& amount, QString& refusal);
   bool maySell();
   int decimals() const;
   bool allowNegativeStock() const;
-  void refreshOtherControllers(const std::optional<QString>& customerId);
   void resetPosUi();
   void endEditMode();
   void setProcessing(bool processing);
   void setLoading(bool loading);
   void recomputeFigures();
-  void reloadAfterChange(std::optional<QString> customerId);
   // One return or cancellation: refused without the right or while another runs; then the products the store no
-  // longer has are named, the sales, products and customer reload, and `success` tells what was written. A failure
+  // longer has are named, the screens' reloads of what it wrote end, and `success` tells what was written. A failure
   // is shown after `failurePrefix` unless it says why by itself. True when written.
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
                                 std::function<QString(const Written&)> success, QString failurePrefix,
                                 QString operation);
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
-  // already took of the product.
+  // already took of the product when it took it from that warehouse.
   double availableFor(const CartItem& item) const;
   double editedQuantityOf(const QString& key) const;
-  std::optional<ProductModel> catalogueProductNamed(const QString& name) const;
   QCoro::Task<std::optional<QString>> checkStock();
+  // The warehouse chosen on the selling-warehouse bar, if any.
   std::optional<QString> sellingWarehouse() const;
+  // The warehouse whose stock a sale takes: the chosen one, else the store's default (as the writer chooses it).
+  std::optional<QString> stockWarehouse() const;
+  // What the shop's setting lets a sale take, for the writer's own check.
+  StockLimit stockLimit() const;
   QCoro::Task<QHash<QString, double>> warehouseStock(std::optional<QString> warehouseId);
 
   LocalRepository& m_repository;
@@ -306,6 +305,7 @@ class APP_EXPORT SalesController : public ScreenController {
   // of products without a row).
   QHash<QString, double> m_warehouseStock;
   bool m_warehouseIsDefault = true;
+  std::optional<QString> m_defaultWarehouse;
 
   CartModel m_cart;
   std::optional<PersonModel> m_selectedCustomer;
@@ -316,6 +316,8 @@ class APP_EXPORT SalesController : public ScreenController {
   QString m_discountType = QStringLiteral("amount");
   QString m_discountText;
   QString m_paidAmountText;
+  QString m_discountRefusal;
+  QString m_paidAmountRefusal;
   DateTime m_saleDate = DateTime::now();
   bool m_isCustomDate = false;
   bool m_isProcessing = false;

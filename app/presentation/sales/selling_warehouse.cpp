@@ -1,16 +1,9 @@
 #include "presentation/sales/selling_warehouse.h"
 
-#include "core/detach.h"
-#include "core/logging.h"
 #include "core/service_locator.h"
 #include "presentation/inventory/warehouse_controller.h"
 
 std::optional<QString> SellingWarehouse::selectedWarehouseId() const {
   const auto* warehouses = ServiceLocator::findIfRegistered<WarehouseController>();
   return warehouses && warehouses->selectedWarehouse() ? warehouses->selectedWarehouse()->id : std::nullopt;
-}
-
-void SellingWarehouse::reloadStocks() {
-  if (auto* warehouses = ServiceLocator::findIfRegistered<WarehouseController>())
-    detach(warehouses->loadSelectedWarehouseStocks(), lcUi(), QStringLiteral("SellingWarehouse reloadStocks"));
 }

@@ -8,5 +8,4 @@
 class APP_EXPORT SellingWarehouse : public WarehouseSelection {
  public:
   std::optional<QString> selectedWarehouseId() const override;
-  void reloadStocks() override;
 };

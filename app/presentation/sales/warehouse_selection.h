@@ -11,6 +11,4 @@ class APP_EXPORT WarehouseSelection {
  public:
   virtual ~WarehouseSelection() = default;
   virtual std::optional<QString> selectedWarehouseId() const = 0;
-  // Reads the selected warehouse's stock figures again after a sale or a return moved them.
-  virtual void reloadStocks() {}
 };

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // The display, point-of-sale and printing preferences, in three sections. Every change goes straight to the
-// settings or theme service and shows everywhere at once.
+// settings or theme service and shows everywhere at once; the store's business rules only for an account with the
+// right "settings".
 Page {
     id: root
 
@@ -83,6 +84,7 @@ Page {
                 title: "المخزون ونقاط البيع"
                 SwitchTile {
                     objectName: "negativeStockRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue1a1"
                     title: "البيع بالسالب"
                     subtitle: "السماح ببيع كمية أكبر من المتوفر بالمخزون"
@@ -91,6 +93,7 @@ Page {
                 }
                 SwitchTile {
                     objectName: "outOfStockRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue8f4"
                     title: "إظهار المنتجات المنتهية"
                     subtitle: "عرض المنتجات التي نفدت من المخزون في نقطة البيع"
@@ -106,6 +109,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "lowStockRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue7f4"
                     title: "تنبيه المخزون المنخفض"
                     subtitle: "تحديد الكمية التي يبدأ عندها التحذير"
@@ -132,6 +136,7 @@ Page {
                 title: "إعدادات الطباعة والـ PDF"
                 SettingsTile {
                     objectName: "a4FontRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue262"
                     title: "حجم خط التقارير"
                     subtitle: "التحكم في حجم الخط للتقارير وفواتير A4"
@@ -146,6 +151,7 @@ Page {
                 }
                 SwitchTile {
                     objectName: "boldFontRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue415"
                     title: "خط الفاتورة العريض"
                     subtitle: "جعل خطوط فاتورة الـ PDF عريضة (Bold)"
@@ -154,6 +160,7 @@ Page {
                 }
                 SwitchTile {
                     objectName: "balanceRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue8b0"
                     title: "إظهار الرصيد الحالي في الفاتورة"
                     subtitle: prefs.balanceText
@@ -162,6 +169,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "footerRow"
+                    enabled: root.settings.mayChangeStoreSettings
                     glyph: "\uef6e"
                     title: "تذييل الفاتورة الحرارية"
                     subtitle: prefs.footerText

@@ -38,7 +38,7 @@ StaffManagementController::StaffManagementController(QObject* parent)
     : StaffManagementController(registeredServices(), parent) {}
 
 StaffManagementController::StaffManagementController(StaffServices services, QObject* parent)
-    : ScreenController(nullptr, nullptr, parent),
+    : ScreenController(nullptr, parent),
       m_auth(services.auth),
       m_backend(services.backend),
       m_cache(services.cache),

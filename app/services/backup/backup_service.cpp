@@ -269,6 +269,8 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
     }
   }
   const double memberCount = std::max<qsizetype>(plan->members.size(), 1);
+  // The screens hear of the restored tables once, after the last of them.
+  auto hold = std::make_unique<StoreChanges::Hold>(&m_localDb.changes());
   for (qsizetype done = 0; done < plan->members.size(); ++done) {
     const QString table = plan->members.at(done).name;
     m_progress.setStatusText(QStringLiteral("جاري استيراد جدول \"%1\"...").arg(table));
@@ -283,6 +285,7 @@ QCoro::Task<std::optional<QString>> BackupService::performRestoreOperation(QStri
     }
     m_progress.update(m_progress.statusText(), 0.2 + 0.7 * double(done + 1) / memberCount);
   }
+  hold.reset();
   qCInfo(lcBackup).noquote() << "[BackupService]"
                              << QStringLiteral("Restored %1 tables; %2 documents skipped%3.")
                                     .arg(plan->members.size())

@@ -80,13 +80,17 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
         const double change = -K::stockChange(stock.baseQuantity, stored.isReturn);
         product->stock += change;
         transaction.cacheProduct(*product);
-        transaction.moveStock(*product->id, edit.storedWarehouse, product->stock, change, K::type(stored.isReturn),
-                              K::revertReason() + *stored.id);
+        transaction.moveStock(*product->id, edit.storedWarehouse, product->stock, change,
+                              {K::type(stored.isReturn), *stored.id}, K::revertReason() + *stored.id);
       }
       transaction.softDeleteAndQueue(K::lineTable(), *line.id);
     }
   }
 
+  if constexpr (!K::kCreatesProducts) {
+    if (edit.limit == StockLimit::WarehouseStock && !K::isQuotation(invoice) && !invoice.isReturn)
+      StockLimits::refuseShortage(transaction, edit.items, invoice.warehouseId);
+  }
   const QString notes = K::movementNotes(edit.number, invoice.isReturn);
   for (const Line& line : edit.items) {
     transaction.cacheAndQueue(K::lineTable(), SyncOperation::kUpsert, *line.id, line.toMap());
@@ -100,8 +104,8 @@ void writeInvoiceEdit(LocalStore& store, const InvoiceEdit<Invoice>& edit) {
     if constexpr (K::kEditUpdatesProduct) takeOverPurchaseLine(*product, line, stock, invoice);
     transaction.cacheProduct(*product);
     if constexpr (K::kEditUpdatesProduct) transaction.queueProduct(*product, false);
-    transaction.moveStock(productId, invoice.warehouseId, product->stock, change, K::type(invoice.isReturn),
-                          K::editReason() + *invoice.id);
+    transaction.moveStock(productId, invoice.warehouseId, product->stock, change,
+                          {K::type(invoice.isReturn), *invoice.id}, K::editReason() + *invoice.id);
     if (change == 0) continue;
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,

@@ -64,22 +64,26 @@ std::optional<QString> stockWarehouse(const Invoice& invoice, const ReturnContex
 // never moved stock, so there is nothing to move back.
 // `wholeInvoice` is a full return or a cancellation, which undoes the purchase's cost as well.
 template <typename Invoice>
-bool moveBack(StoreTransaction& transaction, const typename InvoiceKind<Invoice>::Line& line, double quantity,
-              const QString& reason, const QString& type, const std::optional<QString>& warehouse, const DateTime& now,
-              bool wholeInvoice) {
+bool moveBack(StoreTransaction& transaction, const QString& invoiceId, const typename InvoiceKind<Invoice>::Line& line,
+              double quantity, const QString& reason, const QString& type, const std::optional<QString>& warehouse,
+              const DateTime& now, bool wholeInvoice) {
   using K = InvoiceKind<Invoice>;
   std::optional<ProductModel> product = transaction.findProduct(line.productId, line.productName);
   if (!product || !product->id) return isBlank(line.productId);
   const LineStock stock = K::lineStock(line, quantity, product->conversionFactor);
   const double change = K::stockChange(stock.baseQuantity, true);
   if (change == 0) return true;
-  if (K::kReturnRestoresCost && wholeInvoice)
+  const bool restoresCost = K::kReturnRestoresCost && wholeInvoice;
+  if (restoresCost)
     product->costPrice =
         InvoiceUnits::costAfterRemoval(product->stock, product->costPrice, stock.baseQuantity, stock.movementPrice);
   product->stock += change;
   transaction.cacheProduct(*product);
+  // The cost taken back is the product's own field: it travels as any product update does, so the next pull does
+  // not put the cost after the purchase back, and every device sees it.
+  if (restoresCost) transaction.queueProduct(*product, false);
   // A cancellation's movement has a type of its own; its stock goes back as a return of the invoice's kind does.
-  transaction.moveStock(*product->id, warehouse, product->stock, change, K::type(true), reason);
+  transaction.moveStock(*product->id, warehouse, product->stock, change, {K::type(true), invoiceId}, reason);
   transaction.logItemMovement({.productId = *product->id,
                                .type = type,
                                .quantity = change,
@@ -154,7 +158,7 @@ ReturnOutcome<Invoice> writeFullReturn(LocalStore& store, const QString& invoice
   for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
     const double open = line.quantity - line.returnedQuantity;
     if (open <= 0) continue;
-    if (!moveBack<Invoice>(transaction, line, open, reason, K::type(true), warehouse, context.now, true))
+    if (!moveBack<Invoice>(transaction, invoiceId, line, open, reason, K::type(true), warehouse, context.now, true))
       outcome.unresolvedProducts << line.productName;
   }
   if (invoice.amountPaid > 0)
@@ -199,7 +203,7 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
 
   transaction.changeDocument(K::lineTable(), lineId, QStringLiteral("returned_quantity"),
                              line.returnedQuantity + quantity, SyncOperation::kUpdate);
-  if (!moveBack<Invoice>(transaction, line, quantity, K::partialReturnReason(invoice), K::type(true),
+  if (!moveBack<Invoice>(transaction, invoiceId, line, quantity, K::partialReturnReason(invoice), K::type(true),
                          stockWarehouse(invoice, context), context.now, false))
     outcome.unresolvedProducts << line.productName;
 
@@ -236,7 +240,7 @@ ReturnOutcome<Invoice> writeCancellation(LocalStore& store, const QString& invoi
     for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
       const double open = line.quantity - line.returnedQuantity;
       if (open <= 0) continue;
-      if (!moveBack<Invoice>(transaction, line, open, reason, K::kCancelType, warehouse, context.now, true))
+      if (!moveBack<Invoice>(transaction, invoiceId, line, open, reason, K::kCancelType, warehouse, context.now, true))
         outcome.unresolvedProducts << line.productName;
     }
     const InvoicePaymentRows paymentRows =

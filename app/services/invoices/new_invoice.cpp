@@ -117,6 +117,10 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
   for (auto& line : written.items) K::setInvoiceId(line, *invoice.id);
 
   StoreTransaction transaction(store);
+  if constexpr (!K::kCreatesProducts) {
+    if (written.limit == StockLimit::WarehouseStock && !K::isQuotation(invoice))
+      StockLimits::refuseShortage(transaction, written.items, invoice.warehouseId);
+  }
   transaction.cacheAndQueue(K::table(), SyncOperation::kUpsert, *invoice.id, invoice.toMap());
   const QString notes = K::movementNotes(number, false);
   QStringList unresolved;
@@ -131,8 +135,8 @@ typename InvoiceKind<Invoice>::Written writeNewInvoice(LocalStore& store, NewInv
       continue;
     }
     const QString productId = *stocked->product.id;
-    transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change, K::type(false),
-                          K::type(false), stocked->deltaDetails);
+    transaction.moveStock(productId, invoice.warehouseId, stocked->product.stock, stocked->change,
+                          {K::type(false), *invoice.id}, K::type(false), stocked->deltaDetails);
     if (stocked->change == 0) continue;
     transaction.logItemMovement({.id = line.id,
                                  .productId = productId,

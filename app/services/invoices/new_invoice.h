@@ -6,6 +6,7 @@
 
 #include "app_export.h"
 #include "services/invoices/invoice_kind.h"
+#include "services/invoices/stock_limit.h"
 
 struct LocalStore;
 
@@ -16,7 +17,8 @@ struct NewInvoice {
   Invoice invoice;
   QList<typename InvoiceKind<Invoice>::Line> items;
   std::optional<VaultTransactionModel> payment;
-  QList<QString> newProductIds;  // one per line; used by purchases only
+  QList<QString> newProductIds;         // one per line; used by purchases only
+  StockLimit limit = StockLimit::None;  // used by sales only
 };
 
 // Gives a sale without a serial the next one of its prefix and quotation flag, read from the store in the job that
@@ -24,7 +26,8 @@ struct NewInvoice {
 APP_EXPORT void numberSale(LocalStore& store, SaleModel& sale);
 
 // The whole new invoice as one transaction job: its serial when it is numbered and has none (read and taken in the
-// same job, so no other invoice can take it meanwhile), the invoice, then each line with the stock it takes or
+// same job, so no other invoice can take it meanwhile), a sale's check of its warehouse's stock when it is limited
+// (StockLimits::refuseShortage, before anything is written), the invoice, then each line with the stock it takes or
 // brings (a purchase line also updates or creates its product), then its payment. A quotation moves no stock.
 // Returns the invoice as written. Exported for the store generator of the tests and benchmarks, which writes months
 // of trade through the same job.

@@ -326,6 +326,7 @@ QList<QByteArray> CacheStore::writeRows(const QString& table, const QList<std::p
                                         const QDateTime& stamp) {
   QList<QByteArray> documents;
   if (records.isEmpty()) return documents;
+  m_db.noteRecordsChanged(table);
   documents.reserve(records.size());
   for (const auto& record : records) documents.append(encodeDocument(record.second));
   const bool marksSnapshots = SnapshotMarks::holdsSnapshots(table);
@@ -394,21 +395,25 @@ void CacheStore::renameRecord(const QString& table, const QString& fromId, const
 }
 
 void CacheStore::clearTableCache(const QString& table) {
+  m_db.noteRecordsChanged(table);
   m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ?;"), {table});
   dropTableCopy(table);
 }
 
 void CacheStore::clearAllRecords() {
+  noteEveryCachedTable();
   m_db.execute(QStringLiteral("DELETE FROM data_cache;"));
   dropAllCopies();
 }
 
-void CacheStore::clearAllRecordsExcept(const QSet<QString>& keptIds) {
+void CacheStore::clearTableExcept(const QString& table, const QSet<QString>& keptIds) {
   if (keptIds.isEmpty()) {
-    clearAllRecords();
+    clearTableCache(table);
     return;
   }
-  SqliteStatement rows = m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache;"));
+  m_db.noteRecordsChanged(table);
+  SqliteStatement rows = m_db.prepare(QStringLiteral("SELECT id, record_id FROM data_cache WHERE target_table = ?;"));
+  rows.bind(1, table);
   QVariantList removed;
   while (rows.step()) {
     if (!keptIds.contains(rows.text(1))) removed.append(rows.int64(0));
@@ -416,10 +421,15 @@ void CacheStore::clearAllRecordsExcept(const QSet<QString>& keptIds) {
   try {
     m_db.transaction([&] { deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE id IN (%1);"), {}, removed); });
   } catch (...) {
-    dropAllCopies();
+    dropTableCopy(table);
     throw;
   }
-  dropAllCopies();
+  dropTableCopy(table);
+}
+
+void CacheStore::noteEveryCachedTable() {
+  SqliteStatement tables = m_db.prepare(QStringLiteral("SELECT DISTINCT target_table FROM data_cache;"));
+  while (tables.step()) m_db.noteRecordsChanged(tables.text(0));
 }
 
 void CacheStore::deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids) {
@@ -438,6 +448,7 @@ void CacheStore::replaceDataCacheSafely(const QList<TableRecords>& tables) {
   try {
     m_db.transaction([&] {
       for (const TableRecords& entry : tables) {
+        m_db.noteRecordsChanged(entry.table);
         if (pending.isEmpty()) {
           m_db.execute(QStringLiteral("DELETE FROM data_cache WHERE target_table = ?;"), {entry.table});
         } else {
@@ -535,6 +546,7 @@ void CacheStore::mergeDataCacheRecords(const QString& table, const QList<QJsonOb
     for (const QString& id : deletions) deletedIds.append(id);
 
     QList<QByteArray> documents;
+    m_db.noteRecordsChanged(table);
     m_db.transaction([&] {
       deleteInSlices(QStringLiteral("DELETE FROM data_cache WHERE target_table = ? AND record_id IN (%1);"), {table},
                      deletedIds);

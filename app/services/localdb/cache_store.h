@@ -82,8 +82,8 @@ class APP_EXPORT CacheStore {
   void renameRecord(const QString& table, const QString& fromId, const QString& toId);
   void clearTableCache(const QString& table);
   void clearAllRecords();
-  // Empties the cache except the records, of any table, whose id is one of `keptIds`.
-  void clearAllRecordsExcept(const QSet<QString>& keptIds);
+  // Empties the table's cache except the records whose id is one of `keptIds`.
+  void clearTableExcept(const QString& table, const QSet<QString>& keptIds);
 
   // Full replacement of each named table, in one transaction, sparing every record with an unsynced operation.
   void replaceDataCacheSafely(const QList<TableRecords>& tables);
@@ -112,6 +112,8 @@ class APP_EXPORT CacheStore {
   // Runs `sql`, whose "%1" stands for a list of placeholders, once per slice of `ids`, so that no statement binds
   // more than kMaxBoundParameters values (the leading parameters included).
   void deleteInSlices(const QString& sql, const QVariantList& leading, const QVariantList& ids);
+  // Notes, for the store's change announcement, every table that has cached records now (before they go).
+  void noteEveryCachedTable();
 
   SqliteConnection& m_db;
   MemoryCopies& m_memory;

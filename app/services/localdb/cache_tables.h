@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The business tables of the record cache, under the names the backend gives them.
 namespace CacheTable {
@@ -16,4 +17,13 @@ inline const QString kCategories = QStringLiteral("categories");
 inline const QString kWarehouses = QStringLiteral("warehouses");
 inline const QString kWarehouseStocks = QStringLiteral("warehouse_stocks");
 inline const QString kPersons = QStringLiteral("persons");
+
+// The tables a store reset empties for each group it was asked to erase, as the backend's reset_store_data does.
+inline QStringList resetTables(bool persons, bool products, bool transactions) {
+  QStringList tables;
+  if (transactions) tables << kSales << kSaleItems << kPurchases << kPurchaseItems << kExpenses << kVault << kMovements;
+  if (products) tables << kProducts << kCategories << kWarehouses << kWarehouseStocks;
+  if (persons) tables << kPersons;
+  return tables;
+}
 }  // namespace CacheTable

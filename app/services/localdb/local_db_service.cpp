@@ -25,6 +25,7 @@ LocalDbService* LocalDbService::init() {
   if (m_database) throw DatabaseError(QStringLiteral("LocalDbService is already initialised"));
   m_database = std::make_unique<AppDatabase>(m_databasePath);
   connect(m_database.get(), &DatabaseWorker::tablesChanged, this, &LocalDbService::onTablesChanged);
+  connect(m_database.get(), &DatabaseWorker::recordTablesChanged, &m_changes, &StoreChanges::announce);
   qCDebug(lcDb).noquote() << "[LocalDbService]"
                           << "Local database initialised.";
   return this;
@@ -126,13 +127,15 @@ QCoro::Task<void> LocalDbService::clearAllData() {
   return inStore(&clearStore);
 }
 
-QCoro::Task<void> LocalDbService::clearDataQueuedBefore(QDateTime instant) {
-  return inStore([instant](LocalStore& store) {
-    store.queue.removeQueuedBefore(instant);
-    store.cache.clearAllRecordsExcept(store.queue.pendingRecordIds());
+QCoro::Task<qint64> LocalDbService::clearTablesQueuedBefore(QStringList tables, QDateTime instant) {
+  return runInTransaction([tables, instant](LocalStore& store) {
+    const qint64 unsent = store.queue.removeQueuedBefore(tables, instant);
+    const QSet<QString> pending = store.queue.pendingRecordIds();
+    for (const QString& table : tables) store.cache.clearTableExcept(table, pending);
     qCDebug(lcDb).noquote() << "[LocalDbService]"
-                            << "Emptied the record cache and the operations queued before"
+                            << "Emptied" << tables.join(QStringLiteral(", ")) << "and their operations queued before"
                             << instant.toString(Qt::ISODate);
+    return unsent;
   });
 }
 

@@ -16,6 +16,7 @@
 #include "data/database/app_database.h"
 #include "services/localdb/cache_store.h"
 #include "services/localdb/local_store.h"
+#include "services/localdb/store_changes.h"
 
 // The one owner of the local record cache (data_cache, one JSON document per business record) and of the queue of
 // operations waiting to be sent (sync_queue).
@@ -84,9 +85,9 @@ class APP_EXPORT LocalDbService : public QObject {
   QCoro::Task<void> clearTablesAndOperations(QStringList tables);
   // Empties the record cache, the queue and the balance and snapshot marks.
   QCoro::Task<void> clearAllData();
-  // Removes every operation queued before `instant` and empties the record cache, except the records whose
-  // operations stay queued (queued at or after `instant`).
-  QCoro::Task<void> clearDataQueuedBefore(QDateTime instant);
+  // Removes the operations of these tables queued before `instant` and empties their cache, except the records whose
+  // operations stay queued (queued at or after `instant`); the number of unsent operations removed.
+  QCoro::Task<qint64> clearTablesQueuedBefore(QStringList tables, QDateTime instant);
   QCoro::Task<void> replaceDataCacheSafely(QList<TableRecords> tables);
   QCoro::Task<void> mergeDataCacheRecords(QString table, QList<QJsonObject> records);
 
@@ -131,6 +132,8 @@ class APP_EXPORT LocalDbService : public QObject {
 
   // The worker that owns the file (diagnostics and tests).
   AppDatabase& database() const;
+  // The record tables each job wrote, told after the job (StoreChanges).
+  StoreChanges& changes() { return m_changes; }
 
  signals:
   void pendingCountChanged(int count);
@@ -148,6 +151,7 @@ class APP_EXPORT LocalDbService : public QObject {
   // Shared with the jobs, which alone touch it (on the worker thread).
   std::shared_ptr<MemoryCopies> m_memory = std::make_shared<MemoryCopies>();
   QTimer m_queueCountsTimer;
+  StoreChanges m_changes;
   int m_pendingCount = 0;
   int m_failedCount = 0;
 };

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/utils/date_time.h"
+#include "core/utils/money.h"
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
 #include "data/models/stock/warehouse_model.h"
@@ -59,7 +60,7 @@ void StoreTransaction::changeDocument(const QString& table, const QString& id, c
 }
 
 std::optional<ProductModel> StoreTransaction::findProduct(const std::optional<QString>& id, const QString& name) {
-  if (std::optional<ProductModel> product = findProductById(id)) return product;
+  if (id && !id->isEmpty()) return findProductById(id);
   return findProductByName(name);
 }
 
@@ -87,7 +88,9 @@ std::optional<ProductModel> StoreTransaction::findProductByName(const QString& n
 
 void StoreTransaction::cacheProduct(const ProductModel& product) {
   const QString id = product.id.value_or(QString());
-  m_store.cache.updateCacheRecord(CacheTable::kProducts, id, product.toMap());
+  ProductModel stored = product;
+  stored.stock = Money::roundQuantity(product.stock);
+  m_store.cache.updateCacheRecord(CacheTable::kProducts, id, stored.toMap());
   if (m_productIdsByName && !product.isDeleted) {
     const QString key = nameKey(product.name);
     if (!m_productIdsByName->contains(key)) m_productIdsByName->insert(key, id);
@@ -107,26 +110,48 @@ void StoreTransaction::queueProduct(const ProductModel& product, bool isNew) {
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kUpdate, id, map);
 }
 
-void StoreTransaction::queueProductStockDelta(const QString& productId, double delta, const QString& kind,
-                                              const QString& reason, const QJsonObject& extra) {
+void StoreTransaction::queueProductStockDelta(const QString& productId, double delta,
+                                              const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
+                                              const QJsonObject& extra) {
   QJsonObject payload{{QStringLiteral("product_id"), productId},
-                      {QStringLiteral("delta"), delta},
-                      {WarehouseStockRule::kKind, kind},
+                      {QStringLiteral("delta"), Money::roundQuantity(delta)},
+                      {WarehouseStockRule::kKind, kind.kind},
                       {QStringLiteral("reason"), reason}};
+  if (!kind.invoiceId.isEmpty()) payload.insert(WarehouseStockRule::kInvoiceId, kind.invoiceId);
   for (auto it = extra.begin(); it != extra.end(); ++it) payload.insert(it.key(), it.value());
   m_store.queue.enqueueOperation(CacheTable::kProducts, SyncOperation::kStockDelta, newRecordId(), payload);
 }
 
 void StoreTransaction::moveStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                 double productStockAfter, double delta, const QString& kind, const QString& reason,
+                                 double productStockAfter, double delta,
+                                 const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
                                  const QJsonObject& extra) {
   changeWarehouseStock(productId, warehouseId, productStockAfter, delta, kind, true);
   queueProductStockDelta(productId, delta, kind, reason, extra);
 }
 
+bool StoreTransaction::isDefaultWarehouse(const QString& warehouseId) {
+  QList<std::pair<QString, bool>> warehouses;
+  for (const QJsonObject& document : liveDocuments(CacheTable::kWarehouses)) {
+    const WarehouseModel warehouse = WarehouseModel::fromMap(document);
+    warehouses.append({warehouse.id.value_or(QString()), warehouse.isDefault});
+  }
+  return WarehouseStockRule::defaultWarehouseId(warehouses) == warehouseId;
+}
+
+double StoreTransaction::warehouseStock(const ProductModel& product, const std::optional<QString>& warehouseId) {
+  if (!warehouseId) return product.stock;
+  double otherRows = 0;
+  for (const QJsonObject& row : m_store.cache.getProductStockRows(product.id.value_or(QString()))) {
+    if (RecordMap::text(row, "warehouse_id", QString()) == *warehouseId) return RecordMap::amount(row, "stock");
+    otherRows += RecordMap::amount(row, "stock");
+  }
+  return WarehouseStockRule::shareWithoutRow(isDefaultWarehouse(*warehouseId), product.stock, otherRows);
+}
+
 void StoreTransaction::changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                                            double productStockAfter, double delta, const QString& kind,
-                                            bool productPending) {
+                                            double productStockAfter, double delta,
+                                            const WarehouseStockRule::StockChangeKind& kind, bool productPending) {
   if (delta == 0 || !warehouseId) return;
   const QList<QJsonObject> rows = m_store.cache.getProductStockRows(productId);
   const auto found = std::find_if(rows.begin(), rows.end(), [&warehouseId](const QJsonObject& row) {
@@ -136,13 +161,7 @@ void StoreTransaction::changeWarehouseStock(const QString& productId, const std:
   if (found == rows.end()) {
     double otherRows = 0;
     for (const QJsonObject& row : rows) otherRows += RecordMap::amount(row, "stock");
-    QList<std::pair<QString, bool>> warehouses;
-    for (const QJsonObject& document : liveDocuments(CacheTable::kWarehouses)) {
-      const WarehouseModel warehouse = WarehouseModel::fromMap(document);
-      warehouses.append({warehouse.id.value_or(QString()), warehouse.isDefault});
-    }
-    const bool isDefault = WarehouseStockRule::defaultWarehouseId(warehouses) == *warehouseId;
-    share = WarehouseStockRule::shareWithoutRow(isDefault, productStockAfter - delta, otherRows);
+    share = WarehouseStockRule::shareWithoutRow(isDefaultWarehouse(*warehouseId), productStockAfter - delta, otherRows);
   }
   const QJsonObject row =
       WarehouseStockRule::rowAfterChange(found != rows.end() ? std::optional<QJsonObject>(*found) : std::nullopt, share,

@@ -13,6 +13,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "services/localdb/local_db_service.h"
+#include "services/rules/warehouse_stock_rule.h"
 
 // The repository's writes as one transaction job on the database worker performs them. Every writer, from a single
 // record to a whole invoice, is one LocalDbService::runInTransaction job that reads the current records, changes
@@ -39,6 +40,11 @@ class APP_EXPORT StoreTransaction {
   QList<QJsonObject> liveDocuments(const QString& table);
   // The live documents of one group, from the copy's index (CacheStore::getGroupRecords).
   QList<QJsonObject> liveGroupDocuments(const QString& table, const QString& group);
+  // Every record of the table as its reader builds it, deleted ones included (CacheStore::getTypedRecords).
+  template <typename Record>
+  QList<Record> allRecords(const QString& table) {
+    return m_store.cache.getTypedRecords<Record>(table, true, std::nullopt);
+  }
   // The same as their reader builds them, each built once while it stays unchanged (CacheStore::getTypedRecords);
   // throws as the reader does.
   template <typename Record>
@@ -56,12 +62,13 @@ class APP_EXPORT StoreTransaction {
   void changeDocument(const QString& table, const QString& id, const QString& key, const QJsonValue& value,
                       const QString& operation);
 
-  // The live product with this id, else the first live product (cache order) of the same name, trimmed and
-  // lower-cased.
+  // A line's product: the live product of the line's id; only a line without an id is matched by name, to the
+  // first live product (cache order) of the same name, trimmed and lower-cased. A product renamed since the line
+  // was written is still its product, and another that took its old name never is.
   std::optional<ProductModel> findProduct(const std::optional<QString>& id, const QString& name);
   std::optional<ProductModel> findProductById(const std::optional<QString>& id);
   std::optional<ProductModel> findProductByName(const QString& name);
-  // Caches the product's map; nothing is queued.
+  // Caches the product's map, its stock to the quantity precision (Money::roundQuantity); nothing is queued.
   void cacheProduct(const ProductModel& product);
   // Queues the product's own fields as any product write does. Its stock travels only as stock deltas, so a new
   // product is sent with stock 0 and an existing one without its stock: no stock is ever counted twice.
@@ -69,18 +76,24 @@ class APP_EXPORT StoreTransaction {
   // Each delta has its own operation id, by which the backend applies it once. `kind` names the change (an invoice
   // or movement type: "sale", "purchase_return", "adjustment", ...), by which the backend checks a staff member's
   // right. `extra` adds payload keys.
-  void queueProductStockDelta(const QString& productId, double delta, const QString& kind, const QString& reason,
-                              const QJsonObject& extra = {});
+  void queueProductStockDelta(const QString& productId, double delta, const WarehouseStockRule::StockChangeKind& kind,
+                              const QString& reason, const QJsonObject& extra = {});
   // A change of a product's stock by `delta` in a warehouse, the product already cached with its stock after it:
   // the warehouse's row moves (changeWarehouseStock), then the product's delta is queued behind the warehouse's,
   // so that the backend reads the share of a warehouse without a row before the product's stock has moved.
   void moveStock(const QString& productId, const std::optional<QString>& warehouseId, double productStockAfter,
-                 double delta, const QString& kind, const QString& reason, const QJsonObject& extra = {});
+                 double delta, const WarehouseStockRule::StockChangeKind& kind, const QString& reason,
+                 const QJsonObject& extra = {});
   // Moves the product's row in the warehouse by `delta` and queues the warehouse delta. A warehouse without a row
   // starts from its share of the product's stock before the change. No warehouse or a zero delta: nothing.
   // `productPending`: the product's own delta follows (see WarehouseStockRule::deltaPayload).
   void changeWarehouseStock(const QString& productId, const std::optional<QString>& warehouseId,
-                            double productStockAfter, double delta, const QString& kind, bool productPending);
+                            double productStockAfter, double delta, const WarehouseStockRule::StockChangeKind& kind,
+                            bool productPending);
+
+  // The product's stock in the warehouse as stored now: its row's, else the share of a warehouse without a row
+  // (WarehouseStockRule::shareWithoutRow); the product's own stock when no warehouse is named.
+  double warehouseStock(const ProductModel& product, const std::optional<QString>& warehouseId);
 
   // Gives the movement its id and creation time when it has none.
   void logItemMovement(ItemMovementModel movement);
@@ -103,6 +116,8 @@ class APP_EXPORT StoreTransaction {
   QStringList balancesDue();
 
  private:
+  bool isDefaultWarehouse(const QString& warehouseId);
+
   LocalStore& m_store;
   // Built at the first need and kept up to date by this job's own writes (no one else writes during the job).
   std::optional<QHash<QString, QString>> m_productIdsByName;

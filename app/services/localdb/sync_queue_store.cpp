@@ -133,8 +133,16 @@ void SyncQueueStore::clear() {
   m_db.execute(QStringLiteral("DELETE FROM sync_queue;"));
 }
 
-void SyncQueueStore::removeQueuedBefore(const QDateTime& instant) {
-  m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE created_at < ?;"), {instant});
+qint64 SyncQueueStore::removeQueuedBefore(const QStringList& tables, const QDateTime& instant) {
+  qint64 unsent = 0;
+  for (const QString& table : tables) {
+    unsent += m_db.scalar(QStringLiteral("SELECT count(*) FROM sync_queue WHERE target_table = ? AND created_at < ? "
+                                         "AND is_synced = 0;"),
+                          {table, instant})
+                  .toLongLong();
+    m_db.execute(QStringLiteral("DELETE FROM sync_queue WHERE target_table = ? AND created_at < ?;"), {table, instant});
+  }
+  return unsent;
 }
 
 void SyncQueueStore::removeOperationsOf(const QStringList& tables) {

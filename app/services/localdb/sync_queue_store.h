@@ -58,8 +58,8 @@ class APP_EXPORT SyncQueueStore {
   void resetAllFailedOperations();
   void cleanSyncedOperations();
   void clear();
-  // Removes every operation queued before `instant`, synced or not.
-  void removeQueuedBefore(const QDateTime& instant);
+  // Removes every operation of these tables queued before `instant`, synced or not; the number of unsynced ones.
+  qint64 removeQueuedBefore(const QStringList& tables, const QDateTime& instant);
   // Removes every operation of these tables, synced or not.
   void removeOperationsOf(const QStringList& tables);
 

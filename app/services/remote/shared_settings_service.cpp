@@ -1,7 +1,9 @@
 #include "services/remote/shared_settings_service.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 
+#include "core/errors.h"
 #include "core/logging.h"
 #include "services/backend/backend_client.h"
 
@@ -32,18 +34,43 @@ QCoro::Task<std::optional<QString>> SharedSettingsService::getSetting(QString ke
   co_return std::nullopt;
 }
 
-QCoro::Task<bool> SharedSettingsService::saveSetting(QString key, QString value) {
+QCoro::Task<std::optional<QHash<QString, QString>>> SharedSettingsService::getSettings() {
   const QString store = m_storeId();
-  if (store.isEmpty()) co_return false;
+  if (store.isEmpty()) co_return std::nullopt;
+  QPointer<SharedSettingsService> self(this);
+  try {
+    const QJsonArray rows = co_await client(m_client)
+                                .from(QStringLiteral("system_settings"))
+                                .select(QStringLiteral("key,value"))
+                                .eq(QStringLiteral("user_id"), store)
+                                .execute();
+    QHash<QString, QString> values;
+    for (const QJsonValue& row : rows)
+      values.insert(row[QLatin1String("key")].toString(), row[QLatin1String("value")].toVariant().toString());
+    co_return values;
+  } catch (const std::exception& error) {
+    if (!self || self->m_storeId() != store) co_return std::nullopt;
+    qCWarning(lcBackend).noquote() << "[SharedSettingsService]"
+                                   << QStringLiteral("Error getting the settings: ") + textOf(error);
+  }
+  co_return std::nullopt;
+}
+
+QCoro::Task<SharedSettingsService::Saved> SharedSettingsService::saveSetting(QString key, QString value) {
+  const QString store = m_storeId();
+  if (store.isEmpty()) co_return Saved::NotSent;
   try {
     const QJsonObject row{
         {QStringLiteral("user_id"), store}, {QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
     co_await client(m_client).from(QStringLiteral("system_settings")).upsert(row).execute();
-    co_return true;
+    co_return Saved::Yes;
   } catch (const std::exception& error) {
     qCWarning(lcBackend).noquote() << "[SharedSettingsService]"
                                    << QStringLiteral("Error saving setting ") + key + QStringLiteral(": ") +
                                           textOf(error);
+    // The rights of a signed-in account (403); an anonymous caller's refusal (401) says nothing of them.
+    const auto* refusal = dynamic_cast<const BackendError*>(&error);
+    if (refusal && refusal->status() == 403 && refusal->code() == QLatin1String("42501")) co_return Saved::Refused;
   }
-  co_return false;
+  co_return Saved::NotSent;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -19,11 +20,17 @@ class APP_EXPORT SharedSettingsService : public QObject {
  public:
   SharedSettingsService(BackendClient* client, RemoteCall::StoreId storeId, QObject* parent = nullptr);
 
+  enum class Saved {
+    Yes,
+    Refused,  // the backend's rights refused it (42501): sending it again changes nothing
+    NotSent,  // no signed-in store, no answer or another failure: it may be sent again later
+  };
+
   // None without a signed-in store, without a row, or on failure.
   QCoro::Task<std::optional<QString>> getSetting(QString key);
-  // True when the backend stored the value; false without a signed-in store or on failure, so the caller can try
-  // again later.
-  QCoro::Task<bool> saveSetting(QString key, QString value);
+  // Every row of the signed-in store, by key, in one request; none without a signed-in store or on failure.
+  QCoro::Task<std::optional<QHash<QString, QString>>> getSettings();
+  QCoro::Task<Saved> saveSetting(QString key, QString value);
 
  private:
   QPointer<BackendClient> m_client;

@@ -73,7 +73,7 @@ QCoro::Task<SaleModel> InvoiceWriter::addSale(SaleModel sale) {
 template <typename Invoice>
 QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
     std::optional<QString> warehouseId, QList<typename InvoiceKind<Invoice>::Line> items, Invoice invoice,
-    std::optional<VaultTransactionModel> payment) {
+    std::optional<VaultTransactionModel> payment, StockLimit limit) {
   using K = InvoiceKind<Invoice>;
   const AsyncMutex::Guard lock = co_await m_writeLock.lock();
   invoice = completeNew(std::move(invoice));
@@ -92,7 +92,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   if (nonEmpty(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
   // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
-  const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds},
+  const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds, limit},
                     balances](LocalStore& store) {
     typename K::Written result = writeNewInvoice(store, written);
     markBalancesDue(store, balances);
@@ -105,7 +105,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
 
 template <typename Invoice>
 QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
-    QList<typename InvoiceKind<Invoice>::Line> items, Invoice invoice, Invoice stored) {
+    QList<typename InvoiceKind<Invoice>::Line> items, Invoice invoice, Invoice stored, StockLimit limit) {
   using K = InvoiceKind<Invoice>;
   const AsyncMutex::Guard lock = co_await m_writeLock.lock();
   if (!invoice.id) invoice.id = newRecordId();
@@ -140,7 +140,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   if (!isBlankText(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
   // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
-  const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number},
+  const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number, limit},
                     balances](LocalStore& store) {
     writeInvoiceEdit(store, edit);
     markBalancesDue(store, balances);
@@ -153,8 +153,10 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
 }
 
 template QCoro::Task<SaleInvoice> InvoiceWriter::insert(std::optional<QString>, QList<SaleItemModel>, SaleModel,
-                                                        std::optional<VaultTransactionModel>);
+                                                        std::optional<VaultTransactionModel>, StockLimit);
 template QCoro::Task<PurchaseInvoice> InvoiceWriter::insert(std::optional<QString>, QList<PurchaseItemModel>,
-                                                            PurchaseModel, std::optional<VaultTransactionModel>);
-template QCoro::Task<SaleInvoice> InvoiceWriter::update(QList<SaleItemModel>, SaleModel, SaleModel);
-template QCoro::Task<PurchaseInvoice> InvoiceWriter::update(QList<PurchaseItemModel>, PurchaseModel, PurchaseModel);
+                                                            PurchaseModel, std::optional<VaultTransactionModel>,
+                                                            StockLimit);
+template QCoro::Task<SaleInvoice> InvoiceWriter::update(QList<SaleItemModel>, SaleModel, SaleModel, StockLimit);
+template QCoro::Task<PurchaseInvoice> InvoiceWriter::update(QList<PurchaseItemModel>, PurchaseModel, PurchaseModel,
+                                                            StockLimit);

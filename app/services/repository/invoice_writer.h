@@ -7,6 +7,7 @@
 
 #include "core/async_mutex.h"
 #include "services/invoices/invoice_kind.h"
+#include "services/invoices/stock_limit.h"
 #include "services/repository/writer_identity.h"
 
 class BalanceRetry;
@@ -22,17 +23,20 @@ class InvoiceWriter {
                 BalanceRetry& balances)
       : m_localDb(localDb), m_identity(identity), m_warehouses(warehouses), m_balances(balances) {}
 
-  // A new invoice with its lines, stock, warehouse rows, movements and payment.
+  // A new invoice with its lines, stock, warehouse rows, movements and payment. A sale under a `limit` is refused
+  // (StockShortageError) inside its transaction when its warehouse does not hold what it takes.
   template <typename Invoice>
   QCoro::Task<typename InvoiceKind<Invoice>::Written> insert(std::optional<QString> warehouseId,
                                                              QList<typename InvoiceKind<Invoice>::Line> items,
                                                              Invoice invoice,
-                                                             std::optional<VaultTransactionModel> payment);
+                                                             std::optional<VaultTransactionModel> payment,
+                                                             StockLimit limit = StockLimit::None);
   // The stored invoice replaced by its edited form (lines, stock, movements, payment); a failure leaves the stored
   // invoice as it was.
   template <typename Invoice>
   QCoro::Task<typename InvoiceKind<Invoice>::Written> update(QList<typename InvoiceKind<Invoice>::Line> items,
-                                                             Invoice invoice, Invoice stored);
+                                                             Invoice invoice, Invoice stored,
+                                                             StockLimit limit = StockLimit::None);
   // The header of a quotation (or sale) alone, numbered under the write lock and queued as "insert".
   QCoro::Task<SaleModel> addSale(SaleModel sale);
   QCoro::Task<int> nextSerialNumber(bool isQuotation, std::optional<QString> prefix);

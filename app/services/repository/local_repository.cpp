@@ -30,6 +30,10 @@ void LocalRepository::onInit() {
   Clock::singleShot(kBackfillDelay, &m_backfill, [this] { m_backfill.startSoon(); });
 }
 
+StoreChanges& LocalRepository::changes() {
+  return m_localDb.changes();
+}
+
 void LocalRepository::resetMaintenanceFlags() {
   m_backfill.reset();
   m_repairs.reset();
@@ -37,15 +41,7 @@ void LocalRepository::resetMaintenanceFlags() {
 }
 
 QCoro::Task<> LocalRepository::clearLocalData(bool persons, bool products, bool transactions) {
-  QStringList tables;
-  if (transactions)
-    tables << CacheTable::kSales << CacheTable::kSaleItems << CacheTable::kPurchases << CacheTable::kPurchaseItems
-           << CacheTable::kExpenses << CacheTable::kVault << CacheTable::kMovements;
-  if (products)
-    tables << CacheTable::kProducts << CacheTable::kCategories << CacheTable::kWarehouses
-           << CacheTable::kWarehouseStocks;
-  if (persons) tables << CacheTable::kPersons;
-  co_await m_localDb.clearTablesAndOperations(tables);
+  co_await m_localDb.clearTablesAndOperations(CacheTable::resetTables(persons, products, transactions));
   resetMaintenanceFlags();
 }
 
@@ -144,8 +140,8 @@ QCoro::Task<> LocalRepository::upsertPerson(PersonModel person) {
   return m_records.upsertPerson(std::move(person));
 }
 
-QCoro::Task<> LocalRepository::updatePerson(PersonModel person) {
-  return m_records.upsertPerson(std::move(person));
+QCoro::Task<PersonModel> LocalRepository::updatePerson(QString id, PersonChanges changes) {
+  return m_records.updatePerson(std::move(id), std::move(changes));
 }
 
 QCoro::Task<> LocalRepository::deletePerson(QString id) {
@@ -154,6 +150,10 @@ QCoro::Task<> LocalRepository::deletePerson(QString id) {
 
 QCoro::Task<ProductModel> LocalRepository::upsertProduct(ProductModel product, std::optional<double> startingStock) {
   return m_stock.upsertProduct(std::move(product), startingStock);
+}
+
+QCoro::Task<ProductModel> LocalRepository::editProduct(QString id, ProductChanges changes, double stockChange) {
+  return m_stock.editProduct(std::move(id), std::move(changes), stockChange);
 }
 
 QCoro::Task<ProductImportOutcome> LocalRepository::importProducts(ProductImport import) {
@@ -172,16 +172,16 @@ QCoro::Task<> LocalRepository::deleteCategory(QString id) {
   return m_records.deleteCategory(std::move(id));
 }
 
-QCoro::Task<> LocalRepository::updateCategoryLinks(QString newName, QString oldName, QString type) {
-  return m_records.updateCategoryLinks(std::move(newName), std::move(oldName), std::move(type));
+QCoro::Task<> LocalRepository::renameCategory(CategoryModel category, QString oldName) {
+  return m_records.renameCategory(std::move(category), std::move(oldName));
 }
 
 QCoro::Task<> LocalRepository::addExpense(ExpenseModel expense) {
   return m_records.addExpense(std::move(expense));
 }
 
-QCoro::Task<> LocalRepository::updateExpense(ExpenseModel expense) {
-  return m_records.updateExpense(std::move(expense));
+QCoro::Task<ExpenseModel> LocalRepository::updateExpense(QString id, ExpenseChanges changes) {
+  return m_records.updateExpense(std::move(id), std::move(changes));
 }
 
 QCoro::Task<> LocalRepository::deleteExpense(QString id) {
@@ -265,8 +265,9 @@ QCoro::Task<double> LocalRepository::recalculatePersonBalance(QString personId) 
 
 QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleInsertion(
     std::optional<QString> warehouseId, QList<SaleItemModel> items, SaleModel sale,
-    std::optional<VaultTransactionModel> payment) {
-  return m_invoices.insert<SaleModel>(std::move(warehouseId), std::move(items), std::move(sale), std::move(payment));
+    std::optional<VaultTransactionModel> payment, StockLimit limit) {
+  return m_invoices.insert<SaleModel>(std::move(warehouseId), std::move(items), std::move(sale), std::move(payment),
+                                      limit);
 }
 
 QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurchaseInsertion(
@@ -285,8 +286,9 @@ QCoro::Task<int> LocalRepository::getNextSerialNumber(bool isQuotation, std::opt
 }
 
 QCoro::Task<LocalRepository::SaleInvoice> LocalRepository::performAtomicSaleUpdate(QList<SaleItemModel> items,
-                                                                                   SaleModel sale, SaleModel stored) {
-  return m_invoices.update<SaleModel>(std::move(items), std::move(sale), std::move(stored));
+                                                                                   SaleModel sale, SaleModel stored,
+                                                                                   StockLimit limit) {
+  return m_invoices.update<SaleModel>(std::move(items), std::move(sale), std::move(stored), limit);
 }
 
 QCoro::Task<LocalRepository::PurchaseInvoice> LocalRepository::performAtomicPurchaseUpdate(

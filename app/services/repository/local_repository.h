@@ -32,6 +32,7 @@
 #include "services/repository/writer_identity.h"
 
 class LocalDbService;
+class StoreChanges;
 
 // The one door through which controllers and services read and write the shop's records. Reads come from the
 // record cache (never the backend, except the one fetch of warehouses into an empty cache); every write caches the
@@ -52,6 +53,9 @@ class APP_EXPORT LocalRepository : public QObject {
   // nothing marked for it, it costs one look at its marks.
   void onInit();
   static constexpr std::chrono::milliseconds kBackfillDelay{3000};
+
+  // What the store tells its readers after each change (StoreChanges).
+  StoreChanges& changes();
 
   // Lets each once-per-run repair run once more; after a full pull and after a data reset.
   void resetMaintenanceFlags();
@@ -94,7 +98,8 @@ class APP_EXPORT LocalRepository : public QObject {
 
   // Single-record writers.
   QCoro::Task<> upsertPerson(PersonModel person);
-  QCoro::Task<> updatePerson(PersonModel person);
+  // Only the edit sheet's changes, onto the person as stored now (RecordWriter::updatePerson).
+  QCoro::Task<PersonModel> updatePerson(QString id, PersonChanges changes);
   QCoro::Task<> deletePerson(QString id);
   // A new product's first upsert carries its stock; an existing one is updated without it, and its stock moves by
   // the editor's change: the product's stock less `startingStock`, the figure the editor started from (absent: the
@@ -103,15 +108,19 @@ class APP_EXPORT LocalRepository : public QObject {
   // a live product carries tops that product up by its stock. Returns the product as cached, with its id and update
   // time set.
   QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
+  // The edit sheet's changed fields onto the product as stored now (StockWriter::editProduct).
+  QCoro::Task<ProductModel> editProduct(QString id, ProductChanges changes, double stockChange);
   QCoro::Task<> deleteProduct(QString id);
   // An imported workbook's product rows, in one transaction (StockWriter::importProducts).
   QCoro::Task<ProductImportOutcome> importProducts(ProductImport import);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);
-  // After a rename: every product ("product") or expense (other types) under the old name moves to the new one.
-  QCoro::Task<> updateCategoryLinks(QString newName, QString oldName, QString type);
+  // The category under its new name, and every product ("product") or expense (other types) under the old name
+  // moved to it, in one transaction.
+  QCoro::Task<> renameCategory(CategoryModel category, QString oldName);
   QCoro::Task<> addExpense(ExpenseModel expense);
-  QCoro::Task<> updateExpense(ExpenseModel expense);
+  // An expense's edit and its deletion, each one transaction with its vault row (RecordWriter).
+  QCoro::Task<ExpenseModel> updateExpense(QString id, ExpenseChanges changes);
   QCoro::Task<> deleteExpense(QString id);
   // Writes the person's balance snapshot on a person-linked row; the caller recalculates the balance afterwards.
   QCoro::Task<> addTransaction(VaultTransactionModel row);
@@ -147,9 +156,12 @@ class APP_EXPORT LocalRepository : public QObject {
   using SaleInvoice = ::SaleInvoice;
   using PurchaseInvoice = ::PurchaseInvoice;
   // A new sale or quotation with its lines, stock, warehouse rows, movements and payment, as one transaction under
-  // the write lock. Once it has committed it succeeds: a failed balance recalculation is retried later.
+  // the write lock. Once it has committed it succeeds: a failed balance recalculation is retried later. Under
+  // StockLimit::WarehouseStock a sale its warehouse cannot cover is refused inside the transaction
+  // (StockShortageError), whatever another window or a second confirm wrote just before.
   QCoro::Task<SaleInvoice> performAtomicSaleInsertion(std::optional<QString> warehouseId, QList<SaleItemModel> items,
-                                                      SaleModel sale, std::optional<VaultTransactionModel> payment);
+                                                      SaleModel sale, std::optional<VaultTransactionModel> payment,
+                                                      StockLimit limit = StockLimit::None);
   QCoro::Task<PurchaseInvoice> performAtomicPurchaseInsertion(std::optional<QString> warehouseId,
                                                               QList<PurchaseItemModel> items, PurchaseModel purchase,
                                                               std::optional<VaultTransactionModel> payment);
@@ -158,7 +170,9 @@ class APP_EXPORT LocalRepository : public QObject {
   QCoro::Task<int> getNextSerialNumber(bool isQuotation, std::optional<QString> prefix);
   // Replace a stored invoice by its edited form (lines, stock, movements, payment) as one transaction under the
   // write lock; a failure leaves the stored invoice as it was.
-  QCoro::Task<SaleInvoice> performAtomicSaleUpdate(QList<SaleItemModel> items, SaleModel sale, SaleModel stored);
+  // An edited sale's own quantities count as available only in the warehouse they came from.
+  QCoro::Task<SaleInvoice> performAtomicSaleUpdate(QList<SaleItemModel> items, SaleModel sale, SaleModel stored,
+                                                   StockLimit limit = StockLimit::None);
   QCoro::Task<PurchaseInvoice> performAtomicPurchaseUpdate(QList<PurchaseItemModel> items, PurchaseModel purchase,
                                                            PurchaseModel stored);
   // Returns and cancellations, each one transaction that reads the invoice again and refuses (ReturnRefusedError)

@@ -1,12 +1,29 @@
 #include "services/repository/record_writer.h"
 
+#include "core/errors.h"
+#include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
 #include "data/models/record_map.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/store_transaction.h"
 #include "services/localdb/sync_operations.h"
 #include "services/repository/person_balances.h"
+#include "services/rules/expense_rows.h"
 #include "services/rules/vault_ledger.h"
+
+namespace {
+
+const QString kExpenseGone = QStringLiteral("هذا المصروف محذوف، فلا يمكن تعديله أو حذفه");
+const QString kPersonGone = QStringLiteral("هذا الحساب محذوف، فلا يمكن تعديله");
+
+// The expense as stored now, refused when it is gone.
+ExpenseModel storedExpense(StoreTransaction& transaction, const QString& id) {
+  const std::optional<QJsonObject> stored = transaction.document(CacheTable::kExpenses, id);
+  if (!stored) throw RecordGoneError(kExpenseGone);
+  return ExpenseModel::fromMap(*stored);
+}
+
+}  // namespace
 
 // Each writer hands its job to one store transaction and returns (or awaits) that task.
 // GCC 12 coroutine workaround: see docs/architecture.md (no job built inside a co_await).
@@ -31,7 +48,24 @@ QCoro::Task<> RecordWriter::changeDocument(QString table, QString id, QString ke
 
 QCoro::Task<> RecordWriter::upsertPerson(PersonModel person) {
   if (!person.id) person.id = newRecordId();
+  person.phone = PhoneHelper::normalize(person.phone);
   return cacheAndQueue(CacheTable::kPersons, SyncOperation::kUpsert, *person.id, person.toMap());
+}
+
+QCoro::Task<PersonModel> RecordWriter::updatePerson(QString id, PersonChanges changes) {
+  return StoreTransaction::run(m_localDb, [id, changes](StoreTransaction& transaction) {
+    std::optional<PersonModel> person = transaction.person(id);
+    if (!person) throw RecordGoneError(kPersonGone);
+    if (changes.name) person->name = changes.name->trimmed();
+    if (changes.phone) person->phone = PhoneHelper::normalize(*changes.phone);
+    if (changes.address) {
+      const QString address = changes.address->trimmed();
+      person->address = address.isEmpty() ? std::nullopt : std::optional<QString>(address);
+    }
+    person->updatedAt = DateTime::now();
+    transaction.cacheAndQueue(CacheTable::kPersons, SyncOperation::kUpsert, id, person->toMap());
+    return *person;
+  });
 }
 
 QCoro::Task<> RecordWriter::deletePerson(QString id) {
@@ -64,9 +98,14 @@ QCoro::Task<> RecordWriter::deleteCategory(QString id) {
   return softDelete(CacheTable::kCategories, std::move(id));
 }
 
-QCoro::Task<> RecordWriter::updateCategoryLinks(QString newName, QString oldName, QString type) {
-  return StoreTransaction::run(m_localDb, [newName, oldName, type](StoreTransaction& transaction) {
-    const bool products = type == QLatin1String("product");
+// The category and every record under its old name, in one transaction: no reader sees the new name beside records
+// that still carry the old one.
+QCoro::Task<> RecordWriter::renameCategory(CategoryModel category, QString oldName) {
+  if (!category.id) category.id = newRecordId();
+  return StoreTransaction::run(m_localDb, [category, oldName](StoreTransaction& transaction) {
+    const QString newName = category.name;
+    transaction.cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *category.id, category.toMap());
+    const bool products = category.type == QLatin1String("product");
     const QString table = products ? CacheTable::kProducts : CacheTable::kExpenses;
     const QString categoryKey = QStringLiteral("category");
     for (QJsonObject document : transaction.liveDocuments(table)) {
@@ -91,7 +130,7 @@ QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   m_identity.stampCreator(expense.createdBy, expense.createdByName);
   VaultTransactionModel row;
   row.id = newRecordId();
-  row.title = QStringLiteral("مصروف: ") + expense.title;
+  row.title = ExpenseRows::kTitlePrefix + expense.title;
   row.amount = -expense.amount;
   row.type = VaultLedger::kExpense;
   row.notes = *expense.id;
@@ -105,14 +144,46 @@ QCoro::Task<> RecordWriter::addExpense(ExpenseModel expense) {
   });
 }
 
-QCoro::Task<> RecordWriter::updateExpense(ExpenseModel expense) {
-  if (!expense.id) co_return;
-  expense.updatedAt = DateTime::now();
-  co_await cacheAndQueue(CacheTable::kExpenses, SyncOperation::kUpsert, *expense.id, expense.toMap());
+QCoro::Task<ExpenseModel> RecordWriter::updateExpense(QString id, ExpenseChanges changes) {
+  VaultTransactionModel fresh;
+  fresh.id = newRecordId();
+  fresh.type = VaultLedger::kExpense;
+  m_identity.stampCreator(fresh.createdBy, fresh.createdByName);
+  return StoreTransaction::run(m_localDb, [id, changes, fresh](StoreTransaction& transaction) {
+    const ExpenseModel stored = storedExpense(transaction, id);
+    ExpenseModel expense = stored.copyWith(changes);
+    expense.updatedAt = DateTime::now();
+    transaction.cacheAndQueue(CacheTable::kExpenses, SyncOperation::kUpsert, id, expense.toMap());
+    std::optional<VaultTransactionModel> own =
+        ExpenseRows::ownRow(stored, transaction.allRecords<VaultTransactionModel>(CacheTable::kVault));
+    // An archived row took no money out any more: the edited expense takes it out again with a row of its own.
+    VaultTransactionModel row = own && !own->isDeleted ? *own : fresh;
+    row.title = ExpenseRows::kTitlePrefix + expense.title;
+    row.amount = -expense.amount;
+    row.date = expense.date;
+    row.notes = id;
+    row.updatedAt = DateTime::now();
+    transaction.cacheAndQueue(CacheTable::kVault, SyncOperation::kUpsert, *row.id, row.toMap());
+    return expense;
+  });
 }
 
 QCoro::Task<> RecordWriter::deleteExpense(QString id) {
-  return softDelete(CacheTable::kExpenses, std::move(id));
+  VaultTransactionModel reversal;
+  reversal.id = ExpenseRows::reversalId(id);
+  reversal.type = ExpenseRows::kReversalType;
+  reversal.date = DateTime::now();
+  m_identity.stampCreator(reversal.createdBy, reversal.createdByName);
+  return StoreTransaction::run(m_localDb, [id, reversal](StoreTransaction& transaction) mutable {
+    const ExpenseModel expense = storedExpense(transaction, id);
+    transaction.softDeleteAndQueue(CacheTable::kExpenses, id);
+    const std::optional<VaultTransactionModel> own =
+        ExpenseRows::ownRow(expense, transaction.allRecords<VaultTransactionModel>(CacheTable::kVault));
+    if (!own || own->isDeleted || !(expense.amount > 0)) return;
+    reversal.title = ExpenseRows::kReversalPrefix + expense.title;
+    reversal.amount = expense.amount;
+    transaction.addTransaction(reversal);
+  });
 }
 
 QCoro::Task<> RecordWriter::addTransaction(VaultTransactionModel row) {

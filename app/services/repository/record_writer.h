@@ -22,14 +22,26 @@ class RecordWriter {
  public:
   RecordWriter(LocalDbService& localDb, const WriterIdentity& identity) : m_localDb(localDb), m_identity(identity) {}
 
+  // A person written whole (a new one), its phone in the international form (PhoneHelper).
   QCoro::Task<> upsertPerson(PersonModel person);
+  // The edit sheet's changes onto the person as stored now (a phone in its international form, PhoneHelper); the
+  // balance, the opening balance and the deleted state stay as stored. Refuses (RecordGoneError) a person deleted
+  // meanwhile. Returns the person as stored.
+  QCoro::Task<PersonModel> updatePerson(QString id, PersonChanges changes);
   QCoro::Task<> deletePerson(QString id);
   QCoro::Task<> deleteProduct(QString id);
   QCoro::Task<> upsertCategory(CategoryModel category);
   QCoro::Task<> deleteCategory(QString id);
-  QCoro::Task<> updateCategoryLinks(QString newName, QString oldName, QString type);
+  QCoro::Task<> renameCategory(CategoryModel category, QString oldName);
   QCoro::Task<> addExpense(ExpenseModel expense);
-  QCoro::Task<> updateExpense(ExpenseModel expense);
+  // The form's changes onto the expense as stored now, and its vault row moved with it (written anew when it has
+  // none live), in one transaction. Refuses (RecordGoneError) an expense deleted meanwhile. Returns the expense as
+  // stored.
+  QCoro::Task<ExpenseModel> updateExpense(QString id, ExpenseChanges changes);
+  // The expense deleted and its money put back by a reversal of today, in one transaction; the reversal's id is
+  // the expense's own (ExpenseRows::reversalId), so a second deletion from another device meets the same row. An
+  // expense whose own row is archived gets no reversal: its money had come back already. Refuses (RecordGoneError)
+  // an expense deleted meanwhile.
   QCoro::Task<> deleteExpense(QString id);
   QCoro::Task<> addTransaction(VaultTransactionModel row);
   // A row of a person's ledger whose snapshot starts from the balance recalculated inside the same job, from every

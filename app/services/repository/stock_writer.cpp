@@ -2,6 +2,7 @@
 
 #include <QSet>
 
+#include "core/errors.h"
 #include "core/logging.h"
 #include "data/models/catalogue/category_model.h"
 #include "data/models/record_id.h"
@@ -126,6 +127,21 @@ QCoro::Task<ProductModel> StockWriter::upsertProduct(ProductModel product, std::
     const double difference = product.stock - startingStock.value_or(existing->stock);
     product.stock = existing->stock + difference;
     writeStoredProduct(transaction, product, difference, warehouseId);
+    return product;
+  };
+  co_return co_await StoreTransaction::run(m_localDb, job);
+}
+
+QCoro::Task<ProductModel> StockWriter::editProduct(QString id, ProductChanges changes, double stockChange) {
+  changes.updatedAt = DateTime::now();
+  const std::optional<QString> warehouseId = co_await m_warehouses.defaultWarehouseId();
+  const auto job = [id, changes, stockChange, warehouseId](StoreTransaction& transaction) {
+    const std::optional<ProductModel> stored = transaction.findProductById(id);
+    if (!stored) throw RecordGoneError(QStringLiteral("هذا المنتج محذوف، فلا يمكن تعديله"));
+    ProductModel product = stored->copyWith(stored->stock + stockChange, changes);
+    for (std::optional<QString>* text : {&product.barcode, &product.unit, &product.subUnitName})
+      if (*text && (*text)->trimmed().isEmpty()) text->reset();
+    writeStoredProduct(transaction, product, stockChange, warehouseId);
     return product;
   };
   co_return co_await StoreTransaction::run(m_localDb, job);

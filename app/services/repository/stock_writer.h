@@ -25,6 +25,10 @@ class StockWriter {
   // a live product carries tops that product up by its stock. Returns the product as cached, with its id and update
   // time set.
   QCoro::Task<ProductModel> upsertProduct(ProductModel product, std::optional<double> startingStock = std::nullopt);
+  // An edit sheet's save: only its `changes`, onto the product as stored now (a text field changed to blank, such
+  // as the barcode, is cleared), and the stock moved by the sheet's own `stockChange`, in one transaction. Refuses
+  // (RecordGoneError) a product deleted meanwhile. Returns the product as cached.
+  QCoro::Task<ProductModel> editProduct(QString id, ProductChanges changes, double stockChange);
   // Writes an imported workbook's rows in one transaction: a row matched by name, else by barcode, updates that
   // product with what the row holds, any other adds a product; a missing product category is added. A stored
   // product's stock is set from its cell only when the import applies stored stock and, given the export's time, no

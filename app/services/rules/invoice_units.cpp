@@ -1,16 +1,18 @@
 #include "services/rules/invoice_units.h"
 
+#include "core/utils/money.h"
+
 namespace InvoiceUnits {
 
 double saleBaseQuantity(double quantity, bool isSubUnit, int productFactor) {
-  return isSubUnit ? quantity * productFactor : quantity;
+  return isSubUnit ? Money::roundQuantity(quantity * productFactor) : quantity;
 }
 
 PurchaseLineUnits purchaseLineUnits(double quantity, double costPrice, bool isSubUnit, int lineFactor,
                                     int productFactor) {
   const int factor = lineFactor > 1 ? lineFactor : (productFactor > 1 ? productFactor : 1);
   if (!isSubUnit || factor == 1) return {quantity, costPrice};
-  return {quantity * factor, costPrice / factor};
+  return {Money::roundQuantity(quantity * factor), costPrice / factor};
 }
 
 double weightedAverageCost(double stock, double cost, double quantity, double unitCost) {

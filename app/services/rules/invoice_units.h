@@ -6,7 +6,8 @@
 // A carton line (is_sub_unit) counts cartons and carries the carton price.
 namespace InvoiceUnits {
 
-// A sale line in base units: cartons times the product's conversion factor.
+// A sale line in base units: cartons times the product's conversion factor, to the quantity precision
+// (Money::roundQuantity), so a share of a carton counted in pieces comes back as those pieces.
 APP_EXPORT double saleBaseQuantity(double quantity, bool isSubUnit, int productFactor);
 
 struct APP_EXPORT PurchaseLineUnits {

@@ -96,3 +96,11 @@ QString PartialReturnForm::refusal(Mode mode) const {
   return QStringLiteral("يرجى إدخال كمية صحيحة بين 1 و ") + SmartFormatter::formatDecimal(maximum(mode)) + u' ' +
          unitLabel(mode);
 }
+
+QString PartialReturnForm::quantityText(const QString& unitMode, double lineQuantity, double baseQuantity,
+                                        const std::optional<QString>& lineUnit) {
+  if (unitMode == u"baseUnit")
+    return Money::text(Money::roundQuantity(baseQuantity), Money::kQuantityDecimals) + QStringLiteral(" قطعة");
+  return Money::text(Money::roundQuantity(lineQuantity), Money::kQuantityDecimals) + u' ' +
+         (lineUnit && !lineUnit->isEmpty() ? *lineUnit : QStringLiteral("وحدة"));
+}

@@ -60,6 +60,10 @@ class APP_EXPORT PartialReturnForm {
   static double entered(const QString& typed);
   // The quantities to return, or none when the typed quantity is not above 0 or beyond the maximum.
   std::optional<Confirmed> confirm(Mode mode, const QString& typed) const;
+  // The quantity returned as the refund row and the message name it: the pieces counted, exactly ("15 قطعة"), or
+  // the quantity in the line's own unit.
+  static QString quantityText(const QString& unitMode, double lineQuantity, double baseQuantity,
+                              const std::optional<QString>& lineUnit);
   // "يرجى إدخال كمية صحيحة بين 1 و 24.0 قطعة".
   QString refusal(Mode mode) const;
 

@@ -2,13 +2,15 @@
 
 #include <algorithm>
 
+#include "core/utils/money.h"
 #include "data/models/record_map.h"
 
 namespace WarehouseStockRule {
 
 namespace {
+// A warehouse's stock, to the quantity precision, never below 0.
 double clampStock(double stock) {
-  return std::clamp(stock, 0.0, kMaxWarehouseStock);
+  return std::clamp(Money::roundQuantity(stock), 0.0, kMaxWarehouseStock);
 }
 }  // namespace
 
@@ -39,12 +41,13 @@ std::optional<QString> defaultWarehouseId(const QList<std::pair<QString, bool>>&
   return warehouses.first().first;
 }
 
-QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta, const QString& kind,
-                         bool productPending) {
+QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta,
+                         const StockChangeKind& kind, bool productPending) {
   QJsonObject payload{{QStringLiteral("warehouse_id"), warehouseId},
                       {QStringLiteral("product_id"), productId},
-                      {QStringLiteral("delta"), delta},
-                      {kKind, kind}};
+                      {QStringLiteral("delta"), Money::roundQuantity(delta)},
+                      {kKind, kind.kind}};
+  if (!kind.invoiceId.isEmpty()) payload.insert(kInvoiceId, kind.invoiceId);
   if (productPending) payload.insert(kProductPending, true);
   return payload;
 }

@@ -17,6 +17,17 @@ inline const QString kProductPending = QStringLiteral("product_pending");
 // The key of a stock change's kind in the payloads of both stock deltas (see StoreTransaction::moveStock); a delta
 // queued by an earlier build has none.
 inline const QString kKind = QStringLiteral("kind");
+// The key of the invoice a stock change of a sale or purchase (their returns and cancellations included) belongs to:
+// the backend takes such a change only for an invoice of the store that holds the product.
+inline const QString kInvoiceId = QStringLiteral("invoice_id");
+
+// What a stock change is: its kind (an invoice or movement type) and, for an invoice's change, the invoice's id.
+struct StockChangeKind {
+  StockChangeKind(QString kind, QString invoiceId = {}) : kind(std::move(kind)), invoiceId(std::move(invoiceId)) {}
+  StockChangeKind(const char* kind) : kind(QString::fromUtf8(kind)) {}
+  QString kind;
+  QString invoiceId;
+};
 
 // The row after a change of `delta`: the found row moved by `delta`, else a new row (id `newRowId`) that starts
 // from the warehouse's share before the change (see shareWithoutRow) plus `delta`. A found row without an id gets
@@ -39,6 +50,6 @@ APP_EXPORT std::optional<QString> defaultWarehouseId(const QList<std::pair<QStri
 // it stands; without it (a new product, which carries its stock, and every delta queued by earlier builds) the
 // product's stock already holds the change.
 APP_EXPORT QJsonObject deltaPayload(const QString& warehouseId, const QString& productId, double delta,
-                                    const QString& kind, bool productPending);
+                                    const StockChangeKind& kind, bool productPending);
 
 }  // namespace WarehouseStockRule

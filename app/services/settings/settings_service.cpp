@@ -23,35 +23,41 @@ enum class Kind {
   Text,       // as stored, else the default
 };
 
+// Who a preference belongs to.
+enum class Scope {
+  Store,    // a business rule of the store (stock, printing, the point of sale): changed with the right "settings"
+  Display,  // how the store's screens show things: shared, and anyone of the store changes it
+  Device,   // kept on this device only: never sent to the store's shared rows, nor taken from them (a till's printer
+            // and paper, and whether its screen hides amounts, belong to that till)
+};
+
 struct Definition {
   const char* key;
   Kind kind;
   QVariant initial;   // before loading
   QVariant fallback;  // after loading, when nothing (readable) is stored
-  // Kept on this device only: never sent to the store's shared rows, nor taken from them (a till's printer and
-  // paper, and whether its screen hides amounts, belong to that till).
-  bool deviceOnly = false;
+  Scope scope = Scope::Store;
 };
 
 const std::array<Definition, SettingsService::PreferenceCount>& definitions() {
   static const std::array<Definition, SettingsService::PreferenceCount> table{{
-      {"is24Hour", Kind::TrueOnly, true, false},
-      {"isPrivacyModeEnabled", Kind::TrueOnly, false, false, true},
+      {"is24Hour", Kind::TrueOnly, true, false, Scope::Display},
+      {"isPrivacyModeEnabled", Kind::TrueOnly, false, false, Scope::Device},
       {"lowStockThreshold", Kind::Integer, 10, 10},
-      {"summaryPeriod", Kind::Text, QStringLiteral("today"), QStringLiteral("today")},
-      {"isFirstRun", Kind::FalseOnly, true, true},
-      {"posSortOption", Kind::Text, QStringLiteral("name_asc"), QStringLiteral("name_asc")},
+      {"summaryPeriod", Kind::Text, QStringLiteral("today"), QStringLiteral("today"), Scope::Display},
+      {"isFirstRun", Kind::FalseOnly, true, true, Scope::Display},
+      {"posSortOption", Kind::Text, QStringLiteral("name_asc"), QStringLiteral("name_asc"), Scope::Display},
       {"a4FontSize", Kind::Decimal, 10.5, 10.5},
       {"allowNegativeStock", Kind::TrueOnly, false, false},
       {"pdfBoldFont", Kind::TrueOnly, false, false},
       {"showOutOfStockInPos", Kind::TrueOnly, false, false},
-      {"showDeletedTransactions", Kind::TrueOnly, false, false},
-      {"isFloatingCalculatorEnabled", Kind::TrueOnly, false, false},
+      {"showDeletedTransactions", Kind::TrueOnly, false, false, Scope::Display},
+      {"isFloatingCalculatorEnabled", Kind::TrueOnly, false, false, Scope::Display},
       {"thermalReceiptFooter", Kind::Text, SettingsService::kDefaultReceiptFooter,
        SettingsService::kDefaultReceiptFooter},
-      {"posLayoutMode", Kind::Text, QStringLiteral("grid3"), QStringLiteral("grid3")},
-      {"selectedThermalPrinter", Kind::Text, QString(), QString(), true},
-      {"thermalPaperSize", Kind::Integer, 80, 80, true},
+      {"posLayoutMode", Kind::Text, QStringLiteral("grid3"), QStringLiteral("grid3"), Scope::Display},
+      {"selectedThermalPrinter", Kind::Text, QString(), QString(), Scope::Device},
+      {"thermalPaperSize", Kind::Integer, 80, 80, Scope::Device},
       {"showCurrentBalanceInInvoice", Kind::FalseOnly, true, true},
   }};
   return table;
@@ -64,6 +70,14 @@ const QString kUnsentStore = QStringLiteral("unsent_settings_store");
 QString keyOf(int preference) {
   return QString::fromLatin1(definitions()[preference].key);
 }
+
+bool deviceOnly(int preference) {
+  return definitions()[preference].scope == Scope::Device;
+}
+
+const QString kRefusedLocally = QStringLiteral("تعديل إعدادات المتجر يحتاج صلاحية الإعدادات");
+const QString kRefusedByBackend =
+    QStringLiteral("رفض الخادم تعديل إعدادات المتجر لأن الحساب لا يملك صلاحية الإعدادات، وأُعيدت قيمة المتجر");
 
 QVariant readBack(const Definition& definition, const std::optional<QString>& stored) {
   switch (definition.kind) {
@@ -118,6 +132,17 @@ SettingsService::SettingsService(KeyValueStore& store, SharedSettingsService& sh
   for (int preference = 0; preference < PreferenceCount; ++preference)
     m_values[preference] = definitions()[preference].initial;
   connect(&m_auth, &AuthService::accessChanged, this, &SettingsService::followStore);
+  connect(&m_auth, &AuthService::accessChanged, this, &SettingsService::mayChangeStoreSettingsChanged);
+}
+
+bool SettingsService::isStoreSetting(Preference preference) {
+  return definitions()[preference].scope == Scope::Store;
+}
+
+bool SettingsService::mayChangeStoreSettings() const {
+  // Without a signed-in store a preference stays on this device, as everything else it holds; the rights are a
+  // staff member's to be refused (an account whose profile is not known yet is judged by the backend).
+  return m_signedInStore.isEmpty() || !m_auth.isEmployee() || m_auth.hasPermission(QStringLiteral("settings"));
 }
 
 QCoro::Task<void> SettingsService::init() {
@@ -155,6 +180,13 @@ QString SettingsService::formatDateOnly(const DateTime& dateTime) const {
 }
 
 void SettingsService::change(Preference preference, const QVariant& value) {
+  if (isStoreSetting(preference) && !mayChangeStoreSettings()) {
+    qCInfo(lcSettings).noquote() << "[SettingsService]"
+                                 << "Refused a change of the store's" << keyOf(preference)
+                                 << "without the right \"settings\"";
+    emit changeRefused(kRefusedLocally);
+    return;
+  }
   ++m_changes[preference];
   show(preference, value);
   detach(save(preference, storedForm(definitions()[preference], value)), lcSettings(),
@@ -171,7 +203,7 @@ void SettingsService::show(Preference preference, const QVariant& value) {
 QCoro::Task<void> SettingsService::save(Preference preference, QString text) {
   m_store.setValue(keyOf(preference), text);
   // Without a signed-in store the value stays on this device.
-  if (m_signedInStore.isEmpty() || definitions()[preference].deviceOnly) co_return;
+  if (m_signedInStore.isEmpty() || deviceOnly(preference)) co_return;
   setUnsent(preference, true);
   co_await send(preference);
 }
@@ -185,14 +217,43 @@ QCoro::Task<void> SettingsService::send(Preference preference) {
   m_sending[preference] = true;
   QPointer<SettingsService> self(this);
   const QString key = keyOf(preference);
-  bool sent = false;
+  auto saved = SharedSettingsService::Saved::NotSent;
   do {
     m_sendAgain[preference] = false;
-    sent = co_await m_shared.saveSetting(key, m_store.value(key).toString());
+    saved = co_await m_shared.saveSetting(key, m_store.value(key).toString());
     if (!self) co_return;
-  } while (sent && m_sendAgain[preference]);
+  } while (saved == SharedSettingsService::Saved::Yes && m_sendAgain[preference]);
   m_sending[preference] = false;
-  if (sent) setUnsent(preference, false);
+  if (saved == SharedSettingsService::Saved::NotSent) co_return;
+  setUnsent(preference, false);
+  if (saved == SharedSettingsService::Saved::Refused) co_await takeStoreValue(preference);
+}
+
+QCoro::Task<void> SettingsService::takeStoreValue(Preference preference) {
+  // The backend keeps the store's value; sending this one again would be refused at every cycle while this device
+  // worked by a rule the store does not have.
+  QPointer<SettingsService> self(this);
+  const QString key = keyOf(preference);
+  const int changes = m_changes[preference];
+  const std::optional<QString> stored = co_await m_shared.getSetting(key);
+  if (!self) co_return;
+  qCWarning(lcSettings).noquote() << "[SettingsService]"
+                                  << "The backend refused" << key << "; the store's value is taken back";
+  if (m_changes[preference] == changes) {
+    if (stored)
+      m_store.setValue(key, *stored);
+    else
+      m_store.remove(key);
+    show(preference, readBack(definitions()[preference], stored));
+  }
+  emit changeRefused(kRefusedByBackend);
+}
+
+QCoro::Task<void> SettingsService::exchangeWithStore() {
+  if (m_signedInStore.isEmpty()) co_return;
+  QPointer<SettingsService> self(this);
+  co_await sendUnsent();
+  if (self) co_await load();
 }
 
 QCoro::Task<void> SettingsService::sendUnsent() {
@@ -208,19 +269,20 @@ QCoro::Task<void> SettingsService::sendUnsent() {
 
 QCoro::Task<void> SettingsService::load() {
   QPointer<SettingsService> self(this);
+  const std::array<int, PreferenceCount> changes = m_changes;
+  const std::optional<QHash<QString, QString>> remote = co_await m_shared.getSettings();
+  if (!self) co_return;
   for (int index = 0; index < PreferenceCount; ++index) {
     const auto preference = Preference(index);
     const QString key = keyOf(preference);
-    const int changes = m_changes[preference];
+    if (m_changes[preference] != changes[preference]) continue;  // changed meanwhile: the change stands
     const QVariant local = m_store.value(key);
     std::optional<QString> stored = local.isValid() ? std::optional(local.toString()) : std::nullopt;
     // A value the backend has not taken yet is newer than the backend's.
-    if (!definitions()[preference].deviceOnly && !unsentKeys().contains(key)) {
-      const std::optional<QString> remote = co_await m_shared.getSetting(key);
-      if (!self) co_return;
-      if (m_changes[preference] != changes) continue;  // changed meanwhile: the change stands
-      if (remote && remote != stored) m_store.setValue(key, *remote);
-      if (remote) stored = remote;
+    if (remote && remote->contains(key) && !deviceOnly(preference) && !unsentKeys().contains(key)) {
+      const QString value = remote->value(key);
+      if (value != stored) m_store.setValue(key, value);
+      stored = value;
     }
     show(preference, readBack(definitions()[preference], stored));
   }

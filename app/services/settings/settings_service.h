@@ -24,7 +24,11 @@ class KeyValueStore;
 //   takes the owner's choices at its sign-in.
 // - A setter changes the observable at once and stores the value locally; while a store is signed in it also
 //   upserts the store's row. A value the backend did not take is remembered (in the key-value store, with its
-//   store) and sent at the next sign-in of that store or the next sendUnsent().
+//   store) and sent at the next sign-in of that store or the next sendUnsent(); each sync cycle sends those and reads
+//   the store's values again (exchangeWithStore), so another device's change shows after the next cycle.
+// - The store's business rules (stock, printing, the point of sale) change only with the right "settings"; the
+//   display preferences with any account of the store. A change refused here, or by the backend (whose value then
+//   comes back to this device), is told by changeRefused, never sent again.
 // - A value read back that is not of its kind (letters where a number belongs) takes the preference's default.
 // - The device's own preferences (the receipt printer, its paper size and the privacy mode) stay on this device:
 //   they are neither sent to the store's rows nor taken from them.
@@ -49,6 +53,7 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
   Q_PROPERTY(int thermalPaperSize READ thermalPaperSize NOTIFY thermalPaperSizeChanged)
   Q_PROPERTY(
       bool showCurrentBalanceInInvoice READ showCurrentBalanceInInvoice NOTIFY showCurrentBalanceInInvoiceChanged)
+  Q_PROPERTY(bool mayChangeStoreSettings READ mayChangeStoreSettings NOTIFY mayChangeStoreSettingsChanged)
 
  public:
   static inline const QString kDefaultReceiptFooter = QStringLiteral("زيلمورا - Zelmora");
@@ -81,6 +86,13 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
   QCoro::Task<void> init();
   // Sends the values that the signed-in store's backend has not taken yet.
   QCoro::Task<void> sendUnsent();
+  // Sends what the store's backend has not taken, then reads the store's values again (a sync cycle's step).
+  QCoro::Task<void> exchangeWithStore();
+
+  // Whether the preference is one of the store's business rules, which need the right "settings".
+  static bool isStoreSetting(Preference preference);
+  // Whether the signed-in account may change the store's business rules.
+  bool mayChangeStoreSettings() const;
 
   bool is24Hour() const { return m_values[Is24Hour].toBool(); }
   bool isPrivacyModeEnabled() const { return m_values[IsPrivacyModeEnabled].toBool(); }
@@ -150,12 +162,17 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
   void showCurrentBalanceInInvoiceChanged();
   // The preferences of `store` were read from its backend after it became known.
   void storeLoaded(const QString& store);
+  void mayChangeStoreSettingsChanged();
+  // A change was refused, here or by the backend; `message` says why, in the user's words.
+  void changeRefused(const QString& message);
 
  private:
   void change(Preference preference, const QVariant& value);
   void show(Preference preference, const QVariant& value);
   QCoro::Task<void> save(Preference preference, QString text);
   QCoro::Task<void> send(Preference preference);
+  // After the backend refused the value: the store's value back on this device.
+  QCoro::Task<void> takeStoreValue(Preference preference);
   // Reads every preference: the backend's value when the store has one (kept locally too), else the local one.
   QCoro::Task<void> load();
   // Follows the signed-in store: when one becomes known, sends what it has not taken, then reads it again.

@@ -63,11 +63,14 @@ double deltaOf(const QJsonObject& payload) {
   return delta.toDouble();
 }
 
-// Names the change's kind to a stock procedure, which checks a staff member's right by it; a delta queued by an
-// earlier build has no kind and is sent without one.
+// Names the change's kind to a stock procedure, which checks a staff member's right by it, and the invoice an
+// invoice's change belongs to, which must hold the product; a delta queued by an earlier build has neither and is
+// sent without them.
 void addKind(QJsonObject& arguments, const QJsonObject& payload) {
   const QString kind = payload.value(WarehouseStockRule::kKind).toString();
   if (!kind.isEmpty()) arguments.insert(QStringLiteral("p_kind"), kind);
+  const QString invoiceId = payload.value(WarehouseStockRule::kInvoiceId).toString();
+  if (!invoiceId.isEmpty()) arguments.insert(QStringLiteral("p_invoice_id"), invoiceId);
 }
 
 bool isMissingProcedure(const BackendError& error) {

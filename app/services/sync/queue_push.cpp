@@ -16,6 +16,7 @@
 #include "services/localdb/record_json.h"
 #include "services/localdb/sync_operations.h"
 #include "services/localdb/sync_queue_store.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/sync/echo_memory.h"
 #include "services/sync/sync_tables.h"
 
@@ -36,6 +37,20 @@ QString stockKey(const SyncQueueData& operation) {
   const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
   const QString product = payload ? valueText(payload->value(QLatin1String("product_id"))) : QString();
   return product.isEmpty() ? QStringLiteral("#%1").arg(operation.id) : product;
+}
+
+// The record key of the invoice a stock delta belongs to, empty for a delta of no invoice: the backend refuses an
+// invoice's change before it holds the invoice.
+QString invoiceKey(const SyncQueueData& operation) {
+  if (operation.operation != SyncOperation::kStockDelta) return {};
+  QString decodeError;
+  const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
+  if (!payload) return {};
+  const QString invoice = valueText(payload->value(WarehouseStockRule::kInvoiceId));
+  if (invoice.isEmpty()) return {};
+  const QString kind = payload->value(WarehouseStockRule::kKind).toString();
+  return (kind.startsWith(QLatin1String("purchase")) ? QStringLiteral("purchases:") : QStringLiteral("sales:")) +
+         invoice;
 }
 
 QString describe(const SyncQueueData& operation) {
@@ -74,11 +89,17 @@ QueuePush::QueuePush(LocalDbService& localDb, BackendClient& client, std::functi
     : QObject(parent), m_localDb(localDb), m_client(client), m_storeId(std::move(storeId)), m_echoes(echoes) {}
 
 QList<SyncQueueData> QueuePush::inSendingOrder(QList<SyncQueueData> operations) {
-  // The transactional tables' operations go table by table, so that a table's upserts meet in one request; nothing
-  // of the backend ties one of these tables to another, and a record's operations keep their order.
+  // The transactional tables' operations go table by table, so that a table's upserts meet in one request; a
+  // record's operations keep their order. The invoices and their lines go before everything else: the backend takes
+  // an invoice's stock change, and a purchase's change of a product, only for an invoice whose lines it holds (a
+  // line may name a product or a person that comes after it).
+  static const QStringList kInvoiceTables{QStringLiteral("sales"), QStringLiteral("sale_items"),
+                                          QStringLiteral("purchases"), QStringLiteral("purchase_items")};
   const auto place = [](const SyncQueueData& operation) {
     const int group = sendingGroup(operation);
-    return std::pair(group, group == 1 ? SyncTables::transactionalTables().indexOf(operation.targetTable) : 0);
+    const int table = group == 1 ? SyncTables::transactionalTables().indexOf(operation.targetTable) : 0;
+    const bool invoice = group == 1 && kInvoiceTables.contains(operation.targetTable);
+    return std::pair(invoice ? 0 : group + 1, table);
   };
   std::stable_sort(operations.begin(), operations.end(),
                    [&](const SyncQueueData& a, const SyncQueueData& b) { return place(a) < place(b); });
@@ -331,6 +352,12 @@ bool QueuePush::mayGo(SyncQueueData& operation) {
     qCInfo(lcSync).noquote()
         << "[SyncService]"
         << QStringLiteral("Operation %1 waits behind an earlier operation of its record.").arg(describe(operation));
+    return false;
+  }
+  if (const QString invoice = invoiceKey(operation); !invoice.isEmpty() && m_walk.held.contains(invoice)) {
+    qCInfo(lcSync).noquote()
+        << "[SyncService]"
+        << QStringLiteral("Stock change %1 waits for its invoice, which was not sent.").arg(describe(operation));
     return false;
   }
   return true;

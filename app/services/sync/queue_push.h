@@ -21,9 +21,10 @@ class BackendClient;
 class EchoMemory;
 class LocalDbService;
 
-// One push of the sync queue to the backend: every unsynced operation, the master tables' operations first (with the
-// warehouse rows' stock deltas, each after its product's) in queue order, then the transactional tables' table by
-// table, each in queue order; consecutive upserts of one table go as one request. One request at a time, except for
+// One push of the sync queue to the backend: every unsynced operation, the invoices and their lines first, then the
+// master tables' operations (with the warehouse rows' stock deltas, each after its product's) in queue order, then
+// the other transactional tables' table by table, each in queue order; consecutive upserts of one table go as one
+// request. An invoice's stock delta waits while its invoice was not sent. One request at a time, except for
 // a run of consecutive stock deltas, of which up to kDeltasInFlight of different products are sent together.
 // See SyncService::pushPendingOperations for what it promises.
 class APP_EXPORT QueuePush : public QObject {

@@ -13,6 +13,7 @@
 #include "core/logging.h"
 #include "platform/package_information.h"
 #include "services/backend/backend_client.h"
+#include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/network/network_service.h"
 #include "services/realtime/realtime_service.h"
@@ -111,9 +112,9 @@ QCoro::Task<void> SyncService::syncNow(bool forceFull, bool pullUpdates) {
     // The store's other devices pull what this one delivered.
     if (!delivered.isEmpty() && m_realtime) m_realtime->broadcastSyncEvent(delivered);
     // Preferences changed while the backend was out of reach travel with the queue instead of waiting for the next
-    // sign-in.
-    if (m_hooks.sendUnsentSettings) {
-      co_await m_hooks.sendUnsentSettings();
+    // sign-in, and what another device of the store changed comes back with it.
+    if (m_hooks.exchangeSettings) {
+      co_await m_hooks.exchangeSettings();
       if (!self) co_return;
     }
 
@@ -331,6 +332,8 @@ void SyncService::followRealtime() {
 
 QCoro::Task<void> SyncService::pullNotedTables(QStringList tables) {
   QPointer<SyncService> self(this);
+  // The screens hear of the pulled tables once, after the last of them.
+  const StoreChanges::Hold hold(&m_localDb.changes());
   // The cached tables' pulls start together; a table whose pull brought no rows did not change. The others (the
   // profile, the settings, the device registry) are not cached: their listeners read the backend themselves.
   std::vector<bool> changed(tables.size(), true);
@@ -477,25 +480,64 @@ QCoro::Task<bool> SyncService::checkServerReset(bool forceFull) {
   const std::optional<DateTime> actedOn = m_stamps.lastDataReset();
   if (actedOn && *actedOn >= *reset) co_return false;
 
-  // The reset is the server's time and the queue's rows are stamped by this device's clock: the reset is moved to
-  // the device's clock by their offset, so a wrong clock neither drops sales made after the reset nor keeps what
-  // was queued before it.
-  const qint64 offsetMs = deviceClockLagMs(m_client.transport()->serverClockOffsetMs());
-  const QDateTime resetOnDevice = reset->toQDateTime().addMSecs(-offsetMs);
-  qCWarning(lcSync).noquote()
-      << "[SyncService]"
-      << "The backend's data of the store was reset at" << reset->toIsoString()
-      << QStringLiteral("(this device's clock is %1 s behind the backend's)").arg(double(offsetMs) / 1000.0)
-      << "; emptying the local cache and the operations queued before it.";
-  co_await m_localDb.clearDataQueuedBefore(resetOnDevice);
+  qCWarning(lcSync).noquote() << "[SyncService]"
+                              << "The backend's data of the store was reset at" << reset->toIsoString()
+                              << "; emptying the groups it erased and their operations queued before it.";
+  const qint64 dropped = co_await dropErasedGroups(actedOn, *reset);
   if (!self) co_return false;
   m_stamps.setLastDataReset(*reset);
   m_stamps.removePullStamps(store);
+  emit storeResetApplied(dropped);
   co_return true;
+}
+
+QCoro::Task<qint64> SyncService::dropErasedGroups(std::optional<DateTime> actedOn, DateTime latest) {
+  QPointer<SyncService> self(this);
+  // Each reset with the tables it erased; a backend that logs no groups (or a stamp from before the log) erased all.
+  QList<std::pair<DateTime, QStringList>> resets;
+  try {
+    TableQuery query = m_client.from(QStringLiteral("store_resets"));
+    query.select(QStringLiteral("reset_at,persons,products,transactions"))
+        .eq(QStringLiteral("user_id"), storeId())
+        .order(QStringLiteral("reset_at"));
+    const QJsonArray rows = co_await query.execute();
+    if (!self) co_return 0;
+    for (const QJsonValue& row : rows) {
+      const std::optional<DateTime> at = DateTime::parse(row[QLatin1String("reset_at")].toString());
+      if (!at) throw DataFormatError(QStringLiteral("a reset's time is not a time"));
+      if (actedOn && *actedOn >= *at) continue;
+      resets.append(
+          {*at, CacheTable::resetTables(row[QLatin1String("persons")].toBool(), row[QLatin1String("products")].toBool(),
+                                        row[QLatin1String("transactions")].toBool())});
+    }
+  } catch (const BackendError& error) {
+    if (error.code() != QLatin1String("PGRST205") && error.code() != QLatin1String("42P01")) throw;
+  }
+  if (!self) co_return 0;
+  if (resets.isEmpty() || resets.last().first < latest)
+    resets.append({latest, CacheTable::resetTables(true, true, true)});
+
+  // A reset is the server's time and the queue's rows are stamped by this device's clock: the reset is moved to the
+  // device's clock by their offset, so a wrong clock neither drops sales made after the reset nor keeps what was
+  // queued before it.
+  const qint64 offsetMs = deviceClockLagMs(m_client.transport()->serverClockOffsetMs());
+  qint64 dropped = 0;
+  for (const auto& [at, tables] : resets) {
+    const QDateTime onDevice = at.toQDateTime().addMSecs(-offsetMs);
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << QStringLiteral("The reset at %1 erased %2 (this device's clock is %3 s behind).")
+                                    .arg(at.toIsoString(), tables.join(QStringLiteral(", ")))
+                                    .arg(double(offsetMs) / 1000.0);
+    dropped += co_await m_localDb.clearTablesQueuedBefore(tables, onDevice);
+    if (!self) co_return dropped;
+  }
+  co_return dropped;
 }
 
 QCoro::Task<QStringList> SyncService::pullAllTables(bool forceFull) {
   QPointer<SyncService> self(this);
+  // The screens hear of the pulled tables once, after the last of them.
+  const StoreChanges::Hold hold(&m_localDb.changes());
   const QString store = storeId();
   const QStringList& tables = SyncTables::dataTables();
   // Started together; each table is written by its own store job.

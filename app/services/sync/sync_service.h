@@ -176,6 +176,9 @@ class APP_EXPORT SyncService : public QObject {
   void tablesPulled(QStringList tables);
   // The first pull replaced the whole cache.
   void cacheReplaced();
+  // A reset of the store made on another device was acted on: the groups it erased left this device, with
+  // `droppedOperations` operations of theirs that had not reached the backend.
+  void storeResetApplied(qint64 droppedOperations);
 
  private:
   // Whether the backend answers now; asks again (forced or not) when it was out of reach.
@@ -185,6 +188,9 @@ class APP_EXPORT SyncService : public QObject {
   QCoro::Task<std::optional<DateTime>> storeResetStamp();
   // The reset check of a cycle; true when a reset was acted on.
   QCoro::Task<bool> checkServerReset(bool forceFull);
+  // Drops what the store's resets after `actedOn` (every one without it) erased and was queued before them; the
+  // number of unsent operations dropped. `latest` is the store's stamp.
+  QCoro::Task<qint64> dropErasedGroups(std::optional<DateTime> actedOn, DateTime latest);
   // The data tables whose pull brought rows, in their order.
   QCoro::Task<QStringList> pullAllTables(bool forceFull);
   QCoro::Task<void> refreshCounts();

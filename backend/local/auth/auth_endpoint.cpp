@@ -21,6 +21,10 @@ constexpr int kMinPasswordLength = 6;
 constexpr int kMaxPasswordBytes = 72;
 // Longer addresses do not fit the users table.
 constexpr int kMaxEmailLength = 255;
+// A bcrypt hash of cost 10 (that of every stored password) of a password nobody has, for the sign-in of an unknown
+// address to hash against.
+constexpr char kDummyPasswordHash[] = "$2a$10$CwTycUXWue0Thq9StjUM0uJ8.wA8n0kW7v1R0yVbFQ2yTXYQnX9nK";
+
 // Failed password sign-ins an address may make in the window before it has to wait.
 constexpr int kMaxSignInFailures = 30;
 constexpr qint64 kSignInWindowMs = 5 * 60 * 1000;
@@ -54,9 +58,9 @@ QString normalisedEmail(const HttpRequest& request, const QJsonObject& body) {
   const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
   // The hosted service's own pattern: letters, digits and a few marks before the "@", host names after it, so an
   // address with markup ("<", ">"), quotes or spaces never reaches a mail or a page.
-  static const QRegularExpression format(QStringLiteral(
-      "^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
-      "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
+  static const QRegularExpression format(
+      QStringLiteral("^[a-zA-Z0-9.!#$%&'*+/=?^_`{|}~-]+@[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?"
+                     "(?:\\.[a-zA-Z0-9](?:[a-zA-Z0-9-]{0,61}[a-zA-Z0-9])?)*$"));
   if (email.size() > kMaxEmailLength || !format.match(email).hasMatch())
     throw authError(request, 400, QStringLiteral("validation_failed"),
                     QStringLiteral("Unable to validate email address: invalid format"));
@@ -264,16 +268,19 @@ HttpResponse AuthEndpoint::signIn(const HttpRequest& request, const QJsonObject&
                     QStringLiteral("Request rate limit reached"));
   const QString email = body.value(QStringLiteral("email")).toString().trimmed().toLower();
   const QString password = body.value(QStringLiteral("password")).toString();
-  // An unknown address is hashed against a fresh salt of the same cost, so its answer takes as long as a wrong
-  // password's and does not tell who has an account.
+  // An unknown address (or an account without a password) hashes the password against a dummy hash of the same
+  // cost, so its answer takes as long as a wrong password's and does not tell who has an account. The hash is
+  // chosen apart from the comparison: a comparison with the missing row's null would skip the hashing.
   const PgResult r = db.exec(QStringLiteral(R"(
-      select u.id::text,
-             coalesce(u.encrypted_password = extensions.crypt($2, coalesce(nullif(u.encrypted_password, ''),
-                                                                           extensions.gen_salt('bf', 10))), false),
-             u.email_confirmed_at is not null, coalesce(u.banned_until > now(), false)
-        from (select 1) one
-        left join auth.users u on u.email = $1 and u.deleted_at is null)"),
-                             {email.toUtf8(), password.toUtf8()});
+      with account as (
+        select u.id, u.encrypted_password, u.email_confirmed_at, u.banned_until
+          from auth.users u where u.email = $1 and u.deleted_at is null and coalesce(u.encrypted_password, '') <> ''),
+      checked as materialized (
+        select extensions.crypt($2, coalesce((select encrypted_password from account), $3)) as hashed)
+      select a.id::text, coalesce(a.encrypted_password = c.hashed, false), a.email_confirmed_at is not null,
+             coalesce(a.banned_until > now(), false)
+        from checked c left join account a on true)"),
+                             {email.toUtf8(), password.toUtf8(), QByteArray(kDummyPasswordHash)});
   // A password the hash would cut was never accepted, so it cannot be anyone's. A wrong password and an unknown
   // address get the same answer; confirmation is checked only after.
   if (password.toUtf8().size() > kMaxPasswordBytes || r.text(0, 1) != QLatin1String("t") ||

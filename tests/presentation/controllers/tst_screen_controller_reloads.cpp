@@ -4,6 +4,7 @@
 #include "backend_client_fixture.h"
 #include "core/service_locator.h"
 #include "presentation/frame/screen_controller.h"
+#include "services/localdb/local_db_service.h"
 #include "services/localdb/sync_operations.h"
 #include "sync_device.h"
 
@@ -13,8 +14,7 @@ namespace {
 // their screen shows.
 class ExpensesScreenController : public ScreenController {
  public:
-  ExpensesScreenController(SyncService* sync, RealtimeService* realtime, QObject* parent)
-      : ScreenController(sync, realtime, parent) {
+  ExpensesScreenController(StoreChanges* changes, QObject* parent) : ScreenController(changes, parent) {
     reloadOn({QStringLiteral("vault_transactions"), QStringLiteral("expenses")}, [this] { ++reloads; });
   }
   int reloads = 0;
@@ -22,8 +22,7 @@ class ExpensesScreenController : public ScreenController {
 
 class CategoriesScreenController : public ScreenController {
  public:
-  CategoriesScreenController(SyncService* sync, RealtimeService* realtime, QObject* parent)
-      : ScreenController(sync, realtime, parent) {
+  CategoriesScreenController(StoreChanges* changes, QObject* parent) : ScreenController(changes, parent) {
     reloadOn({QStringLiteral("categories")}, [this] { ++reloads; });
   }
   int reloads = 0;
@@ -32,8 +31,8 @@ class CategoriesScreenController : public ScreenController {
 }  // namespace
 
 // A registered screen controller reloads once for each pull (a sync cycle, a realtime flush) that brought rows of
-// the tables it shows, against the real local backend; a registered one that nobody looked up is never built by a
-// pull, and neither is one removed since.
+// the tables it shows, against the real local backend, however many tables and rows the pull wrote; a registered one
+// that nobody looked up is never built by a pull, and neither is one removed since.
 class ScreenControllerReloadsTest : public QObject {
   Q_OBJECT
 
@@ -57,13 +56,13 @@ class ScreenControllerReloadsTest : public QObject {
     ServiceLocator::lazyPut<ExpensesScreenController>(
         [&] {
           ++built;
-          return new ExpensesScreenController(m_screens->sync.get(), m_screens->realtime.get(), this);
+          return new ExpensesScreenController(&m_screens->store.service->changes(), this);
         },
         true);
     ServiceLocator::lazyPut<CategoriesScreenController>(
         [&] {
           ++built;
-          return new CategoriesScreenController(m_screens->sync.get(), m_screens->realtime.get(), this);
+          return new CategoriesScreenController(&m_screens->store.service->changes(), this);
         },
         true);
     // Its screen is shown; the categories' screen never is.
@@ -72,7 +71,9 @@ class ScreenControllerReloadsTest : public QObject {
 
     sell(QStringLiteral("e1"));
     m_screens->runCycle();
+    awaitTask(expenses->reloadsSettled());
     QCOMPARE(expenses->reloads, 1);
+    QCOMPARE(expenses->reloadCount(), 1);
     QCOMPARE(built, 1);
 
     // The realtime feed hears the till's next expense and pulls it: one more reload.
@@ -81,7 +82,7 @@ class ScreenControllerReloadsTest : public QObject {
     QSignalSpy flushes(m_screens->realtime.get(), &RealtimeService::flushed);
     sell(QStringLiteral("e2"));
     QTRY_COMPARE_WITH_TIMEOUT(flushes.size(), 1, 5000);
-    QCOMPARE(expenses->reloads, 2);
+    QTRY_COMPARE(expenses->reloads, 2);
     awaitTask(m_screens->realtime->stopListening());
 
     // Gone with its screens (a restart renews them): the next pull builds none.

@@ -167,6 +167,22 @@ class FinanceControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(liveRows().size(), rowsBefore);
   }
 
+  // A stale card of an expense deleted meanwhile (a second tap, another device) neither gives its money back twice
+  // nor revives it when edited: both are refused with the reason, and the vault stays at 1,000.
+  void aDeletedExpensesCardIsRefused() {
+    QVERIFY(awaitTask(finance().addExpense("Rent", 100, "home", kToday)));
+    reload();
+    const ExpenseModel rent = finance().expenses().first();
+    QVERIFY(awaitTask(finance().deleteExpenseWithVaultReversal(rent)));
+    QVERIFY(!awaitTask(finance().deleteExpenseWithVaultReversal(rent)));
+    QCOMPARE(m_messages.last(), QStringLiteral("خطأ: فشل حذف المصروف: هذا المصروف محذوف، فلا يمكن تعديله أو حذفه"));
+    QVERIFY(!awaitTask(finance().updateExpense(rent, "Rent", 80, "home", kToday)));
+    QCOMPARE(m_messages.last(), QStringLiteral("خطأ: فشل تعديل المصروف: هذا المصروف محذوف، فلا يمكن تعديله أو حذفه"));
+    reload();
+    QCOMPARE(finance().vaultBalance(), 1000.0);
+    QVERIFY(finance().expenses().isEmpty());
+  }
+
   // Editing finds the expense's own row by its id whatever its title says; without one it writes a new row.
   void editingAnExpense() {
     QVERIFY(awaitTask(finance().addExpense("Rent", 100, "home", kToday)));

@@ -344,6 +344,8 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     QFETCH(QList<QJsonObject>, warehouses);
     QFETCH(QList<QJsonObject>, rows);
     QFETCH(QString, text);
+    m_controller.reset();
+    m_categories.reset();
     resetRepository();
     seed("warehouses", warehouses);
     seed("warehouse_stocks", rows);

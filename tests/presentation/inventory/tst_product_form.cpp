@@ -97,6 +97,42 @@ class ProductFormTest : public QObject, public RepositoryFixture {
     QCOMPARE(logged[0].quantity, 5.0);
   }
 
+  // The add sheet typed with a stored name and only the quantity (and the required category): the store tops that
+  // product up and keeps what the sheet left blank, its carton factor of 12 and its wholesale prices among them.
+  void aTopUpKeepsWhatTheSheetLeftBlank() {
+    QJsonObject tea = product("tea", "شاي العروسة", 10, "6221");
+    tea.insert("price_wholesale", 9);
+    tea.insert("price_half_wholesale", 9.5);
+    seed("products", {tea});
+    awaitTask(inventory().fetchProducts());
+    auto form = addSheet(" شاي العروسة ");
+    form->setField("category", "مشروبات");
+    QVERIFY(awaitTask(form->submit()));
+    const ProductModel topped = stored("tea");
+    QCOMPARE(topped.stock, 14.0);
+    QCOMPARE(topped.conversionFactor, 12);
+    QCOMPARE(topped.priceWholesale, 9.0);
+    QCOMPARE(topped.priceHalfWholesale, 9.5);
+    QCOMPARE(topped.price, 10.0);
+    QCOMPARE(topped.costPrice, 6.0);
+    QCOMPARE(topped.barcode, QStringLiteral("6221"));
+    QCOMPARE(inventory().productCount(), 2);
+  }
+
+  // The edit sheet writes only what it changed: a barcode blanked is removed, while the cost another device changed
+  // after the sheet opened stays.
+  void anEditWritesOnlyWhatItChanged() {
+    ProductForm sheet(inventory(), nullptr, stored("tea"));
+    QJsonObject changed = *cached("products", "tea");
+    changed.insert("cost_price", 7.5);
+    seed("products", {changed});
+    sheet.setField("barcode", "");
+    QVERIFY(awaitTask(sheet.submit()));
+    QVERIFY(!stored("tea").barcode);
+    QCOMPARE(stored("tea").costPrice, 7.5);
+    QCOMPARE(stored("tea").conversionFactor, 12);
+  }
+
   // Typed numbers: Arabic-Indic digits and "٫" are read; letters and a carton factor that is not a whole number
   // from 1 to 100000 are refused with a message instead of being saved as 0 or 1.
   void typedNumbers_data() {

@@ -160,6 +160,68 @@ class WarehouseControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(backendStock("wb", "tea"), 5.0);
   }
 
+  // The form's first try is refused (A holds 3) and keeps its id; its answer then gets lost after the backend took
+  // it under that id (A 8 left, B 5). A retry that sends the same is that transfer: it moves nothing more. A retry
+  // that sends anything else (another target, line or notes) is another transfer under a new id and moves its own.
+  void aRetryIsTheSameTransferOnlyWhenItSendsTheSame_data() {
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<QString>("notes");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("the same again") << "wb" << 5.0 << "" << true;
+    QTest::newRow("another target") << "wc" << 5.0 << "" << false;
+    QTest::newRow("another quantity") << "wb" << 4.0 << "" << false;
+    QTest::newRow("notes added") << "wb" << 5.0 << "للفرع" << false;
+  }
+  void aRetryIsTheSameTransferOnlyWhenItSendsTheSame() {
+    QFETCH(QString, target);
+    QFETCH(double, quantity);
+    QFETCH(QString, notes);
+    QFETCH(bool, same);
+    seedShop(3);
+    insert("warehouses", {{{"id", "wc"}, {"name", "C"}, {"is_default", false}}});
+    seed("warehouses", {{{"id", "wc"}, {"name", "C"}, {"is_default", false}}});
+    awaitTask(warehouses().loadWarehouses());
+    const QList<StockTransferItemModel> first{{.productId = "tea", .quantity = 5}};
+    QVERIFY(!awaitTask(warehouses().executeStockTransfer("wa", "wb", first, "")));
+    const std::optional<QString> pending = warehouses().pendingTransferId();
+    QVERIFY(pending);
+    m_server.backend.sql("update public.warehouse_stocks set stock = 13 where warehouse_id = 'wa'");
+    StockTransferModel lost{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
+    lost.id = pending;
+    lost.items = first;
+    QCOMPARE(awaitTask(m_remoteTransfers->createStockTransfer(lost)), std::nullopt);
+    QCOMPARE(backendStock("wa", "tea"), 8.0);
+
+    QVERIFY(awaitTask(
+        warehouses().executeStockTransfer("wa", target, {{.productId = "tea", .quantity = quantity}}, notes)));
+    QCOMPARE(m_messages.last(), QStringLiteral("تم بنجاح: تم تنفيذ التحويل المخزني بنجاح"));
+    const QStringList ids = [this] {
+      QStringList found;
+      for (const StockTransferModel& transfer : warehouses().transfers()) found << transfer.id.value_or(QString());
+      return found;
+    }();
+    QCOMPARE(ids.size(), same ? 1 : 2);
+    QVERIFY(ids.contains(*pending));
+    QCOMPARE(backendStock("wa", "tea"), same ? 8.0 : 8.0 - quantity);
+    QCOMPARE(backendStock(qPrintable(target), "tea"), same ? 5.0 : (target == u"wb" ? 5.0 : 0.0) + quantity);
+  }
+
+  // The backend knows a transfer id by its contents: the same id sent with other lines is refused, and nothing
+  // moves; the device is never told that a transfer it did not make went through.
+  void aTransferIdUsedForOtherContentsIsRefused() {
+    seedShop(10);
+    awaitTask(warehouses().loadWarehouses());
+    QVERIFY(awaitTask(warehouses().executeStockTransfer("wa", "wb", {{.productId = "tea", .quantity = 2}}, "")));
+    StockTransferModel other{.fromWarehouseId = "wa", .toWarehouseId = "wb"};
+    other.id = warehouses().transfers().first().id;
+    other.items = {{.productId = "tea", .quantity = 3}};
+    QCOMPARE(awaitTask(m_remoteTransfers->createStockTransfer(other)),
+             std::optional<QString>(QStringLiteral("رقم التحويل مستخدم لتحويل آخر، أعد المحاولة")));
+    QCOMPARE(backendStock("wa", "tea"), 8.0);
+    QCOMPARE(backendStock("wb", "tea"), 2.0);
+  }
+
   // Checked before anything is sent: lines of one product are summed against what the source holds.
   void linesAreCheckedBeforeSending_data() {
     QTest::addColumn<QList<double>>("quantities");

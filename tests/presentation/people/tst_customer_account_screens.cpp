@@ -229,9 +229,6 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
               std::move(person));
         },
         this));
-    // As the application wires them: the point of sale reloads an open account after its writes.
-    connect(m_sales, &SalesController::customerAccountWritten, m_accounts, &CustomerAccounts::reload);
-
     QVERIFY(showWindow(QStringLiteral("ScreenPlaceholder"), {1280, 860}));
   }
 

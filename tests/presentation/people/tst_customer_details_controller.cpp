@@ -64,7 +64,6 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
   std::unique_ptr<CustomerDetailsController> m_account;
   QStringList m_messages;
   QStringList m_granted;
-  int m_refreshes = 0;
 
   CustomerDetailsController& account() { return *m_account; }
   std::unique_ptr<CustomerDetailsController> build() {
@@ -73,8 +72,7 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
                          .may = [this](const QString& permission) { return m_granted.contains(permission); },
                          .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
                          .invoices = &m_documents,
-                         .documents = &m_documents,
-                         .refreshOthers = [this] { ++m_refreshes; }},
+                         .documents = &m_documents},
         PersonModel::fromMap(*cached("persons", "c1")));
     connect(controller.get(), &CustomerDetailsController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
@@ -117,7 +115,6 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     resetRepository();
     m_messages.clear();
     m_documents = {};
-    m_refreshes = 0;
     m_granted = {QStringLiteral("sales"), QStringLiteral("vault")};
     seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
     seed("products", {{{"id", "tea"}, {"name", "tea"}, {"price", 7}, {"cost_price", 4}, {"stock", 1000}}});
@@ -163,7 +160,9 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
   void paymentLowersTheBalanceByItsAmount() {
     sell(20, 0);
     awaitTask(account().fetchData());
+    awaitTask(account().reloadsSettled());
     QCOMPARE(account().currentBalance(), 140.0);
+    const int reloadsBefore = account().reloadCount();
     QVERIFY(awaitTask(account().receivePayment(40, "")));
     QCOMPARE(account().currentBalance(), 100.0);
     QCOMPARE(storedBalance(), 100.0);
@@ -179,7 +178,7 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(payments[0].previousBalance, std::optional<double>(140));
     QCOMPARE(payments[0].balanceAfter, std::optional<double>(100));
     QCOMPARE(payments[0].createdByName, QStringLiteral("Mona"));
-    QCOMPARE(m_refreshes, 1);
+    QCOMPARE(account().reloadCount(), reloadsBefore + 1);
   }
 
   // Another device took 30 and its row was pulled (the balance on screen still says 140): the payment of 20 stores
@@ -316,11 +315,30 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("persons", "c1")->value("address").toString(), QStringLiteral("Giza"));
   }
 
+  // The edit lands on the customer as the store holds it: a balance of 50 that a pull brought after the account
+  // opened stays, the phone is stored in its international form; a customer archived meanwhile is refused and stays
+  // archived.
+  void anEditWritesOnlyItsFields() {
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"opening_balance", 50}, {"balance", 50}}});
+    QVERIFY(awaitTask(account().updatePerson("Sami", "0100 123 4567", "")));
+    QCOMPARE(cached("persons", "c1")->value("balance").toDouble(), 50.0);
+    QCOMPARE(cached("persons", "c1")->value("phone").toString(), QStringLiteral("201001234567"));
+    QCOMPARE(account().customer().phone, QStringLiteral("201001234567"));
+
+    seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"is_deleted", true}}});
+    QVERIFY(!awaitTask(account().updatePerson("Sami Adel", "", "")));
+    QVERIFY(m_messages.last().contains(QStringLiteral("هذا الحساب محذوف، فلا يمكن تعديله")));
+    QVERIFY(cached("persons", "c1")->value("is_deleted").toBool());
+    QCOMPARE(cached("persons", "c1")->value("name").toString(), QStringLiteral("Sami"));
+  }
+
   // Reprinting prints the balance stored on the sale, whatever the balance is now.
   void reprintedInvoiceUsesTheStoredBalance() {
     sell(10, 0);
     const LocalRepository::SaleInvoice second = sell(5, 0);
     QVERIFY(awaitTask(account().receivePayment(100, "")));
+    // The snapshots the store fills in after the reads reload the account too.
+    awaitTask(account().reloadsSettled());
     const auto stored = std::find_if(account().sales().begin(), account().sales().end(),
                                      [&second](const SaleModel& sale) { return sale.id == second.sale.id; });
     QVERIFY(stored != account().sales().end());

@@ -324,6 +324,15 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(figure("netRow"), QStringLiteral("590 ج.م"));
     click(named("payment_partial", topRoute()));
     QTRY_VERIFY(named("paidAmount", topRoute()));
+    // "1,000" is refused and holds the save back: the purchase is never saved with the last amount that read.
+    type(named("paidAmount", topRoute()), QStringLiteral("1,000"));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    m_navigator->closeAllSnackbars();
+    click(named("savePurchase", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(int(account->purchases().size()), purchasesBefore);
+    QVERIFY(!account->isSaving());
+    m_navigator->closeAllSnackbars();
     type(named("paidAmount", topRoute()), QStringLiteral("100"));
     QTRY_COMPARE(figure("remainingRow"), QStringLiteral("490 ج.م"));
     picture(QStringLiteral("purchase_checkout_light"));
@@ -620,7 +629,8 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     click(named("savePerson", topRoute()));
     QTRY_COMPARE(m_navigator->depth(), 1);
     QTRY_COMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("مورد الأدوات المكتبية"));
-    QCOMPARE(cached("persons", kSpareSupplier)->value("phone").toString(), QStringLiteral("01000000001"));
+    // Stored in the international form the add sheet stores too.
+    QCOMPARE(cached("persons", kSpareSupplier)->value("phone").toString(), QStringLiteral("201000000001"));
     m_navigator->closeAllSnackbars();
 
     click(named("deleteSupplier"));

@@ -43,6 +43,7 @@ class QuotationsControllerTest : public QObject, public RepositoryFixture {
   std::unique_ptr<SalesController> m_sales;
   std::unique_ptr<QuotationsController> m_quotations;
   QStringList m_messages;
+  bool m_maySell = true;
 
   QuotationsController& offers() { return *m_quotations; }
   ProductModel productOf(const QString& id) { return ProductModel::fromMap(*cached("products", id)); }
@@ -70,8 +71,10 @@ class QuotationsControllerTest : public QObject, public RepositoryFixture {
     seed("persons", {{{"id", "c1"}, {"name", "سامي حداد"}, {"type", "customer"}, {"balance", 40}}});
     m_sales = std::make_unique<SalesController>(SalesServices{.repository = *repo, .maySell = [] { return true; }});
     awaitTask(m_sales->loadData());
-    m_quotations = std::make_unique<QuotationsController>(
-        QuotationsServices{.repository = *repo, .documents = &m_documents, .sales = m_sales.get()});
+    m_quotations = std::make_unique<QuotationsController>(QuotationsServices{.repository = *repo,
+                                                                             .maySell = [this] { return m_maySell; },
+                                                                             .documents = &m_documents,
+                                                                             .sales = m_sales.get()});
     m_messages.clear();
     connect(m_quotations.get(), &QuotationsController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
@@ -80,6 +83,7 @@ class QuotationsControllerTest : public QObject, public RepositoryFixture {
   void cleanup() {
     m_quotations.reset();
     m_sales.reset();
+    m_maySell = true;
   }
 
   // Products without stock are not offered for picking; the search and category narrow the rest.
@@ -136,6 +140,23 @@ class QuotationsControllerTest : public QObject, public RepositoryFixture {
 
     offers().addToCart(productOf("p3"));
     QCOMPARE(save()->serialNumber, 2);
+  }
+
+  // A quotation is a sale document: without "sales" it is neither saved nor deleted, and the refusal is told.
+  void quotationsNeedTheRightToSell() {
+    offers().addToCart(productOf("p1"));
+    const std::optional<SaleModel> kept = save();
+    QVERIFY(kept);
+    m_maySell = false;
+    offers().addToCart(productOf("p3"));
+    QVERIFY(!save());
+    awaitTask(offers().deleteQuotation(*kept->id));
+    const QString refusal = QStringLiteral("خطأ: ليس لديك صلاحية المبيعات");
+    QCOMPARE(m_messages, (QStringList{refusal, refusal}));
+    const QList<SaleModel> stored = awaitTask(repo->getSales(std::nullopt, true));
+    QCOMPARE(stored.size(), 1);
+    QVERIFY(!stored.first().isDeleted);
+    QCOMPARE(offers().totalItems(), 1);  // the cart waits for someone who may save it
   }
 
   // A second save while the first runs is refused: one quotation is stored.

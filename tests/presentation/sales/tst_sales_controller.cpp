@@ -3,6 +3,7 @@
 #include <numeric>
 
 #include "core/clock.h"
+#include "core/utils/money.h"
 #include "data/database/sqlite_connection.h"
 #include "platform/key_value_store.h"
 #include "presentation/sales/sale_documents.h"
@@ -403,16 +404,11 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(pos().statTotal(), 142.0);
   }
 
-  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again. The sale
-  // and its cancellation each tell the customer's open account to reload.
+  // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
   void cancellationThroughTheController() {
-    QSignalSpy accountWrites(&pos(), &SalesController::customerAccountWritten);
     const SaleModel sold = sell({{"tea", 2}}, "partial", QStringLiteral("c1"), 4);
     QCOMPARE(balance("c1"), 56.0);
-    QTRY_COMPARE(accountWrites.count(), 1);
     awaitTask(pos().deleteSale(sold));
-    QCOMPARE(accountWrites.count(), 2);
-    QCOMPARE(accountWrites.last().first().toString(), QStringLiteral("c1"));
     QCOMPARE(m_messages.last(), "نجاح: تم حذف الفاتورة رقم " + sold.displayInvoiceNumber() + " بنجاح");
     QCOMPARE(stock("tea"), 30.0);
     QCOMPARE(vaultSum(), 0.0);
@@ -434,6 +430,141 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     m_settings->toggleShowCurrentBalanceInInvoice(false);
     awaitTask(pos().printSaleInvoice(sold));
     QVERIFY(!m_documents.invoices[1].previousBalance);
+  }
+
+  // A sale whose product was renamed since (here, or by a pull) is edited by its product's id: saved unchanged it
+  // moves nothing (26 stays 26), and its line keeps the id.
+  void anEditKeepsItsLinesProducts() {
+    const SaleModel sold = sell({{"tea", 4}}, "cash", std::nullopt);
+    QCOMPARE(stock("tea"), 26.0);
+    QJsonObject renamed = *cached("products", "tea");
+    renamed.insert("name", QStringLiteral("شاي ذهبي"));
+    seed("products", {renamed});
+    awaitTask(pos().loadProducts());
+    QVERIFY(awaitTask(pos().loadSaleForEdit(sold)));
+    QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("tea"));
+    pos().setPaymentType("cash");
+    QVERIFY(awaitTask(pos().completeSale()));
+    QCOMPARE(stock("tea"), 26.0);
+    QCOMPARE(awaitTask(repo->getSaleItems(*sold.id)).value(0).productId, QStringLiteral("tea"));
+  }
+
+  // A quotation's lines come into the cart by their product's id, renamed or not; a line whose product is gone is
+  // named to the cashier; when none is left, nothing is imported and it says so.
+  void aQuotationsLinesComeInById_data() {
+    QTest::addColumn<QStringList>("products");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("renamed") << QStringList{"tea"} << 1 << QString();
+    QTest::newRow("one gone") << QStringList{"tea", "gone"} << 1
+                              << "تنبيه: لم تُضف المنتجات التالية إلى السلة لأنها غير موجودة في المخزون: قديم";
+    QTest::newRow("all gone") << QStringList{"gone"} << 0
+                              << "تنبيه: لم يُضف أي منتج إلى السلة: منتجات عرض السعر غير موجودة في المخزون";
+  }
+  void aQuotationsLinesComeInById() {
+    QFETCH(QStringList, products);
+    QFETCH(int, lines);
+    QFETCH(QString, message);
+    QJsonObject renamed = *cached("products", "tea");
+    renamed.insert("name", QStringLiteral("شاي ذهبي"));
+    seed("products", {renamed});
+    awaitTask(pos().loadProducts());
+    QList<SaleItemModel> quoted;
+    for (const QString& id : products) {
+      SaleItemModel line;
+      line.productId = id;
+      line.productName = id == u"tea" ? QStringLiteral("tea") : QStringLiteral("قديم");
+      line.quantity = 2;
+      line.price = 5;
+      quoted << line;
+    }
+    m_messages.clear();
+    QCOMPARE(pos().importQuotation(SaleModel{}, quoted), lines > 0);
+    QCOMPARE(pos().totalItems(), lines);
+    if (lines > 0) QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("tea"));
+    QCOMPARE(m_messages.value(0), message);
+  }
+
+  // With no warehouse chosen the cart and the sale are bounded by the default warehouse's own stock (10), not by
+  // the product's total over all warehouses (30).
+  void withoutAChosenWarehouseTheDefaultsStockBounds() {
+    seed("warehouses", {{{"id", "w2"}, {"name", "branch"}}});
+    seed("warehouse_stocks", {{{"id", "r1"}, {"warehouse_id", "w1"}, {"product_id", "tea"}, {"stock", 10}},
+                              {{"id", "r2"}, {"warehouse_id", "w2"}, {"product_id", "tea"}, {"stock", 20}}});
+    awaitTask(pos().loadProducts());
+    pos().addToCart(productOf("tea"));
+    QVERIFY(!pos().setQuantity(0, 11));
+    QVERIFY(pos().setQuantity(0, 10));
+    pos().addToCart(productOf("tea"));
+    QCOMPARE(pos().cart()->at(0).quantity, 10.0);
+    QVERIFY(awaitTask(pos().completeSale()) == std::nullopt);  // no payment type yet
+    pos().setPaymentType("cash");
+    QVERIFY(awaitTask(pos().completeSale()));
+    QCOMPARE(stock("tea"), 20.0);
+  }
+
+  // A sale being edited counts its own quantities only in the warehouse it took them from: moved to the branch,
+  // which holds none, its 5 are not there to sell again.
+  void anEditMovedToAnotherWarehouseDoesNotCountItsOwn() {
+    seed("warehouses", {{{"id", "w2"}, {"name", "branch"}}});
+    seed("products", {product("rice", 5)});
+    awaitTask(pos().loadProducts());
+    const SaleModel sold = sell({{"rice", 5}}, "cash", std::nullopt);
+    m_warehouse.id = QStringLiteral("w2");
+    awaitTask(pos().loadProducts());
+    QVERIFY(awaitTask(pos().loadSaleForEdit(sold)));
+    QVERIFY(!pos().setQuantity(0, 5));
+    pos().setPaymentType("cash");
+    QVERIFY(!awaitTask(pos().completeSale()));
+    QCOMPARE(m_messages.last(),
+             QStringLiteral("خطأ في المخزون: المنتج rice غير متوفر بالكمية المطلوبة (المتوفر: 0.0)"));
+    QCOMPARE(stock("rice"), 0.0);
+  }
+
+  // 15 pieces returned off a line of cartons of 11 are 15 exactly: the message names 15 pieces, the stock is 15, and
+  // the till sells those 15 pieces again.
+  void aReturnInPiecesIsExact() {
+    seed("products", {product("box", 22, 5, 11)});
+    awaitTask(pos().loadProducts());
+    pos().addToCart(productOf("box"), true);
+    pos().addToCart(productOf("box"), true);
+    pos().setPaymentType("cash");
+    const SaleModel sold = *awaitTask(pos().completeSale());
+    QCOMPARE(stock("box"), 0.0);
+    const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sold.id));
+    QVERIFY(awaitTask(pos().processItemPartialReturn(lines[0], "baseUnit", 15.0 / 11)));
+    QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم إرجاع 15 قطعة من box بنجاح"));
+    QVERIFY(stock("box") == 15.0);  // exactly: a fuzzy comparison would take 14.999999999999998 for 15
+    awaitTask(pos().loadProducts());
+    const SaleModel again = sell({{"box", 15}}, "cash", std::nullopt);
+    QVERIFY(again.id);
+    QCOMPARE(stock("box"), 0.0);
+  }
+
+  // A typed amount the money module refuses holds the sale back: it is never saved with the last amount that read.
+  void aRefusedTypedAmountBlocksTheSale_data() {
+    QTest::addColumn<QString>("field");
+    QTest::newRow("amount paid") << "paid";
+    QTest::newRow("discount") << "discount";
+  }
+  void aRefusedTypedAmountBlocksTheSale() {
+    QFETCH(QString, field);
+    pos().addToCart(productOf("tea"));
+    pos().setSelectedCustomer(customerOf("c1"));
+    pos().setPaymentType("partial");
+    const auto type = [&](const QString& text) {
+      if (field == u"paid")
+        pos().setPaidAmountText(text);
+      else
+        pos().setDiscountText(text);
+    };
+    type("1");
+    type("1,000");
+    QVERIFY(!awaitTask(pos().completeSale()));
+    QCOMPARE(m_messages.last(), "تنبيه: " + Money::messageFor(Money::ParseError::AmbiguousGrouping));
+    QCOMPARE(cachedTable("sales").size(), 0);
+    type("1");
+    QVERIFY(awaitTask(pos().completeSale()));
   }
 
   // A staff member without "sales" is refused in each operation, whatever the screens offer.

@@ -215,10 +215,12 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     awaitTask(m_warehouses->loadWarehouses());
     ServiceLocator::put(repo.get());
     m_pdf = ServiceLocator::put(new PdfService(nullptr, nullptr, m_navigator, this));
-    m_quotations = ServiceLocator::put(new QuotationsController(
-        QuotationsServices{
-            .repository = *repo, .documents = &m_quotationDocuments, .sales = m_sales, .navigator = m_navigator},
-        this));
+    m_quotations = ServiceLocator::put(new QuotationsController(QuotationsServices{.repository = *repo,
+                                                                                   .maySell = [] { return true; },
+                                                                                   .documents = &m_quotationDocuments,
+                                                                                   .sales = m_sales,
+                                                                                   .navigator = m_navigator},
+                                                                this));
     awaitTask(m_sales->loadData());
 
     QVERIFY(showWindow(QStringLiteral("SalesView"), {1280, 800}));
@@ -1107,8 +1109,6 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QJsonObject late = historySale(9301, "credit", 0);
     late["customer_id"] = "c-late";
     seed("sales", {late});
-    QVERIFY(std::none_of(pos().customers().begin(), pos().customers().end(),
-                         [](const PersonModel& p) { return p.id == "c-late"; }));
     openTodaysHistory();
     QTRY_COMPARE(historyCards().value(9301).value("customer").toString(), QStringLiteral("نادية فؤاد"));
     SaleModel sale;

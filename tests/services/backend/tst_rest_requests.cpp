@@ -36,6 +36,9 @@ class RestRequestsTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY2(m_fixture.start(), qPrintable(m_fixture.backend.error()));
+    // Deletions are the client's to test; the schema lets nobody delete the store's rows, so this cluster lets the
+    // owner delete them.
+    m_fixture.backend.sql(QStringLiteral("grant delete on public.warehouses, public.products to authenticated"));
     m_owner = m_fixture.ownerClient(QStringLiteral("rest-owner@shop.example"));
     const QJsonArray rows{product("p1", kAwkward, 10, QJsonValue::Null), product("p2", "Tea", 20, "111"),
                           product("p3", "tea bags", 30, "222"), product("p4", "Coffee", 40, QJsonValue::Null),

@@ -150,13 +150,17 @@ class InvoiceEditsTest : public QObject, public RepositoryFixture {
     const QList<QueuedOperation> operations = queued().mid(queuedBefore);
     const QList<QueuedOperation> deltas = ofTable(operations, "products");
     QCOMPARE(deltas.size(), 2);
+    // Each names the sale it belongs to, which the backend holds it to.
     QCOMPARE(deltas[0].payload, (QJsonObject{{"product_id", "tea"},
                                              {"delta", 5},
                                              {"kind", "sale"},
+                                             {"invoice_id", *stored.sale.id},
                                              {"reason", "Edit Sale (Revert) " + *stored.sale.id}}));
-    QCOMPARE(
-        deltas[1].payload,
-        (QJsonObject{{"product_id", "tea"}, {"delta", -3}, {"kind", "sale"}, {"reason", "Sale " + *stored.sale.id}}));
+    QCOMPARE(deltas[1].payload, (QJsonObject{{"product_id", "tea"},
+                                             {"delta", -3},
+                                             {"kind", "sale"},
+                                             {"invoice_id", *stored.sale.id},
+                                             {"reason", "Sale " + *stored.sale.id}}));
     QCOMPARE(cachedTable("warehouse_stocks").value(0).value("stock").toDouble(), 7.0);
 
     QVERIFY(cached("sale_items", *stored.items[0].id)->value("is_deleted").toBool());

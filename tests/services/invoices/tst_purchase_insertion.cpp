@@ -74,6 +74,7 @@ class PurchaseInsertionTest : public QObject, public RepositoryFixture {
     QCOMPARE(products[1].payload, (QJsonObject{{"product_id", "tea"},
                                                {"delta", 36},
                                                {"kind", "purchase"},
+                                               {"invoice_id", *written.purchase.id},
                                                {"reason", "purchase"},
                                                {"notes", "فاتورة مشتريات #R-9"},
                                                {"cost_price", 10}}));

@@ -56,6 +56,7 @@ class SaleInsertionTest : public QObject, public RepositoryFixture {
     QCOMPARE(deltas[0].payload, (QJsonObject{{"product_id", "tea"},
                                              {"delta", -24},
                                              {"kind", "sale"},
+                                             {"invoice_id", *written.sale.id},
                                              {"reason", "sale"},
                                              {"notes", "مبيعات " + *written.sale.id},
                                              {"cost_price", 3}}));

@@ -194,17 +194,21 @@ void LocalDbPullTest::resetKeepsWhatWasQueuedAfterIt() {
   LocalDbService& s = *db.service;
   const QDateTime reset = QDateTime::currentDateTimeUtc();
   awaitTask(s.cacheRecords("sales", {record("s-old"), record("s-new"), record("s-pulled")}));
+  awaitTask(s.cacheRecords("expenses", {record("e-old"), record("e-pulled")}));
   Clock::setFixed(reset.addSecs(-60));
   awaitTask(s.enqueueOperation("sales", "insert", "s-old", record("s-old")));
+  awaitTask(s.enqueueOperation("expenses", "upsert", "e-old", record("e-old")));
   Clock::setFixed(reset);
   awaitTask(s.enqueueOperation("sales", "insert", "s-new", record("s-new")));
   Clock::reset();
 
-  awaitTask(s.clearDataQueuedBefore(reset));
+  // Only the erased tables lose what was queued before the reset; the unsent operations dropped are counted.
+  QCOMPARE(awaitTask(s.clearTablesQueuedBefore({"sales"}, reset)), qint64(1));
   QCOMPARE(idsOf(awaitTask(s.getCachedRecords("sales"))), QStringList{"s-new"});
-  const QList<SyncQueueData> queued = awaitTask(s.getPendingOperations());
-  QCOMPARE(queued.size(), 1);
-  QCOMPARE(queued.first().recordId, QStringLiteral("s-new"));
+  QCOMPARE(idsOf(awaitTask(s.getCachedRecords("expenses"))), (QStringList{"e-old", "e-pulled"}));
+  QStringList queued;
+  for (const SyncQueueData& operation : awaitTask(s.getPendingOperations())) queued << operation.recordId;
+  QCOMPARE(queued, (QStringList{"e-old", "s-new"}));
 }
 
 QTEST_GUILESS_MAIN(LocalDbPullTest)

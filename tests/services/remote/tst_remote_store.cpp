@@ -238,8 +238,8 @@ class RemoteStoreTest : public QObject {
 
   void settingsAndDevices() {
     QCOMPARE(awaitTask(m_shared->getSetting("currency")), std::nullopt);
-    QVERIFY(awaitTask(m_shared->saveSetting("currency", "ج.م")));
-    QVERIFY(awaitTask(m_shared->saveSetting("currency", "ر.س")));
+    QCOMPARE(awaitTask(m_shared->saveSetting("currency", "ج.م")), SharedSettingsService::Saved::Yes);
+    QCOMPARE(awaitTask(m_shared->saveSetting("currency", "ر.س")), SharedSettingsService::Saved::Yes);
     QCOMPARE(awaitTask(m_shared->getSetting("currency")), QStringLiteral("ر.س"));
 
     UserDeviceModel device{.userId = m_store.id, .deviceId = "device-1", .deviceName = "كاشير 1"};
@@ -254,7 +254,7 @@ class RemoteStoreTest : public QObject {
 
     m_signedInStore.clear();  // nobody signed in: nothing is sent
     QCOMPARE(awaitTask(m_shared->getSetting("currency")), std::nullopt);
-    QVERIFY(!awaitTask(m_shared->saveSetting("currency", "$")));
+    QCOMPARE(awaitTask(m_shared->saveSetting("currency", "$")), SharedSettingsService::Saved::NotSent);
   }
 
   void resetRemovesTheChosenGroups_data() {

@@ -45,7 +45,11 @@ QCoro::Task<> editTea(LocalRepository* repo) {
 }
 
 QCoro::Task<> relinkCategory(LocalRepository* repo) {
-  co_await repo->updateCategoryLinks(QStringLiteral("new"), QStringLiteral("old"), QStringLiteral("product"));
+  CategoryModel category;
+  category.id = QStringLiteral("k1");
+  category.name = QStringLiteral("new");
+  category.type = QStringLiteral("product");
+  co_await repo->renameCategory(category, QStringLiteral("old"));
 }
 
 QCoro::Task<> recalculate(LocalRepository* repo) {
@@ -137,10 +141,12 @@ class AtomicWritersTest : public QObject, public RepositoryFixture {
         << "adjust +5" << adjustment + QStringList{"sales upsert", "sale_items upsert"} + adjustment << 13.0 << 170.0;
     QTest::newRow("a product edit and a category relink")
         << "product edit"
-        << "category relink" << QStringList{"products update", "products update"} + adjustment << 7.0 << 170.0;
+        << "category relink" << QStringList{"products update", "categories upsert", "products update"} + adjustment
+        << 7.0 << 170.0;
     QTest::newRow("a category relink and a product edit")
         << "category relink"
-        << "product edit" << QStringList{"products update", "products update"} + adjustment << 7.0 << 170.0;
+        << "product edit" << QStringList{"products update", "categories upsert", "products update"} + adjustment << 7.0
+        << 170.0;
     QTest::newRow("a balance recalculation and a payment")
         << "recalculation"
         << "payment" << QStringList{"vault_transactions upsert", "persons update"} << 10.0 << 140.0;

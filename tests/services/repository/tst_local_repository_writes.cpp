@@ -36,28 +36,23 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(persons.first().value("updated_at").toString(), kNow);
     QCOMPARE(queuedTexts(), QStringList{queuedOp("persons", "upsert", id, persons.first()).text()});
 
-    person.id = id;
-    person.balance = 25;
-    awaitTask(repo->updatePerson(person));
-    QCOMPARE(cached("persons", id)->value("balance").toDouble(), 25.0);
+    awaitTask(repo->updatePerson(id, PersonChanges{.name = QStringLiteral("سعيد علي")}));
+    QCOMPARE(cached("persons", id)->value("name").toString(), QStringLiteral("سعيد علي"));
     QCOMPARE(queued().last().text(), queuedOp("persons", "upsert", id, *cached("persons", id)).text());
   }
 
   void deletesAreSoftAndQueuedEvenWhenNotCached_data() {
     QTest::addColumn<QString>("table");
-    for (const char* table :
-         {"persons", "products", "categories", "expenses", "vault_transactions", "sales", "purchases"})
+    // An expense's deletion writes its reversal too and refuses one deleted meanwhile (tst_fresh_read_writes).
+    for (const char* table : {"persons", "products", "categories", "vault_transactions", "sales", "purchases"})
       QTest::newRow(table) << table;
   }
   void deletesAreSoftAndQueuedEvenWhenNotCached() {
     QFETCH(QString, table);
-    static const QHash<QString, DeleteWriter> writers{{"persons", &LocalRepository::deletePerson},
-                                                      {"products", &LocalRepository::deleteProduct},
-                                                      {"categories", &LocalRepository::deleteCategory},
-                                                      {"expenses", &LocalRepository::deleteExpense},
-                                                      {"vault_transactions", &LocalRepository::deleteTransaction},
-                                                      {"sales", &LocalRepository::deleteSale},
-                                                      {"purchases", &LocalRepository::deletePurchase}};
+    static const QHash<QString, DeleteWriter> writers{
+        {"persons", &LocalRepository::deletePerson},      {"products", &LocalRepository::deleteProduct},
+        {"categories", &LocalRepository::deleteCategory}, {"vault_transactions", &LocalRepository::deleteTransaction},
+        {"sales", &LocalRepository::deleteSale},          {"purchases", &LocalRepository::deletePurchase}};
     const DeleteWriter remove = writers.value(table);
     const QJsonObject document{{"id", "r1"}, {"name", "x"}, {"updated_at", kEarlier}, {"user_id", "u"}};
     seed(table, {document});
@@ -113,11 +108,16 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(cachedTable("categories").size(), reused ? 1 : 2);
   }
 
+  // The category and its records under the old name move in one transaction.
   void categoryRenameMovesProductsAndExpenses() {
     seed("products", {{{"id", "p1"}, {"name", "tea"}, {"category", "old"}, {"stock", 4}, {"updated_at", kEarlier}},
                       {{"id", "p2"}, {"name", "cola"}, {"category", " old"}}});
     seed("expenses", {{{"id", "e1"}, {"category", "old"}}});
-    awaitTask(repo->updateCategoryLinks("new", "old", "product"));
+    CategoryModel category;
+    category.id = QStringLiteral("k1");
+    category.name = QStringLiteral("new");
+    category.type = QStringLiteral("product");
+    awaitTask(repo->renameCategory(category, "old"));
 
     QJsonObject product = cached("products", "p1").value();
     QCOMPARE(product.value("category").toString(), QStringLiteral("new"));
@@ -125,9 +125,13 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("products", "p2")->value("category").toString(), QStringLiteral(" old"));
     // The product travels without its stock, which only deltas may change on the backend.
     product.remove("stock");
-    QCOMPARE(queuedTexts(), QStringList{queuedOp("products", "update", "p1", product).text()});
+    QCOMPARE(queuedTexts(), (QStringList{queuedOp("categories", "upsert", "k1", *cached("categories", "k1")).text(),
+                                         queuedOp("products", "update", "p1", product).text()}));
 
-    awaitTask(repo->updateCategoryLinks("bills", "old", "expense"));
+    category.id = QStringLiteral("k2");
+    category.name = QStringLiteral("bills");
+    category.type = QStringLiteral("expense");
+    awaitTask(repo->renameCategory(category, "old"));
     QCOMPARE(queued().last().text(), queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text());
   }
 
@@ -175,22 +179,22 @@ class LocalRepositoryWritesTest : public QObject, public RepositoryFixture {
   }
 
   void updatesOfExpensesAndRowsNeedAnId() {
-    awaitTask(repo->updateExpense(ExpenseModel{}));
+    QVERIFY(failureOf(repo->updateExpense(QString(), ExpenseChanges{})));
     awaitTask(repo->updateTransaction(VaultTransactionModel{}));
     QVERIFY(queued().isEmpty());
     QVERIFY(cachedTable("expenses").isEmpty());
 
-    ExpenseModel expense;
-    expense.id = QStringLiteral("e1");
-    expense.updatedAt = DateTime::parse(kEarlier);
-    awaitTask(repo->updateExpense(expense));
+    seed("expenses", {{{"id", "e1"}, {"title", "x"}, {"amount", 5}, {"updated_at", kEarlier}}});
+    awaitTask(repo->updateExpense(QStringLiteral("e1"), ExpenseChanges{}));
     VaultTransactionModel row;
     row.id = QStringLiteral("v1");
     row.updatedAt = DateTime::parse(kEarlier);
     awaitTask(repo->updateTransaction(row));
-    QCOMPARE(queuedTexts(),
-             (QStringList{queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text(),
-                          queuedOp("vault_transactions", "upsert", "v1", *cached("vault_transactions", "v1")).text()}));
+    const QList<QueuedOperation> operations = queued();
+    QCOMPARE(operations.size(), 3);  // the expense, its vault row, the row
+    QCOMPARE(operations[0].text(), queuedOp("expenses", "upsert", "e1", *cached("expenses", "e1")).text());
+    QCOMPARE(operations[2].text(),
+             queuedOp("vault_transactions", "upsert", "v1", *cached("vault_transactions", "v1")).text());
     QCOMPARE(cached("expenses", "e1")->value("updated_at").toString(), kNow);
     QCOMPARE(cached("vault_transactions", "v1")->value("updated_at").toString(), kNow);
   }

@@ -118,8 +118,10 @@ class StaffRightsTest : public QObject {
     QCOMPARE(sql("select name, type from public.persons where id = 'c2'"), QStringLiteral("هدى|customer"));
 
     // Everyone of the store saves how the own screens look.
-    QVERIFY(awaitTask(m_cashier->shared->saveSetting(QStringLiteral("is24Hour"), QStringLiteral("true"))));
-    QVERIFY(!awaitTask(m_cashier->shared->saveSetting(QStringLiteral("allowNegativeStock"), QStringLiteral("true"))));
+    QCOMPARE(awaitTask(m_cashier->shared->saveSetting(QStringLiteral("is24Hour"), QStringLiteral("true"))),
+             SharedSettingsService::Saved::Yes);
+    QCOMPARE(awaitTask(m_cashier->shared->saveSetting(QStringLiteral("allowNegativeStock"), QStringLiteral("true"))),
+             SharedSettingsService::Saved::Refused);
   }
 
   // A partial return and a cancellation give stock back as returns of sales, which "sales" covers, movements
@@ -240,7 +242,7 @@ class StaffRightsTest : public QObject {
     QTest::addColumn<QString>("code");
     const QString product = QStringLiteral("apply_product_stock_delta");
     const QString warehouse = QStringLiteral("apply_warehouse_stock_delta");
-    QTest::newRow("a cashier's sale") << "cashier" << product << "sale" << 200 << QString();
+    QTest::newRow("a cashier's sale naming no sale") << "cashier" << product << "sale" << 403 << "42501";
     QTest::newRow("a cashier's change of no kind") << "cashier" << product << "" << 403 << "42501";
     QTest::newRow("a cashier's warehouse change of no kind") << "cashier" << warehouse << "" << 403 << "42501";
     QTest::newRow("a cashier's unknown kind") << "cashier" << product << "inventory" << 400 << "22023";
@@ -294,9 +296,9 @@ class StaffRightsTest : public QObject {
     QCOMPARE(write("POST", "expenses", mine({{"id", "e10"}, {"amount", 5}})).status, 403);
   }
 
-  // A staff member unlinks only the devices they registered, whoever signed in on them since; the owner and a
-  // platform administrator unlink any device of the store.
-  void devicesAreUnlinkedByTheirRegistrantOrTheStore() {
+  // Unlinking is the owner's (and a platform administrator's): a staff member unlinks no device, not even one it
+  // registered.
+  void devicesAreUnlinkedByTheStore() {
     const auto registerOn = [this](SyncDevice& device, const QString& id) {
       awaitTask(device.registry->registerDevice(UserDeviceModel{.userId = m_store, .deviceId = id}));
     };
@@ -313,9 +315,16 @@ class StaffRightsTest : public QObject {
                  "' from public.user_devices order by device_id"),
              QStringLiteral("till-a|t\ntill-b|t\ntill-c|t\ntill-owner|f"));
 
-    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-owner")));
-    awaitTask(m_cashier->registry->unregisterDevice(QStringLiteral("till-a")));
-    QCOMPARE(devices(), QStringLiteral("till-b\ntill-c\ntill-owner"));
+    for (const QString device : {"till-owner", "till-a"}) {
+      try {
+        awaitTask(m_cashier->registry->unregisterDevice(device));
+        QFAIL("a staff member unlinked a device");
+      } catch (const BackendError& refusal) {
+        QCOMPARE(refusal.code(), QStringLiteral("42501"));
+      }
+    }
+    QCOMPARE(devices(), QStringLiteral("till-a\ntill-b\ntill-c\ntill-owner"));
+    awaitTask(m_owner->registry->unregisterDevice(QStringLiteral("till-a")));
     awaitTask(m_owner->registry->unregisterDevice(QStringLiteral("till-b")));
     QCOMPARE(devices(), QStringLiteral("till-c\ntill-owner"));
 
@@ -326,8 +335,8 @@ class StaffRightsTest : public QObject {
     QCOMPARE(devices(), QStringLiteral("till-owner"));
   }
 
-  // A staff member changes only the device rows they registered; on another's row a sign-in's time is all it may
-  // record. The owner changes any device of the store, and nobody reaches another store's.
+  // On any device row, its own included, a sign-in's time is all a staff member may record. The owner changes any
+  // device of the store, and nobody reaches another store's.
   void devicesAreChangedByTheirRegistrantOrTheStore_data() {
     QTest::addColumn<QString>("who");
     QTest::addColumn<QByteArray>("method");
@@ -344,14 +353,17 @@ class StaffRightsTest : public QObject {
         << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"device_id", "till-new"}} << "42501"
         << false;
     QTest::newRow("a cashier deletes another member's till")
-        << "cashier" << QByteArray("DELETE") << "till-owner" << QJsonObject() << "" << false;
+        << "cashier" << QByteArray("DELETE") << "till-owner" << QJsonObject() << "42501" << false;
     QTest::newRow("a cashier's sign-in on another member's till")
         << "cashier" << QByteArray("PATCH") << "till-owner" << QJsonObject{{"last_login", "2026-12-01T08:00:00Z"}} << ""
         << true;
     QTest::newRow("a cashier renames its own till")
-        << "cashier" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
+        << "cashier" << QByteArray("PATCH") << "till-mine" << renamed << "42501" << false;
     QTest::newRow("a cashier deletes its own till")
-        << "cashier" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "" << true;
+        << "cashier" << QByteArray("DELETE") << "till-mine" << QJsonObject() << "42501" << false;
+    QTest::newRow("a cashier's sign-in on its own till")
+        << "cashier" << QByteArray("PATCH") << "till-mine" << QJsonObject{{"last_login", "2026-12-01T08:00:00Z"}} << ""
+        << true;
     QTest::newRow("the owner renames a cashier's till")
         << "owner" << QByteArray("PATCH") << "till-mine" << renamed << "" << true;
     QTest::newRow("the owner deletes a cashier's till")

@@ -220,6 +220,104 @@ class SyncCycleTest : public QObject {
     QCOMPARE(stockOf(staff.cached("products", "rice")), 28.0);
   }
 
+  // An owner who resets only the products takes nothing else from an offline till: B's unsent sale and expense reach
+  // the backend, while its product edit and the sale's stock changes (the products' group) are dropped and counted,
+  // and B's products are then the backend's.
+  void aProductsResetKeepsAnOfflineTillsSales() {
+    m_a->runCycle();
+    m_b->runCycle();
+    m_b->setBackendInReach(false);
+    Clock::setFixed(QDateTime::currentDateTimeUtc().addSecs(-600));
+    const QString sold = *awaitTask(m_b->repository().performAtomicSaleInsertion(QStringLiteral("w1"),
+                                                                                 {saleLine("tea", 2)}, sale(14), {}))
+                              .sale.id;
+    awaitTask(m_b->repository().addExpense(ExpenseModel{.title = QStringLiteral("كهرباء"), .amount = 120}));
+    ProductModel edited = ProductModel::fromMap(m_b->cached("products", "sugar"));
+    edited.name = QStringLiteral("سكر ناعم");
+    awaitTask(m_b->repository().upsertProduct(edited));
+    Clock::reset();
+    const qint64 productOperations =
+        awaitTask(m_b->store.service->database().select(
+                      QStringLiteral("SELECT count(*) AS c FROM sync_queue WHERE is_synced = 0 AND target_table IN "
+                                     "('products', 'categories', 'warehouses', 'warehouse_stocks');")))
+            .first()
+            .value("c")
+            .toLongLong();
+    QVERIFY(productOperations >= 3);  // the edit, the sale's change of the product and of its warehouse row
+    awaitTask(m_a->client->rpc(QStringLiteral("reset_store_data"),
+                               {{"p_persons", false}, {"p_products", true}, {"p_transactions", false}}));
+
+    m_b->setBackendInReach(true);
+    m_b->preferences.remove(QStringLiteral("last_reset_check_") + m_b->client->auth()->currentUser()->id);
+    QSignalSpy applied(m_b->sync.get(), &SyncService::storeResetApplied);
+    m_b->runCycle();
+    QCOMPARE(applied.size(), 1);
+    QCOMPARE(applied.first().first().toLongLong(), productOperations);
+    QCOMPARE(sql("select id, total from public.sales"), sold + QStringLiteral("|14"));
+    QCOMPARE(sql("select count(*) from public.sale_items where sale_id = '" + sold + "'"), QStringLiteral("1"));
+    QCOMPARE(sql("select title, amount from public.expenses"), QStringLiteral("كهرباء|120"));
+    QCOMPARE(sql("select name, stock, is_deleted from public.products order by id"),
+             QStringLiteral("سكر|50|t\nشاي|100|t"));
+    QStringList cached;
+    for (const QJsonObject& product : awaitTask(m_b->store.service->getAllCachedRecords("products")))
+      cached << QStringLiteral("%1|%2|%3")
+                    .arg(product.value("name").toString())
+                    .arg(stockOf(product))
+                    .arg(product.value("is_deleted").toBool() ? "t" : "f");
+    cached.sort();
+    QCOMPARE(cached.join('\n'), sql("select name, stock, is_deleted from public.products order by name"));
+    QVERIFY(awaitTask(m_b->store.service->getPendingOperations()).isEmpty());
+  }
+
+  // A store-wide setting changed on one device is the store's after that device's cycle and shows on the other after
+  // its next one. A staff member without "settings" is refused on the device; one whose device still believes it
+  // holds the right (taken away since) is refused by the backend, and the store's value comes back, sent no more.
+  void sharedSettingsReachTheStoresDevices() {
+    SettingsService& onA = m_a->settingsService();
+    SettingsService& onB = m_b->settingsService();
+    QVERIFY(!onB.allowNegativeStock());
+    QSignalSpy replies(m_a->client->transport()->network(), &QNetworkAccessManager::finished);
+    onA.toggleAllowNegativeStock(true);
+    QTRY_COMPARE(replies.size(), 1);
+    m_a->runCycle();
+    const QString stored = QStringLiteral(
+                               "select value from public.system_settings where user_id = '%1' and key = "
+                               "'allowNegativeStock'")
+                               .arg(m_a->storeId());
+    QCOMPARE(sql(stored), QStringLiteral("true"));
+    m_b->runCycle();
+    QVERIFY(onB.allowNegativeStock());
+
+    const QJsonObject sales{{"sales", true}};
+    SyncDevice till(m_fixture.staffClient(*m_a->client, QStringLiteral("till-") + m_email, sales));
+    const QString tillId = till.client->auth()->currentUser()->id;
+    till.account.setProfile(
+        {{"id", tillId}, {"owner_id", m_a->storeId()}, {"role", "employee"}, {"permissions", sales}});
+    SettingsService& onTill = till.settingsService();
+    QVERIFY(onTill.allowNegativeStock());
+    QVERIFY(!onTill.mayChangeStoreSettings());
+    QSignalSpy refused(&onTill, &SettingsService::changeRefused);
+    onTill.toggleAllowNegativeStock(false);
+    QCOMPARE(refused.size(), 1);
+    QVERIFY(onTill.allowNegativeStock());
+    QCOMPARE(till.requestCount("POST /rest/v1/system_settings"), 0);
+
+    till.account.setProfile({{"id", tillId},
+                             {"owner_id", m_a->storeId()},
+                             {"role", "employee"},
+                             {"permissions", QJsonObject{{"sales", true}, {"settings", true}}}});
+    QVERIFY(onTill.mayChangeStoreSettings());
+    onTill.toggleAllowNegativeStock(false);
+    QVERIFY(!onTill.allowNegativeStock());
+    QTRY_COMPARE(refused.size(), 2);
+    QVERIFY(onTill.allowNegativeStock());
+    QVERIFY(!refused.last().first().toString().isEmpty());
+    till.runCycle();
+    QCOMPARE(till.requestCount("POST /rest/v1/system_settings"), 1);
+    QVERIFY(onTill.allowNegativeStock());
+    QCOMPARE(sql(stored), QStringLiteral("true"));
+  }
+
   void aWrongClockJudgesTheResetInServerTime_data() {
     QTest::addColumn<int>("clockAhead");  // seconds this device's clock is ahead of the backend's
     QTest::addColumn<bool>("queuedAfterReset");

@@ -82,7 +82,9 @@ class SyncPushTest : public QObject {
     QCOMPARE(m_device->requests, QStringList());
   }
 
-  void masterTablesGoFirstStampedWithTheStoreAndInUtc() {
+  // The invoices and their lines go first (an invoice's stock change and a purchase's product change are taken
+  // only for an invoice the backend holds), then the master tables, then the other transactional ones.
+  void invoicesAndMasterTablesGoFirstStampedWithTheStoreAndInUtc() {
     const QString foreignStore = QStringLiteral("00000000-0000-4000-8000-000000000001");
     m_device->queue(
         "products", SyncOperation::kUpsert, "p1",
@@ -91,9 +93,11 @@ class SyncPushTest : public QObject {
     const QString categoryId = newRecordId();
     m_device->queue("categories", SyncOperation::kUpsert, categoryId, category(categoryId, "مشروبات"));
 
-    QCOMPARE(m_device->push(), (QStringList{"products", "categories", "sales"}));
-    QCOMPARE(m_device->requests,
-             (QStringList{"POST /rest/v1/products 201", "POST /rest/v1/categories 201", "POST /rest/v1/sales 201"}));
+    m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+
+    QCOMPARE(m_device->push(), (QStringList{"sales", "products", "categories", "expenses"}));
+    QCOMPARE(m_device->requests, (QStringList{"POST /rest/v1/sales 201", "POST /rest/v1/products 201",
+                                              "POST /rest/v1/categories 201", "POST /rest/v1/expenses 201"}));
     const QString store = m_device->storeId();
     QCOMPARE(sql("select id, stock, user_id = '" + store + "' from public.products"), QStringLiteral("p1|12|t"));
     QCOMPARE(sql("select id, name from public.categories"), categoryId + QStringLiteral("|مشروبات"));
@@ -102,7 +106,7 @@ class SyncPushTest : public QObject {
                  "', date, created_by_name is null, previous_balance is null, balance_after is null "
                  "from public.sales"),
              QStringLiteral("s1|t|2024-05-01 07:00:00+00|t|t|t"));
-    QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"p1 0 1", "s1 0 1", categoryId + " 0 1"}));
+    QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"p1 0 1", "s1 0 1", categoryId + " 0 1", "e1 0 1"}));
 
     QVERIFY(m_device->sync->wasRecentlyPushed("sales", "s1"));
     QVERIFY(m_device->sync->wasRecentlyPushed("categories", categoryId));
@@ -445,14 +449,15 @@ class SyncPushTest : public QObject {
     m_fixture.backend.request("POST", QStringLiteral("/auth/v1/logout"), {}, account.accessToken);
     SyncDevice device(m_fixture.clientWithExpiredToken(account));
     device.queue("products", SyncOperation::kStockDelta, "op-1", zeroDelta());
-    device.queue("sales", SyncOperation::kInsert, "s1", sale("s1", 30));
     device.queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
+    device.queue("vault_transactions", SyncOperation::kUpsert, "v1",
+                 {{"id", "v1"}, {"type", "add_cash"}, {"amount", 5}});
 
     QCOMPARE(device.push(), QStringList{"products"});
-    QCOMPARE(device.requests.first(), QStringLiteral("POST /rest/v1/sales 401"));
-    QVERIFY(!device.requests.join(' ').contains("expenses"));
+    QCOMPARE(device.requests.first(), QStringLiteral("POST /rest/v1/expenses 401"));
+    QVERIFY(!device.requests.join(' ').contains("vault_transactions"));
     QVERIFY(!device.client->auth()->session());
-    QCOMPARE(rowStates(device.queueRows()), (QStringList{"op-1 0 1", "s1 0 0", "e1 0 0"}));
+    QCOMPARE(rowStates(device.queueRows()), (QStringList{"op-1 0 1", "e1 0 0", "v1 0 0"}));
   }
 
  private:

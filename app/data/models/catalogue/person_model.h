@@ -8,6 +8,14 @@
 #include "core/utils/date_time.h"
 
 class StoredFields;
+// The fields a person's edit sheet changes; a field left unset keeps the stored value, a blank address clears it.
+struct APP_EXPORT PersonChanges {
+  std::optional<QString> name;
+  std::optional<QString> phone;
+  std::optional<QString> address;
+
+  bool isEmpty() const { return !name && !phone && !address; }
+};
 
 // A customer or a supplier (document "persons"). For a customer the balance is what the customer owes the store;
 // for a supplier, what the store owes the supplier.

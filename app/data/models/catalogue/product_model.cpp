@@ -87,6 +87,7 @@ ProductModel ProductModel::copyWith(double newStock, const ProductChanges& chang
   if (changes.conversionFactor) copy.conversionFactor = *changes.conversionFactor;
   if (changes.costPrice) copy.costPrice = *changes.costPrice;
   if (changes.expiryDate) copy.expiryDate = changes.expiryDate;
+  if (changes.clearsExpiry) copy.expiryDate.reset();
   if (changes.isDeleted) copy.isDeleted = *changes.isDeleted;
   if (changes.name) copy.name = *changes.name;
   if (changes.price) copy.price = *changes.price;

@@ -16,6 +16,7 @@ struct APP_EXPORT ProductChanges {
   std::optional<int> conversionFactor;
   std::optional<double> costPrice;
   std::optional<DateTime> expiryDate;
+  bool clearsExpiry = false;  // the expiry date removed
   std::optional<bool> isDeleted;
   std::optional<QString> name;
   std::optional<double> price;
@@ -57,6 +58,6 @@ struct APP_EXPORT ProductModel {
   // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
   static ProductModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
-  // Expiry date, unit, barcode and supplier cannot be cleared through a copy.
+  // Unit, barcode and supplier cannot be cleared through a copy; the expiry date only by `clearsExpiry`.
   ProductModel copyWith(double newStock, const ProductChanges& changes = {}) const;
 };
