@@ -102,31 +102,37 @@ QList<Operation> workingDay(int round, const QString& storeId) {
 QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day) {
   QHash<QString, QJsonArray> rows;
   QStringList tables;
+  QJsonArray deltas;
   for (const Operation& op : day) {
-    if (op.operation == SyncOperation::kStockDelta) continue;
+    if (op.operation == SyncOperation::kStockDelta) {
+      QJsonObject delta = op.payload;
+      delta.insert("id", op.recordId);
+      deltas.append(delta);
+      continue;
+    }
     if (!tables.contains(op.table)) tables << op.table;
     rows[op.table].append(op.payload);
   }
-  for (const QString& table : tables) {
-    const QJsonArray all = rows.value(table);
-    for (qsizetype start = 0; start < all.size(); start += QueuePush::kBulkRows) {
+  // Each table's rows, then the deltas: parts of at most `size`, each one request.
+  QList<std::pair<QString, QJsonArray>> requests;
+  const auto parts = [&](const QString& target, const QJsonArray& all, qsizetype size) {
+    for (qsizetype start = 0; start < all.size(); start += size) {
       QJsonArray part;
-      for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + QueuePush::kBulkRows); ++i)
-        part.append(all[i]);
-      co_await client->from(table).upsert(part).execute();
+      for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + size); ++i) part.append(all[i]);
+      requests.append({target, part});
     }
+  };
+  for (const QString& table : tables) parts(table, rows.value(table), QueuePush::kBulkRows);
+  parts(QString(), deltas, QueuePush::kDeltaBatch);
+  for (const auto& [table, part] : requests) {
+    if (!table.isEmpty()) {
+      co_await client->from(table).upsert(part).execute();
+      continue;
+    }
+    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    const QJsonObject arguments{{"p_deltas", part}};
+    co_await client->rpc(QStringLiteral("apply_stock_deltas"), arguments);
   }
-  QJsonArray batch;
-  for (const Operation& op : day) {
-    if (op.operation != SyncOperation::kStockDelta) continue;
-    QJsonObject delta = op.payload;
-    delta.insert("id", op.recordId);
-    batch.append(delta);
-    if (batch.size() < QueuePush::kDeltaBatch) continue;
-    co_await client->rpc(QStringLiteral("apply_stock_deltas"), {{"p_deltas", batch}});
-    batch = {};
-  }
-  if (!batch.isEmpty()) co_await client->rpc(QStringLiteral("apply_stock_deltas"), {{"p_deltas", batch}});
 }
 
 void queue(SyncDevice& device, const QList<Operation>& day) {

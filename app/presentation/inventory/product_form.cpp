@@ -1,5 +1,7 @@
 #include "presentation/inventory/product_form.h"
 
+#include <algorithm>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -32,6 +34,14 @@ std::optional<QString> nonBlank(const QString& text) {
   return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Whether two copies of a product differ in what the edit sheet shows.
+bool differsInTheSheet(const ProductModel& a, const ProductModel& b) {
+  return a.name != b.name || a.category != b.category || a.unit != b.unit || a.costPrice != b.costPrice ||
+         a.price != b.price || a.priceHalfWholesale != b.priceHalfWholesale || a.priceWholesale != b.priceWholesale ||
+         a.subUnitName != b.subUnitName || a.conversionFactor != b.conversionFactor || a.stock != b.stock ||
+         a.barcode != b.barcode || a.expiryDate != b.expiryDate;
+}
+
 }  // namespace
 
 ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, std::optional<ProductModel> edited,
@@ -43,6 +53,7 @@ ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, s
       m_categorySuggestions(inventory.categorySuggestions()),
       m_unitSuggestions(inventory.unitSuggestions()) {
   if (!m_edited) return;
+  connect(&inventory, &InventoryController::productsChanged, this, &ProductForm::followStored);
   const ProductModel& product = *m_edited;
   m_fields = {{"name", product.name},
               {"category", product.category},
@@ -166,6 +177,23 @@ ProductForm::Draft ProductForm::draft() const {
       same ? QStringLiteral("تم تحديث المنتج وزيادة المخزون بنجاح") : QStringLiteral("تم إضافة المنتج الجديد بنجاح");
   draft.product = product;
   return draft;
+}
+
+void ProductForm::followStored() {
+  if (!m_inventory || !m_edited || !m_edited->id) return;
+  const QList<ProductModel>& stored = m_inventory->products();
+  const auto found = std::find_if(stored.begin(), stored.end(),
+                                  [this](const ProductModel& product) { return product.id == m_edited->id; });
+  QString notice;
+  if (found == stored.end())
+    notice = QStringLiteral("حُذف هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل؛ لن يُحفظ التعديل");
+  else if (differsInTheSheet(*found, *m_edited))
+    notice = QStringLiteral("تغيّرت بيانات هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل (المخزون الآن: %1)؛ "
+                            "ما كتبته باقٍ، والحفظ يغيّر ما عدّلته فقط")
+                 .arg(SmartFormatter::formatDecimal(found->stock));
+  if (notice == m_changeNotice) return;
+  m_changeNotice = notice;
+  emit changeNoticeChanged();
 }
 
 void ProductForm::save() {

@@ -1,5 +1,7 @@
 #include "presentation/purchases/purchase_details_state.h"
 
+#include <algorithm>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
@@ -21,6 +23,21 @@ PurchaseDetailsState::PurchaseDetailsState(PurchaseModel purchase, std::optional
       m_purchases(purchases),
       m_currency(currency),
       m_navigator(navigator) {
+  if (m_purchases) connect(m_purchases, &PurchasesController::purchasesChanged, this, &PurchaseDetailsState::follow);
+  detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
+}
+
+void PurchaseDetailsState::follow() {
+  if (!m_purchases || !m_purchase.id) return;
+  const QList<PurchaseModel>& listed = m_purchases->purchases();
+  const auto found = std::find_if(listed.begin(), listed.end(),
+                                  [this](const PurchaseModel& purchase) { return purchase.id == m_purchase.id; });
+  if (found == listed.end()) return;
+  m_purchase = *found;
+  const QHash<QString, QString>& names = m_purchases->supplierNames();
+  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId))
+    m_supplier = names.value(*m_purchase.supplierId);
+  emit purchaseChanged();
   detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
 }
 

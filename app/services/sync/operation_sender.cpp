@@ -227,7 +227,8 @@ QCoro::Task<OperationSender::DeltaOutcomes> OperationSender::stockDeltas(
   QJsonArray elements;
   QList<qsizetype> sent;
   for (qsizetype i = 0; i < changes.size(); ++i) {
-    const auto& [operationId, payload] = changes.at(i);
+    const QString& operationId = changes.at(i).first;
+    const QJsonObject& payload = changes.at(i).second;
     try {
       const QString productId = RecordMap::text(payload, "product_id", QString());
       const double delta = deltaOf(payload);
@@ -254,7 +255,9 @@ QCoro::Task<OperationSender::DeltaOutcomes> OperationSender::stockDeltas(
 
   QJsonValue answer;
   try {
-    answer = co_await m_client.rpc(QStringLiteral("apply_stock_deltas"), {{QStringLiteral("p_deltas"), elements}});
+    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    const QJsonObject arguments{{QStringLiteral("p_deltas"), elements}};
+    answer = co_await m_client.rpc(QStringLiteral("apply_stock_deltas"), arguments);
   } catch (const BackendError& error) {
     if (isMissingProcedure(error)) co_return std::nullopt;
     throw;

@@ -120,13 +120,18 @@ class ProductFormTest : public QObject, public RepositoryFixture {
   }
 
   // The edit sheet writes only what it changed: a barcode blanked is removed, while the cost another device changed
-  // after the sheet opened stays.
+  // after the sheet opened stays. The open sheet says the product changed and keeps what was typed.
   void anEditWritesOnlyWhatItChanged() {
     ProductForm sheet(inventory(), nullptr, stored("tea"));
+    sheet.setField("barcode", "");
+    QVERIFY(sheet.changeNotice().isEmpty());
     QJsonObject changed = *cached("products", "tea");
     changed.insert("cost_price", 7.5);
     seed("products", {changed});
-    sheet.setField("barcode", "");
+    awaitTask(inventory().reloadsSettled());
+    QVERIFY2(sheet.changeNotice().contains(QStringLiteral("تغيّرت")), qPrintable(sheet.changeNotice()));
+    QCOMPARE(sheet.fields().value("barcode").toString(), QString());
+    QCOMPARE(sheet.fields().value("cost").toString(), QStringLiteral("6"));
     QVERIFY(awaitTask(sheet.submit()));
     QVERIFY(!stored("tea").barcode);
     QCOMPARE(stored("tea").costPrice, 7.5);
