@@ -202,8 +202,9 @@ class StockReportsTest : public QObject {
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 30) < 2);
   }
 
-  // A transfer of 90 items is taller than a page: it goes on over the next pages with its date and warehouses beside
-  // every part, every item printed once, each quantity on its item's line, and the transfers after it follow.
+  // A transfer of 90 items is taller than a page: it starts below the transfer before it and goes on over the next
+  // pages with its date and warehouses beside every part, every item printed once, each quantity on its item's line,
+  // and the transfers after it follow.
   void aTransferLongerThanAPageGoesOnOverTheNextPages() {
     auto transfer = [](const QString& day, const QString& from, const QString& code, int items) {
       StockTransferModel made;
@@ -242,7 +243,8 @@ class StockReportsTest : public QObject {
     }
     for (int n = 1; n <= 90; ++n) QVERIFY2(printed.value(n) == 1, qPrintable(QString("P%1").arg(n)));
     QCOMPARE(printed.size(), 90);
-    QVERIFY(PdfProbe::containsWords(pdf.text(1), "2026-03-01 الأول Q001 Q002"));
+    // The long transfer starts where the one before it ends, on the first page.
+    QVERIFY(PdfProbe::containsWords(pdf.text(1), "2026-03-01 الأول Q001 Q002 P001 2026-03-02 الرئيسي"));
     QVERIFY(PdfProbe::containsWords(pdf.text(pages), "2026-03-03 الأخير Q001"));
     pdf.savePictures(picturesFolder(), "transfers_90_items");
   }

@@ -40,6 +40,8 @@ const QString TableBlock::kCutMark = QStringLiteral("… (لا تتسع له ا�
 
 namespace {
 constexpr qreal kMarkSize = 8;
+// Rows up to this height move whole to the next page rather than split where the page ends.
+constexpr qreal kLongRow = 120;
 const QColor kMarkColor(0xC6, 0x28, 0x28);
 
 qreal horizontal(const QMarginsF& margins) {
@@ -199,17 +201,21 @@ Block::Split TableBlock::split(qreal width, qreal height, bool mustProgress) {
   if (end == m_last)
     return {std::shared_ptr<TableBlock>(new TableBlock(m_data, m_first, m_last, m_showHeader, m_lead))};
   const bool repeat = !d.header.isEmpty() && d.style.repeatHeader;
-  if (end > m_first) {
+  // A row that does not fit the rest of the page goes on over the next when it comes first here (a header standing
+  // alone at the foot of a page helps nobody) or is a long one; a short row moves whole to the next page.
+  const bool first = end == m_first;
+  std::optional<std::pair<RowPart, std::optional<RowPart>>> divided;
+  if (first || heightOf(end) > kLongRow) divided = divide(end, height - used, first && mustProgress);
+  if (!divided) {
+    if (first) return {};
     Split result{std::shared_ptr<TableBlock>(new TableBlock(m_data, m_first, end, m_showHeader, m_lead))};
     result.tail = std::shared_ptr<TableBlock>(new TableBlock(m_data, end, m_last, repeat));
     return result;
   }
-  // The first row does not fit the rest of the page: it goes on over the next. A header standing alone at the foot
-  // of a page helps nobody, so the part here holds some of the row.
-  const auto divided = divide(end, height - used, mustProgress);
-  if (!divided) return {};
-  const auto& [head, rest] = *divided;
-  Split result{std::shared_ptr<TableBlock>(new TableBlock(m_data, end, end + 1, m_showHeader, head))};
+  const auto& [part, rest] = *divided;
+  Split result{std::shared_ptr<TableBlock>(new TableBlock(m_data, m_first, end + 1, m_showHeader,
+                                                          first ? std::optional(part) : m_lead,
+                                                          first ? std::nullopt : std::optional(part)))};
   if (rest)
     result.tail = std::shared_ptr<TableBlock>(new TableBlock(m_data, end, m_last, repeat, rest));
   else if (end + 1 < m_last)

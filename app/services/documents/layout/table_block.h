@@ -40,9 +40,9 @@ using TableRow = QList<BlockPtr>;
 
 // Rows of cells in columns placed from the left edge in the order given (a right-to-left document lists its columns
 // leftmost first). Cells stand in the middle of their row's height. Across pages the table breaks between rows. A
-// row that does not fit the rest of a page when it comes first there (on a fresh page, or as the table's first row)
-// continues on the next page: its long cells split between lines and the cells that fit stand again beside their
-// continuation. A cell that cannot split is cut at the page's foot under a note that says so.
+// long row that does not fit the rest of a page (or any row that comes first there) continues on the next page: its
+// long cells split between lines and the cells that fit stand again beside their continuation. A cell that cannot
+// split is cut at the page's foot under a note that says so.
 class APP_EXPORT TableBlock : public Block {
  public:
   TableBlock(QList<TableColumn> columns, TableRow header, QList<TableRow> rows, TableStyle style = {});
