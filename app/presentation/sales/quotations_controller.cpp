@@ -13,8 +13,8 @@
 #include "presentation/sales/sales_controller.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
-#include "services/printing/bluetooth_printer_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 
 namespace {
@@ -22,11 +22,10 @@ namespace {
 const QString kError = QStringLiteral("خطأ");
 
 QuotationsServices servicesFromLocator() {
-  return {
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .maySell = AccountPermissions::grants(QStringLiteral("sales")),
-      .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
+  return {.repository = *ServiceLocator::find<LocalRepository>(),
+          .maySell = AccountPermissions::grants(QStringLiteral("sales")),
+          .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
+          .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
 
 QString failureText(const std::exception& error) {
@@ -126,9 +125,7 @@ void QuotationsController::filterProducts() {
 // The cart --------------------------------------------------------------------------------------------------------
 
 double QuotationsController::cartTotal() const {
-  double total = 0;
-  for (const CartItem& item : m_cart.items()) total += item.total();
-  return total;
+  return m_cart.total();
 }
 
 void QuotationsController::addToCart(const ProductModel& product) {

@@ -24,8 +24,8 @@
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
-#include "services/printing/bluetooth_printer_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
@@ -434,9 +434,7 @@ bool SalesController::clearCart(bool confirmed) {
 }
 
 double SalesController::cartTotal() const {
-  double total = 0;
-  for (const CartItem& item : m_cart.items()) total += item.total();
-  return total;
+  return m_cart.total(decimals());
 }
 
 void SalesController::addCustomProductToCart(const QString& name, const QString& unit, double costPrice, double price,

@@ -142,13 +142,16 @@ DocumentSection VoucherDocumentLayout::a5Section(const QString& title, const QSt
   return section;
 }
 
-BlockPtr VoucherDocumentLayout::detailRow(const QString& label, const QString& value) const {
+BlockPtr VoucherDocumentLayout::detailRow(const QString& label, const QString& value, bool isName) const {
   const double size = m_resources.settings.a4FontSize;
-  const BlockPtr row =
-      std::make_shared<RowBlock>(QList<RowItem>{{text(label, {m_resources.bold, size, QColor(0x75, 0x75, 0x75)})},
-                                                {GapBlock::horizontal(16)},
-                                                {text(value, {m_resources.regular, size})}},
-                                 RowOptions{.main = MainAlign::Center});
+  const TextOptions valueOptions =
+      isName ? TextOptions{.shrinkToFit = true, .minSize = DocumentBlocks::kSmallestNameSize, .elide = true}
+             : TextOptions{};
+  const BlockPtr row = std::make_shared<RowBlock>(
+      QList<RowItem>{{text(label, {m_resources.bold, size, QColor(0x75, 0x75, 0x75)})},
+                     {GapBlock::horizontal(16)},
+                     {.block = text(value, {m_resources.regular, size}, valueOptions), .yields = true}},
+      RowOptions{.main = MainAlign::Center});
   return std::make_shared<BoxBlock>(row, BoxStyle{.padding = QMarginsF(0, 3, 0, 3), .fillWidth = true});
 }
 
@@ -204,7 +207,7 @@ Document VoucherDocumentLayout::transactionReceipt(const VoucherInput& input) co
   const QString statement = party ? VoucherText::statement(row.title, party) : row.title;
   section.body << GapBlock::vertical(10);
   if (party)
-    section.body << detailRow(received ? QStringLiteral("الاسم:") : QStringLiteral("المورد:"), *party)
+    section.body << detailRow(received ? QStringLiteral("الاسم:") : QStringLiteral("المورد:"), *party, true)
                  << GapBlock::vertical(5);
   section.body << detailRow(row.amount >= 0 ? QStringLiteral("البيان:") : QStringLiteral("اسم المصروف:"),
                             shownStatement(statement, {row, party}));

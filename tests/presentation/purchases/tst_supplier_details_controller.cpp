@@ -176,6 +176,21 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(product("ink").value("cost_price").toDouble(), 7.0);
   }
 
+  // Weighed lines add up as they print: 27.75 at 0.25 and at 0.5 are 6.94 and 13.88, so the purchase is 20.82 (the
+  // unrounded sum would give 20.81).
+  void weighedLinesAddUpAsPrinted() {
+    ProductModel pen = productOf(product("pen"));
+    pen.costPrice = 0.25;
+    account().addToCart(pen, 27.75);
+    ProductModel ink = productOf(product("ink"));
+    ink.costPrice = 0.5;
+    account().addToCart(ink, 27.75);
+    QCOMPARE(account().subtotal(), 20.82);
+    const std::optional<PurchaseModel> saved = save("credit");
+    QVERIFY(saved);
+    QCOMPARE(PurchaseModel::fromMap(*cached("purchases", *saved->id)).total, 20.82);
+  }
+
   // Refused amounts and a failed save keep the cart as it was, with a message.
   void refusalsKeepTheCart() {
     account().addToCart(productOf(product("pen")), 10);

@@ -201,6 +201,53 @@ class StockReportsTest : public QObject {
     QVERIFY(pdf.boxOf(1, "2.5").top() < pdf.boxOf(1, "1.0").top());
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 30) < 2);
   }
+
+  // A transfer of 90 items is taller than a page: it starts below the transfer before it and goes on over the next
+  // pages with its date and warehouses beside every part, every item printed once, each quantity on its item's line,
+  // and the transfers after it follow.
+  void aTransferLongerThanAPageGoesOnOverTheNextPages() {
+    auto transfer = [](const QString& day, const QString& from, const QString& code, int items) {
+      StockTransferModel made;
+      made.date = *DateTime::parse(QString("2026-03-%1T08:00:00").arg(day));
+      made.fromWarehouseName = from;
+      made.toWarehouseName = QStringLiteral("مخزن الفرع");
+      for (int i = 1; i <= items; ++i)
+        made.items << transferItem(i + 0.25, QStringLiteral("صنف %1%2").arg(code).arg(i, 3, 10, QChar('0')));
+      return made;
+    };
+    const PdfProbe pdf(DocumentRenderer::render(StockTransfersReport::layOut(
+        m_resources,
+        {transfer("01", "الأول", "Q", 2), transfer("02", "الرئيسي", "P", 90), transfer("03", "الأخير", "Q", 1)})));
+    const int pages = pdf.pageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QMap<int, int> printed;  // item of the long transfer -> times printed
+    for (int page = 1; page <= pages; ++page) {
+      const auto boxes = pdf.wordBoxes(page);
+      bool holdsLongTransfer = false;
+      for (const auto& [word, box] : boxes) {
+        static const QRegularExpression item(QStringLiteral("^P(\\d{3})$"));
+        const QRegularExpressionMatch match = item.match(word);
+        if (!match.hasMatch()) continue;
+        const int n = match.captured(1).toInt();
+        const bool besideItsQuantity = std::any_of(boxes.begin(), boxes.end(), [&](const auto& each) {
+          return each.first == QString("%1.25").arg(n) && qAbs(each.second.center().y() - box.center().y()) < 2;
+        });
+        QVERIFY2(besideItsQuantity, qPrintable(QString("P%1 on page %2").arg(n).arg(page)));
+        holdsLongTransfer = true;
+        ++printed[n];
+      }
+      const QString text = pdf.text(page);
+      QVERIFY2(PdfProbe::containsWords(text, "الصنف الكمية من مخزن"), qPrintable(QString::number(page)));
+      if (holdsLongTransfer)
+        QVERIFY2(PdfProbe::containsWords(text, "2026-03-02 الرئيسي مخزن الفرع"), qPrintable(QString::number(page)));
+    }
+    for (int n = 1; n <= 90; ++n) QVERIFY2(printed.value(n) == 1, qPrintable(QString("P%1").arg(n)));
+    QCOMPARE(printed.size(), 90);
+    // The long transfer starts where the one before it ends, on the first page.
+    QVERIFY(PdfProbe::containsWords(pdf.text(1), "2026-03-01 الأول Q001 Q002 P001 2026-03-02 الرئيسي"));
+    QVERIFY(PdfProbe::containsWords(pdf.text(pages), "2026-03-03 الأخير Q001"));
+    pdf.savePictures(picturesFolder(), "transfers_90_items");
+  }
 };
 
 QTEST_MAIN(StockReportsTest)
