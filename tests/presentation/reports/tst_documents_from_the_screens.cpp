@@ -1,12 +1,14 @@
 #include <QQuickItem>
 #include <QtTest>
-#include <algorithm>
+#include <functional>
+#include <memory>
 
 #include "await_task.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "data/database/sqlite_connection.h"
+#include "document_fixture.h"
 #include "pdf_probe.h"
 #include "presentation/controllers/screen_controllers.h"
 #include "presentation/dashboard/analytics_controller.h"
@@ -155,10 +157,15 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     if (!route || !route->property("title").toString().startsWith(title)) return {};
     return PdfProbe(route->property("pdfBytes").toByteArray()).text();
   }
+  // The previewed document's pages as pictures, for a person to look at.
+  void picturesOfPreview(const QString& stem) {
+    QVERIFY(topRoute());
+    const PdfProbe pdf(topRoute()->property("pdfBytes").toByteArray());
+    QCOMPARE(pdf.savePictures(picturesFolder(), stem).size(), pdf.pageCount());
+  }
   QString waitForPreview(const QString& title) {
     QString text;
-    QTest::qWaitFor([&] { return !(text = previewed(title)).isEmpty(); }, 20000);
-    return text;
+    return QTest::qWaitFor([&] { return !(text = previewed(title)).isEmpty(); }, 20000) ? text : QString();
   }
   // The roll the receipt preview on top prints, read back; empty when none is shown.
   QString printedRoll() {
@@ -283,6 +290,7 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     words << "رصيد نهائي" << SmartFormatter::format(balance);
     for (const QString& each : words) QVERIFY2(PdfProbe::containsWords(text, each), qPrintable(each + "\n" + text));
     picture("statement_" + id);
+    picturesOfPreview("statement_document_" + id);
   }
 
   // The journal of the day and its document read the same figures: a kept sale of 300, a sale of 500 returned in
@@ -323,6 +331,7 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     for (const QString& number : titles)
       QVERIFY2(PdfProbe::containsWords(text, QString(number).remove('#')), qPrintable(number));
     QVERIFY(!PdfProbe::containsWords(text, "800"));
+    picturesOfPreview("daily_summary_document");
   }
 
   // Every document button's document, asked for through the controller its screen uses, opens (a report in the
@@ -465,8 +474,8 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     for (const QString& words : balance)
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words + "\n" + text));
     if (balance.isEmpty())
-      for (const QString& words : {"الرصيد السابق", "الرصيد المتبقي", "المديونية المتبقية"})
-        QVERIFY2(!PdfProbe::containsWords(text, words), qPrintable(words + "\n" + text));
+      for (const char* words : {"الرصيد السابق", "الرصيد المتبقي", "المديونية المتبقية"})
+        QVERIFY2(!PdfProbe::containsWords(text, words), qPrintable(QString::fromUtf8(words) + "\n" + text));
   }
 };
 
