@@ -110,6 +110,33 @@ WarehouseFetcher fetchWarehouses() {
 }
 }  // namespace
 
+void registerDocumentServices() {
+  QCoreApplication* application = QCoreApplication::instance();
+  ServiceLocator::lazyPut<PdfService>([application] {
+    auto* documents = new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                                     ServiceLocator::find<Navigator>(), application);
+    CurrencyService* currency = ServiceLocator::find<CurrencyService>();
+    documents->setCurrencySource([currency = QPointer<CurrencyService>(currency)] {
+      return currency ? currency->currencySymbol() : QStringLiteral("ج.م");
+    });
+    return documents;
+  });
+  ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
+    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(),
+                                        ServiceLocator::find<FileSharing>(), application);
+  });
+  ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
+    return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedPeopleDocuments>(
+      [application] { return new PrintedPeopleDocuments(*ServiceLocator::find<PdfService>(), application); });
+  ServiceLocator::lazyPut<PrintedFinanceDocuments>([application] {
+    return new PrintedFinanceDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedReportDocuments>(
+      [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
+}
+
 void registerServices() {
   QCoreApplication* application = QCoreApplication::instance();
   ServiceLocator::lazyPut<KeyValueStore>(
@@ -194,29 +221,7 @@ void registerServices() {
                                             ServiceLocator::find<Navigator>()},
                              application);
   });
-  ServiceLocator::lazyPut<PdfService>([application] {
-    auto* documents = new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
-                                     ServiceLocator::find<Navigator>(), application);
-    CurrencyService* currency = ServiceLocator::find<CurrencyService>();
-    documents->setCurrencySource([currency = QPointer<CurrencyService>(currency)] {
-      return currency ? currency->currencySymbol() : QStringLiteral("ج.م");
-    });
-    return documents;
-  });
-  ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
-    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(),
-                                        ServiceLocator::find<FileSharing>(), application);
-  });
-  ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
-    return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
-  });
-  ServiceLocator::lazyPut<PrintedPeopleDocuments>(
-      [application] { return new PrintedPeopleDocuments(*ServiceLocator::find<PdfService>(), application); });
-  ServiceLocator::lazyPut<PrintedFinanceDocuments>([application] {
-    return new PrintedFinanceDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
-  });
-  ServiceLocator::lazyPut<PrintedReportDocuments>(
-      [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
+  registerDocumentServices();
   ServiceLocator::lazyPut<RealtimeService>([application] {
     return new RealtimeService(*ServiceLocator::find<BackendClient>(),
                                storeAccountOf(*ServiceLocator::find<AuthService>()),

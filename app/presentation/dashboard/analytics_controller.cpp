@@ -166,17 +166,23 @@ QCoro::Task<> AnalyticsController::load() {
 }
 
 QCoro::Task<> AnalyticsController::exportAnalyticsReport() {
-  if (!m_documents) co_return;
+  if (!m_documents || m_isExporting) co_return;
   QPointer<AnalyticsController> self(this);
+  m_isExporting = true;
+  emit isExportingChanged();
   try {
     std::optional<QString> label =
         m_period.preset == AnalyticsPeriod::kAll ? std::nullopt : std::optional<QString>(m_period.label());
     co_await m_documents->showAnalyticsReport(std::move(label), m_figures);
   } catch (const std::exception& error) {
-    if (!self) co_return;
-    qCWarning(lcUi).noquote() << "[AnalyticsController] Error generating analytics report:" << error.what();
-    emit messageShown(QStringLiteral("خطأ"), ControllerFailures::kReportFailed);
+    if (self) {
+      qCWarning(lcUi).noquote() << "[AnalyticsController] Error generating analytics report:" << error.what();
+      emit messageShown(QStringLiteral("خطأ"), ControllerFailures::kReportFailed);
+    }
   }
+  if (!self) co_return;
+  m_isExporting = false;
+  emit isExportingChanged();
 }
 
 void AnalyticsController::setSupplierSearchQuery(const QString& query) {

@@ -44,8 +44,11 @@ DailyJournalDay DailyJournalDay::of(QDate day, const QList<SaleModel>& sales, co
   for (const SaleModel& sale : sales) {
     if (sale.isQuotation || sale.isDeleted) continue;
     counted.append(sale);
-    if (sale.returnedAt && period.contains(*sale.returnedAt)) journal.returns.append(sale);
+    if (sale.id && sale.returnedAt && period.contains(*sale.returnedAt))
+      journal.returns.append({sale, SaleProfit::of(sale, lines.value(*sale.id)).returnedValue()});
   }
+  std::stable_sort(journal.returns.begin(), journal.returns.end(),
+                   [](const DailyReturn& a, const DailyReturn& b) { return *a.sale.returnedAt > *b.sale.returnedAt; });
   journal.sales = onDay(counted, period);
   journal.purchases = onDay(purchases, period);
   journal.expenses = onDay(expenses, period);

@@ -92,6 +92,7 @@ ReportsViewState::ReportsViewState(QObject* parent)
                         &AnalyticsController::switchesChanged, &AnalyticsController::currencySymbolChanged,
                         &AnalyticsController::supplierViewChanged})
       connect(analytics, change, this, &ReportsViewState::reportChanged);
+    connect(analytics, &AnalyticsController::isExportingChanged, this, &ReportsViewState::isExportingChanged);
     connect(analytics, &AnalyticsController::messageShown, this, [this](const QString& title, const QString& message) {
       if (m_navigator)
         m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
@@ -284,6 +285,11 @@ void ReportsViewState::openJournal() {
 
 void ReportsViewState::openSupplierReport() {
   if (m_navigator) m_navigator->pushScreen(QStringLiteral("SupplierProductsSalesReportView"));
+}
+
+bool ReportsViewState::isExporting() const {
+  const AnalyticsController* c = controller();
+  return c && c->isExporting();
 }
 
 void ReportsViewState::exportReport() {

@@ -15,6 +15,7 @@
 #include "platform/key_value_store.h"
 #include "presentation/finance/finance_documents.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
@@ -365,16 +366,13 @@ QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel r
   }
   QPointer<FinanceController> self(this);
   std::optional<QString> party;
-  std::optional<double> balance = row.balanceAfter;
   if (row.personId) {
     const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
     if (!self) co_return;
-    if (person) {
-      party = person->name;
-      if (!balance) balance = person->balance;
-    }
+    if (person) party = person->name;
   }
-  QCoro::Task<> receipt = m_documents->showTransactionReceipt(row, party, balance);
+  QCoro::Task<> receipt =
+      m_documents->showTransactionReceipt(row, party, BalanceSnapshot::printed(m_settings, row.balanceAfter));
   co_await handOver(std::move(receipt), QStringLiteral("printTransactionReceipt"));
 }
 
@@ -386,14 +384,10 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     std::optional<QString> party;
-    std::optional<double> balance = row.balanceAfter;
     if (row.personId) {
       const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
       if (!self) co_return;
-      if (person) {
-        party = person->name;
-        if (!balance) balance = person->balance;
-      }
+      if (person) party = person->name;
     }
     std::optional<QString> number;
     if (row.invoiceId && !row.invoiceId->isEmpty()) {
@@ -406,7 +400,8 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
       }
       if (!self) co_return;
     }
-    co_await m_documents->printVoucher(party, balance, row, category, number);
+    co_await m_documents->printVoucher(party, BalanceSnapshot::printed(m_settings, row.balanceAfter), row, category,
+                                       number);
   } catch (const std::exception& error) {
     reportFailure(self, "Error in printThermalTransactionReceipt:", QStringLiteral("فشل طباعة السند حرارياً: "), error);
   }

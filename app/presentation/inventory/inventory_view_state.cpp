@@ -22,6 +22,21 @@ InventoryController* registeredInventory() {
   return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<InventoryController>()
                                                          : nullptr;
 }
+
+// The sheet's switches, in its order, and the column each one shows.
+struct PrintSwitch {
+  const char* key;
+  const char* title;
+  bool StockCountColumns::*column;
+};
+constexpr PrintSwitch kPrintSwitches[]{
+    {"expiryDate", "تاريخ الصلاحية", &StockCountColumns::expiryDate},
+    {"expectedProfit", "الربح المتوقع", &StockCountColumns::expectedProfit},
+    {"salePrice", "سعر البيع", &StockCountColumns::salePrice},
+    {"purchasePrice", "سعر الشراء", &StockCountColumns::purchasePrice},
+    {"warehouseSplit", "توزيع المخازن", &StockCountColumns::warehouseSplit},
+    {"totalQuantity", "الكمية الإجمالية", &StockCountColumns::totalQuantity},
+};
 }  // namespace
 
 InventoryViewState::InventoryViewState(QObject* parent)
@@ -137,9 +152,34 @@ void InventoryViewState::openWarehouses() {
 }
 
 void InventoryViewState::printReport() {
-  if (!m_inventory) return;
+  if (!m_inventory || !m_navigator) return;
   m_inventory->openPrintOptions();
-  detach(m_inventory->printReport(), lcUi(), QStringLiteral("InventoryController printReport"));
+  emit printColumnsChanged();
+  m_navigator->showBottomSheet(QStringLiteral("StockCountOptionsSheet"), {{"viewState", QVariant::fromValue(this)}});
+}
+
+QVariantList InventoryViewState::printColumns() const {
+  QVariantList rows;
+  if (!m_inventory) return rows;
+  const StockCountColumns& columns = m_inventory->printColumns();
+  for (const PrintSwitch& each : kPrintSwitches)
+    rows << QVariantMap{
+        {"key", QString::fromLatin1(each.key)}, {"title", QString::fromUtf8(each.title)}, {"on", columns.*each.column}};
+  return rows;
+}
+
+void InventoryViewState::setPrintColumn(const QString& key, bool on) {
+  if (!m_inventory) return;
+  StockCountColumns columns = m_inventory->printColumns();
+  for (const PrintSwitch& each : kPrintSwitches)
+    if (key == QLatin1String(each.key)) columns.*each.column = on;
+  if (columns == m_inventory->printColumns()) return;
+  m_inventory->setPrintColumns(columns);
+  emit printColumnsChanged();
+}
+
+void InventoryViewState::printNow() {
+  if (m_inventory) detach(m_inventory->printReport(), lcUi(), QStringLiteral("InventoryController printReport"));
 }
 
 void InventoryViewState::openImport() {

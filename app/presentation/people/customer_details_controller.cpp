@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/utils/money.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_documents.h"
 #include "presentation/sales/sale_documents.h"
@@ -235,8 +236,7 @@ QCoro::Task<std::optional<SaleModel>> CustomerDetailsController::readSale(QStrin
 }
 
 std::optional<double> CustomerDetailsController::previousBalanceOf(const SaleModel& sale) const {
-  if (m_settings && !m_settings->showCurrentBalanceInInvoice()) return std::nullopt;
-  return sale.previousBalance;
+  return BalanceSnapshot::printed(m_settings, sale.previousBalance);
 }
 
 QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::printed(SaleModel sale) {
@@ -292,8 +292,7 @@ QCoro::Task<> CustomerDetailsController::printTransaction(VaultTransactionModel 
   QPointer<CustomerDetailsController> self(this);
   try {
     if (!m_documents) throw AppError(kNoPrinting);
-    const std::optional<double> remaining = row.balanceAfter ? row.balanceAfter : m_person.balance;
-    co_await m_documents->printVoucher(m_person.name, remaining, row);
+    co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
     if (self)
       m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);

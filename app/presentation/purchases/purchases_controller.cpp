@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "core/utils/money.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "services/localdb/cache_tables.h"
@@ -219,12 +220,8 @@ QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Wri
   co_return false;
 }
 
-std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase,
-                                                             const std::optional<PersonModel>& supplier) {
-  if (purchase.previousBalance) return purchase.previousBalance;
-  if (!supplier) return std::nullopt;
-  const double effect = purchase.total - purchase.amountPaid;
-  return purchase.isReturn ? supplier->balance + effect : supplier->balance - effect;
+std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase) const {
+  return BalanceSnapshot::printed(m_settings, purchase.previousBalance);
 }
 
 QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
@@ -235,7 +232,7 @@ QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
     QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
     if (!self) co_return;
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    co_await m_documents->showInvoice(lines, previousBalanceOf(purchase, supplier), purchase, supplier);
+    co_await m_documents->showInvoice(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
                               << "Error printing invoice:" << ControllerFailures::text(error);
@@ -251,7 +248,7 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
     QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
     if (!self) co_return;
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    co_await m_documents->printReceipt(lines, purchase.previousBalance, purchase, supplier);
+    co_await m_documents->printReceipt(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
                               << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);

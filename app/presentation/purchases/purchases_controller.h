@@ -104,10 +104,6 @@ class APP_EXPORT PurchasesController : public ScreenController {
   QCoro::Task<> printInvoice(PurchaseModel purchase);
   QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
 
-  // The previous balance an invoice prints: its stored one, else the supplier's balance less what it left on it.
-  static std::optional<double> previousBalanceOf(const PurchaseModel& purchase,
-                                                 const std::optional<PersonModel>& supplier);
-
  signals:
   void busyChanged();
   void searchQueryChanged();
@@ -119,6 +115,8 @@ class APP_EXPORT PurchasesController : public ScreenController {
   using Written = ReturnOutcome<PurchaseModel>;
   bool mayBuy();
   int decimals() const;
+  // The balance before an invoice that its documents print (BalanceSnapshot).
+  std::optional<double> previousBalanceOf(const PurchaseModel& purchase) const;
   void setLoading(bool loading);
   void setProcessing(bool processing);
   // One return or cancellation: refused without the right or while another runs; then the products the store no

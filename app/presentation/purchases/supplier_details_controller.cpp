@@ -8,6 +8,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "data/models/record_id.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchase_documents.h"
@@ -571,7 +572,7 @@ QCoro::Task<SupplierDetailsController::Printed> SupplierDetailsController::print
   result.lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
   if (!self) co_return result;
   result.supplier = co_await storedPerson();
-  result.previousBalance = PurchasesController::previousBalanceOf(purchase, result.supplier);
+  result.previousBalance = BalanceSnapshot::printed(m_settings, purchase.previousBalance);
   co_return result;
 }
 
@@ -624,8 +625,7 @@ QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel 
   QPointer<SupplierDetailsController> self(this);
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const std::optional<double> remaining = row.balanceAfter ? row.balanceAfter : m_person.balance;
-    co_await m_documents->printVoucher(m_person.name, remaining, row);
+    co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
     if (self)
       m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);

@@ -16,6 +16,7 @@
 #include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
@@ -984,9 +985,8 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
 
 std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
                                                               const SaleModel& sale) const {
-  if (m_settings && !m_settings->showCurrentBalanceInInvoice()) return std::nullopt;
   if (!customer || sale.isQuotation) return std::nullopt;
-  return sale.previousBalance;
+  return BalanceSnapshot::printed(m_settings, sale.previousBalance);
 }
 
 QCoro::Task<> SalesController::printSaleInvoice(SaleModel sale) {

@@ -110,12 +110,10 @@ Document AnalyticsReport::layOut(const DocumentResources& resources, const Analy
       rows << QStringList{fixArabic(person.name), money(person.balance)};
     return rows;
   };
-  if (input.topCustomers) {
-    section(QStringLiteral("أكبر العملاء مبيعاً وتديناً") + top,
-            listOrEmpty({QStringLiteral("اسم العميل"), QStringLiteral("المديونية (له/عليه)")},
-                        people(*input.topCustomers), QStringLiteral("لا توجد بيانات للعملاء.")),
-            30);
-  }
+  section(QStringLiteral("أكبر العملاء مبيعاً وتديناً") + top,
+          listOrEmpty({QStringLiteral("اسم العميل"), QStringLiteral("المديونية (له/عليه)")}, people(input.topCustomers),
+                      QStringLiteral("لا توجد بيانات للعملاء.")),
+          30);
   section(QStringLiteral("الموردين والمديونيات") + top,
           listOrEmpty({QStringLiteral("اسم المورد"), QStringLiteral("المديونية")}, people(input.suppliersWithDebt),
                       QStringLiteral("لا توجد مديونيات للموردين.")),

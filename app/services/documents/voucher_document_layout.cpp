@@ -93,7 +93,7 @@ Document VoucherDocumentLayout::thermalVoucher(const VoucherInput& input) const 
   const QString symbol = m_resources.currencySymbol;
   rows.append({received ? QStringLiteral("المبلغ المستلم") : QStringLiteral("المبلغ المدفوع"),
                SmartFormatter::format(qAbs(row.amount)) + QLatin1Char(' ') + symbol, true});
-  if (const std::optional<double> balance = row.balanceAfter ? row.balanceAfter : input.remainingBalance)
+  if (const std::optional<double> balance = input.remainingBalance)
     rows.append({received ? QStringLiteral("المديونية المتبقية") : QStringLiteral("الرصيد المتبقي"),
                  SmartFormatter::format(*balance) + QLatin1Char(' ') + symbol, false, true});
 
@@ -216,7 +216,7 @@ Document VoucherDocumentLayout::transactionReceipt(const VoucherInput& input) co
   section.body << GapBlock::flexible(1)
                << amountBox(qAbs(row.amount),
                             received ? QStringLiteral("المبلغ المستلم") : QStringLiteral("المبلغ المدفوع"));
-  if (const std::optional<double> balance = row.balanceAfter ? row.balanceAfter : input.remainingBalance) {
+  if (const std::optional<double> balance = input.remainingBalance) {
     const QColor colour = *balance >= 0 ? QColor(0x4C, 0xAF, 0x50) : QColor(0xF4, 0x43, 0x36);
     const BlockPtr line = std::make_shared<RowBlock>(
         QList<RowItem>{

@@ -10,7 +10,7 @@
 #include "services/documents/layout/document.h"
 
 // A cash-box row as its vouchers read it: the person's name when the row belongs to one, and the balance left after
-// it (the row's own stored balance wins).
+// it as the row stored it, when the store prints balances (none: no balance line).
 struct APP_EXPORT VoucherInput {
   VaultTransactionModel row;
   std::optional<QString> partyName;

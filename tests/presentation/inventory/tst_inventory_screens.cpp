@@ -18,6 +18,7 @@
 #include "presentation/inventory/item_movements_controller.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "recorded_stock_documents.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "store_generator.h"
@@ -49,6 +50,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   CategoryController* m_categories = nullptr;
   WarehouseController* m_warehouses = nullptr;
   FileChooserDouble m_chooser;
+  RecordedStockDocuments m_stockDocuments;
   FakeCameraFeed m_camera;
   QString m_scannedBarcode;
   QString m_scannedName;
@@ -148,6 +150,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
                                                                                 .preferences = m_preferences.get(),
                                                                                 .may = may,
                                                                                 .navigator = m_navigator,
+                                                                                .documents = &m_stockDocuments,
                                                                                 .files = &m_chooser},
                                                               this));
     m_warehouses = ServiceLocator::put(
@@ -242,6 +245,46 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(cards()->index(0, 0).data(InventoryProductList::NameRole).toString(), m_scannedName);
     QVERIFY(!named("scanSearch"));
     QVERIFY(named("clearSearch"));
+  }
+
+  // The stock count's print options open with its six columns on and the product's fixed; the count prints with
+  // the switches as left, and the next opening starts with every switch on again.
+  void theStockCountPrintOptions() {
+    m_stockDocuments.counts.clear();
+    const QStringList keys{"expiryDate",    "expectedProfit", "salePrice",
+                           "purchasePrice", "warehouseSplit", "totalQuantity"};
+    const auto openOptions = [this] {
+      click(named("moreActions"));
+      QTRY_VERIFY(named("menuPrint"));
+      click(named("menuPrint"));
+      waitForSheet();
+      QTRY_VERIFY(named("printNow", topRoute()));
+    };
+    openInventory();
+    openOptions();
+    QStringList titles;
+    for (const QString& key : keys) {
+      QQuickItem* row = named("printColumn_" + key, topRoute());
+      QVERIFY2(row, qPrintable(key));
+      QVERIFY(row->property("checked").toBool());
+      titles << row->property("title").toString();
+    }
+    QCOMPARE(titles, (QStringList{"تاريخ الصلاحية", "الربح المتوقع", "سعر البيع", "سعر الشراء", "توزيع المخازن",
+                                  "الكمية الإجمالية"}));
+    QVERIFY(!named("columnSwitch", named("productColumn", topRoute()))->isEnabled());
+    picture("inventory_print_options");
+    click(named("columnSwitch", named("printColumn_purchasePrice", topRoute())));
+    click(named("columnSwitch", named("printColumn_expectedProfit", topRoute())));
+    QTRY_VERIFY(!named("printColumn_expectedProfit", topRoute())->property("checked").toBool());
+    click(named("printNow", topRoute()));
+    QTRY_COMPARE(m_stockDocuments.counts.size(), 1);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    const StockCountInput& printed = m_stockDocuments.counts.first();
+    QCOMPARE(printed.columns, (StockCountColumns{.purchasePrice = false, .expectedProfit = false}));
+    QCOMPARE(printed.products.size(), inventory().products().size());
+
+    openOptions();
+    for (const QString& key : keys) QVERIFY(named("printColumn_" + key, topRoute())->property("checked").toBool());
   }
 
   // The sort sheet applies each choice behind it and shows both until it is closed.

@@ -160,7 +160,7 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
     QTest::addColumn<QStringList>("absent");
     VaultTransactionModel payment = row(200, "تحصيل: أحمد علي - دفعة", "debt_decrease");
     payment.balanceAfter = 300;
-    QTest::newRow("received") << VoucherInput{payment, QStringLiteral("أحمد علي"), {}, {}, {}}
+    QTest::newRow("received") << VoucherInput{payment, QStringLiteral("أحمد علي"), 300.0, {}, {}}
                               << QStringList{"سند قبض",     "رقم السند رقم 9A8B7C6D", "من أحمد علي",
                                              "البيان دفعة", "المبلغ المستلم 200 ج.م", "المديونية المتبقية 300 ج.م"}
                               << QStringList{"سند قبض", "مستلم من أحمد علي", "الاسم أحمد علي", "المبلغ المستلم",
@@ -222,7 +222,8 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
 
     VaultTransactionModel payment = row(200, "تحصيل: أحمد علي - دفعة 12", "debt_decrease");
     payment.balanceAfter = 300;
-    const PdfProbe voucher(DocumentRenderer::render(layout.transactionReceipt({payment, QStringLiteral("أحمد علي")})));
+    const PdfProbe voucher(
+        DocumentRenderer::render(layout.transactionReceipt({payment, QStringLiteral("أحمد علي"), 300.0})));
     const QRectF statement = voucher.boxOf(1, "12");
     const QRectF balance = voucher.boxOf(1, "300");
     const QRectF received = voucher.boxOf(1, "200");
