@@ -114,7 +114,7 @@ QCoro::Task<> FinanceController::fetchData() {
 // is folded into the expense's own row (its amount and date, its id in the notes) and the separate row archived,
 // which leaves the box's balance as it was; this runs once per store.
 QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   bool changed = false;
   for (const VaultTransactionModel& legacy : rows) {
     if (!legacy.id || legacy.isDeleted || !legacy.title.startsWith(kLegacyEditPrefix)) continue;
@@ -348,7 +348,7 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
 // Printing -----------------------------------------------------------------------------------------------------
 
 QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await std::move(document);
   } catch (const std::exception& error) {
@@ -363,7 +363,7 @@ QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel r
     m_messages.show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   std::optional<QString> party;
   std::optional<double> balance = row.balanceAfter;
   if (row.personId) {
