@@ -8,6 +8,7 @@
 #include "core/utils/money.h"
 #include "core/utils/period.h"
 #include "presentation/dashboard/report_documents.h"
+#include "presentation/frame/alive_guard.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/sale_profit.h"
 #include "services/rules/vault_ledger.h"
@@ -149,7 +150,7 @@ bool DailyJournal::isToday() const {
 }
 
 QCoro::Task<> DailyJournal::load() {
-  QPointer<DailyJournal> self(this);
+  const AliveGuard self(this);
   // The repository outlives this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   const QDate day = m_selected;
@@ -196,7 +197,7 @@ QCoro::Task<> DailyJournal::showToday() {
 
 QCoro::Task<> DailyJournal::exportDay() {
   if (!m_documents) co_return;
-  QPointer<DailyJournal> self(this);
+  const AliveGuard self(this);
   m_isExporting = true;
   emit isExportingChanged();
   try {

@@ -7,6 +7,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "services/auth/auth_service.h"
@@ -214,7 +215,7 @@ QCoro::Task<> ExpensesViewState::confirmDelete(ExpenseModel expense) {
                                              QStringLiteral("\"؟\nسيتم إعادة المبلغ للخزينة تلقائياً")},
                              {"confirmText", QStringLiteral("حذف")},
                              {"destructive", true}};
-  QPointer<ExpensesViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);

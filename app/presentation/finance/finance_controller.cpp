@@ -115,7 +115,7 @@ QCoro::Task<> FinanceController::fetchData() {
 // is folded into the expense's own row (its amount and date, its id in the notes) and the separate row archived,
 // which leaves the box's balance as it was; this runs once per store.
 QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   bool changed = false;
   for (const VaultTransactionModel& legacy : rows) {
     if (!legacy.id || legacy.isDeleted || !legacy.title.startsWith(kLegacyEditPrefix)) continue;
@@ -349,7 +349,7 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
 // Printing -----------------------------------------------------------------------------------------------------
 
 QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await std::move(document);
   } catch (const std::exception& error) {
@@ -364,7 +364,7 @@ QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel r
     m_messages.show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   std::optional<QString> party;
   if (row.personId) {
     const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);

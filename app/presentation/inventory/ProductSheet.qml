@@ -232,6 +232,6 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(true) }
+        function onDone() { root.close(true) }
     }
 }

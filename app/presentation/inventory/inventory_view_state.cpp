@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_product_list.h"
@@ -123,7 +124,7 @@ void InventoryViewState::confirmDelete(int row) {
 
 QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QString name) {
   if (!m_navigator) co_return;
-  QPointer<InventoryViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   const QString message = QStringLiteral(
                               "هل أنت متأكد من حذف \"%1\"؟ سيتوقف ظهوره في المخزن والتقارير ولا يمكن "
@@ -189,7 +190,7 @@ void InventoryViewState::openImport() {
 
 QCoro::Task<> InventoryViewState::importAfterInstructions() {
   if (!m_navigator) co_return;
-  QPointer<InventoryViewState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ImportInstructionsDialog"));
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_inventory || !answer.toBool()) co_return;

@@ -7,6 +7,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/item_movements_controller.h"
 #include "services/repository/local_repository.h"
@@ -125,7 +126,7 @@ void ItemMovementsState::pickRange() {
 }
 
 QCoro::Task<> ItemMovementsState::askRange() {
-  QPointer<ItemMovementsState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{{"start", isoOf(m_controller->startDate())}, {"end", isoOf(m_controller->endDate())}};
   QCoro::Task<QVariant> closing = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariantMap range = (co_await std::move(closing)).toMap();

@@ -208,19 +208,19 @@ QCoro::Task<bool> ProductForm::submit() {
     co_return false;
   }
   refuse({}, {});
-  setBusy(true);
-  QPointer<ProductForm> self(this);
+  const QString editedId = m_edited ? m_edited->id.value_or(QString()) : QString();
+  Write write = [inventory = m_inventory, made, editedId] {
+    if (!inventory) return notWritten();
+    return made.changes ? inventory->editProduct(editedId, *made.changes, made.stockChange)
+                        : inventory->upsertProduct(*made.product, std::nullopt);
+  };
+  // Taken before the write: the sheet and its form may be gone when it ends.
+  QPointer<Navigator> navigator = m_navigator;
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> saving =
-      made.changes ? m_inventory->editProduct(m_edited->id.value_or(QString()), *made.changes, made.stockChange)
-                   : m_inventory->upsertProduct(*made.product, std::nullopt);
+  QCoro::Task<bool> saving = submitWrite(std::move(write));
   const bool saved = co_await std::move(saving);
-  if (!self) co_return saved;
-  setBusy(false);
-  if (!saved) co_return false;
-  showInventoryMessage(m_navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
-  emit this->saved();
-  co_return true;
+  if (saved) showInventoryMessage(navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
+  co_return saved;
 }
 
 void ProductForm::refuse(const QString& title, const QString& message) {

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_messages.h"
@@ -121,7 +122,7 @@ QCoro::Task<> StockTransferForm::refreshAvailable() {
   m_available = 0;
   emit changed();
   if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) co_return;
-  QPointer<StockTransferForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);
   const double available = co_await std::move(reading);

@@ -13,7 +13,7 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(undefined) }
+        function onDone() { root.close(undefined) }
     }
 
     RowLayout {
@@ -107,7 +107,7 @@ BottomSheet {
                 objectName: "savePerson"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
-                enabled: root.form !== null && !root.form.saving
+                enabled: root.form !== null && !root.form.busy
                 highlighted: true
                 Material.background: root.accent
                 text: "حفظ البيانات"

@@ -8,6 +8,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/account_confirmation.h"
@@ -20,7 +21,7 @@
 #include "presentation/sales/sales_history.h"
 #include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
-#include "services/rules/customer_statement.h"
+#include "services/invoices/invoice_returns.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -143,7 +144,6 @@ void CustomerAccountState::show() {
     const CustomerAccountRules::RowTitle title = CustomerAccountRules::rowTitle(row, customerName);
     const bool credit = CustomerAccountRules::isCredit(row.type);
     const QString amount = isPrivate() ? kMasked : number(std::abs(row.amount));
-    const bool owned = !CustomerStatement::saleOf(row).isEmpty();
     ledger << QVariantMap{
         {"title", title.main},
         {"detail", title.detail},
@@ -155,7 +155,7 @@ void CustomerAccountState::show() {
          SmartFormatter::formatDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
         {"archived", row.isDeleted},
         {"canPrint", !row.isDeleted},
-        {"canArchive", !row.isDeleted && !owned && canManageVault()}};
+        {"canArchive", m_controller->canArchive(row)}};
   }
   m_ledger.setRows(std::move(ledger));
   QList<QVariantMap> sales;
@@ -170,7 +170,7 @@ void CustomerAccountState::show() {
                          {"tone", state.tone},
                          {"archived", sale.isDeleted},
                          {"returned", sale.isReturn},
-                         {"canDelete", !sale.isDeleted && canTrade()}};
+                         {"canDelete", isCancellable(sale) && canTrade()}};
   }
   m_sales.setRows(std::move(sales));
   emit accountChanged();
@@ -192,7 +192,7 @@ void CustomerAccountState::archiveRow(int index) {
 QCoro::Task<> CustomerAccountState::askArchive(int index) {
   if (!m_controller || !m_navigator || index < 0 || index >= m_controller->transactions().size()) co_return;
   const VaultTransactionModel row = m_controller->transactions().at(index);
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{
       {"title", QStringLiteral("أرشفة المعاملة")},
       {"message",
@@ -235,7 +235,7 @@ void CustomerAccountState::readLines(int index) {
 }
 
 QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   m_openSale = sale;
   m_lines.clear();
   m_saleLines.setRows({});
@@ -313,7 +313,7 @@ void CustomerAccountState::returnPart(int row) {
 // The sale's total and state change with the return: the sheet shows the sale as stored now.
 QCoro::Task<> CustomerAccountState::reloadSale(QString saleId) {
   if (!m_controller) co_return;
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<SaleModel>> reading = m_controller->readSale(saleId);
   const std::optional<SaleModel> sale = co_await std::move(reading);
@@ -328,7 +328,7 @@ void CustomerAccountState::deleteSale(int index) {
 QCoro::Task<> CustomerAccountState::askCancel(int index) {
   if (!m_controller || !m_navigator || index < 0 || index >= m_controller->sales().size()) co_return;
   const SaleModel sale = m_controller->sales().at(index);
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{
       {"title", QStringLiteral("إلغاء وأرشفة الفاتورة")},
       {"message",
@@ -387,7 +387,7 @@ void CustomerAccountState::printPeriodStatement() {
 }
 
 QCoro::Task<> CustomerAccountState::askPeriod() {
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: the awaited task is named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, kFirstStatementDay, Clock::now().date(), QStringLiteral("#10B981"));

@@ -77,11 +77,6 @@ std::function<void()> CustomerDetailsController::showing(QList<SaleModel> sales)
   };
 }
 
-QCoro::Task<qsizetype> CustomerDetailsController::countLiveInvoices(QString personId) {
-  const QList<SaleModel> sales = co_await m_repository.getSales(personId);
-  co_return std::count_if(sales.begin(), sales.end(), countsAsInvoice);
-}
-
 bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row) const {
   return !CustomerStatement::saleOf(row).isEmpty();
 }
@@ -90,7 +85,7 @@ bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row)
 
 QCoro::Task<bool> CustomerDetailsController::addLedgerRow(QString type, QString title, double amount, DateTime date,
                                                           QString done, QString failure) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await writeLedgerRow(type, title, amount, date);
     if (self) m_messages.show(kSuccess, done, Tone::Success);
@@ -145,7 +140,7 @@ QCoro::Task<bool> CustomerDetailsController::processReturn(SaleModel sale) {
 
 QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {
   if (!sale.id || !mayTrade()) co_return false;
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_repository.cancelSale(*sale.id);
     if (!self) co_return true;
@@ -173,7 +168,7 @@ QList<StatementReturnModel> CustomerDetailsController::statementReturns() const 
 }
 
 QCoro::Task<> CustomerDetailsController::printAccountStatement(std::optional<Period> period) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     const AccountStatement built = statement(period);
@@ -195,7 +190,7 @@ QCoro::Task<> CustomerDetailsController::printSelectedInvoices() {
     m_messages.show(kAlert, QStringLiteral("يرجى اختيار فواتير للطباعة أولاً"), Tone::Warning);
     co_return;
   }
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     QList<SaleModel> selected = m_selectedInvoices;
@@ -240,7 +235,7 @@ std::optional<double> CustomerDetailsController::previousBalanceOf(const SaleMod
 }
 
 QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::printed(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   Printed result;
   result.sale = sale;
   // GCC 12 coroutine workaround: see docs/architecture.md (the id named before the await).
@@ -257,7 +252,7 @@ QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::print
 }
 
 QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
@@ -272,7 +267,7 @@ QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
 }
 
 QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
@@ -289,7 +284,7 @@ QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
 }
 
 QCoro::Task<> CustomerDetailsController::printTransaction(VaultTransactionModel row) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);

@@ -77,7 +77,6 @@ class APP_EXPORT CustomerDetailsController : public PersonAccountController {
 
  protected:
   QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;
-  QCoro::Task<qsizetype> countLiveInvoices(QString personId) override;
   QList<StatementItemModel> statementItems() const override;
   QList<StatementReturnModel> statementReturns() const override;
   bool ownedByInvoice(const VaultTransactionModel& row) const override;

@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_account_state.h"
 #include "presentation/people/person_account_controller.h"
@@ -111,7 +112,7 @@ QCoro::Task<> LedgerEntryForm::askDate() {
   const QVariantMap properties{{"selectedDate", shown.toString(kDateFormat)},
                                {"minimumDate", days.first.toString(kDateFormat)},
                                {"maximumDate", last.toString(kDateFormat)}};
-  QPointer<LedgerEntryForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);

@@ -223,7 +223,7 @@ Page {
                                 }
                                 ToolButton {
                                     objectName: "archiveRow"
-                                    visible: !row.modelData.archived && account.canManageVault
+                                    visible: row.modelData.canArchive
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: "#EF4444"
@@ -305,7 +305,7 @@ Page {
                                 MaterialIcon { visible: invoice.modelData.archived; icon: "\ue149"; color: AppTheme.mutedText }
                                 ToolButton {
                                     objectName: "deleteInvoice"
-                                    visible: !invoice.modelData.archived
+                                    visible: invoice.modelData.canDelete
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: "#EF4444"

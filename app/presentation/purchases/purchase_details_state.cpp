@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
@@ -122,7 +123,7 @@ bool PurchaseDetailsState::canReturn() const {
 }
 
 QCoro::Task<> PurchaseDetailsState::load() {
-  QPointer<PurchaseDetailsState> self(this);
+  const AliveGuard self(this);
   QList<PurchaseItemModel> read;
   if (m_purchases) {
     try {
@@ -158,7 +159,9 @@ void PurchaseDetailsState::edit() {
 }
 
 QCoro::Task<> PurchaseDetailsState::openEdit() {
+  // Taken before the read: the details sheet may close meanwhile.
   QPointer<Navigator> navigator = m_navigator;
+  const QString purchaseId = m_purchase.id.value_or(QString());
   std::optional<PersonModel> supplier;
   if (m_purchases && m_purchase.supplierId) {
     // GCC 12 coroutine workaround: see docs/architecture.md (named first).
@@ -174,9 +177,9 @@ QCoro::Task<> PurchaseDetailsState::openEdit() {
     navigator->showSnackbar(request);
     co_return;
   }
-  navigator->pushScreen(QStringLiteral("SupplierDetailsView"),
-                        {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()},
-                         {QStringLiteral("editPurchaseId"), m_purchase.id.value_or(QString())}});
+  navigator->pushScreen(
+      QStringLiteral("SupplierDetailsView"),
+      {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()}, {QStringLiteral("editPurchaseId"), purchaseId}});
 }
 
 void PurchaseDetailsState::askReturn() {
@@ -211,7 +214,7 @@ void PurchaseDetailsState::returnPart(int line) {
 }
 
 QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
-  QPointer<PurchaseDetailsState> self(this);
+  const AliveGuard self(this);
   std::optional<ProductModel> product;
   if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
     if (line.productId && !line.productId->isEmpty()) {

@@ -16,6 +16,13 @@ std::optional<QString> nonBlank(const QString& text) {
   return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
 }
 
+// The product written and put into the cart: true when it went in.
+QCoro::Task<bool> putIntoCart(QPointer<SupplierDetailsController> account, ProductModel product, double quantity) {
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<ProductModel>> adding = account->addNewProductManually(std::move(product), quantity);
+  co_return (co_await std::move(adding)).has_value();
+}
+
 }  // namespace
 
 PurchaseProductForm::PurchaseProductForm(SupplierDetailsController& account, Navigator* navigator, QString initialName,
@@ -114,14 +121,10 @@ QCoro::Task<bool> PurchaseProductForm::submit() {
   product.barcode = nonBlank(typed("barcode"));
   if (expiry) product.expiryDate = DateTime::fromQDateTime(expiry->startOfDay());
 
-  setBusy(true);
-  QPointer<PurchaseProductForm> self(this);
+  Write write = [account = m_account, product, quantity] {
+    return account ? putIntoCart(account, product, quantity) : notWritten();
+  };
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<std::optional<ProductModel>> adding = m_account->addNewProductManually(product, quantity);
-  const std::optional<ProductModel> added = co_await std::move(adding);
-  if (!self) co_return added.has_value();
-  setBusy(false);
-  if (!added) co_return false;
-  emit saved();
-  co_return true;
+  QCoro::Task<bool> adding = submitWrite(std::move(write));
+  co_return co_await std::move(adding);
 }

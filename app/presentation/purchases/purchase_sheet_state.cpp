@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_product_form.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -196,7 +197,7 @@ void PurchaseSheetState::scan() {
 }
 
 QCoro::Task<> PurchaseSheetState::scanIntoSearch() {
-  const QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (!self || code.isEmpty()) co_return;
   setSearch(code);
@@ -266,7 +267,7 @@ QCoro::Task<> PurchaseSheetState::askDate() {
                                {"selectedDate", dateText()},
                                {"minimumDate", kFirstDate.toString(kDateFormat)},
                                {"maximumDate", kLastDate.toString(kDateFormat)}};
-  QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -379,7 +380,7 @@ QCoro::Task<bool> PurchaseSheetState::saveInvoice() {
     refuse(refusal);
     co_return false;
   }
-  QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<PurchaseModel>> saving = m_account->savePurchaseInvoice(m_date);
   const std::optional<PurchaseModel> purchase = co_await std::move(saving);

@@ -225,7 +225,7 @@ std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel
 }
 
 QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
-  QPointer<PurchasesController> self(this);
+  const AliveGuard self = alive();
   try {
     const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
     if (!self) co_return;
@@ -241,7 +241,7 @@ QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
 }
 
 QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
-  QPointer<PurchasesController> self(this);
+  const AliveGuard self = alive();
   try {
     const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
     if (!self) co_return;
@@ -260,7 +260,7 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
 
 // Checked in each operation, not only by the screens that offer it.
 bool PurchasesController::mayBuy() {
-  if (m_mayBuy && m_mayBuy()) return true;
+  if (canBuy()) return true;
   m_messages.show(kAlert, kNoRight, Tone::Error);
   return false;
 }

@@ -104,6 +104,9 @@ class APP_EXPORT PurchasesController : public ScreenController {
   QCoro::Task<> printInvoice(PurchaseModel purchase);
   QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
 
+  // Whether the signed-in account may save, return or cancel purchases: the screens offer those only then.
+  bool canBuy() const { return m_mayBuy && m_mayBuy(); }
+
  signals:
   void busyChanged();
   void searchQueryChanged();
@@ -113,6 +116,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
  private:
   using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<PurchaseModel>;
+  // Checks the right in the operation; a refusal is shown.
   bool mayBuy();
   int decimals() const;
   // The balance before an invoice that its documents print (BalanceSnapshot).

@@ -12,7 +12,7 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(undefined) }
+        function onDone() { root.close(undefined) }
     }
 
     RowLayout {
@@ -96,7 +96,7 @@ BottomSheet {
             objectName: "saveCustomer"
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            enabled: root.form !== null && !root.form.saving
+            enabled: root.form !== null && !root.form.busy
             highlighted: true
             Material.background: AppTheme.success
             text: "حفظ البيانات"

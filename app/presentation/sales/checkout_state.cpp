@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/customer_picker.h"
 #include "presentation/sales/line_edit.h"
@@ -219,16 +220,18 @@ void CheckoutState::confirm() {
 }
 
 QCoro::Task<> CheckoutState::handleConfirm() {
-  QPointer<CheckoutState> self(this);
+  const AliveGuard self(this);
+  // What the post-sale dialog needs, taken before the awaits: the sheet may be dismissed while the sale is saved.
   QPointer<SalesController> sales = m_sales;
   QPointer<Navigator> navigator = m_navigator;
+  QPointer<CurrencyService> currency = m_currency;
   if (!sales || sales->totalItems() == 0 || sales->isProcessing()) co_return;
   const std::optional<PersonModel> customer = sales->selectedCustomer();
   const std::optional<SaleModel> sale = co_await sales->completeSale();
   if (!sale || !sales) co_return;
   const QList<SaleItemModel> lines = co_await sales->getSaleItems(sale->id.value_or(QString()));
   if (!sales) co_return;
-  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, m_currency, navigator,
+  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator,
                                       ServiceLocator::findIfRegistered<LinkOpener>());
   if (self) emit saved();
   if (navigator)

@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/sales/sales_controller.h"
 #include "services/rules/unit_formatter.h"
@@ -22,7 +23,7 @@ ProfitSheetState::ProfitSheetState(SaleModel sale, SalesController* sales, Curre
 }
 
 QCoro::Task<> ProfitSheetState::load() {
-  QPointer<ProfitSheetState> self(this);
+  const AliveGuard self(this);
   QList<SaleItemModel> lines;
   if (m_sales && m_sale.id) {
     try {

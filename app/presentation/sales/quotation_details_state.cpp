@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/sales/quotations_controller.h"
 #include "services/repository/local_repository.h"
@@ -17,7 +18,7 @@ QuotationDetailsState::QuotationDetailsState(SaleModel quotation, QuotationScree
 }
 
 QCoro::Task<> QuotationDetailsState::load() {
-  QPointer<QuotationDetailsState> self(this);
+  const AliveGuard self(this);
   QPointer<QuotationsController> quotations = m_services.quotations;
   LocalRepository* repository = m_services.repository;
   QList<SaleItemModel> lines;

@@ -72,7 +72,7 @@ QCoro::Task<> QuotationsController::loadOnce() {
 }
 
 QCoro::Task<> QuotationsController::loadProducts() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
   m_products = std::move(products);
@@ -84,7 +84,7 @@ QCoro::Task<> QuotationsController::loadProducts() {
 }
 
 QCoro::Task<> QuotationsController::loadSavedQuotations() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<SaleModel> quotations = co_await m_repository.getSales(std::nullopt, true);
   if (!self) co_return;
   m_quotations = std::move(quotations);
@@ -92,7 +92,7 @@ QCoro::Task<> QuotationsController::loadSavedQuotations() {
 }
 
 QCoro::Task<> QuotationsController::loadCustomers() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
   if (!self) co_return;
   m_customers = std::move(customers);
@@ -199,7 +199,7 @@ bool QuotationsController::maySell() {
 
 QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
   if (m_cart.rowCount() == 0 || m_saving || !maySell()) co_return std::nullopt;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   m_saving = true;
   emit busyChanged();
 
@@ -246,7 +246,7 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
   if (!maySell()) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   co_await m_repository.deleteSale(id);
   if (self) co_await reloadsSettled();
 }
@@ -256,7 +256,7 @@ QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quo
 }
 
 QCoro::Task<bool> QuotationsController::convertToSale(SaleModel quotation) {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
   if (!self || !m_sales) co_return false;
   co_return m_sales->importQuotation(quotation, lines);
@@ -271,7 +271,7 @@ QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(Sa
 
 QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
   if (!m_documents) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QuotationDocuments* documents = m_documents;
   try {
     Printed parts = co_await printedParts(quotation);
@@ -285,7 +285,7 @@ QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
 
 QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
   if (!m_documents) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QuotationDocuments* documents = m_documents;
   try {
     Printed parts = co_await printedParts(quotation);
@@ -308,7 +308,7 @@ bool QuotationsController::addByBarcode(const QString& code) {
 }
 
 QCoro::Task<> QuotationsController::openBarcodeScanner() {
-  const QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self && !code.isEmpty()) addByBarcode(code);
 }

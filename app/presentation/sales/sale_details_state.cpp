@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/partial_return_dialog_state.h"
@@ -44,7 +45,7 @@ void SaleDetailsState::follow() {
 }
 
 QCoro::Task<> SaleDetailsState::load() {
-  QPointer<SaleDetailsState> self(this);
+  const AliveGuard self(this);
   QList<SaleItemModel> lines;
   if (m_sales && m_sale.id) {
     try {

@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_confirmation.h"
@@ -190,7 +191,7 @@ void SalesHistoryViewState::lookUpUnknownCustomers() {
 }
 
 QCoro::Task<> SalesHistoryViewState::lookUp(QStringList ids) {
-  QPointer<SalesHistoryViewState> self(this);
+  const AliveGuard self(this);
   LocalRepository* repository = m_repository;
   QHash<QString, QString> found;
   for (const QString& id : ids) {
@@ -260,7 +261,7 @@ QCoro::Task<> SalesHistoryViewState::printReport() {
                                    .remaining = row.value("remaining"),
                                    .total = row.value("total"),
                                    .date = row.value("date")};
-  QPointer<SalesHistoryViewState> self(this);
+  const AliveGuard self(this);
   setPrinting(true);
   try {
     // GCC 12: the document's task is named before it is awaited.

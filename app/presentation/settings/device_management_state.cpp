@@ -86,7 +86,7 @@ void DeviceManagementState::reload() {
 }
 
 QCoro::Task<void> DeviceManagementState::load() {
-  QPointer<DeviceManagementState> self(this);
+  const AliveGuard self = alive();
   const QString account = accountId();
   if (m_devices.isEmpty() && m_services.preferences) {
     const QList<UserDeviceModel> cached = DeviceListCache(*m_services.preferences).read(account);
@@ -130,7 +130,7 @@ QCoro::Task<void> DeviceManagementState::removeDevice(UserDeviceModel device) {
     showError(QStringLiteral("غير مسموح"), QStringLiteral("إلغاء ربط أجهزة المتجر متاح لمالك المتجر فقط"), true);
     co_return;
   }
-  QPointer<DeviceManagementState> self(this);
+  const AliveGuard self = alive();
   const QString name = device.deviceName.value_or(QString());
   QCoro::Task<QVariant> asking = m_navigator->openDialog(
       kUnlinkDialog, {{QStringLiteral("current"), false},

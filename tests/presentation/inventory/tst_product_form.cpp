@@ -58,7 +58,7 @@ class ProductFormTest : public QObject, public RepositoryFixture {
     QFETCH(QString, blank);
     auto form = addSheet("سكر");
     form->setField(blank, "");
-    QSignalSpy saved(form.get(), &ProductForm::saved);
+    QSignalSpy saved(form.get(), &ProductForm::done);
     QVERIFY(!awaitTask(form->submit()));
     QCOMPARE(form->message(), QStringLiteral("يرجى إكمال البيانات الأساسية (الاسم، التصنيف، الكمية)"));
     QCOMPARE(saved.count(), 0);
@@ -87,7 +87,7 @@ class ProductFormTest : public QObject, public RepositoryFixture {
     QCOMPARE(form->fields().value("barcode").toString(), QStringLiteral("6221"));
     QCOMPARE(form->fields().value("factor").toString(), QStringLiteral("12"));
     form->setField("quantity", "5");
-    QSignalSpy saved(form.get(), &ProductForm::saved);
+    QSignalSpy saved(form.get(), &ProductForm::done);
     QVERIFY(awaitTask(form->submit()));
     QCOMPARE(saved.count(), 1);
     QCOMPARE(stored("tea").stock, 15.0);

@@ -342,7 +342,8 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QCOMPARE(read.detail, detail);
   }
 
-  // The sheet offers prints while a sale is not archived, edit and return while it is neither returned nor archived.
+  // The sheet offers prints while a sale is not archived, edit and return while it is neither returned nor archived;
+  // the card's delete button stands where a cancellation can be written, as edit and return do.
   void saleSheetActions_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("state");
@@ -366,7 +367,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QTRY_COMPARE(allNamed("saleCard").size(), 3);
     for (QQuickItem* card : allNamed("saleCard"))
       if (card->property("title").toString() == title)
-        QCOMPARE(named("deleteSale", card) != nullptr, !card->property("archived").toBool());
+        QCOMPARE(named("deleteSale", card) != nullptr, edits);
     openSaleCard(title);
     QCOMPARE(named("saleState", topRoute())->property("text").toString(), state);
     QCOMPARE(named("a4Button", topRoute()) != nullptr, prints);
