@@ -62,10 +62,10 @@ void ProductForm::chooseName(const QString& name) {
   m_fields.insert(QStringLiteral("name"), name);
   const std::optional<ProductModel> found = m_inventory ? m_inventory->findProductByName(name) : std::nullopt;
   if (!found) return;
-  m_fields.insert({{"cost", SmartFormatter::formatDecimal(found->costPrice)},
-                   {"price", SmartFormatter::formatDecimal(found->price)},
-                   {"wholesale", SmartFormatter::formatDecimal(found->priceWholesale)},
-                   {"halfWholesale", SmartFormatter::formatDecimal(found->priceHalfWholesale)},
+  m_fields.insert({{"cost", SmartFormatter::formatEdit(found->costPrice)},
+                   {"price", SmartFormatter::formatEdit(found->price)},
+                   {"wholesale", SmartFormatter::formatEdit(found->priceWholesale)},
+                   {"halfWholesale", SmartFormatter::formatEdit(found->priceHalfWholesale)},
                    {"cartonName", found->subUnitName.value_or(QString())},
                    {"factor", QString::number(found->conversionFactor)},
                    {"category", found->category},

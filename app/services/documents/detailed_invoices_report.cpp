@@ -32,7 +32,7 @@ struct InvoiceWords {
 
 QStringList line(const QString& name, double quantity, double price) {
   return {SmartFormatter::format(quantity * price), SmartFormatter::format(price),
-          SmartFormatter::formatDecimal(quantity), fixArabic(name)};
+          SmartFormatter::formatQuantity(quantity), fixArabic(name)};
 }
 
 BlockPtr invoiceBlock(const ReportBlocks& blocks, const InvoiceBlock& invoice, const InvoiceWords& words) {

@@ -542,8 +542,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       QTRY_VERIFY(topRoute() && named("saveCustomer", topRoute()));
       waitForSheet();
       type(named("customerName", topRoute()), QStringLiteral("Omar Farouk"));
-      click(named("importContact", topRoute()));
-      QTRY_VERIFY(named("customerMessage", topRoute()));
+      QVERIFY(!named("importContact", topRoute()));  // the desktop has no contact book to import from
       picture(QStringLiteral("quick_customer_%1").arg(dark ? "dark" : "light"));
       m_navigator->closeAllSnackbars();
       const int before = int(cachedTable("persons").size());
