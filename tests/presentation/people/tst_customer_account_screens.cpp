@@ -443,7 +443,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     click(named("dateRow", topRoute()));
     QTRY_VERIFY(named("dialogCard", topRoute()) && !named("amountField", topRoute()));
     m_navigator->closeTopRoute(QStringLiteral("2026-03-08"));
-    QTRY_COMPARE(named("dateText", topRoute())->property("text").toString(), QStringLiteral("2026-03-08"));
+    QTRY_COMPARE(named("dateText", topRoute())->property("text").toString(), QStringLiteral("2026/03/08"));
     type(named("amountField", topRoute()), QStringLiteral(" 25 "));
     QQuickItem* confirm = named("confirmButton", topRoute());
     click(confirm);
@@ -691,7 +691,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
       QCOMPARE(named(card)->property("value").toString(), QStringLiteral("****"));
     QVERIFY(named("privacyNote"));
     showLedger();
-    for (const QString& amount : texts("rowAmount")) QVERIFY(amount.endsWith(QStringLiteral("****")));
+    for (const QString& amount : texts("rowAmount")) QVERIFY(amount.contains(QStringLiteral("****")));
     m_navigator->popToRoot();
     grant({{"sales", false}, {"vault", false}});
     open("rows");

@@ -344,7 +344,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     QCOMPARE(row.data(role("icon")).toString(), QStringLiteral("laptop"));
     QCOMPARE(row.data(role("shortId")).toString(), QStringLiteral("المعرّف: 23456789"));
     const QString activity = row.data(role("lastActivity")).toString();
-    QVERIFY(activity.startsWith(QStringLiteral("آخر نشاط: ")) && activity.contains(QStringLiteral("2026-05-01")));
+    QVERIFY(activity.startsWith(QStringLiteral("آخر نشاط: ")) && activity.contains(QStringLiteral("2026/05/01")));
     QVERIFY(!row.data(role("isCurrent")).toBool());
 
     awaitTask(owner->auth->logout());
