@@ -89,7 +89,7 @@ QString SmartFormatter::formatSignedQuantity(double value) {
 
 QString SmartFormatter::keepSignBefore(const QString& text) {
   if (!text.startsWith(u'-') && !text.startsWith(u'+') && !text.startsWith(u'\u2212')) return text;
-  return QChar(0x2066) + text + QChar(0x2069);
+  return QChar(0x202A) + text + QChar(0x202C);
 }
 
 QString SmartFormatter::formatFixed(double value, int decimals) {

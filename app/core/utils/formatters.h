@@ -21,12 +21,12 @@ class APP_EXPORT SmartFormatter {
   // For an edit field: a whole number as its plain digits, else up to six decimals, never grouped.
   static QString formatEdit(double value);
   // A quantity: a whole one without decimals ("24"), a fraction to the thousandth quantities are kept to ("2.5",
-  // "0.125"), grouped by thousands. A negative one is isolated left to right, so that an Arabic line shows its minus
+  // "0.125"), grouped by thousands. A negative one is embedded left to right, so that an Arabic line shows its minus
   // before the digits ("-5", never "5-").
   static QString formatQuantity(double value);
   // A change of a quantity: as formatQuantity, with "+" before a rise ("+5", "-2.5", "0").
   static QString formatSignedQuantity(double value);
-  // A signed figure in an Arabic line: `text` as it is, isolated left to right when it starts with a sign.
+  // A signed figure in an Arabic line: `text` as it is, embedded left to right when it starts with a sign.
   static QString keepSignBefore(const QString& text);
   // Exactly `decimals` decimals, halves away from zero ("30.0" with one, "2.50" with two); never grouped.
   static QString formatFixed(double value, int decimals);

@@ -151,7 +151,8 @@ QVariantList SupplierAccountState::rows() const {
   QVariantList shown;
   if (!m_account) return shown;
   for (const VaultTransactionModel& row : m_account->transactions()) {
-    const SupplierLedger::Title title = SupplierLedger::titleOf(row.title, m_account->supplier().name, row.isDeleted);
+    const SupplierLedger::Title title = SupplierLedger::titleOf(
+        SupplierStatement::describeRow(row, m_account->purchases()), m_account->supplier().name, row.isDeleted);
     const SupplierLedger::Look look = SupplierLedger::lookOf(row.type, row.amount, row.isDeleted);
     const VaultLedger::Effect effect = VaultLedger::effectOf(row.type, row.amount, false);
     shown << QVariantMap{{"title", title.main},

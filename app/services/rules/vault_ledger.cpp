@@ -44,8 +44,8 @@ QString toneOf(Effect effect) {
 }
 
 QString signedText(Effect effect, const QString& magnitude) {
-  return QChar(0x2066) + (effect == Effect::Raises ? QStringLiteral("+ ") : QStringLiteral("\u2212 ")) + magnitude +
-         QChar(0x2069);
+  return QChar(0x202A) + (effect == Effect::Raises ? QStringLiteral("+ ") : QStringLiteral("\u2212 ")) + magnitude +
+         QChar(0x202C);
 }
 
 }  // namespace VaultLedger

@@ -56,7 +56,7 @@ inline const QString kLowersTone = QStringLiteral("lowers");
 APP_EXPORT Effect effectOf(const QString& type, double amount, bool isCustomer);
 APP_EXPORT Effect effectOfBalance(double balance);
 APP_EXPORT QString toneOf(Effect effect);
-// The effect's sign, a blank and the magnitude as written ("+ 500", "− 500"), isolated left to right so that an
+// The effect's sign, a blank and the magnitude as written ("+ 500", "− 500"), embedded left to right so that an
 // Arabic line keeps the sign before the figure.
 APP_EXPORT QString signedText(Effect effect, const QString& magnitude);
 

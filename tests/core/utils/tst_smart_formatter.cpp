@@ -70,7 +70,7 @@ class SmartFormatterTest : public QObject {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QString>("signedChange");
-    const auto isolated = [](const char* text) { return QChar(0x2066) + QString::fromUtf8(text) + QChar(0x2069); };
+    const auto isolated = [](const char* text) { return QChar(0x202A) + QString::fromUtf8(text) + QChar(0x202C); };
     QTest::newRow("whole") << 24.0 << "24" << isolated("+24");
     QTest::newRow("one") << 1.0 << "1" << isolated("+1");
     QTest::newRow("zero") << 0.0 << "0"
@@ -101,7 +101,7 @@ class SmartFormatterTest : public QObject {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("expected");
     QTest::newRow("positive") << 1250.5 << "1,250.5 ج.م";
-    QTest::newRow("negative") << -500.0 << QChar(0x2066) + QStringLiteral("-500 ج.م") + QChar(0x2069);
+    QTest::newRow("negative") << -500.0 << QChar(0x202A) + QStringLiteral("-500 ج.م") + QChar(0x202C);
     QTest::newRow("zero") << 0.0 << "0 ج.م";
   }
 

@@ -383,7 +383,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     // Whole quantities without decimals, each change with its sign kept before it in the Arabic card.
     const auto signed_ = [](const QStringList& changes) {
       QStringList isolated;
-      for (const QString& change : changes) isolated << QChar(0x2066) + change + QChar(0x2069);
+      for (const QString& change : changes) isolated << QChar(0x202A) + change + QChar(0x202C);
       return isolated;
     };
     QCOMPARE(rows("balanceText"), QStringList({"رصيد: 34", "رصيد: 33", "رصيد: 34", "رصيد: 29", "رصيد: 32", "رصيد: 20"}));

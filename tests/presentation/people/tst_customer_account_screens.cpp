@@ -291,7 +291,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QMap<QString, QColor> amounts;
     for (QQuickItem* amount : allNamed("rowAmount"))
       amounts.insert(amount->property("text").toString(), amount->property("color").value<QColor>());
-    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    const auto isolated = [](const QString& text) { return QChar(0x202A) + text + QChar(0x202C); };
     QCOMPARE(amounts.value(isolated(QStringLiteral("+ 30"))), QColor(kRaises));
     QCOMPARE(amounts.value(isolated(QStringLiteral("\u2212 30"))), QColor(kLowers));
     QCOMPARE(amounts.value(isolated(QStringLiteral("\u2212 12"))), QColor(kLowers));

@@ -207,7 +207,7 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
     QTest::newRow("supplier at -0.01") << "supplier"
                                        << "nile"
                                        << "الرصيد"
-                                       << QChar(0x2066) + QStringLiteral("-0.01") + QChar(0x2069) +
+                                       << QChar(0x202A) + QStringLiteral("-0.01") + QChar(0x202C) +
                                               QStringLiteral(" ج.م")
                                        << "#059669"
                                        << "لا يوجد رقم"

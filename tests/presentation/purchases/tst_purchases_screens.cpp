@@ -519,7 +519,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("شركة النيل للتوريدات"));
     // The seeded rows by their sub-lines: the title, the sign and the amount shown. A payment and the amount paid on a
     // purchase both lower what the store owes the supplier, so both read "−", as a customer's payments do.
-    const auto isolated = [](const QString& text) { return QChar(0x2066) + text + QChar(0x2069); };
+    const auto isolated = [](const QString& text) { return QChar(0x202A) + text + QChar(0x202C); };
     QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")),
                  (QStringList{"تسديد للمورد", isolated(QStringLiteral("\u2212 250"))}));
     QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")),
