@@ -233,10 +233,6 @@ QCoro::Task<void> LoginViewState::handleForgotPassword() {
   show(sent);
 }
 
-void LoginViewState::showGoogleNotice() {
-  if (m_navigator) m_navigator->showDialog(QStringLiteral("GoogleSignInNotice"));
-}
-
 void LoginViewState::tellWhenTheSessionCannotBeKept() {
   if (m_auth && m_auth->takeUnkeptSessionNotice())
     show(SnackbarRequest{QStringLiteral("تنبيه"), kUnkeptSession, SnackbarRequest::Tone::Warning, 6000});

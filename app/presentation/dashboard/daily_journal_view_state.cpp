@@ -63,8 +63,7 @@ void DailyJournalViewState::componentComplete() {
 }
 
 QString DailyJournalViewState::dateText() const {
-  return m_journal ? SmartFormatter::formatDate(DateTime::fromQDateTime(m_journal->selectedDay().startOfDay()))
-                   : QString();
+  return m_journal ? SmartFormatter::screenDate(m_journal->selectedDay()) : QString();
 }
 
 bool DailyJournalViewState::isToday() const {

@@ -248,8 +248,8 @@ QVariantList ReportsViewState::alertCards() const {
     QVariantList rows;
     for (const ProductModel& product : group.products) {
       if (!all && rows.size() == kFoldedAlertRows) break;
-      const QString detail = group.expiry ? SmartFormatter::formatDate(*product.expiryDate)
-                                          : SmartFormatter::formatDecimal(product.stock) + QStringLiteral(" قطعة");
+      const QString detail = group.expiry ? SmartFormatter::screenDate(*product.expiryDate)
+                                          : SmartFormatter::formatQuantity(product.stock) + QStringLiteral(" قطعة");
       rows << QVariantMap{{"number", int(rows.size()) + 1}, {"name", product.name}, {"detail", detail}};
     }
     cards << QVariantMap{{"key", group.key},

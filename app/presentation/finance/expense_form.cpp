@@ -32,7 +32,7 @@ QString ExpenseForm::amountText() const {
 }
 
 QString ExpenseForm::dateText() const {
-  return SmartFormatter::formatDate(m_date);
+  return SmartFormatter::screenDate(m_date);
 }
 
 void ExpenseForm::pickDate() {

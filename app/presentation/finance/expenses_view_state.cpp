@@ -125,7 +125,7 @@ QVariantList ExpensesViewState::cards() const {
         {"icon", look.icon},
         {"creator", expense.createdByName.value_or(QString())},
         {"amount", money(expense.amount)},
-        {"date", m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::formatDateTime(expense.date)},
+        {"date", m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::screenDateTime(expense.date)},
     };
   }
   return cards;
@@ -146,9 +146,8 @@ QString ExpensesViewState::periodSentence() const {
   const QString lead = QStringLiteral("عرض مصروفات ");
   if (filter.mode == PeriodFilter::kWeek) return lead + QStringLiteral("هذا الأسبوع");
   if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
-    return lead + QStringLiteral("من ") +
-           SmartFormatter::formatDate(DateTime::fromQDateTime(filter.rangeStart->startOfDay())) +
-           QStringLiteral(" إلى ") + SmartFormatter::formatDate(DateTime::fromQDateTime(filter.rangeEnd->startOfDay()));
+    return lead + QStringLiteral("من ") + SmartFormatter::screenDate(*filter.rangeStart) + QStringLiteral(" إلى ") +
+           SmartFormatter::screenDate(*filter.rangeEnd);
   if (!filter.reference) return {};
   const QDate day = *filter.reference;
   if (filter.mode == PeriodFilter::kDay)

@@ -10,6 +10,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "data/models/catalogue/category_model.h"
 #include "platform/key_value_store.h"
@@ -198,12 +199,12 @@ QString FinanceController::expensesPeriodLabel() const {
   const PeriodFilter& filter = m_expenseFilter;
   QString label = QStringLiteral("جميع المصروفات");
   if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
-    label = QStringLiteral("فترة من: ") + filter.rangeStart->toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(" إلى: ") + filter.rangeEnd->toString(QStringLiteral("yyyy-MM-dd"));
+    label = QStringLiteral("فترة من: ") + SmartFormatter::screenDate(*filter.rangeStart) + QStringLiteral(" إلى: ") +
+            SmartFormatter::screenDate(*filter.rangeEnd);
   else if (filter.mode == PeriodFilter::kWeek)
     label = QStringLiteral("مصروفات هذا الأسبوع");
   else if (filter.reference && filter.mode == PeriodFilter::kDay)
-    label = QStringLiteral("مصروفات يوم ") + filter.reference->toString(QStringLiteral("d/M/yyyy"));
+    label = QStringLiteral("مصروفات يوم ") + SmartFormatter::screenDate(*filter.reference);
   else if (filter.reference && filter.mode == PeriodFilter::kMonth)
     label = QStringLiteral("مصروفات شهر ") + Periods::monthName(filter.reference->month()) + u' ' +
             QString::number(filter.reference->year());

@@ -73,10 +73,10 @@ void ProductForm::chooseName(const QString& name) {
   m_fields.insert(QStringLiteral("name"), name);
   const std::optional<ProductModel> found = m_inventory ? m_inventory->findProductByName(name) : std::nullopt;
   if (!found) return;
-  m_fields.insert({{"cost", SmartFormatter::formatDecimal(found->costPrice)},
-                   {"price", SmartFormatter::formatDecimal(found->price)},
-                   {"wholesale", SmartFormatter::formatDecimal(found->priceWholesale)},
-                   {"halfWholesale", SmartFormatter::formatDecimal(found->priceHalfWholesale)},
+  m_fields.insert({{"cost", SmartFormatter::formatEdit(found->costPrice)},
+                   {"price", SmartFormatter::formatEdit(found->price)},
+                   {"wholesale", SmartFormatter::formatEdit(found->priceWholesale)},
+                   {"halfWholesale", SmartFormatter::formatEdit(found->priceHalfWholesale)},
                    {"cartonName", found->subUnitName.value_or(QString())},
                    {"factor", QString::number(found->conversionFactor)},
                    {"category", found->category},
@@ -190,7 +190,7 @@ void ProductForm::followStored() {
   else if (differsInTheSheet(*found, *m_edited))
     notice = QStringLiteral("تغيّرت بيانات هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل (المخزون الآن: %1)؛ "
                             "ما كتبته باقٍ، والحفظ يغيّر ما عدّلته فقط")
-                 .arg(SmartFormatter::formatDecimal(found->stock));
+                 .arg(SmartFormatter::formatQuantity(found->stock));
   if (notice == m_changeNotice) return;
   m_changeNotice = notice;
   emit changeNoticeChanged();

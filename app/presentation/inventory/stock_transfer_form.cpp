@@ -68,7 +68,7 @@ QVariantList StockTransferForm::products() const {
 }
 
 QString StockTransferForm::availableText() const {
-  return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatDecimal(m_available);
+  return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatQuantity(m_available);
 }
 
 QVariantList StockTransferForm::lineRows() const {
@@ -76,7 +76,7 @@ QVariantList StockTransferForm::lineRows() const {
   for (const StockTransferItemModel& line : m_lines)
     rows.append(
         QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
-                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity)}});
+                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}});
   return rows;
 }
 
@@ -148,7 +148,7 @@ bool StockTransferForm::addLine(const QString& typedQuantity) {
   }
   if (quantity > m_available) {
     refuse(QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (%1)")
-               .arg(SmartFormatter::formatDecimal(m_available)));
+               .arg(SmartFormatter::formatQuantity(m_available)));
     return false;
   }
   auto same = std::find_if(m_lines.begin(), m_lines.end(),

@@ -45,13 +45,6 @@ BottomSheet {
                 placeholder: root.form ? root.form.nameHint : ""
                 icon: "\ue7fd"
                 iconColor: root.accent
-                labelAction: Button {
-                    objectName: "importContact"
-                    flat: true
-                    height: 30
-                    contentItem: IconText { icon: "\ue0ba"; text: "استيراد"; tone: root.accent }
-                    onClicked: root.form.importContact()
-                }
             }
             RowLayout {
                 Layout.fillWidth: true

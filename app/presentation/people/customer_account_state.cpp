@@ -22,6 +22,7 @@
 #include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
 #include "services/invoices/invoice_returns.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -45,7 +46,7 @@ CustomerAccountState::CustomerAccountState(QObject* parent)
       m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
       m_currency(ServiceLocator::findIfRegistered<CurrencyService>()),
       m_auth(ServiceLocator::findIfRegistered<AuthService>()),
-      m_ledger({"title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint",
+      m_ledger({"title", "detail", "amountText", "effect", "tone", "icon", "dateText", "archived", "canPrint",
                 "canArchive"}),
       m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
@@ -96,11 +97,7 @@ QString CustomerAccountState::money(double amount) const {
 }
 
 QString CustomerAccountState::balanceText() const {
-  return money(m_controller ? m_controller->currentBalance() : 0);
-}
-
-bool CustomerAccountState::balanceNegative() const {
-  return m_controller && m_controller->currentBalance() < 0;
+  return SmartFormatter::keepSignBefore(money(m_controller ? m_controller->currentBalance() : 0));
 }
 
 QString CustomerAccountState::salesText() const {
@@ -142,17 +139,17 @@ void CustomerAccountState::show() {
   for (const VaultTransactionModel& row : m_controller->transactions()) {
     const CustomerAccountRules::RowLook look = CustomerAccountRules::rowLook(row.type, row.amount);
     const CustomerAccountRules::RowTitle title = CustomerAccountRules::rowTitle(row, customerName);
-    const bool credit = CustomerAccountRules::isCredit(row.type);
+    const VaultLedger::Effect effect = VaultLedger::effectOf(row.type, row.amount, true);
     const QString amount = isPrivate() ? kMasked : number(std::abs(row.amount));
     ledger << QVariantMap{
         {"title", title.main},
         {"detail", title.detail},
-        {"amountText", (credit ? QStringLiteral("+ ") : QStringLiteral("- ")) + amount},
-        {"credit", credit},
+        {"amountText", VaultLedger::signedText(effect, amount)},
+        {"effect", VaultLedger::toneOf(effect)},
         {"tone", look.tone},
         {"icon", look.icon},
         {"dateText",
-         SmartFormatter::formatDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
+         SmartFormatter::screenDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
         {"archived", row.isDeleted},
         {"canPrint", !row.isDeleted},
         {"canArchive", m_controller->canArchive(row)}};
@@ -164,7 +161,7 @@ void CustomerAccountState::show() {
     sales << QVariantMap{{"title", (sale.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) +
                                        (sale.isReturn ? QStringLiteral("مرتجع") : QStringLiteral("فاتورة")) + u' ' +
                                        sale.displayInvoiceNumber()},
-                         {"dateText", SmartFormatter::formatDate(sale.date)},
+                         {"dateText", SmartFormatter::screenDate(sale.date)},
                          {"totalText", money(sale.total)},
                          {"itemsText", QString::number(sale.itemsCount) + QStringLiteral(" منتجات")},
                          {"tone", state.tone},
@@ -217,7 +214,7 @@ QVariantMap CustomerAccountState::sheet() const {
           {"tone", state.tone},
           {"totalText", money(sale.total)},
           {"itemsText", QString::number(sale.itemsCount)},
-          {"dateText", m_settings ? m_settings->formatDateOnly(sale.date) : SmartFormatter::formatDate(sale.date)},
+          {"dateText", m_settings ? m_settings->formatDateOnly(sale.date) : SmartFormatter::screenDate(sale.date)},
           {"createdBy", sale.createdByName.value_or(QString())},
           {"canPrint", state.canPrint},
           {"canEdit", state.canEdit && canTrade()}};
@@ -250,10 +247,10 @@ QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
   for (const SaleItemModel& line : lines)
     rows << QVariantMap{
         {"name", line.productName},
-        {"detail", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity) +
+        {"detail", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity) +
                        QStringLiteral(" | السعر: ") + money(line.price)},
         {"returnedText", line.returnedQuantity > 0
-                             ? QStringLiteral("مرتجع: ") + SmartFormatter::formatDecimal(line.returnedQuantity)
+                             ? QStringLiteral("مرتجع: ") + SmartFormatter::formatQuantity(line.returnedQuantity)
                              : QString()},
         {"amountText", isPrivate() ? kMasked : number(line.price * line.quantity)},
         {"returnable", returnable && line.quantity - line.returnedQuantity > PartialReturnForm::kTolerance}};
@@ -421,7 +418,7 @@ QVariantList CustomerAccountState::pickerRows() const {
     const bool picked =
         std::any_of(chosen.cbegin(), chosen.cend(), [&sale](const SaleModel& other) { return other.id == sale.id; });
     rows << QVariantMap{{"title", QString(sale.isReturn ? "مرتجع" : "فاتورة") + " #" + sale.displayInvoiceNumber()},
-                        {"detail", SmartFormatter::formatDate(sale.date) + " | " + money(sale.total)},
+                        {"detail", SmartFormatter::screenDate(sale.date) + " | " + money(sale.total)},
                         {"returned", sale.isReturn},
                         {"chosen", picked}};
   }

@@ -4,6 +4,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -43,16 +44,15 @@ Entry entryOf(LedgerEntryForm::Holder holder, const QString& kind) {
   return {QStringLiteral("تنبيه")};
 }
 
-// The days a holder's entry may carry and how its date reads.
+// The days a holder's entry may carry.
 struct Days {
   QDate first;
   int ahead = 0;
-  QString text;
 };
 
 Days daysOf(LedgerEntryForm::Holder holder) {
-  if (holder == LedgerEntryForm::Holder::Supplier) return {QDate(2000, 1, 1), 0, QStringLiteral("yyyy/MM/dd")};
-  return {QDate(2020, 1, 1), 365, kDateFormat};
+  if (holder == LedgerEntryForm::Holder::Supplier) return {QDate(2000, 1, 1), 0};
+  return {QDate(2020, 1, 1), 365};
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ DateTime LedgerEntryForm::date() const {
 }
 
 QString LedgerEntryForm::dateText() const {
-  return date().toQDateTime().toString(daysOf(m_holder).text);
+  return SmartFormatter::screenDate(date());
 }
 
 PersonAccountController* LedgerEntryForm::controller() const {

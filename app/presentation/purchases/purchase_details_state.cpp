@@ -47,13 +47,11 @@ QString PurchaseDetailsState::title() const {
 }
 
 QString PurchaseDetailsState::number() const {
-  const QString reference = m_purchase.referenceNumber.value_or(QString());
-  return QStringLiteral("رقم: #") +
-         (reference.isEmpty() ? m_purchase.id.value_or(QString()).left(8).toUpper() : reference);
+  return QStringLiteral("رقم: #") + m_purchase.displayInvoiceNumber();
 }
 
 QString PurchaseDetailsState::dateText() const {
-  return SmartFormatter::formatDateTime(m_purchase.date);
+  return SmartFormatter::screenDateTime(m_purchase.date);
 }
 
 QString PurchaseDetailsState::paymentText() const {
@@ -81,7 +79,7 @@ QVariantList PurchaseDetailsState::lines() const {
                                                                        line.conversionFactor)
             : QString();
     shown << QVariantMap{{"name", line.productName},
-                         {"quantity", SmartFormatter::formatDecimal(line.quantity) + u' ' + unit +
+                         {"quantity", SmartFormatter::formatQuantity(line.quantity) + u' ' + unit +
                                           QStringLiteral(" × ") + SmartFormatter::format(line.costPrice)},
                          {"amount", amount(line.costPrice * line.quantity)},
                          {"returned", returned},

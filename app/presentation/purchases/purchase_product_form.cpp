@@ -47,12 +47,12 @@ void PurchaseProductForm::chooseName(const QString& name) {
   m_fields.insert(QStringLiteral("name"), name);
   const std::optional<ProductModel> found = m_account ? m_account->findProductByName(name) : std::nullopt;
   if (!found) return;
-  const auto optionalPrice = [](double value) { return value > 0 ? SmartFormatter::formatDecimal(value) : QString(); };
+  const auto optionalPrice = [](double value) { return value > 0 ? SmartFormatter::formatEdit(value) : QString(); };
   m_fields.insert({{"category", found->category},
                    {"unit", found->unit.value_or(QString())},
                    {"cartonName", found->subUnitName.value_or(QString())},
-                   {"cost", SmartFormatter::formatDecimal(found->costPrice)},
-                   {"price", SmartFormatter::formatDecimal(found->price)},
+                   {"cost", SmartFormatter::formatEdit(found->costPrice)},
+                   {"price", SmartFormatter::formatEdit(found->price)},
                    {"barcode", found->barcode.value_or(QString())},
                    {"factor", QString::number(found->conversionFactor)},
                    {"halfWholesale", optionalPrice(found->priceHalfWholesale)},

@@ -219,7 +219,7 @@ QVariantList PurchaseSheetState::lines() const {
   for (const PurchaseCartLine& line : m_account->cart().lines)
     shown << QVariantMap{{"name", line.product.name},
                          {"total", QStringLiteral("الإجمالي: ") + SmartFormatter::format(line.total())},
-                         {"quantity", SmartFormatter::formatDecimal(line.quantity())},
+                         {"quantity", SmartFormatter::formatQuantity(line.quantity())},
                          {"cost", SmartFormatter::format(line.product.costPrice)},
                          {"price", SmartFormatter::format(line.product.price)}};
   return shown;
@@ -254,7 +254,7 @@ void PurchaseSheetState::removeLine(int index) {
 // ---------------------------------------------------------------------------------------------------------
 
 QString PurchaseSheetState::dateText() const {
-  return m_date.toQDateTime().toString(kDateFormat);
+  return SmartFormatter::screenDate(m_date);
 }
 
 void PurchaseSheetState::pickDate() {

@@ -145,10 +145,11 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
   }
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
+  const QString number = purchase.displayInvoiceNumber();
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnPurchase(id, decimals()); };
-  std::function<QString(const Written&)> success = [id](const Written&) {
-    return QStringLiteral("تم إرجاع فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  std::function<QString(const Written&)> success = [number](const Written&) {
+    return QStringLiteral("تم إرجاع فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
       writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "),
@@ -159,10 +160,11 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
 QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
+  const QString number = purchase.displayInvoiceNumber();
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelPurchase(id); };
-  std::function<QString(const Written&)> success = [id](const Written&) {
-    return QStringLiteral("تم حذف فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  std::function<QString(const Written&)> success = [number](const Written&) {
+    return QStringLiteral("تم حذف فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
       writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "),

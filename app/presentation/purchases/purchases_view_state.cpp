@@ -301,7 +301,7 @@ QCoro::Task<> PurchasesViewState::buildReport() {
       m_purchases->filteredPurchases(), m_purchases->period(), Clock::now().date(), m_purchases->searchQuery(),
       m_purchases->paymentFilter(), [this](const QString& id) { return supplierOf(id); },
       [this](const DateTime& date) {
-        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::screenDateTime(date);
       });
   if (!m_documents) {
     warn(QStringLiteral("خطأ"), QStringLiteral("فشلت عملية الطباعة: الطباعة غير متاحة"), true);

@@ -21,6 +21,7 @@
 #include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -135,11 +136,11 @@ QString SupplierAccountState::title() const {
 }
 
 QString SupplierAccountState::balanceText() const {
-  return amount(m_account ? m_account->currentBalance() : 0);
+  return SmartFormatter::keepSignBefore(amount(m_account ? m_account->currentBalance() : 0));
 }
 
-bool SupplierAccountState::balanceNegative() const {
-  return m_account && m_account->currentBalance() < 0;
+QString SupplierAccountState::balanceTone() const {
+  return VaultLedger::toneOf(VaultLedger::effectOfBalance(m_account ? m_account->currentBalance() : 0));
 }
 
 QString SupplierAccountState::purchasesText() const {
@@ -158,17 +159,18 @@ QVariantList SupplierAccountState::rows() const {
   QVariantList shown;
   if (!m_account) return shown;
   for (const VaultTransactionModel& row : m_account->transactions()) {
-    const SupplierLedger::Title title = SupplierLedger::titleOf(row.title, m_account->supplier().name, row.isDeleted);
+    const SupplierLedger::Title title = SupplierLedger::titleOf(
+        SupplierStatement::describeRow(row, m_account->purchases()), m_account->supplier().name, row.isDeleted);
     const SupplierLedger::Look look = SupplierLedger::lookOf(row.type, row.amount, row.isDeleted);
+    const VaultLedger::Effect effect = VaultLedger::effectOf(row.type, row.amount, false);
     shown << QVariantMap{{"title", title.main},
                          {"sub", title.sub},
-                         {"amount", (look.plus ? QStringLiteral("+ ") : QStringLiteral("- ")) +
-                                        SmartFormatter::format(std::abs(row.amount))},
-                         {"date", SmartFormatter::formatDateTime(row.date)},
+                         {"amount", VaultLedger::signedText(effect, SmartFormatter::format(std::abs(row.amount)))},
+                         {"date", SmartFormatter::screenDateTime(row.date)},
                          {"from", look.from},
                          {"to", look.to},
                          {"icon", look.icon},
-                         {"plus", look.plus},
+                         {"effect", VaultLedger::toneOf(effect)},
                          {"archived", row.isDeleted},
                          {"canArchive", m_account->canArchive(row)}};
   }
@@ -183,7 +185,7 @@ QVariantList SupplierAccountState::invoices() const {
     shown << QVariantMap{
         {"title", (purchase.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) + invoiceNumber(purchase)},
         {"time", m_settings ? m_settings->formatTime(purchase.date) : SmartFormatter::formatTimeOnly(purchase.date)},
-        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::formatDate(purchase.date)},
+        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::screenDate(purchase.date)},
         {"status", status.word},
         {"statusColour", status.colour},
         {"icon", purchase.isReturn ? QStringLiteral("\ue166") : QStringLiteral("\ue8b0")},
@@ -202,7 +204,7 @@ QVariantList SupplierAccountState::products() const {
   for (const ProductModel& product : m_account->supplierProducts())
     shown << QVariantMap{{"name", product.name},
                          {"cost", amount(product.costPrice)},
-                         {"stock", SmartFormatter::formatDecimal(product.stock)}};
+                         {"stock", SmartFormatter::formatQuantity(product.stock)}};
   return shown;
 }
 
@@ -213,7 +215,7 @@ QVariantList SupplierAccountState::pickerRows() const {
     const bool chosen = std::any_of(m_account->selectedInvoices().cbegin(), m_account->selectedInvoices().cend(),
                                     [&purchase](const PurchaseModel& picked) { return picked.id == purchase.id; });
     shown << QVariantMap{{"title", invoiceNumber(purchase)},
-                         {"date", purchase.date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd"))},
+                         {"date", SmartFormatter::screenDate(purchase.date)},
                          {"total", amount(purchase.total)},
                          {"returned", purchase.isReturn},
                          {"chosen", chosen}};

@@ -34,13 +34,6 @@ BottomSheet {
             placeholder: "أدخل اسم العميل هنا"
             icon: "\ue7fd"
             iconColor: AppTheme.success
-            labelAction: Button {
-                objectName: "importContact"
-                flat: true
-                height: 30
-                contentItem: IconText { icon: "\ue0ba"; text: "استيراد"; tone: AppTheme.success }
-                onClicked: root.form.importContact()
-            }
         }
         RowLayout {
             Layout.fillWidth: true

@@ -46,7 +46,7 @@ QString CheckoutState::amount(double value) const {
 }
 
 QString CheckoutState::dateText() const {
-  return m_sales ? SmartFormatter::formatDate(m_sales->saleDate()) : QString();
+  return m_sales ? SmartFormatter::screenDate(m_sales->saleDate()) : QString();
 }
 
 bool CheckoutState::hasCustomer() const {

@@ -8,8 +8,8 @@ LineEdit::LineEdit(SalesController& sales, int row, Field field, QObject* parent
     : QObject(parent), m_sales(&sales), m_row(row), m_field(field) {
   const CartItem& line = sales.cart()->at(row);
   m_productName = line.product.name;
-  m_initialText = isPrice() ? SmartFormatter::formatEdit(line.price) : SmartFormatter::formatDecimal(line.quantity);
-  if (!isPrice() && line.product.id) m_stockText = SmartFormatter::formatDecimal(line.product.stock);
+  m_initialText = isPrice() ? SmartFormatter::formatEdit(line.price) : SmartFormatter::formatEdit(line.quantity);
+  if (!isPrice() && line.product.id) m_stockText = SmartFormatter::formatQuantity(line.product.stock);
 }
 
 void LineEdit::setMessage(const QString& message, bool awaitingConfirmation) {

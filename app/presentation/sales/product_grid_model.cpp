@@ -45,7 +45,7 @@ bool ProductGridModel::isBlocked(int row) const {
 }
 
 QString ProductGridModel::stockText(double stock) {
-  return stock <= 0 ? QStringLiteral("نفد") : SmartFormatter::formatDecimal(stock);
+  return stock <= 0 ? QStringLiteral("نفد") : SmartFormatter::formatQuantity(stock);
 }
 
 QVariant ProductGridModel::data(const QModelIndex& index, int role) const {

@@ -72,7 +72,7 @@ QString ProfitSheetState::caption() const {
 }
 
 QString ProfitSheetState::marginText() const {
-  return QString::number(m_figures.margin, 'f', 1) + u'%';
+  return SmartFormatter::keepSignBefore(QString::number(m_figures.margin, 'f', 1) + u'%');
 }
 
 QString ProfitSheetState::profitText() const {

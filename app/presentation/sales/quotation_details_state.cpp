@@ -36,7 +36,7 @@ QCoro::Task<> QuotationDetailsState::load() {
     const QString unit = line.unit.value_or(QString());
     m_lines << QVariantMap{
         {QStringLiteral("name"), line.productName},
-        {QStringLiteral("detail"), SmartFormatter::formatDecimal(line.quantity) + u' ' + unit + QStringLiteral(" × ") +
+        {QStringLiteral("detail"), SmartFormatter::formatQuantity(line.quantity) + u' ' + unit + QStringLiteral(" × ") +
                                        SmartFormatter::format(line.price)},
         {QStringLiteral("amount"), amount(line.price * line.quantity)},
     };
@@ -51,7 +51,7 @@ QCoro::Task<> QuotationDetailsState::load() {
 
 QString QuotationDetailsState::dateText() const {
   return m_services.settings ? m_services.settings->formatDateTime(m_quotation.date)
-                             : SmartFormatter::formatDateTime(m_quotation.date);
+                             : SmartFormatter::screenDateTime(m_quotation.date);
 }
 
 QString QuotationDetailsState::validityText() const {

@@ -97,7 +97,7 @@ QVariantMap SaleDetailsState::row(const SaleItemModel& line) {
 }
 
 QString SaleDetailsState::dateText() const {
-  return SmartFormatter::formatDateTime(m_sale.date);
+  return SmartFormatter::screenDateTime(m_sale.date);
 }
 
 // The label follows the stored payment type, not the effective one the card shows.

@@ -362,7 +362,7 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
                     isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
                                     item.cartonLabel() + u')'
                               : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
-                                    SmartFormatter::formatDecimal(available) + u')',
+                                    SmartFormatter::formatQuantity(available) + u')',
                     Tone::Error);
     return;
   }
@@ -389,7 +389,7 @@ bool SalesController::setQuantity(int row, double quantity) {
                                 QString::number(qint64(std::floor(available / item.factor()))) + u' ' +
                                 item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
                                 QStringLiteral(" في المخزن المحدد")
-                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatDecimal(available) +
+                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatQuantity(available) +
                                 QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
                       Tone::Error);
       return false;
@@ -844,11 +844,11 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   m_paymentType = sale.paymentType;
   m_paymentMethod = sale.paymentMethod.isEmpty() ? kCashMethod : sale.paymentMethod;
   m_amountPaid = sale.amountPaid;
-  m_paidAmountText = SmartFormatter::formatDecimal(sale.amountPaid);
+  m_paidAmountText = SmartFormatter::formatEdit(sale.amountPaid);
   m_paidAmountRefusal.clear();
   m_discount = sale.discount;
   m_discountType = QStringLiteral("amount");
-  m_discountText = SmartFormatter::formatDecimal(sale.discount);
+  m_discountText = SmartFormatter::formatEdit(sale.discount);
   m_discountRefusal.clear();
   m_saleDate = sale.date;
   m_isCustomDate = true;

@@ -238,7 +238,7 @@ QCoro::Task<> SalesHistoryViewState::printReport() {
       m_sales->filteredSales(), m_sales->dateFilter(), Clock::now().date(), m_sales->salesSearch(),
       m_sales->paymentFilter(), [this](const QString& id) { return knownName(id); },
       [this](const DateTime& date) {
-        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::screenDateTime(date);
       });
   if (report.count == 0) {
     if (m_navigator)

@@ -180,7 +180,7 @@ QString SalesViewState::amount(double value) const {
 }
 
 QString SalesViewState::quantityText(double value) {
-  return SmartFormatter::formatDecimal(value);
+  return SmartFormatter::formatQuantity(value);
 }
 
 bool SalesViewState::opensUnitSheet(const ProductModel& product, bool fromList) {

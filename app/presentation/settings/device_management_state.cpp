@@ -47,7 +47,7 @@ QString DeviceManagementState::iconFor(const QString& deviceName) {
 }
 
 QString DeviceManagementState::shortId(const QString& deviceId) {
-  return QStringLiteral("ID: ") + deviceId.right(8);
+  return QStringLiteral("المعرّف: ") + deviceId.right(8);
 }
 
 bool DeviceManagementState::canUnlinkOthers() const {
@@ -71,9 +71,9 @@ void DeviceManagementState::show(const QList<UserDeviceModel>& devices) {
         {QStringLiteral("isCurrent"), !current.isEmpty() && device.deviceId == current},
         {QStringLiteral("lastActivity"),
          QStringLiteral("آخر نشاط: ") +
-             // isolated left to right, so the date and its AM/PM keep their order in the Arabic line
+             // isolated left to right, so the date and its day period keep their order in the Arabic line
              (device.lastLogin
-                  ? QChar(0x2066) + SmartFormatter::formatDateTime(device.lastLogin->toLocal(), false) + QChar(0x2069)
+                  ? QChar(0x2066) + SmartFormatter::screenDateTime(device.lastLogin->toLocal(), false) + QChar(0x2069)
                   : QStringLiteral("غير معروف"))},
         {QStringLiteral("shortId"), shortId(device.deviceId)},
     };

@@ -99,7 +99,7 @@ void NotificationsController::setNotifications(QList<AppNotificationModel> notif
         {QStringLiteral("title"), notification.title},
         {QStringLiteral("body"), notification.body},
         {QStringLiteral("timeText"),
-         SmartFormatter::formatDate(local) + QStringLiteral(" • ") + SmartFormatter::formatTimeOnly(local, false)},
+         SmartFormatter::screenDate(local) + QStringLiteral(" • ") + SmartFormatter::formatTimeOnly(local, false)},
         {QStringLiteral("actionText"), notification.actionText.value_or(QString())},
         {QStringLiteral("unread"), isUnread(notification)},
     };

@@ -91,7 +91,3 @@ void PersonEntryForm::submit(const QString& name, const QString& phone, const QS
                              const QString& openingBalance) {
   detach(save(name, phone, address, openingBalance), lcUi(), QStringLiteral("PersonEntryForm save"));
 }
-
-void PersonEntryForm::importContact() {
-  refuse(QStringLiteral("تنبيه"), kNoContactBook);
-}

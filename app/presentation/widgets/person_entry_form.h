@@ -55,8 +55,6 @@ class APP_EXPORT PersonEntryForm : public DialogSubmission {
   // The phone as stored: empty for a blank field, else the dial code and the typed number as international digits.
   static QString storedPhone(const QString& dialCode, const QString& typed);
   static QStringList countryChoices();
-  static inline const QString kNoContactBook =
-      QStringLiteral("لا يوجد دفتر جهات اتصال على هذا الجهاز، يرجى إدخال البيانات يدوياً");
 
   bool isCustomer() const;
   QString heading() const;
@@ -75,8 +73,6 @@ class APP_EXPORT PersonEntryForm : public DialogSubmission {
   // The sheet's button: the save, closing the sheet once it wrote the person.
   Q_INVOKABLE void submit(const QString& name, const QString& phone, const QString& address,
                           const QString& openingBalance);
-  // The desktop has no contact book to pick from: the sheet says so and the fields stay for typing.
-  Q_INVOKABLE void importContact();
 
  signals:
   void messageChanged();

@@ -33,8 +33,8 @@ struct InvoiceWords {
 // A line as it stands after its returns: what is still sold, and what went back beside it.
 QStringList line(const QString& name, double quantity, double returned, double price) {
   const double kept = quantity - returned;
-  QString shown = SmartFormatter::formatDecimal(kept);
-  if (returned > 0) shown += QStringLiteral(" (مرتجع: ") + SmartFormatter::formatDecimal(returned) + u')';
+  QString shown = SmartFormatter::formatQuantity(kept);
+  if (returned > 0) shown += QStringLiteral(" (مرتجع: ") + SmartFormatter::formatQuantity(returned) + u')';
   return {SmartFormatter::format(kept * price), SmartFormatter::format(price), fixArabic(shown), fixArabic(name)};
 }
 

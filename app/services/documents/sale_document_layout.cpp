@@ -173,7 +173,7 @@ QString SaleDocumentLayout::text(const SaleDocumentInput& input, const QString& 
   for (const SaleItemModel& item : input.lines) {
     const double net = item.quantity - item.returnedQuantity;
     if (net <= 0) continue;
-    text += item.productName + QStringLiteral(" | ") + SmartFormatter::formatDecimal(net) + QStringLiteral(" x ") +
+    text += item.productName + QStringLiteral(" | ") + SmartFormatter::formatQuantity(net) + QStringLiteral(" x ") +
             SmartFormatter::format(item.price) + QStringLiteral(" = ") + amount(net * item.price) + u'\n';
   }
   text += rule + u'\n';

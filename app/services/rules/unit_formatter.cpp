@@ -62,7 +62,7 @@ FormattedItemQty UnitFormatter::formatEffectiveQuantity(bool countsCartons, cons
     }
     result.price = SmartFormatter::format(unitPrice);
   } else {
-    result.qty = SmartFormatter::format(effective);
+    result.qty = SmartFormatter::formatQuantity(effective);
     result.price = SmartFormatter::format(price);
     lineTotal = Money::lineTotal(effective, price);
     result.unit = unitLabel.value_or(QString());
@@ -97,5 +97,5 @@ QString UnitFormatter::formatReturnedQuantity(bool countsCartons, const std::opt
     if (pieces < factor) return QStringLiteral("%1 %2").arg(QString::number(pieces), pieceUnit);
     return QStringLiteral("%1 %2 و %3 %4").arg(QString::number(cartons), cartonUnit, QString::number(rest), pieceUnit);
   }
-  return SmartFormatter::format(returnedQuantity) + u' ' + unitLabel.value_or(QString());
+  return SmartFormatter::formatQuantity(returnedQuantity) + u' ' + unitLabel.value_or(QString());
 }

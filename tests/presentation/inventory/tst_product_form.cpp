@@ -83,7 +83,7 @@ class ProductFormTest : public QObject, public RepositoryFixture {
   void aStoredNameIsToppedUp() {
     auto form = addSheet("");
     form->chooseName("شاي العروسة");
-    QCOMPARE(form->fields().value("price").toString(), QStringLiteral("10.0"));
+    QCOMPARE(form->fields().value("price").toString(), QStringLiteral("10"));
     QCOMPARE(form->fields().value("barcode").toString(), QStringLiteral("6221"));
     QCOMPARE(form->fields().value("factor").toString(), QStringLiteral("12"));
     form->setField("quantity", "5");

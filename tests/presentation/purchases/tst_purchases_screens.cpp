@@ -384,7 +384,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(account->purchases().size(), purchasesBefore + 1);
     const PurchaseModel saved = account->purchases().first();
     QCOMPARE(named("invoiceNumber", topRoute())->property("text").toString(),
-             QStringLiteral("فاتورة رقم ") + saved.id->left(8).toUpper());
+             QStringLiteral("فاتورة رقم ") + saved.displayInvoiceNumber());
     QCOMPARE(saved.total, 590.0);
     QCOMPARE(saved.amountPaid, 100.0);
     QCOMPARE(stockOf("tea"), teaBefore + 24);
@@ -537,9 +537,13 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   void theSupplierAccount() {
     openSupplier();
     QCOMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("شركة النيل للتوريدات"));
-    // The seeded rows by their sub-lines: the title, the sign and the amount shown.
-    QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")), (QStringList{"تسديد للمورد", "+ 250"}));
-    QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")), (QStringList{"فاتورة مشتريات", "- 100"}));
+    // The seeded rows by their sub-lines: the title, the sign and the amount shown. A payment and the amount paid on a
+    // purchase both lower what the store owes the supplier, so both read "−", as a customer's payments do.
+    const auto isolated = [](const QString& text) { return QChar(0x202A) + text + QChar(0x202C); };
+    QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")),
+                 (QStringList{"تسديد للمورد", isolated(QStringLiteral("\u2212 250"))}));
+    QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")),
+             (QStringList{"فاتورة مشتريات", isolated(QStringLiteral("\u2212 100"))}));
     for (const bool dark : {false, true}) {
       setDark(dark);
       picture(QStringLiteral("supplier_account_%1").arg(dark ? "dark" : "light"));

@@ -300,7 +300,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     pos().setProductSearch(QStringLiteral("بن البرازيلي"));
     pos().filterProducts();
     QTRY_COMPARE(products->rowCount(), 1);
-    QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7.0"));
+    QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7"));
     QVERIFY(products->index(0).data(ProductGridModel::LowStockRole).toBool());
     QVERIFY(!products->index(0).data(ProductGridModel::OutOfStockRole).toBool());
   }
@@ -311,7 +311,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     ProductModel tea = ProductModel::fromMap(product("p1", "شاي العروسة ناعم", 30, 5, 12, 4));
     UnitChoice choice(pos(), tea, m_settings.get(), m_currency.get(), m_navigator);
     QCOMPARE(choice.basePrice().section(u' ', -1), QStringLiteral("5.00"));
-    QCOMPARE(choice.baseAvailable(), QStringLiteral("متوفر: 30.0 قطعة"));
+    QCOMPARE(choice.baseAvailable(), QStringLiteral("متوفر: 30 قطعة"));
     QCOMPARE(choice.cartonPrice().section(u' ', -1), QStringLiteral("48.00"));
     QCOMPARE(choice.cartonAvailable(), QStringLiteral("متوفر: 2 كرتونة"));
     QCOMPARE(choice.factorLine(), QStringLiteral("(12 قطعة)"));
@@ -542,8 +542,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       QTRY_VERIFY(topRoute() && named("saveCustomer", topRoute()));
       waitForSheet();
       type(named("customerName", topRoute()), QStringLiteral("Omar Farouk"));
-      click(named("importContact", topRoute()));
-      QTRY_VERIFY(named("customerMessage", topRoute()));
+      QVERIFY(!named("importContact", topRoute()));  // the desktop has no contact book to import from
       picture(QStringLiteral("quick_customer_%1").arg(dark ? "dark" : "light"));
       m_navigator->closeAllSnackbars();
       const int before = int(cachedTable("persons").size());
