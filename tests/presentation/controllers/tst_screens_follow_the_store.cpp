@@ -311,10 +311,13 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
       QStringList commits;
       for (const QList<QVariant>& tables : announced) commits << tables.first().toStringList().join(u'+');
       const QString written = QStringLiteral("%1 (%2)").arg(row.name, commits.join(QStringLiteral(", ")));
-      if (announced.size() != row.commits) failures << written;
+      // The balance-snapshot backfill fills in what an invoice or a ledger row was written without, in a job of its
+      // own once a screen has read it: one more commit, during the row or the next.
+      const int commitsSeen = int(announced.size());
+      if (commitsSeen < row.commits || commitsSeen > row.commits + 1) failures << written;
       for (ScreenController* screen : row.followers()) {
         const int reloads = screen->reloadCount() - before.value(screen);
-        if (reloads < 1 || reloads > row.commits)
+        if (reloads < 1 || reloads > commitsSeen)
           failures << QStringLiteral("%1: %2 reloaded %3 times").arg(written, screen->metaObject()->className()).arg(reloads);
       }
     }
