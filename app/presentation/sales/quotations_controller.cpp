@@ -13,8 +13,8 @@
 #include "presentation/sales/sales_controller.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
-#include "services/printing/bluetooth_printer_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 
 namespace {
@@ -22,11 +22,10 @@ namespace {
 const QString kError = QStringLiteral("خطأ");
 
 QuotationsServices servicesFromLocator() {
-  return {
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .maySell = AccountPermissions::grants(QStringLiteral("sales")),
-      .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
+  return {.repository = *ServiceLocator::find<LocalRepository>(),
+          .maySell = AccountPermissions::grants(QStringLiteral("sales")),
+          .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
+          .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
 
 QString failureText(const std::exception& error) {
@@ -299,12 +298,24 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
   }
 }
 
-bool QuotationsController::addByBarcode(const QString& code) {
+const ProductModel* QuotationsController::byBarcode(const QString& code) const {
   const QString wanted = code.trimmed().toLower();
   const auto found = std::find_if(m_products.cbegin(), m_products.cend(), [&wanted](const ProductModel& product) {
     return product.barcode && product.barcode->trimmed().toLower() == wanted;
   });
-  if (wanted.isEmpty() || found == m_products.cend()) {
+  return wanted.isEmpty() || found == m_products.cend() ? nullptr : &*found;
+}
+
+void QuotationsController::submitCode(const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  if (!byBarcode(code) && !m_filteredProducts.isEmpty()) return;
+  addByBarcode(code);
+  setSearchQuery({});
+}
+
+bool QuotationsController::addByBarcode(const QString& code) {
+  const ProductModel* found = byBarcode(code);
+  if (!found) {
     show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"));
     return false;
   }
