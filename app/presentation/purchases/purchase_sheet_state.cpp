@@ -112,6 +112,26 @@ void PurchaseSheetState::setSearch(const QString& text) {
   emit productsChanged();
 }
 
+QString PurchaseSheetState::submitCode(const QString& code) {
+  const QString wanted = code.trimmed().toLower();
+  if (!m_account || wanted.isEmpty()) return {};
+  const QList<ProductModel>& all = m_account->allProducts();
+  const auto exact = std::find_if(all.begin(), all.end(), [&wanted](const ProductModel& product) {
+    return product.barcode && product.barcode->trimmed().toLower() == wanted;
+  });
+  if (exact != all.end()) {
+    setSearch({});
+    return exact->id.value_or(QString());
+  }
+  const QVariantList shown = products();
+  if (shown.size() == 1) return shown.first().toMap().value(QStringLiteral("id")).toString();
+  if (shown.isEmpty()) {
+    refuse(QStringLiteral("لا يوجد منتج بالباركود ") + code.trimmed());
+    setSearch({});
+  }
+  return {};
+}
+
 void PurchaseSheetState::setCategory(const QString& category) {
   if (category == m_category) return;
   m_category = category;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
@@ -46,7 +47,31 @@ QString CheckoutState::amount(double value) const {
 }
 
 QString CheckoutState::dateText() const {
-  return m_sales ? SmartFormatter::screenDate(m_sales->saleDate()) : QString();
+  return m_sales ? SmartFormatter::screenDate(m_sales->effectiveSaleDate()) : QString();
+}
+
+bool CheckoutState::dateChosen() const {
+  return m_sales && m_sales->isCustomDate();
+}
+
+void CheckoutState::pickDate() {
+  detach(askDate(m_sales, m_navigator), lcUi(), QStringLiteral("The checkout's date"));
+}
+
+// The picker opens on the date shown; the day chosen takes the current time of day.
+QCoro::Task<> CheckoutState::askDate(QPointer<SalesController> sales, QPointer<Navigator> navigator) {
+  if (!sales || !navigator) co_return;
+  const QVariantMap properties{
+      {QStringLiteral("title"), QStringLiteral("تاريخ الفاتورة")},
+      {QStringLiteral("selectedDate"), sales->effectiveSaleDate().toQDateTime().date().toString(Qt::ISODate)}};
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+  const QVariant picked = co_await std::move(asked);
+  if (!sales || !picked.isValid()) co_return;
+  const QDate day = QDate::fromString(picked.toString(), Qt::ISODate);
+  if (!day.isValid()) co_return;
+  const QTime time = Clock::now().time();
+  sales->setSaleDate(DateTime::fromQDateTime(QDateTime(day, QTime(time.hour(), time.minute(), time.second()))));
 }
 
 bool CheckoutState::hasCustomer() const {
@@ -174,17 +199,11 @@ void CheckoutState::chooseTier(int row, const QString& key) {
 }
 
 void CheckoutState::editQuantity(int row) {
-  if (lineAt(row) && m_navigator)
-    m_navigator->showBottomSheet(
-        QStringLiteral("LineEditSheet"),
-        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Quantity))}});
+  if (m_sales) LineEdit::open(*m_sales, row, LineEdit::Field::Quantity, m_navigator);
 }
 
 void CheckoutState::editPrice(int row) {
-  if (lineAt(row) && m_navigator)
-    m_navigator->showBottomSheet(
-        QStringLiteral("LineEditSheet"),
-        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Price))}});
+  if (m_sales) LineEdit::open(*m_sales, row, LineEdit::Field::Price, m_navigator);
 }
 
 void CheckoutState::chooseCustomer() {

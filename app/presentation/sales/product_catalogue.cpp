@@ -44,6 +44,12 @@ std::optional<ProductModel> ProductCatalogue::byBarcode(const QString& code) con
   return m_products.at(*found);
 }
 
+bool ProductCatalogue::anyNameContains(const QString& text) const {
+  const QString lower = text.toLower();
+  return std::any_of(m_lowerNames.begin(), m_lowerNames.end(),
+                     [&lower](const QString& name) { return name.contains(lower); });
+}
+
 std::optional<ProductModel> ProductCatalogue::ofLine(const std::optional<QString>& productId,
                                                      const QString& productName) const {
   if (productId && !productId->isEmpty()) {

@@ -27,6 +27,8 @@ class APP_EXPORT ProductCatalogue {
   std::optional<ProductModel> byBarcode(const QString& code) const;
   // The products by id and by name, over products().
   const ProductIndex& index() const { return m_index; }
+  // Whether some product's name contains `text` (case ignored): a name typed into the search, not a code.
+  bool anyNameContains(const QString& text) const;
   // A saved line's product: the one of the line's id, whatever it is called now; only a line without an id is
   // matched by its name (exactly).
   std::optional<ProductModel> ofLine(const std::optional<QString>& productId, const QString& productName) const;

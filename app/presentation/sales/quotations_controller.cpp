@@ -297,6 +297,13 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
   }
 }
 
+void QuotationsController::submitCode(const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  if (!m_productIndex.byBarcodeKey(code) && !m_filteredProducts.isEmpty()) return;
+  addByBarcode(code);
+  setSearchQuery({});
+}
+
 bool QuotationsController::addByBarcode(const QString& code) {
   const ProductModel* found = m_productIndex.byBarcodeKey(code);
   if (!found) {

@@ -87,6 +87,9 @@ class APP_EXPORT QuotationsController : public ScreenController {
   // The product whose barcode is the code (blanks and letter case aside), out of stock too; false with a warning
   // when none carries it.
   bool addByBarcode(const QString& code);
+  // Enter in the search box, as a USB scanner ends a code: a barcode's product is added and the box emptied for the
+  // next code; a text that names products is a search and stays; anything else is said (addByBarcode) and cleared.
+  Q_INVOKABLE void submitCode(const QString& code);
   // The camera scanner sheet; the code read is added as by addByBarcode, a closed sheet adds nothing.
   QCoro::Task<> openBarcodeScanner();
   // Below 1 the line leaves the cart.

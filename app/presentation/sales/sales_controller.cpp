@@ -29,6 +29,7 @@
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/partial_return_form.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -161,6 +162,9 @@ void SalesController::clearState() {
   m_cart.reset();
   m_selectedCustomer.reset();
   endEditMode();
+  m_catalogueLoaded = false;
+  m_waitingCodes.clear();
+  m_loadedWarehouse.reset();
   m_productSearch.clear();
   m_salesSearch.clear();
   m_paymentFilter = QStringLiteral("all");
@@ -205,21 +209,24 @@ QCoro::Task<> SalesController::loadProducts() {
   if (!self) co_return;
   const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
   if (!self) co_return;
-  const auto chosen =
-      std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseModel& each) { return each.isDefault; });
-  const std::optional<QString> defaultId =
-      chosen != warehouses.end() ? chosen->id : (warehouses.isEmpty() ? std::nullopt : warehouses.first().id);
-  const std::optional<QString> warehouse = sellingWarehouse() ? sellingWarehouse() : defaultId;
-  QHash<QString, double> stock = co_await warehouseStock(warehouse);
-  if (!self) co_return;
+  QList<std::pair<QString, bool>> flags;
+  for (const WarehouseModel& each : warehouses) flags.append({each.id.value_or(QString()), each.isDefault});
+  const std::optional<QString> defaultId = WarehouseStockRule::defaultWarehouseId(flags);
+  const std::optional<QString> selected = sellingWarehouse();
+  const std::optional<QString> warehouse = selected ? selected : defaultId;
   const bool isDefault = !warehouse || defaultId == warehouse;
+  QHash<QString, double> stock = co_await warehouseFigures(products, warehouse, isDefault);
+  if (!self) co_return;
   m_defaultWarehouse = defaultId;
+  m_loadedWarehouse = selected;
   m_catalogue.load(std::move(products));
   m_warehouseStock = std::move(stock);
   m_warehouseIsDefault = isDefault;
   m_categories = m_catalogue.categories();
   emit categoriesChanged();
   filterProducts();
+  m_catalogueLoaded = true;
+  lookUpWaitingCodes();
 }
 
 QCoro::Task<> SalesController::loadSales() {
@@ -287,14 +294,14 @@ void SalesController::filterProducts() {
   emit catalogueChanged();
 }
 
-void SalesController::checkBarcodeAndAdd(const QString& code) {
-  if (code.trimmed().isEmpty()) return;
+bool SalesController::addByBarcode(const QString& code) {
+  if (code.trimmed().isEmpty()) return false;
   const std::optional<ProductModel> product = m_catalogue.byBarcode(code);
-  if (!product) return;
-  if (!(product->stock > 0) && !allowNegativeStock()) {
+  if (!product) return false;
+  if (!(sellingStock(*product) > 0) && !allowNegativeStock()) {
     m_messages.show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"),
                     Tone::Warning);
-    return;
+    return true;
   }
   const double before = cartTotal();
   const int lines = totalItems();
@@ -302,9 +309,49 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
   if (totalItems() != lines || cartTotal() != before)
     m_messages.show(QStringLiteral("تمت الإضافة"),
                     QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
+  return true;
+}
+
+void SalesController::checkBarcodeAndAdd(const QString& code) {
   // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
+  if (addByBarcode(code)) clearProductSearch();
+}
+
+void SalesController::clearProductSearch() {
   m_productSearch.clear();
   emit productSearchChanged();
+  filterProducts();
+}
+
+void SalesController::submitCode(const QString& code) {
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) return;
+  if (m_catalogueLoaded && !m_catalogue.byBarcode(trimmed) && m_catalogue.anyNameContains(code)) {
+    setProductSearch(code);
+    filterProducts();
+    return;
+  }
+  clearProductSearch();
+  m_waitingCodes << trimmed;
+  if (m_catalogueLoaded) lookUpWaitingCodes();
+}
+
+void SalesController::lookUpWaitingCodes() {
+  while (!m_waitingCodes.isEmpty()) {
+    const QString code = m_waitingCodes.takeFirst();
+    if (!addByBarcode(code)) m_messages.show(kAlert, QStringLiteral("لا يوجد منتج بالباركود ") + code, Tone::Warning);
+  }
+}
+
+double SalesController::sellingStock(const ProductModel& product) const {
+  if (!stockWarehouse() || !product.id) return product.stock;
+  const auto found = m_warehouseStock.constFind(*product.id);
+  return found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? product.stock : 0);
+}
+
+void SalesController::followSellingWarehouse() {
+  if (sellingWarehouse() != m_loadedWarehouse)
+    detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
 }
 
 QCoro::Task<> SalesController::openBarcodeScanner() {
@@ -325,12 +372,7 @@ double SalesController::editedQuantityOf(const QString& key) const {
 }
 
 double SalesController::availableFor(const CartItem& item) const {
-  double stock = item.product.stock;
-  if (stockWarehouse() && item.product.id) {
-    const auto found = m_warehouseStock.constFind(*item.product.id);
-    stock = found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? item.product.stock : 0);
-  }
-  return stock + editedQuantityOf(item.stockKey());
+  return sellingStock(item.product) + editedQuantityOf(item.stockKey());
 }
 
 void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
@@ -560,6 +602,10 @@ void SalesController::setSaleDate(const DateTime& date) {
   emit checkoutChanged();
 }
 
+DateTime SalesController::effectiveSaleDate() const {
+  return (m_isEditMode && m_editingSale) || m_isCustomDate ? m_saleDate : DateTime::now();
+}
+
 void SalesController::setOpenCartOnNextBuild(bool open) {
   m_openCartOnNextBuild = open;
   emit checkoutChanged();
@@ -578,11 +624,26 @@ StockLimit SalesController::stockLimit() const {
   return allowNegativeStock() ? StockLimit::None : StockLimit::WarehouseStock;
 }
 
-QCoro::Task<QHash<QString, double>> SalesController::warehouseStock(std::optional<QString> warehouseId) {
+QCoro::Task<QHash<QString, double>> SalesController::warehouseFigures(QList<ProductModel> products,
+                                                                      std::optional<QString> warehouseId,
+                                                                      bool isDefault) {
   QHash<QString, double> figures;
   if (!warehouseId) co_return figures;
-  for (const WarehouseStockModel& row : co_await m_repository.getWarehouseStocks(*warehouseId))
-    figures.insert(row.productId, row.stock);
+  QHash<QString, double> own;
+  QHash<QString, double> others;
+  for (const WarehouseStockModel& row : co_await m_repository.getAllWarehouseStocks()) {
+    if (row.warehouseId == *warehouseId)
+      own.insert(row.productId, row.stock);
+    else
+      others[row.productId] += row.stock;
+  }
+  for (const ProductModel& product : products) {
+    if (!product.id) continue;
+    const auto found = own.constFind(*product.id);
+    figures.insert(*product.id, found != own.cend() ? *found
+                                                    : WarehouseStockRule::shareWithoutRow(isDefault, product.stock,
+                                                                                          others.value(*product.id)));
+  }
   co_return figures;
 }
 
@@ -601,13 +662,18 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
     names.insert(id, item.product.name);
   }
   QPointer<SalesController> self(this);
-  const std::optional<QString> warehouse = stockWarehouse();
-  const QHash<QString, double> figures = co_await warehouseStock(warehouse);
+  QHash<QString, ProductModel> stored;
   for (const QString& id : order) {
     const std::optional<ProductModel> product = co_await m_repository.getProduct(id);
     if (!self) co_return std::nullopt;
-    double stock = product ? product->stock : 0;
-    if (warehouse) stock = figures.contains(id) ? figures.value(id) : (m_warehouseIsDefault ? stock : 0);
+    if (product) stored.insert(id, *product);
+  }
+  const std::optional<QString> warehouse = stockWarehouse();
+  const QHash<QString, double> figures =
+      co_await warehouseFigures(stored.values(), warehouse, warehouse == m_defaultWarehouse);
+  if (!self) co_return std::nullopt;
+  for (const QString& id : order) {
+    const double stock = warehouse ? figures.value(id) : stored.value(id).stock;
     const double available = stock + editedQuantityOf(id);
     if (Money::roundQuantity(requested.value(id)) > Money::roundQuantity(available))
       co_return StockLimits::shortageMessage(names.value(id), available);
@@ -659,7 +725,7 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
     const SaleAmounts amounts =
         SaleAmounts::of(cartTotal(), m_discount, m_discountType, paymentType, m_amountPaid, decimals());
     const bool editing = m_isEditMode && m_editingSale;
-    const DateTime date = editing || m_isCustomDate ? m_saleDate : DateTime::now();
+    const DateTime date = effectiveSaleDate();
     std::optional<double> previousBalance;
     if (m_selectedCustomer && m_selectedCustomer->id) {
       const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_selectedCustomer->id);

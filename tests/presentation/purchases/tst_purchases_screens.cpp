@@ -397,6 +397,35 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     m_accounts->close(kSupplier);
   }
 
+  // The sheet's search takes a USB scanner's keys: it has the focus from the start, the carton's barcode and Enter
+  // opens the product's quantity and empties the box, the focus comes back to the box when the quantity closes, and
+  // a code that no product carries is said and cleared.
+  void typedCodes() {
+    openAccount();
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+    QQuickItem* sheet = topRoute();
+    QQuickItem* input = named("productSearch", sheet)->findChild<QQuickItem*>(QStringLiteral("input"));
+    QTRY_VERIFY(input->hasActiveFocus());
+    keys(kCartonBarcode);
+    pressEnter();
+    QTRY_VERIFY(topRoute() != sheet && named("addQuantity", topRoute()));
+    QCOMPARE(input->property("text").toString(), QString());
+    m_navigator->closeAllSnackbars();
+    m_navigator->closeTopRoute();
+    QTRY_COMPARE(topRoute(), sheet);
+    QTRY_VERIFY(input->hasActiveFocus());
+    keys(QStringLiteral("6221000000000"));
+    pressEnter();
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(input->property("text").toString(), QString());
+    QCOMPARE(topRoute(), sheet);
+    m_navigator->closeAllSnackbars();
+    m_navigator->closeTopRoute();
+    waitForNoRoute();
+    m_accounts->close(kSupplier);
+  }
+
   // Whom a card names: a purchase without a supplier is the general supplier's (and "نقداً" in the report), one of a
   // supplier nobody knows says so; a returned purchase, which no cancellation can change, has no delete button in the
   // second tab, a cancelled one is marked and has none either. The report is refused over an empty list and opens the

@@ -320,6 +320,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
 
     tea.priceWholesale = 0;
     QCOMPARE(UnitChoice(pos(), tea, nullptr, nullptr, nullptr).cartonPrice(), QStringLiteral("60.00"));
+    // A product the catalogue has not loaded counts its own stock.
+    tea.id = QStringLiteral("p1-new");
     tea.stock = 11;
     UnitChoice short_(pos(), tea, m_settings.get(), nullptr, m_navigator);
     QVERIFY(short_.noFullCarton());
@@ -1218,6 +1220,33 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_COMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(1).toString(), QStringLiteral("المنتج غير موجود في المخزون"));
     QCOMPARE(m_quotations->totalItems(), 1);
+  }
+
+  // The quotation screen's box takes a USB scanner's keys at once: its focus from the start, a code and Enter adds
+  // the product and empties the box, a name and Enter stays, a code that nothing carries is said and cleared.
+  void quotationTypedCodes() {
+    awaitTask(m_quotations->loadProducts());
+    m_navigator->pushScreen(QStringLiteral("QuotationCreateView"));
+    QTRY_VERIFY(named("quotationProducts"));
+    QQuickItem* input = named("quotationSearch", topRoute())->findChild<QQuickItem*>(QStringLiteral("input"));
+    QTRY_VERIFY(input->hasActiveFocus());
+    QSignalSpy shown(m_quotations, &QuotationsController::messageShown);
+    for (const QString& code : {QStringLiteral("6221p1"), QStringLiteral("6221p2")}) {
+      keys(code);
+      QTest::keyClick(m_window, Qt::Key_Return);
+    }
+    QCOMPARE(m_quotations->totalItems(), 2);
+    QCOMPARE(input->property("text").toString(), QString());
+    type(named("quotationSearch", topRoute()), QStringLiteral("شاي"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("شاي"));
+    QCOMPARE(shown.size(), 0);
+    type(named("quotationSearch", topRoute()), QStringLiteral("6229"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(input->hasActiveFocus());
+    QCOMPARE(m_quotations->totalItems(), 2);
   }
 
   void pictures_data() {
