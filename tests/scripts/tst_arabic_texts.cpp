@@ -26,7 +26,10 @@ const QSet<QString>& allowedWords() {
                                    // codes: the address scheme, examples of invoice prefixes
                                    QStringLiteral("https"), QStringLiteral("AH"), QStringLiteral("OWN"),
                                    // units
-                                   QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("kg")};
+                                   QStringLiteral("mm"), QStringLiteral("cm"), QStringLiteral("kg"),
+                                   // keys as the keyboard names them
+                                   QStringLiteral("Enter"), QStringLiteral("Esc"), QStringLiteral("Delete"),
+                                   QStringLiteral("Ctrl"), QStringLiteral("Tab"), QStringLiteral("Shift")};
   return words;
 }
 

@@ -133,11 +133,11 @@ class AccountReportsTest : public QObject {
     QVERIFY(pages >= 2);
     const QString first = pdf.text(1);
     for (const QString words :
-         {"عدد الفواتير المختارة 2", "فاتورة رقم AB-101", "إجمالي الفاتورة 12.5", "فاتورة رقم 22222222", "3.0 2.5 7.5"})
+         {"عدد الفواتير المختارة 2", "فاتورة رقم AB-101", "إجمالي الفاتورة 12.5", "فاتورة رقم 22222222", "3 2.5 7.5"})
       QVERIFY2(PdfProbe::containsWords(first, words), qPrintable(words));
     // The returned quantity stands in parentheses beside the net one, which the extractor mirrors.
     QVERIFY(
-        PdfProbe::containsWords(QString(first).remove(QRegularExpression("[()]")), "صنف رقم 2 2.0 مرتجع 1.0 2.5 5"));
+        PdfProbe::containsWords(QString(first).remove(QRegularExpression("[()]")), "صنف رقم 2 2 مرتجع 1 2.5 5"));
     // Paid in full: no remainder; the second is owed 250.
     QVERIFY(!PdfProbe::containsWords(first, "المتبقي"));
     QVERIFY(!PdfProbe::containsWords(first, "11111111"));
@@ -162,7 +162,7 @@ class AccountReportsTest : public QObject {
         DetailedInvoicesReport::layOutPurchases(m_resources, {person("شركة النيل"), {referenced, bare}})));
     const QString text = pdf.text();
     for (const QString words :
-         {"تقرير مشتريات مفصل", "فاتورة رقم INV-77", "فاتورة رقم ABCDEF12", "صافي الفاتورة 90", "المتبقي علينا 50"})
+         {"تقرير مشتريات مفصل", "فاتورة رقم INV-77", "فاتورة رقم abcdef12", "صافي الفاتورة 90", "المتبقي علينا 50"})
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words));
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 16) < 2);
   }

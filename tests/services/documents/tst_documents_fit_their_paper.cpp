@@ -244,7 +244,8 @@ class DocumentsFitTheirPaperTest : public QObject {
     row.date = *DateTime::parse(u"2026-03-07T09:05:00");
     row.createdByName = QStringLiteral("المدير");
     row.balanceAfter = 17530864.2;
-    const PdfProbe pdf(DocumentRenderer::render(VoucherDocumentLayout(m_resources).transactionReceipt({row, name})));
+    const PdfProbe pdf(
+        DocumentRenderer::render(VoucherDocumentLayout(m_resources).transactionReceipt({row, name, row.balanceAfter})));
     QCOMPARE(pdf.pageCount(), 1);
     const QStringList broken = brokenWords(pdf, {shown, "بواسطة المدير", "17,530,864.2"});
     QVERIFY2(broken.isEmpty(), qPrintable(broken.join(" | ") + "\n" + pdf.text()));

@@ -248,13 +248,13 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
     const PurchaseDocumentInput input{lines, 1000, purchase, supplier};
     const PurchaseDocumentLayout layout(m_resources, m_units);
     const QString a4 = wordsOf(layout.invoice(input));
-    for (const QString words : {"فاتورة مشتريات", "فاتورة رقم C0FFEE12", "المورد شركة النيل للتوريدات", "الاجمالي",
+    for (const QString words : {"فاتورة مشتريات", "فاتورة رقم c0ffee12", "المورد شركة النيل للتوريدات", "الاجمالي",
                                 "إجمالي الأصناف 1,000", "الخصم 100", "الصافي النهائي 900", "المتبقي من الفاتورة 500",
                                 "الرصيد السابق 1,000", "الرصيد الكلي المتبقي 1,500", "طريقة الدفع دفع جزئي"})
       QVERIFY2(PdfProbe::containsWords(a4, words), qPrintable(words));
     QVERIFY(!a4.contains(PdfProbe::normalised("سمن")));
     const QString roll = wordsOf(layout.thermalReceipt(input));
-    for (const QString words : {"رقم C0FFEE12", "المورد شركة النيل للتوريدات", "المجموع 1,000", "الإجمالي 900",
+    for (const QString words : {"رقم c0ffee12", "المورد شركة النيل للتوريدات", "المجموع 1,000", "الإجمالي 900",
                                 "المدفوع 400", "الرصيد السابق 1,000", "الرصيد المتبقي 1,500"})
       QVERIFY2(PdfProbe::containsWords(roll, words), qPrintable(words));
     // Without a supplier: the general supplier and no balance rows.

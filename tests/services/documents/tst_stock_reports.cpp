@@ -66,8 +66,8 @@ class StockReportsTest : public QObject {
   void breakdown_data() {
     QTest::addColumn<Split>("split");
     QTest::addColumn<QString>("text");
-    QTest::newRow("both hold") << Split{{"الرئيسي", 70}, {"المحل", 30}} << "الرئيسي: 70.0 - المحل: 30.0";
-    QTest::newRow("an empty warehouse is left out") << Split{{"الرئيسي", 0}, {"المحل", 12}} << "المحل: 12.0";
+    QTest::newRow("both hold") << Split{{"الرئيسي", 70}, {"المحل", 30}} << "الرئيسي: 70 - المحل: 30";
+    QTest::newRow("an empty warehouse is left out") << Split{{"الرئيسي", 0}, {"المحل", 12}} << "المحل: 12";
     QTest::newRow("negative stock holds nothing") << Split{{"الرئيسي", -3}, {"المحل", 0}} << "---";
     QTest::newRow("no warehouse") << Split{} << "---";
   }
@@ -89,14 +89,14 @@ class StockReportsTest : public QObject {
     const QString one = single.text();
     // Purchase 100×15 − 4×8 = 1,468; sale 100×20 − 4×10 = 1,960; profit 492; the rice row's own profit −8.
     for (const QString words : {"إجمالي سعر الشراء 1,468", "إجمالي سعر البيع 1,960", "إجمالي الربح المتوقع 492", "-8",
-                                "-4.0", "100.0", "2027-01-31", "---", "عدد الأصناف 2"})
+                                "-4", "100", "2027-01-31", "---", "عدد الأصناف 2"})
       QVERIFY2(PdfProbe::containsWords(one, words), qPrintable(words));
     QVERIFY(!PdfProbe::containsWords(one, split));
 
     input.warehouseSplit = {{"tea", {{"الرئيسي", 70}, {"المحل", 30}}}, {"rice", {{"الرئيسي", 0}, {"المحل", 0}}}};
     const QString two = PdfProbe(DocumentRenderer::render(StockCountReport::layOut(m_resources, input))).text();
     QVERIFY(PdfProbe::containsWords(two, split));
-    QVERIFY(PdfProbe::containsWords(two, "الرئيسي: 70.0 - المحل: 30.0"));
+    QVERIFY(PdfProbe::containsWords(two, "الرئيسي: 70 - المحل: 30"));
 
     input.columns = {false, false, false, false, false, false};
     const QString bare = PdfProbe(DocumentRenderer::render(StockCountReport::layOut(m_resources, input))).text();
@@ -187,18 +187,18 @@ class StockReportsTest : public QObject {
     known.fromWarehouseName = QStringLiteral("الرئيسي");
     known.toWarehouseName = QStringLiteral("مخزن الفرع");
     known.notes = QStringLiteral("نقل للعرض");
-    known.items = {transferItem(5, "شاي العروسة"), transferItem(2.5, "أرز الضحى"), transferItem(1, {})};
+    known.items = {transferItem(5, "شاي العروسة"), transferItem(2.5, "أرز الضحى"), transferItem(4, {})};
     StockTransferModel bare;
     bare.date = known.date;
     bare.notes = QStringLiteral("  ");
     const PdfProbe pdf(DocumentRenderer::render(StockTransfersReport::layOut(m_resources, {known, bare})));
     const QString text = pdf.text();
-    for (const QString words : {"إجمالي التحويلات 2", "الرئيسي", "مخزن الفرع", "نقل للعرض", "5.0", "2.5", "1.0",
+    for (const QString words : {"إجمالي التحويلات 2", "الرئيسي", "مخزن الفرع", "نقل للعرض", "5", "2.5", "4",
                                 "2026-03-01", "---", "غير معروف"})
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words));
     // Line n of the product cell stands beside line n of the quantity cell.
-    QVERIFY(pdf.boxOf(1, "5.0").top() < pdf.boxOf(1, "2.5").top());
-    QVERIFY(pdf.boxOf(1, "2.5").top() < pdf.boxOf(1, "1.0").top());
+    QVERIFY(pdf.boxOf(1, "5").top() < pdf.boxOf(1, "2.5").top());
+    QVERIFY(pdf.boxOf(1, "2.5").top() < pdf.boxOf(1, "4").top());
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 30) < 2);
   }
 
