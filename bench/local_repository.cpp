@@ -1,6 +1,7 @@
 // The repository's reads on a shop's store of years (the generated store): the first read of the sales from the
-// start of a process, the reads after it, one customer's sales and balance, a barcode look-up that misses, the
-// snapshot backfill at a start after it converged, and the memory the loaded store takes. Each figure comes with its
+// start of a process (also on a store whose snapshot backfill is still to walk), the reads after it, one customer's
+// sales and balance, a barcode look-up that misses, the snapshot backfill at a start after it converged, and the
+// memory the loaded store takes. Each figure comes with its
 // baseline and ratio. The process-level figures run this program again as a child (`--child <what> <store>`).
 #include "services/repository/local_repository.h"
 
@@ -136,6 +137,9 @@ int main(int argc, char** argv) {
   const StoreSize size = StoreSize::large();
   const QString path = folder.filePath(QStringLiteral("store.sqlite"));
   copyGeneratedStore(size, 1, path);
+  // The same store before its first start, its snapshot backfill still to walk.
+  const QString unwalked = folder.filePath(QStringLiteral("unwalked.sqlite"));
+  copyGeneratedStore(size, 1, unwalked);
   out << "store: " << size.sales << " sales with about " << size.sales * size.linesPerSale << " lines, "
       << size.products << " products, " << size.customers << " customers (generated, seed 1)" << Qt::endl;
 
@@ -159,6 +163,10 @@ int main(int argc, char** argv) {
   figure(out, "first getSales from the process's start", firstRead, "the rows by SQLite alone, same start", raw);
   out << "    processor time: " << firstReadCpu << " ms; the rows by SQLite alone: " << rawCpu << " ms" << Qt::endl;
   out << "    goal 500 ms: " << (firstRead <= 500 ? "reached" : "NOT reached") << Qt::endl;
+  // The backfill never holds the first read: it starts once the read was answered.
+  const auto [unwalkedLine, unwalkedRead] = runChild(QStringLiteral("first-read"), unwalked);
+  figure(out, "first getSales before the backfill's first walk", unwalkedRead, "after it", firstRead);
+  out << "    processor time: " << unwalkedLine.section(u' ', 0, 0).toDouble() << " ms" << Qt::endl;
 
   // The resident memory after the first screens' reads, on the store and on an empty one; before the catalogue grows
   // for the look-up below, so the store is the one described above.

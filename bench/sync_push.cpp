@@ -1,15 +1,14 @@
 // Pushing 2,000 queued operations of a working day (sales, their lines, the stock deltas of each line's product and
-// warehouse row, and the payment rows) to the local backend on loopback, against the same rows sent in bulk
-// requests and the stock changes one call each through the same client: one call at a time (the least a push sent
-// in order can take), and as many at once as the push sends (its baseline). Wall and CPU time of this process (the
-// backend's is apart). Run `scripts/bench sync_push`.
+// warehouse row, and the payment rows) to the local backend on loopback, as the push runs (with its pause after
+// every 50 requests) and without the pause, against the same rows sent straight through the same client in bulk
+// requests with the stock changes in batches (its baseline). Wall and CPU time of this process (the backend's is
+// apart). Run `taskset -c 0,1 scripts/bench sync_push`.
 #include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QTextStream>
 #include <algorithm>
 #include <chrono>
-#include <vector>
 
 #include "await_task.h"
 #include "backend_client_fixture.h"
@@ -97,54 +96,43 @@ QList<Operation> workingDay(int round, const QString& storeId) {
   return day;
 }
 
-QCoro::Task<void> sendDelta(BackendClient* client, Operation op) {
-  if (op.table == QLatin1String("warehouse_stocks")) {
-    const QJsonObject arguments{{"p_operation_id", op.recordId},
-                                {"p_warehouse_id", op.payload["warehouse_id"]},
-                                {"p_product_id", op.payload["product_id"]},
-                                {"p_delta", op.payload["delta"]}};
-    co_await client->rpc(QStringLiteral("apply_warehouse_stock_delta"), arguments);
-  } else {
-    const QJsonObject arguments{
-        {"p_operation_id", op.recordId}, {"p_product_id", op.payload["product_id"]}, {"p_delta", op.payload["delta"]}};
-    co_await client->rpc(QStringLiteral("apply_product_stock_delta"), arguments);
-  }
-}
-
-// One line of calls: its deltas one after the other.
-QCoro::Task<void> sendDeltas(BackendClient* client, QList<Operation> deltas) {
-  for (const Operation& op : deltas) co_await sendDelta(client, op);
-}
-
-// The baselines: the same rows straight through the client, each table's rows in bulk requests of at most
-// QueuePush::kBulkRows (the least a push can send them in) and each stock change one call to its procedure, as the
-// push must send it: on `lines` lines at once, a product's changes on one line in their order.
-QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day, int lines) {
+// The baseline: the same rows straight through the client, each table's rows in bulk requests of at most
+// QueuePush::kBulkRows and the stock changes in queue order, QueuePush::kDeltaBatch to a call of the batch procedure
+// (the least a push can send them in).
+QCoro::Task<void> sendInBulk(BackendClient* client, QList<Operation> day) {
   QHash<QString, QJsonArray> rows;
   QStringList tables;
+  QJsonArray deltas;
   for (const Operation& op : day) {
-    if (op.operation == SyncOperation::kStockDelta) continue;
+    if (op.operation == SyncOperation::kStockDelta) {
+      QJsonObject delta = op.payload;
+      delta.insert("id", op.recordId);
+      deltas.append(delta);
+      continue;
+    }
     if (!tables.contains(op.table)) tables << op.table;
     rows[op.table].append(op.payload);
   }
-  for (const QString& table : tables) {
-    const QJsonArray all = rows.value(table);
-    for (qsizetype start = 0; start < all.size(); start += QueuePush::kBulkRows) {
+  // Each table's rows, then the deltas: parts of at most `size`, each one request.
+  QList<std::pair<QString, QJsonArray>> requests;
+  const auto parts = [&](const QString& target, const QJsonArray& all, qsizetype size) {
+    for (qsizetype start = 0; start < all.size(); start += size) {
       QJsonArray part;
-      for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + QueuePush::kBulkRows); ++i)
-        part.append(all[i]);
-      co_await client->from(table).upsert(part).execute();
+      for (qsizetype i = start; i < std::min<qsizetype>(all.size(), start + size); ++i) part.append(all[i]);
+      requests.append({target, part});
     }
+  };
+  for (const QString& table : tables) parts(table, rows.value(table), QueuePush::kBulkRows);
+  parts(QString(), deltas, QueuePush::kDeltaBatch);
+  for (const auto& [table, part] : requests) {
+    if (!table.isEmpty()) {
+      co_await client->from(table).upsert(part).execute();
+      continue;
+    }
+    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    const QJsonObject arguments{{"p_deltas", part}};
+    co_await client->rpc(QStringLiteral("apply_stock_deltas"), arguments);
   }
-  QList<QList<Operation>> deltas(lines);
-  for (const Operation& op : day) {
-    if (op.operation != SyncOperation::kStockDelta) continue;
-    // "p<n>": products spread evenly over the lines.
-    deltas[op.payload["product_id"].toString().mid(1).toInt() % lines].append(op);
-  }
-  std::vector<QCoro::Task<void>> running;
-  for (const QList<Operation>& line : std::as_const(deltas)) running.push_back(sendDeltas(client, line));
-  for (QCoro::Task<void>& line : running) co_await line;
 }
 
 void queue(SyncDevice& device, const QList<Operation>& day) {
@@ -184,35 +172,27 @@ int main(int argc, char** argv) {
                 .execute());
 
   const qsizetype operations = workingDay(0, store).size();
-  Timing serial, bare, pushed;
+  Timing bare, pushed, paused;
   int round = 0;
-  for (int r = 0; r < kRounds; ++r) {
-    Stopwatch watch;
-    awaitTask(sendInBulk(device.client.get(), workingDay(++round, store), 1));
-    serial.take(watch);
-
-    const QList<Operation> bareDay = workingDay(++round, store);
-    watch.restart();
-    awaitTask(sendInBulk(device.client.get(), bareDay, QueuePush::kDeltasInFlight));
-    bare.take(watch);
-
+  const auto push = [&](Timing& timing, std::chrono::milliseconds pause) {
     queue(device, workingDay(++round, store));
-    device.sync->setPushPause(std::chrono::milliseconds(0));
-    watch.restart();
+    device.sync->setPushPause(pause);
+    const Stopwatch watch;
     awaitTask(device.sync->pushPendingOperations());
-    pushed.take(watch);
+    timing.take(watch);
+    const bool delivered = awaitTask(device.store.service->getPendingOperations()).isEmpty();
     awaitTask(device.store.service->cleanSyncedOperations());
-  }
-
-  queue(device, workingDay(++round, store));
-  device.sync->setPushPause(QueuePush::kPause);
-  Timing paused;
-  Stopwatch watch;
-  awaitTask(device.sync->pushPendingOperations());
-  paused.take(watch);
-  if (!awaitTask(device.store.service->getPendingOperations()).isEmpty()) {
-    out << "some operations were not delivered\n";
-    return 1;
+    return delivered;
+  };
+  for (int r = 0; r < kRounds; ++r) {
+    const QList<Operation> bareDay = workingDay(++round, store);
+    const Stopwatch watch;
+    awaitTask(sendInBulk(device.client.get(), bareDay));
+    bare.take(watch);
+    if (!push(pushed, std::chrono::milliseconds(0)) || !push(paused, QueuePush::kPause)) {
+      out << "some operations were not delivered\n";
+      return 1;
+    }
   }
 
   out.setRealNumberNotation(QTextStream::FixedNotation);
@@ -221,16 +201,15 @@ int main(int argc, char** argv) {
     out << what << ": " << operations * 1000 / timing.wallMs << " operations per second (" << timing.wallMs
         << " ms wall, " << timing.cpuMs << " ms CPU of this process)\n";
   };
-  out << operations << " operations, best of " << kRounds << " rounds; stock deltas " << QueuePush::kDeltasInFlight
-      << " calls at once in the baseline and the push\n";
-  line(QStringLiteral("the rows in bulk requests, one stock delta call at a time"), serial);
-  line(QStringLiteral("baseline, the rows in bulk requests, stock delta calls at once"), bare);
+  out << operations << " operations, best of " << kRounds << " rounds; stock deltas " << QueuePush::kDeltaBatch
+      << " to a request in the baseline and the push\n";
+  line(QStringLiteral("baseline, the rows in bulk requests, stock deltas in batches"), bare);
   line(QStringLiteral("push without the pause"), pushed);
-  line(QStringLiteral("push with the 300 ms pause after every 50 requests"), paused);
-  const double rate = operations * 1000 / pushed.wallMs;
-  const double ratio = pushed.wallMs / bare.wallMs;
-  out << "push without the pause: ratio " << ratio << " to the baseline, " << paused.wallMs / bare.wallMs
-      << " with the pause\n";
+  line(QStringLiteral("push as it runs, with the 300 ms pause after every 50 requests"), paused);
+  const double rate = operations * 1000 / paused.wallMs;
+  const double ratio = paused.wallMs / bare.wallMs;
+  out << "push as it runs: ratio " << ratio << " to the baseline (" << pushed.wallMs / bare.wallMs
+      << " without the pause)\n";
   out << "goal of 1000 operations per second: " << (rate >= 1000 ? "met" : "not met") << " (" << rate << ")\n";
   out << "goal of a ratio of at most 1.5: " << (ratio <= 1.5 ? "met" : "not met") << " (" << ratio << ")\n";
   return 0;

@@ -24,6 +24,7 @@
 #include "presentation/sales/link_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
+#include "services/backend/environment_file.h"
 #include "services/backup/backup_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
@@ -41,6 +42,7 @@
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
+#include "services/settings/support_links.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
 #include "services/updates/app_update_service.h"
@@ -110,6 +112,33 @@ WarehouseFetcher fetchWarehouses() {
 }
 }  // namespace
 
+void registerDocumentServices() {
+  QCoreApplication* application = QCoreApplication::instance();
+  ServiceLocator::lazyPut<PdfService>([application] {
+    auto* documents = new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
+                                     ServiceLocator::find<Navigator>(), application);
+    CurrencyService* currency = ServiceLocator::find<CurrencyService>();
+    documents->setCurrencySource([currency = QPointer<CurrencyService>(currency)] {
+      return currency ? currency->currencySymbol() : QStringLiteral("ج.م");
+    });
+    return documents;
+  });
+  ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
+    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(),
+                                        ServiceLocator::find<FileSharing>(), application);
+  });
+  ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
+    return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedPeopleDocuments>(
+      [application] { return new PrintedPeopleDocuments(*ServiceLocator::find<PdfService>(), application); });
+  ServiceLocator::lazyPut<PrintedFinanceDocuments>([application] {
+    return new PrintedFinanceDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
+  });
+  ServiceLocator::lazyPut<PrintedReportDocuments>(
+      [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
+}
+
 void registerServices() {
   QCoreApplication* application = QCoreApplication::instance();
   ServiceLocator::lazyPut<KeyValueStore>(
@@ -125,6 +154,13 @@ void registerServices() {
     return new AuthService(*ServiceLocator::find<BackendClient>(), ServiceLocator::find<KeyValueStore>(),
                            std::make_shared<KeychainCredentialStore>(), ServiceLocator::find<LocalDbService>(),
                            application);
+  });
+  // The maker's support addresses from the same `.env` as the backend's; none configured, none shown.
+  ServiceLocator::lazyPut<SupportLinks>([application] {
+    auto* backend = ServiceLocator::findIfRegistered<BackendClient>();
+    const QString path = backend ? backend->config().sourcePath : QString();
+    const auto variables = path.isEmpty() ? std::nullopt : EnvironmentFile::read(path);
+    return new SupportLinks(SupportLinks::fromVariables(variables.value_or(QHash<QString, QString>())), application);
   });
   ServiceLocator::lazyPut<WarehouseService>([application] {
     return new WarehouseService(ServiceLocator::find<BackendClient>(), signedInStore(),
@@ -194,29 +230,7 @@ void registerServices() {
                                             ServiceLocator::find<Navigator>()},
                              application);
   });
-  ServiceLocator::lazyPut<PdfService>([application] {
-    auto* documents = new PdfService(ServiceLocator::find<AuthService>(), ServiceLocator::find<SettingsService>(),
-                                     ServiceLocator::find<Navigator>(), application);
-    CurrencyService* currency = ServiceLocator::find<CurrencyService>();
-    documents->setCurrencySource([currency = QPointer<CurrencyService>(currency)] {
-      return currency ? currency->currencySymbol() : QStringLiteral("ج.م");
-    });
-    return documents;
-  });
-  ServiceLocator::lazyPut<PrintedPurchaseDocuments>([application] {
-    return new PrintedPurchaseDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(),
-                                        ServiceLocator::find<FileSharing>(), application);
-  });
-  ServiceLocator::lazyPut<PrintedCustomerDocuments>([application] {
-    return new PrintedCustomerDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
-  });
-  ServiceLocator::lazyPut<PrintedPeopleDocuments>(
-      [application] { return new PrintedPeopleDocuments(*ServiceLocator::find<PdfService>(), application); });
-  ServiceLocator::lazyPut<PrintedFinanceDocuments>([application] {
-    return new PrintedFinanceDocuments(*ServiceLocator::find<PdfService>(), registeredReceiptPrinter(), application);
-  });
-  ServiceLocator::lazyPut<PrintedReportDocuments>(
-      [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
+  registerDocumentServices();
   ServiceLocator::lazyPut<RealtimeService>([application] {
     return new RealtimeService(*ServiceLocator::find<BackendClient>(),
                                storeAccountOf(*ServiceLocator::find<AuthService>()),

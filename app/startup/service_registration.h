@@ -11,6 +11,9 @@ class AuthService;
 // constructor; the application object owns it. A type registered before keeps its registration (the first one wins),
 // which is how a test or a start-up step puts an instance of its own.
 APP_EXPORT void registerServices();
+// The part of it that lays out documents and hands them to the screens: the document service and each feature's
+// documents over it (purchases, customer accounts, people lists, the vault, the reports centre).
+APP_EXPORT void registerDocumentServices();
 
 // The signed-in account as the sync engine and the realtime feed see it, read from `auth` at each call.
 APP_EXPORT StoreAccount storeAccountOf(AuthService& auth);

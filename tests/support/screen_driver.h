@@ -100,6 +100,10 @@ class ScreenDriver {
       QTest::sendKeyEvent(QTest::Click, m_window, key, QString(c), Qt::NoModifier);
     }
   }
+  // Letters and digits into whatever has the focus, `delay` ms apart, as a keyboard or a USB scanner sends them.
+  void keys(const QString& text, int delay = -1) const {
+    for (const QChar c : text) QTest::keyClick(m_window, c.toLatin1(), Qt::NoModifier, delay);
+  }
   QQuickItem* topRoute() const { return m_navigator->topRoute(); }
   // Until the top sheet has slid in.
   void waitForSheet() const {

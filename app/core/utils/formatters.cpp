@@ -42,6 +42,15 @@ QString formatNumber(double value) {
 QString formatAs(const DateTime& dateTime, const QString& pattern) {
   return usLocale().toString(dateTime.toQDateTime(), pattern);
 }
+
+// The time of day: "HH:mm", or the hour 1 to 12, the minutes and the Arabic day period.
+QString timeOfDay(const DateTime& dateTime, bool is24Hour) {
+  const QTime held = dateTime.toQDateTime().time();
+  if (is24Hour) return usLocale().toString(held, QStringLiteral("HH:mm"));
+  const int hour = held.hour() % 12 == 0 ? 12 : held.hour() % 12;
+  return QStringLiteral("%1:%2 ").arg(hour, 2, 10, QLatin1Char('0')).arg(held.minute(), 2, 10, QLatin1Char('0')) +
+         (held.hour() < 12 ? QStringLiteral("ص") : QStringLiteral("م"));
+}
 }  // namespace
 
 QString SmartFormatter::format(const QJsonValue& value) {
@@ -69,10 +78,18 @@ QString SmartFormatter::formatAmount(double value, const QString& symbol) {
   return symbol.isEmpty() ? format(value) : format(value) + u' ' + symbol;
 }
 
-QString SmartFormatter::formatDecimal(double value) {
-  if (!std::isfinite(value)) return QStringLiteral("0.0");
-  if (isWhole(value)) return QString::number(toInteger(value)) + QStringLiteral(".0");
-  return QString::number(value, 'f', QLocale::FloatingPointShortest);
+QString SmartFormatter::formatQuantity(double value) {
+  return keepSignBefore(Money::text(Money::roundQuantity(value), Money::kQuantityDecimals));
+}
+
+QString SmartFormatter::formatSignedQuantity(double value) {
+  const QString text = Money::text(Money::roundQuantity(value), Money::kQuantityDecimals);
+  return keepSignBefore(Money::roundQuantity(value) > 0 ? u'+' + text : text);
+}
+
+QString SmartFormatter::keepSignBefore(const QString& text) {
+  if (!text.startsWith(u'-') && !text.startsWith(u'+') && !text.startsWith(u'\u2212')) return text;
+  return QChar(0x202A) + text + QChar(0x202C);
 }
 
 QString SmartFormatter::formatFixed(double value, int decimals) {
@@ -87,11 +104,21 @@ QString SmartFormatter::formatDate(const DateTime& dateTime) {
 }
 
 QString SmartFormatter::formatDateTime(const DateTime& dateTime, std::optional<bool> is24Hour) {
-  const bool twelveHour = !is24Hour.value_or(true);
-  return formatAs(dateTime, twelveHour ? QStringLiteral("yyyy-MM-dd hh:mm AP") : QStringLiteral("yyyy-MM-dd HH:mm"));
+  return formatDate(dateTime) + u' ' + timeOfDay(dateTime, is24Hour.value_or(true));
 }
 
 QString SmartFormatter::formatTimeOnly(const DateTime& dateTime, std::optional<bool> is24Hour) {
-  if (!is24Hour) return formatAs(dateTime, QStringLiteral("HH:mm AP"));
-  return formatAs(dateTime, *is24Hour ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
+  return timeOfDay(dateTime, is24Hour.value_or(true));
+}
+
+QString SmartFormatter::screenDate(const DateTime& dateTime) {
+  return formatAs(dateTime, QStringLiteral("yyyy/MM/dd"));
+}
+
+QString SmartFormatter::screenDate(QDate day) {
+  return usLocale().toString(day, QStringLiteral("yyyy/MM/dd"));
+}
+
+QString SmartFormatter::screenDateTime(const DateTime& dateTime, std::optional<bool> is24Hour) {
+  return screenDate(dateTime) + u' ' + timeOfDay(dateTime, is24Hour.value_or(true));
 }

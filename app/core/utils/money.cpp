@@ -59,6 +59,10 @@ double round(double value, int decimals) {
   return value < 0 ? -result : result;
 }
 
+double lineTotal(double quantity, double price, int decimals) {
+  return round(quantity * price, decimals);
+}
+
 double roundQuantity(double value) {
   return round(value, kQuantityDecimals);
 }

@@ -29,6 +29,10 @@ APP_EXPORT int decimalsFor(QStringView currencyCode);
 // `value` rounded to `decimals` places, halves away from zero; 0 for a value that is not finite.
 APP_EXPORT double round(double value, int decimals = kDefaultDecimals);
 
+// An invoice line's total: its quantity times its price, rounded to `decimals`. An invoice's gross is the sum of its
+// lines' totals, so the lines printed on paper add up to what the invoice stores.
+APP_EXPORT double lineTotal(double quantity, double price, int decimals = kDefaultDecimals);
+
 // A quantity rounded to kQuantityDecimals, as every stored stock figure is.
 APP_EXPORT double roundQuantity(double value);
 

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "core/utils/formatters.h"
+
 namespace {
 
 QDateTime startOf(QDate day) {
@@ -145,7 +147,7 @@ QList<PeriodChip> PeriodFilter::chips(const QString& rangeChip) {
 }
 
 QString PeriodFilter::subtitle(QDate today, const QString& records) const {
-  const auto slashed = [](QDate day) { return day.toString(QStringLiteral("yyyy/MM/dd")); };
+  const auto slashed = [](QDate day) { return SmartFormatter::screenDate(day); };
   if (isRange()) {
     if (!rangeStart || !rangeEnd) return QStringLiteral("كافة ال") + records;
     return QStringLiteral("الفترة: ") + slashed(*rangeStart) + QStringLiteral(" - ") + slashed(*rangeEnd);

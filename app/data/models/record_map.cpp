@@ -15,6 +15,10 @@ QJsonValue valueOf(const QJsonObject& map, const char* key) {
   return map.value(QLatin1String(key));
 }
 
+StoredValue valueOf(const StoredFields& map, const char* key) {
+  return map.value(key);
+}
+
 [[noreturn]] void fail(const char* key, const char* expected) {
   throw DataFormatError(QStringLiteral("The field \"%1\" must be %2").arg(QLatin1String(key), QLatin1String(expected)));
 }
@@ -38,27 +42,14 @@ QString sharedText(QString text, const char* key) {
   kept.insert(text);
   return text;
 }
-
-DateTime parseDateText(const QJsonValue& value, const char* key) {
-  if (!value.isString()) fail(key, "a date text");
-  const std::optional<DateTime> date = DateTime::parse(value.toString());
-  if (!date) fail(key, "an ISO-8601 date");
-  return *date;
-}
 }  // namespace
 
 bool isAbsent(const QJsonValue& value) {
   return value.isNull() || value.isUndefined();
 }
 
-std::optional<QString> text(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return std::nullopt;
-  return sharedText(textForm(value), key);
-}
-
-QString text(const QJsonObject& map, const char* key, const QString& fallback) {
-  return text(map, key).value_or(fallback);
+bool isAbsent(const StoredValue& value) {
+  return value.isNull() || value.isUndefined();
 }
 
 std::optional<QString> strictText(const QJsonValue& value, const char* key) {
@@ -67,29 +58,177 @@ std::optional<QString> strictText(const QJsonValue& value, const char* key) {
   return sharedText(value.toString(), key);
 }
 
+namespace {
+
+// One body per rule, for a map and for a stored document's fields alike: their values answer the same questions.
+template <typename Map>
+std::optional<QString> textOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return sharedText(textForm(value), key);
+}
+
+template <typename Map>
+std::optional<QString> strictTextOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isString()) fail(key, "a text");
+  return sharedText(value.toString(), key);
+}
+
+template <typename Map>
+std::optional<double> optionalAmountOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return parseNum(value);
+}
+
+template <typename Map>
+bool trueOrOneOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  return (value.isBool() && value.toBool()) || (value.isDouble() && value.toDouble() == 1.0);
+}
+
+template <typename Map>
+bool strictFlagOf(const Map& map, const char* key, bool fallback) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return fallback;
+  if (!value.isBool()) fail(key, "a boolean");
+  return value.toBool();
+}
+
+template <typename Map>
+std::optional<DateTime> strictDateOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isString()) fail(key, "a date text");
+  const std::optional<DateTime> date = DateTime::parse(value.toString());
+  if (!date) fail(key, "an ISO-8601 date");
+  return *date;
+}
+
+template <typename Map>
+std::optional<DateTime> lenientDateOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isString()) fail(key, "a date text");
+  return DateTime::parse(value.toString());
+}
+
+template <typename Map>
+std::optional<DateTime> lenientDateOfTextFormOf(const Map& map, const char* key) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  return DateTime::parse(textForm(value));
+}
+
+std::optional<QJsonObject> objectAt(const QJsonObject& map, const char* key) {
+  const QJsonValue value = valueOf(map, key);
+  if (!value.isObject()) return std::nullopt;
+  return value.toObject();
+}
+
+std::optional<StoredFields> objectAt(const StoredFields& map, const char* key) {
+  return map.object(key);
+}
+
+template <typename Map>
+auto strictObjectOf(const Map& map, const char* key) -> decltype(objectAt(map, key)) {
+  const auto value = valueOf(map, key);
+  if (isAbsent(value)) return std::nullopt;
+  if (!value.isObject()) fail(key, "a map");
+  return objectAt(map, key);
+}
+
+}  // namespace
+
+bool isPresent(const QJsonObject& map, const char* key) {
+  return !isAbsent(valueOf(map, key));
+}
+
+bool isPresent(const StoredFields& map, const char* key) {
+  return !isAbsent(valueOf(map, key));
+}
+
+std::optional<QJsonObject> strictObject(const QJsonObject& map, const char* key) {
+  return strictObjectOf(map, key);
+}
+
+std::optional<StoredFields> strictObject(const StoredFields& map, const char* key) {
+  return strictObjectOf(map, key);
+}
+
+std::optional<QJsonObject> object(const QJsonObject& map, const char* key) {
+  return objectAt(map, key);
+}
+
+std::optional<StoredFields> object(const StoredFields& map, const char* key) {
+  return objectAt(map, key);
+}
+
+std::optional<QString> text(const QJsonObject& map, const char* key) {
+  return textOf(map, key);
+}
+
+std::optional<QString> text(const StoredFields& map, const char* key) {
+  return textOf(map, key);
+}
+
+QString text(const QJsonObject& map, const char* key, const QString& fallback) {
+  return textOf(map, key).value_or(fallback);
+}
+
+QString text(const StoredFields& map, const char* key, const QString& fallback) {
+  return textOf(map, key).value_or(fallback);
+}
+
 std::optional<QString> strictText(const QJsonObject& map, const char* key) {
-  return strictText(valueOf(map, key), key);
+  return strictTextOf(map, key);
+}
+
+std::optional<QString> strictText(const StoredFields& map, const char* key) {
+  return strictTextOf(map, key);
 }
 
 QString strictText(const QJsonObject& map, const char* key, const QString& fallback) {
-  return strictText(map, key).value_or(fallback);
+  return strictTextOf(map, key).value_or(fallback);
+}
+
+QString strictText(const StoredFields& map, const char* key, const QString& fallback) {
+  return strictTextOf(map, key).value_or(fallback);
 }
 
 double amount(const QJsonObject& map, const char* key) {
   return parseNum(valueOf(map, key));
 }
 
+double amount(const StoredFields& map, const char* key) {
+  return parseNum(valueOf(map, key));
+}
+
 std::optional<double> optionalAmount(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return std::nullopt;
-  return parseNum(value);
+  return optionalAmountOf(map, key);
+}
+
+std::optional<double> optionalAmount(const StoredFields& map, const char* key) {
+  return optionalAmountOf(map, key);
 }
 
 int count(const QJsonObject& map, const char* key) {
   return truncateToInt(amount(map, key));
 }
 
+int count(const StoredFields& map, const char* key) {
+  return truncateToInt(amount(map, key));
+}
+
 std::optional<int> optionalCount(const QJsonObject& map, const char* key) {
+  const std::optional<double> value = optionalAmount(map, key);
+  if (!value) return std::nullopt;
+  return truncateToInt(*value);
+}
+
+std::optional<int> optionalCount(const StoredFields& map, const char* key) {
   const std::optional<double> value = optionalAmount(map, key);
   if (!value) return std::nullopt;
   return truncateToInt(*value);
@@ -100,21 +239,34 @@ int factor(const QJsonObject& map, const char* key) {
   return value == 0 ? 1 : value;
 }
 
+int factor(const StoredFields& map, const char* key) {
+  const int value = count(map, key);
+  return value == 0 ? 1 : value;
+}
+
 bool trueOnlyFlag(const QJsonObject& map, const char* key) {
   const QJsonValue value = valueOf(map, key);
   return value.isBool() && value.toBool();
 }
 
+bool trueOnlyFlag(const StoredFields& map, const char* key) {
+  return valueOf(map, key).toBool();
+}
+
 bool trueOrOneFlag(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  return (value.isBool() && value.toBool()) || (value.isDouble() && value.toDouble() == 1.0);
+  return trueOrOneOf(map, key);
+}
+
+bool trueOrOneFlag(const StoredFields& map, const char* key) {
+  return trueOrOneOf(map, key);
 }
 
 bool strictFlag(const QJsonObject& map, const char* key, bool fallback) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return fallback;
-  if (!value.isBool()) fail(key, "a boolean");
-  return value.toBool();
+  return strictFlagOf(map, key, fallback);
+}
+
+bool strictFlag(const StoredFields& map, const char* key, bool fallback) {
+  return strictFlagOf(map, key, fallback);
 }
 
 DateTime dateOrNow(const QJsonObject& map, const char* key) {
@@ -122,23 +274,33 @@ DateTime dateOrNow(const QJsonObject& map, const char* key) {
   return date ? *date : DateTime::now();
 }
 
+DateTime dateOrNow(const StoredFields& map, const char* key) {
+  const std::optional<DateTime> date = strictDate(map, key);
+  return date ? *date : DateTime::now();
+}
+
 std::optional<DateTime> strictDate(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return std::nullopt;
-  return parseDateText(value, key);
+  return strictDateOf(map, key);
+}
+
+std::optional<DateTime> strictDate(const StoredFields& map, const char* key) {
+  return strictDateOf(map, key);
 }
 
 std::optional<DateTime> lenientDate(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return std::nullopt;
-  if (!value.isString()) fail(key, "a date text");
-  return DateTime::parse(value.toString());
+  return lenientDateOf(map, key);
+}
+
+std::optional<DateTime> lenientDate(const StoredFields& map, const char* key) {
+  return lenientDateOf(map, key);
 }
 
 std::optional<DateTime> lenientDateOfTextForm(const QJsonObject& map, const char* key) {
-  const QJsonValue value = valueOf(map, key);
-  if (isAbsent(value)) return std::nullopt;
-  return DateTime::parse(textForm(value));
+  return lenientDateOfTextFormOf(map, key);
+}
+
+std::optional<DateTime> lenientDateOfTextForm(const StoredFields& map, const char* key) {
+  return lenientDateOfTextFormOf(map, key);
 }
 
 QJsonValue orNull(const std::optional<QString>& value) {

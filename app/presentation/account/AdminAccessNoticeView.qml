@@ -51,7 +51,7 @@ Rectangle {
                 }
                 Label {
                     Layout.fillWidth: true
-                    text: "هذا الحساب مسجل كمسؤول إدارة (Admin).\nتم فصل لوحة التحكم بالكامل إلى تطبيق مستقل ومخصص لإدارة المنصة والمشتركين:\n(Zelmora Pro Admin)"
+                    text: "هذا الحساب مسجل كمسؤول إدارة.\nتم فصل لوحة التحكم بالكامل إلى تطبيق مستقل ومخصص لإدارة المنصة والمشتركين:\n(Zelmora Pro Admin)"
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.pixelSize: 15

@@ -174,6 +174,7 @@ Item {
                     }
                     RowLayout {
                         Layout.fillWidth: true
+                        visible: form.canUseBiometric
                         spacing: 12
                         Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: AppTheme.border }
                         Label {
@@ -186,50 +187,6 @@ Item {
                     RowLayout {
                         Layout.fillWidth: true
                         spacing: 12
-                        Button {
-                            id: google
-                            objectName: "googleButton"
-                            Layout.fillWidth: true
-                            implicitHeight: 54
-                            enabled: !form.isLoading
-                            font.pixelSize: 15
-                            font.bold: true
-                            onClicked: form.showGoogleNotice()
-                            background: Rectangle {
-                                radius: 14
-                                color: google.down ? AppTheme.border : (AppTheme.dark ? "#0F172A" : "white")
-                                border.color: AppTheme.border
-                            }
-                            contentItem: RowLayout {
-                                spacing: 10
-                                Item { Layout.fillWidth: true }
-                                Label {
-                                    text: "المتابعة بحساب Google"
-                                    font: google.font
-                                    color: AppTheme.text
-                                }
-                                Item {
-                                    implicitWidth: 24
-                                    implicitHeight: 24
-                                    Image {
-                                        id: googleLogo
-                                        anchors.fill: parent
-                                        source: "qrc:/Zelmora/assets/images/google_logo.png"
-                                        sourceSize: Qt.size(48, 48)
-                                        visible: status === Image.Ready
-                                    }
-                                    Label {
-                                        anchors.centerIn: parent
-                                        visible: googleLogo.status !== Image.Ready
-                                        text: "G"
-                                        font.bold: true
-                                        font.pixelSize: 20
-                                        color: "#4285F4"
-                                    }
-                                }
-                                Item { Layout.fillWidth: true }
-                            }
-                        }
                         Button {
                             id: fingerprint
                             objectName: "biometricButton"

@@ -230,10 +230,8 @@ Rectangle {
     }
 
     readonly property var methods: [
-        {title: "حساب جوجل المعتمد", badge: "موثوق وآمن", description: "ربط مباشر بحسابك على Google بضغطة زر واحدة.",
-         image: "qrc:/Zelmora/assets/images/google_logo.png", icon: "", color: "#0EA5E9"},
         {title: "البريد الإلكتروني مع كلمة المرور", badge: "من أي جهاز",
-         description: "ادخل ببريدك الإلكتروني وكلمة المرور من الموبايل .", image: "", icon: "\ue897", color: "#6366F1"},
+         description: "ادخل ببريدك الإلكتروني أو رقم هاتفك وكلمة المرور.", image: "", icon: "\ue897", color: "#6366F1"},
     ]
 
     ColumnLayout {

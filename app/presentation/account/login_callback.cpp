@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
 #include "services/auth/auth_service.h"
@@ -49,7 +50,7 @@ QCoro::Task<std::optional<QString>> LoginCallback::open(QUrl link) {
   } else if (!m_auth) {
     failure = QStringLiteral("تعذر فتح الرابط، يرجى المحاولة مرة أخرى");
   } else {
-    QPointer<LoginCallback> self(this);
+    const AliveGuard self(this);
     try {
       co_await m_auth->exchangeCodeForSession(code);
       co_return std::nullopt;

@@ -160,7 +160,7 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
 
 QCoro::Task<void> LoginViewState::handleBiometricLogin() {
   if (!m_auth || !canUseBiometric()) co_return;
-  QPointer<LoginViewState> self(this);
+  const AliveGuard self = alive();
   QPointer<BiometricService> biometric = m_biometric;
   if (!co_await biometric->authenticate() || !self || !biometric) co_return;
   const std::optional<BiometricService::Credentials> kept = co_await biometric->getCredentials();
@@ -178,7 +178,7 @@ QCoro::Task<void> LoginViewState::handleBiometricLogin() {
 }
 
 QCoro::Task<void> LoginViewState::signIn(std::function<QCoro::Task<std::optional<QString>>()> call, QString email) {
-  QPointer<LoginViewState> self(this);
+  const AliveGuard self = alive();
   const QPointer<BiometricService> biometric = m_biometric;
   const QPointer<Navigator> navigator = m_navigator;
   setLoading(true);
@@ -198,7 +198,7 @@ QCoro::Task<void> LoginViewState::handleForgotPassword() {
     showError(QStringLiteral("يرجى إدخال البريد الإلكتروني أو رقم الهاتف أولاً"));
     co_return;
   }
-  QPointer<LoginViewState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_auth;
   QString email = identifier;
   if (identifier.contains(QLatin1Char('@'))) {
@@ -231,10 +231,6 @@ QCoro::Task<void> LoginViewState::handleForgotPassword() {
       SnackbarRequest::Tone::Success, 5000};
   sent.tinted = true;
   show(sent);
-}
-
-void LoginViewState::showGoogleNotice() {
-  if (m_navigator) m_navigator->showDialog(QStringLiteral("GoogleSignInNotice"));
 }
 
 void LoginViewState::tellWhenTheSessionCannotBeKept() {

@@ -52,7 +52,6 @@ class APP_EXPORT LoginViewState : public ViewState {
   Q_INVOKABLE void submit();
   Q_INVOKABLE void biometricLogin();
   Q_INVOKABLE void forgotPassword();
-  Q_INVOKABLE void showGoogleNotice();
   // The screen is shown: where no credential store answers, says (once for the program's run) that the session
   // cannot be kept and the user will sign in at each start.
   Q_INVOKABLE void tellWhenTheSessionCannotBeKept();

@@ -11,7 +11,7 @@
 const QList<OnboardingData>& OnboardingViewState::pages() {
   static const QList<OnboardingData> kPages{
       {QStringLiteral("إدارة ذكية ومتكاملة"),
-       QStringLiteral("أدر مبيعاتك ومشترياتك ومخزونك ونقاط البيع السريعة (POS) بكل احترافية وسلاسة متناهية."),
+       QStringLiteral("أدر مبيعاتك ومشترياتك ومخزونك ونقاط البيع السريعة بكل احترافية وسلاسة متناهية."),
        QStringLiteral("\ue8d1"), QColor(0xFF6366F1), false},
       {QStringLiteral("تقارير وأرباح فورية"),
        QStringLiteral("احصل على إحصائيات لحظية وتحليلات عميقة تساعدك في اتخاذ قراراتك ومتابعة نمو أرباحك لحظة بلحظة."),

@@ -25,7 +25,7 @@ QCoro::Task<void> ResetPasswordViewState::handleSubmit() {
     showError(title, QStringLiteral("كلمتا السر غير متطابقتين"), true);
     co_return;
   }
-  QPointer<ResetPasswordViewState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_auth;
   QPointer<ZelmoraApp> app = m_app;
   QPointer<Navigator> navigator = m_navigator;

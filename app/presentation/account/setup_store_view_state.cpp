@@ -93,7 +93,7 @@ QCoro::Task<void> SetupStoreViewState::handleSubmit() {
     co_return;
   }
 
-  QPointer<SetupStoreViewState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_auth;
   QPointer<Navigator> navigator = m_navigator;
   setLoading(true);
@@ -133,7 +133,7 @@ QCoro::Task<std::optional<QString>> SetupStoreViewState::provisionWarehouse() {
 
 QCoro::Task<void> SetupStoreViewState::handleSignOut() {
   if (!m_navigator) co_return;
-  QPointer<SetupStoreViewState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_auth;
   const LogoutConfirmation::Question plain{
       QStringLiteral("ConfirmDialog"),

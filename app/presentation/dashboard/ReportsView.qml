@@ -16,6 +16,18 @@ Page {
 
     background: Rectangle { color: AppTheme.background }
 
+    // While the analytics document is laid out: a centred spinner over a dimmed screen that a tap does not close.
+    Popup {
+        objectName: "exportProgress"
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.NoAutoClose
+        visible: reports.isExporting
+        padding: 20
+        background: Rectangle { radius: 16; color: AppTheme.card }
+        BusyIndicator { running: true }
+    }
+
     header: ScreenBar {
         title: "مركز التقارير التحليلي"
         onBack: root.closeRequested()

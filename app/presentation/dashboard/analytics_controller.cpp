@@ -119,7 +119,7 @@ void AnalyticsController::setLoading(bool loading) {
 }
 
 QCoro::Task<> AnalyticsController::load() {
-  QPointer<AnalyticsController> self(this);
+  const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   FigureReads sums = m_sums;
@@ -166,17 +166,23 @@ QCoro::Task<> AnalyticsController::load() {
 }
 
 QCoro::Task<> AnalyticsController::exportAnalyticsReport() {
-  if (!m_documents) co_return;
-  QPointer<AnalyticsController> self(this);
+  if (!m_documents || m_isExporting) co_return;
+  const AliveGuard self = alive();
+  m_isExporting = true;
+  emit isExportingChanged();
   try {
     std::optional<QString> label =
         m_period.preset == AnalyticsPeriod::kAll ? std::nullopt : std::optional<QString>(m_period.label());
     co_await m_documents->showAnalyticsReport(std::move(label), m_figures);
   } catch (const std::exception& error) {
-    if (!self) co_return;
-    qCWarning(lcUi).noquote() << "[AnalyticsController] Error generating analytics report:" << error.what();
-    emit messageShown(QStringLiteral("خطأ"), ControllerFailures::kReportFailed);
+    if (self) {
+      qCWarning(lcUi).noquote() << "[AnalyticsController] Error generating analytics report:" << error.what();
+      emit messageShown(QStringLiteral("خطأ"), ControllerFailures::kReportFailed);
+    }
   }
+  if (!self) co_return;
+  m_isExporting = false;
+  emit isExportingChanged();
 }
 
 void AnalyticsController::setSupplierSearchQuery(const QString& query) {
@@ -227,7 +233,7 @@ void AnalyticsController::setSupplierGroups(QList<SupplierSalesReportGroup> grou
 }
 
 QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
-  QPointer<AnalyticsController> self(this);
+  const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   FigureReads sums = m_sums;
@@ -248,7 +254,7 @@ QCoro::Task<> AnalyticsController::loadSupplierSalesAndProfits() {
 }
 
 QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sources sources) {
-  QPointer<AnalyticsController> self(this);
+  const AliveGuard self = alive();
   // The repository outlives this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   const quint64 round = ++m_supplierRound;
@@ -269,7 +275,7 @@ QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sourc
 
 QCoro::Task<> AnalyticsController::exportSupplierSalesReportPdf() {
   if (!m_documents) co_return;
-  QPointer<AnalyticsController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_documents->showSupplierSalesProfitReport(m_period.label(), filteredSupplierSalesGroups());
   } catch (const std::exception& error) {

@@ -38,6 +38,7 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   Q_PROPERTY(QDate endDate READ endDate NOTIFY periodChanged)
   Q_PROPERTY(QString activeFilterLabel READ activeFilterLabel NOTIFY periodChanged)
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
   Q_PROPERTY(double totalSales READ totalSales NOTIFY figuresChanged)
   Q_PROPERTY(double cashSales READ cashSales NOTIFY figuresChanged)
   Q_PROPERTY(double creditSales READ creditSales NOTIFY figuresChanged)
@@ -145,14 +146,17 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   Q_INVOKABLE void chooseMonth(int year, int month);
   Q_INVOKABLE void chooseYear(int year);
   Q_INVOKABLE void chooseRange(QDate first, QDate last);
-  // Hands the figures of the period to the analytics document.
+  // Hands the figures of the period to the analytics document; one at a time: a second asked while the first is
+  // being laid out does nothing.
   QCoro::Task<> exportAnalyticsReport();
+  bool isExporting() const { return m_isExporting; }
 
   int loads() const;
 
  signals:
   void periodChanged();
   void isLoadingChanged();
+  void isExportingChanged();
   void figuresChanged();
   void switchesChanged();
   void currencySymbolChanged();
@@ -177,6 +181,7 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   AnalyticsPeriod m_period;
   AnalyticsFigures m_figures;
   bool m_isLoading = false;
+  bool m_isExporting = false;
   bool m_hasLoadedOnce = false;
   bool m_showAllStockCategories = false;
   bool m_showAllExpenseCategories = false;

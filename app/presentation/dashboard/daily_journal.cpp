@@ -8,6 +8,7 @@
 #include "core/utils/money.h"
 #include "core/utils/period.h"
 #include "presentation/dashboard/report_documents.h"
+#include "presentation/frame/alive_guard.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/sale_profit.h"
 #include "services/rules/vault_ledger.h"
@@ -44,8 +45,11 @@ DailyJournalDay DailyJournalDay::of(QDate day, const QList<SaleModel>& sales, co
   for (const SaleModel& sale : sales) {
     if (sale.isQuotation || sale.isDeleted) continue;
     counted.append(sale);
-    if (sale.returnedAt && period.contains(*sale.returnedAt)) journal.returns.append(sale);
+    if (sale.id && sale.returnedAt && period.contains(*sale.returnedAt))
+      journal.returns.append({sale, SaleProfit::of(sale, lines.value(*sale.id)).returnedValue()});
   }
+  std::stable_sort(journal.returns.begin(), journal.returns.end(),
+                   [](const DailyReturn& a, const DailyReturn& b) { return *a.sale.returnedAt > *b.sale.returnedAt; });
   journal.sales = onDay(counted, period);
   journal.purchases = onDay(purchases, period);
   journal.expenses = onDay(expenses, period);
@@ -146,7 +150,7 @@ bool DailyJournal::isToday() const {
 }
 
 QCoro::Task<> DailyJournal::load() {
-  QPointer<DailyJournal> self(this);
+  const AliveGuard self(this);
   // The repository outlives this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   const QDate day = m_selected;
@@ -193,7 +197,7 @@ QCoro::Task<> DailyJournal::showToday() {
 
 QCoro::Task<> DailyJournal::exportDay() {
   if (!m_documents) co_return;
-  QPointer<DailyJournal> self(this);
+  const AliveGuard self(this);
   m_isExporting = true;
   emit isExportingChanged();
   try {

@@ -13,6 +13,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_model.h"
 #include "presentation/dashboard/dashboard_figures.h"
+#include "services/documents/analytics_reports.h"
 
 class LocalRepository;
 class ReportDocuments;
@@ -21,7 +22,9 @@ class ReportDocuments;
 struct APP_EXPORT DailyJournalDay {
   QDate day;
   QList<SaleModel> sales;    // made that day, newest first; quotations left out
-  QList<SaleModel> returns;  // sales that went back (in full or in part) that day, whenever they were made
+  // Sales that went back (in full or in part) that day, whenever they were made, newest return first, with what the
+  // day's sales figure took off for each.
+  QList<DailyReturn> returns;
   QList<PurchaseModel> purchases;
   QList<ExpenseModel> expenses;
   QList<VaultTransactionModel> rows;  // every vault row of the day, book entries included

@@ -63,8 +63,7 @@ void DailyJournalViewState::componentComplete() {
 }
 
 QString DailyJournalViewState::dateText() const {
-  return m_journal ? SmartFormatter::formatDate(DateTime::fromQDateTime(m_journal->selectedDay().startOfDay()))
-                   : QString();
+  return m_journal ? SmartFormatter::screenDate(m_journal->selectedDay()) : QString();
 }
 
 bool DailyJournalViewState::isToday() const {
@@ -144,6 +143,18 @@ QVariantList DailyJournalViewState::rows() const {
                             {"noteColour", noteColour(sale.total, sale.amountPaid)},
                             {"accent", cash ? kGreen : kAmber}};
       }
+      // The day's returns, of its own sales or earlier ones: what the sales figure took off.
+      for (const auto& [sale, value] : day.returns)
+        rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
+                            {"badge", QStringLiteral("مرتجع")},
+                            {"badgeColour", kRed},
+                            {"bookEntry", false},
+                            {"line", day.customerName(sale) + " • " + time(*sale.returnedAt)},
+                            {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : "-" + m_amounts.money(value)},
+                            {"amountColour", kRed},
+                            {"note", sale.isReturn ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
+                            {"noteColour", kRed},
+                            {"accent", kRed}};
       break;
     case kPurchasesTab:
       for (const PurchaseModel& purchase : day.purchases)

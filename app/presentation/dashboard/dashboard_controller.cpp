@@ -102,7 +102,7 @@ void DashboardController::setLoading(bool loading) {
 }
 
 QCoro::Task<> DashboardController::fetch(bool showLoading) {
-  QPointer<DashboardController> self(this);
+  const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   FigureReads sums = m_sums;
@@ -143,7 +143,7 @@ void DashboardController::chooseSummaryPeriod(const QString& period) {
 }
 
 QCoro::Task<> DashboardController::updateSummary() {
-  QPointer<DashboardController> self(this);
+  const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
   LocalRepository& repository = m_repository;
   FigureReads sums = m_sums;

@@ -4,6 +4,7 @@
 
 #include "core/clock.h"
 #include "core/detach.h"
+#include "presentation/frame/alive_guard.h"
 
 ReloadGate::ReloadGate(std::chrono::milliseconds delay, std::function<QCoro::Task<>()> reload,
                        const QLoggingCategory& category, QObject* parent)
@@ -23,7 +24,7 @@ QCoro::Task<> ReloadGate::runNow() {
   }
   m_running = true;
   ++m_runs;
-  QPointer<ReloadGate> self(this);
+  const AliveGuard self(this);
   // The reload reports its own failures; whatever it throws, the gate opens again.
   std::exception_ptr failure;
   try {

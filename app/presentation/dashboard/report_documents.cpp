@@ -11,7 +11,6 @@ QList<std::pair<QString, double>> pairsOf(const RankedAmounts& amounts) {
 }
 }  // namespace
 
-// The figures do not rank customers, so the report leaves their section out rather than print it empty.
 QCoro::Task<> PrintedReportDocuments::showAnalyticsReport(std::optional<QString> periodLabel,
                                                           AnalyticsFigures figures) {
   return m_pdf.generateAnalyticsReport(AnalyticsReportInput{
@@ -33,7 +32,7 @@ QCoro::Task<> PrintedReportDocuments::showAnalyticsReport(std::optional<QString>
       .totalWithdrawals = figures.totalWithdrawals,
       .topSellingProducts = pairsOf(figures.topSellingProducts),
       .topProfitableProducts = pairsOf(figures.topProfitableProducts),
-      .topCustomers = std::nullopt,
+      .topCustomers = figures.topCustomers,
       .suppliersWithDebt = figures.suppliersWithDebt,
       .lowStockProducts = figures.lowStockProducts,
       .nearExpiryProducts = figures.nearExpiryProducts,
@@ -49,7 +48,14 @@ QCoro::Task<> PrintedReportDocuments::showSupplierSalesProfitReport(QString peri
 QCoro::Task<> PrintedReportDocuments::showDailySummaryReport(DailyJournalDay day) {
   return m_pdf.generateDailySummaryReport(DailySummaryInput{
       .day = DateTime::fromQDateTime(day.day.startOfDay()),
+      .totalSales = day.totalSales,
+      .cashSales = day.cashSales,
+      .creditSales = day.creditSales,
+      .totalPurchases = day.totalPurchases,
+      .totalExpenses = day.totalExpenses,
+      .netCash = day.netCash,
       .sales = day.sales,
+      .returns = day.returns,
       .purchases = day.purchases,
       .expenses = day.expenses,
       .vaultRows = day.rows,

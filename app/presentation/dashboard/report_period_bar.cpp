@@ -7,6 +7,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "presentation/dashboard/analytics_controller.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/repository/local_repository.h"
 
@@ -93,7 +94,7 @@ void ReportPeriodBar::tap(const QString& key) {
 }
 
 QCoro::Task<bool> ReportPeriodBar::choose(QString key) {
-  QPointer<ReportPeriodBar> self(this);
+  const AliveGuard self(this);
   if (!m_controller) co_return false;
   if (key == AnalyticsPeriod::kMonth || key == AnalyticsPeriod::kYear || key == AnalyticsPeriod::kRange) {
     QCoro::Task<bool> picking = pick(key);
@@ -107,7 +108,7 @@ QCoro::Task<bool> ReportPeriodBar::choose(QString key) {
 }
 
 QCoro::Task<bool> ReportPeriodBar::pick(QString key) {
-  QPointer<ReportPeriodBar> self(this);
+  const AliveGuard self(this);
   if (!m_navigator) co_return false;
   if (!m_earliestDay) {
     QCoro::Task<QDate> reading = readEarliestDay(m_repository);

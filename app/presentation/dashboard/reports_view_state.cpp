@@ -92,6 +92,7 @@ ReportsViewState::ReportsViewState(QObject* parent)
                         &AnalyticsController::switchesChanged, &AnalyticsController::currencySymbolChanged,
                         &AnalyticsController::supplierViewChanged})
       connect(analytics, change, this, &ReportsViewState::reportChanged);
+    connect(analytics, &AnalyticsController::isExportingChanged, this, &ReportsViewState::isExportingChanged);
     connect(analytics, &AnalyticsController::messageShown, this, [this](const QString& title, const QString& message) {
       if (m_navigator)
         m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
@@ -247,8 +248,8 @@ QVariantList ReportsViewState::alertCards() const {
     QVariantList rows;
     for (const ProductModel& product : group.products) {
       if (!all && rows.size() == kFoldedAlertRows) break;
-      const QString detail = group.expiry ? SmartFormatter::formatDate(*product.expiryDate)
-                                          : SmartFormatter::formatDecimal(product.stock) + QStringLiteral(" قطعة");
+      const QString detail = group.expiry ? SmartFormatter::screenDate(*product.expiryDate)
+                                          : SmartFormatter::formatQuantity(product.stock) + QStringLiteral(" قطعة");
       rows << QVariantMap{{"number", int(rows.size()) + 1}, {"name", product.name}, {"detail", detail}};
     }
     cards << QVariantMap{{"key", group.key},
@@ -284,6 +285,11 @@ void ReportsViewState::openJournal() {
 
 void ReportsViewState::openSupplierReport() {
   if (m_navigator) m_navigator->pushScreen(QStringLiteral("SupplierProductsSalesReportView"));
+}
+
+bool ReportsViewState::isExporting() const {
+  const AnalyticsController* c = controller();
+  return c && c->isExporting();
 }
 
 void ReportsViewState::exportReport() {

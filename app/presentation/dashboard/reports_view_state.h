@@ -31,6 +31,8 @@ class APP_EXPORT ReportsViewState : public QObject {
   Q_PROPERTY(int listHeight READ listHeight NOTIFY layoutChanged)
   Q_PROPERTY(int alertColumns READ alertColumns NOTIFY layoutChanged)
   Q_PROPERTY(bool showSkeleton READ showSkeleton NOTIFY reportChanged)
+  // The analytics document is being laid out: the screen holds a modal progress meanwhile.
+  Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
   // Tiles: maps with "title", "value", "icon" and "colour".
   Q_PROPERTY(QVariantList salesTiles READ salesTiles NOTIFY reportChanged)
   Q_PROPERTY(QVariantList purchaseTiles READ purchaseTiles NOTIFY reportChanged)
@@ -75,6 +77,7 @@ class APP_EXPORT ReportsViewState : public QObject {
   int listHeight() const { return wide() ? 240 : 200; }
   int alertColumns() const;
   bool showSkeleton() const;
+  bool isExporting() const;
   QVariantList salesTiles() const;
   QVariantList purchaseTiles() const;
   QString supplierProfitText() const;
@@ -100,6 +103,7 @@ class APP_EXPORT ReportsViewState : public QObject {
 
  signals:
   void layoutChanged();
+  void isExportingChanged();
   void reportChanged();
 
  private:

@@ -11,11 +11,11 @@ BottomSheet {
     property ExpenseForm form
     readonly property color tone: form && form.editing ? "#6366F1" : "#EF4444"
 
-    dismissible: !(form && form.writing)
+    dismissible: !(form && form.busy)
 
     Connections {
         target: root.form
-        function onSaved() { root.close(undefined) }
+        function onDone() { root.close(undefined) }
     }
 
     Flickable {
@@ -101,7 +101,7 @@ BottomSheet {
                 Layout.topMargin: 6
                 text: root.form && root.form.editing ? "حفظ التعديلات" : "حفظ المصروف"
                 fill: root.tone
-                busy: root.form !== null && root.form.writing
+                busy: root.form !== null && root.form.busy
                 onClicked: root.form.save(amount.text, category.text, title.text)
             }
             Item { Layout.preferredHeight: 8 }

@@ -8,6 +8,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 
 namespace {
@@ -19,7 +20,7 @@ const QDate kLastDay(2100, 1, 1);
 
 ExpenseForm::ExpenseForm(FinanceController* finance, Navigator* navigator, std::optional<ExpenseModel> expense,
                          QStringList categories, QObject* parent)
-    : QObject(parent),
+    : DialogSubmission(parent),
       m_finance(finance),
       m_navigator(navigator),
       m_expense(std::move(expense)),
@@ -31,7 +32,7 @@ QString ExpenseForm::amountText() const {
 }
 
 QString ExpenseForm::dateText() const {
-  return SmartFormatter::formatDate(m_date);
+  return SmartFormatter::screenDate(m_date);
 }
 
 void ExpenseForm::pickDate() {
@@ -45,7 +46,7 @@ QCoro::Task<> ExpenseForm::askDate() {
                                {"minimumDate", kFirstDay.toString(Qt::ISODate)},
                                {"maximumDate", kLastDay.toString(Qt::ISODate)},
                                {"accent", QStringLiteral("#6366F1")}};
-  QPointer<ExpenseForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -66,7 +67,7 @@ void ExpenseForm::save(const QString& amount, const QString& category, const QSt
 }
 
 QCoro::Task<bool> ExpenseForm::submit(QString amount, QString category, QString title) {
-  if (!m_finance || m_writing) co_return false;
+  if (!m_finance || busy()) co_return false;
   const Money::ParseResult read = Money::parse(amount);
   const Money::ParseResult checked = read.ok() ? Money::check(*read.value, true) : read;
   std::optional<QString> refusal;
@@ -82,17 +83,13 @@ QCoro::Task<bool> ExpenseForm::submit(QString amount, QString category, QString 
     if (m_navigator) m_navigator->showSnackbar(QStringLiteral("تنبيه"), *refusal, QStringLiteral("warning"));
     co_return false;
   }
-  QPointer<ExpenseForm> self(this);
-  m_writing = true;
-  emit writingChanged();
+  Write write = [finance = m_finance, expense = m_expense, title = title.trimmed(), amount = *checked.value,
+                 category = category.trimmed(), date = m_date] {
+    if (!finance) return notWritten();
+    return expense ? finance->updateExpense(*expense, title, amount, category, date)
+                   : finance->addExpense(title, amount, category, date);
+  };
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> writing =
-      m_expense ? m_finance->updateExpense(*m_expense, title.trimmed(), *checked.value, category.trimmed(), m_date)
-                : m_finance->addExpense(title.trimmed(), *checked.value, category.trimmed(), m_date);
-  const bool written = co_await std::move(writing);
-  if (!self) co_return written;
-  m_writing = false;
-  emit writingChanged();
-  if (written) emit saved();
-  co_return written;
+  QCoro::Task<bool> writing = submitWrite(std::move(write));
+  co_return co_await std::move(writing);
 }

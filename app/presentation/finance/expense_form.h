@@ -12,14 +12,15 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 #include "data/models/catalogue/expense_model.h"
+#include "presentation/widgets/dialog_submission.h"
 
 class FinanceController;
 class Navigator;
 
 // The add and edit sheet of an expense: what its fields start with, the date (a picked day keeps the time of day),
-// the checks in the sheet's order with their messages, and one write at a time, awaited; the sheet closes only once
-// the expense is written.
-class APP_EXPORT ExpenseForm : public QObject {
+// the checks in the sheet's order with their messages, and the write under the one rule of writing dialogs
+// (DialogSubmission): one at a time, awaited, and the sheet closes (`done`) only once the expense is written.
+class APP_EXPORT ExpenseForm : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("An expense sheet's form is made by the expenses screen.")
@@ -29,7 +30,6 @@ class APP_EXPORT ExpenseForm : public QObject {
   Q_PROPERTY(QString categoryText READ categoryText CONSTANT)
   Q_PROPERTY(QStringList categories READ categories CONSTANT)
   Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
-  Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
 
  public:
   // `expense` is the one edited; none adds one. `categories` are the expense names offered.
@@ -43,7 +43,6 @@ class APP_EXPORT ExpenseForm : public QObject {
   QStringList categories() const { return m_categories; }
   QString dateText() const;
   const DateTime& date() const { return m_date; }
-  bool writing() const { return m_writing; }
 
   // A day from 1 January 2000 to 1 January 2100, starting at the one chosen.
   Q_INVOKABLE void pickDate();
@@ -54,8 +53,6 @@ class APP_EXPORT ExpenseForm : public QObject {
 
  signals:
   void dateChanged();
-  void writingChanged();
-  void saved();
 
  private:
   QCoro::Task<> askDate();
@@ -65,5 +62,4 @@ class APP_EXPORT ExpenseForm : public QObject {
   std::optional<ExpenseModel> m_expense;
   QStringList m_categories;
   DateTime m_date;
-  bool m_writing = false;
 };

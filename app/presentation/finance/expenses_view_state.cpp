@@ -7,6 +7,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "services/auth/auth_service.h"
@@ -124,7 +125,7 @@ QVariantList ExpensesViewState::cards() const {
         {"icon", look.icon},
         {"creator", expense.createdByName.value_or(QString())},
         {"amount", money(expense.amount)},
-        {"date", m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::formatDateTime(expense.date)},
+        {"date", m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::screenDateTime(expense.date)},
     };
   }
   return cards;
@@ -145,9 +146,8 @@ QString ExpensesViewState::periodSentence() const {
   const QString lead = QStringLiteral("عرض مصروفات ");
   if (filter.mode == PeriodFilter::kWeek) return lead + QStringLiteral("هذا الأسبوع");
   if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
-    return lead + QStringLiteral("من ") +
-           SmartFormatter::formatDate(DateTime::fromQDateTime(filter.rangeStart->startOfDay())) +
-           QStringLiteral(" إلى ") + SmartFormatter::formatDate(DateTime::fromQDateTime(filter.rangeEnd->startOfDay()));
+    return lead + QStringLiteral("من ") + SmartFormatter::screenDate(*filter.rangeStart) + QStringLiteral(" إلى ") +
+           SmartFormatter::screenDate(*filter.rangeEnd);
   if (!filter.reference) return {};
   const QDate day = *filter.reference;
   if (filter.mode == PeriodFilter::kDay)
@@ -214,7 +214,7 @@ QCoro::Task<> ExpensesViewState::confirmDelete(ExpenseModel expense) {
                                              QStringLiteral("\"؟\nسيتم إعادة المبلغ للخزينة تلقائياً")},
                              {"confirmText", QStringLiteral("حذف")},
                              {"destructive", true}};
-  QPointer<ExpensesViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);

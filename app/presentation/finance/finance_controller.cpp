@@ -10,11 +10,13 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "data/models/catalogue/category_model.h"
 #include "platform/key_value_store.h"
 #include "presentation/finance/finance_documents.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
@@ -114,7 +116,7 @@ QCoro::Task<> FinanceController::fetchData() {
 // is folded into the expense's own row (its amount and date, its id in the notes) and the separate row archived,
 // which leaves the box's balance as it was; this runs once per store.
 QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   bool changed = false;
   for (const VaultTransactionModel& legacy : rows) {
     if (!legacy.id || legacy.isDeleted || !legacy.title.startsWith(kLegacyEditPrefix)) continue;
@@ -197,12 +199,12 @@ QString FinanceController::expensesPeriodLabel() const {
   const PeriodFilter& filter = m_expenseFilter;
   QString label = QStringLiteral("جميع المصروفات");
   if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
-    label = QStringLiteral("فترة من: ") + filter.rangeStart->toString(QStringLiteral("yyyy-MM-dd")) +
-            QStringLiteral(" إلى: ") + filter.rangeEnd->toString(QStringLiteral("yyyy-MM-dd"));
+    label = QStringLiteral("فترة من: ") + SmartFormatter::screenDate(*filter.rangeStart) + QStringLiteral(" إلى: ") +
+            SmartFormatter::screenDate(*filter.rangeEnd);
   else if (filter.mode == PeriodFilter::kWeek)
     label = QStringLiteral("مصروفات هذا الأسبوع");
   else if (filter.reference && filter.mode == PeriodFilter::kDay)
-    label = QStringLiteral("مصروفات يوم ") + filter.reference->toString(QStringLiteral("d/M/yyyy"));
+    label = QStringLiteral("مصروفات يوم ") + SmartFormatter::screenDate(*filter.reference);
   else if (filter.reference && filter.mode == PeriodFilter::kMonth)
     label = QStringLiteral("مصروفات شهر ") + Periods::monthName(filter.reference->month()) + u' ' +
             QString::number(filter.reference->year());
@@ -348,7 +350,7 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
 // Printing -----------------------------------------------------------------------------------------------------
 
 QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await std::move(document);
   } catch (const std::exception& error) {
@@ -363,18 +365,15 @@ QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel r
     m_messages.show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
-  QPointer<FinanceController> self(this);
+  const AliveGuard self = alive();
   std::optional<QString> party;
-  std::optional<double> balance = row.balanceAfter;
   if (row.personId) {
     const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
     if (!self) co_return;
-    if (person) {
-      party = person->name;
-      if (!balance) balance = person->balance;
-    }
+    if (person) party = person->name;
   }
-  QCoro::Task<> receipt = m_documents->showTransactionReceipt(row, party, balance);
+  QCoro::Task<> receipt =
+      m_documents->showTransactionReceipt(row, party, BalanceSnapshot::printed(m_settings, row.balanceAfter));
   co_await handOver(std::move(receipt), QStringLiteral("printTransactionReceipt"));
 }
 
@@ -386,14 +385,10 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     std::optional<QString> party;
-    std::optional<double> balance = row.balanceAfter;
     if (row.personId) {
       const std::optional<PersonModel> person = co_await m_repository.getPerson(*row.personId);
       if (!self) co_return;
-      if (person) {
-        party = person->name;
-        if (!balance) balance = person->balance;
-      }
+      if (person) party = person->name;
     }
     std::optional<QString> number;
     if (row.invoiceId && !row.invoiceId->isEmpty()) {
@@ -406,7 +401,8 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
       }
       if (!self) co_return;
     }
-    co_await m_documents->printVoucher(party, balance, row, category, number);
+    co_await m_documents->printVoucher(party, BalanceSnapshot::printed(m_settings, row.balanceAfter), row, category,
+                                       number);
   } catch (const std::exception& error) {
     reportFailure(self, "Error in printThermalTransactionReceipt:", QStringLiteral("فشل طباعة السند حرارياً: "), error);
   }

@@ -13,6 +13,7 @@
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
@@ -268,7 +269,7 @@ QCoro::Task<> VaultViewState::askRange() {
     properties.insert("start", localDay(*m_finance->startDate()).toString(Qt::ISODate));
     properties.insert("end", localDay(*m_finance->endDate()).toString(Qt::ISODate));
   }
-  QPointer<VaultViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -306,7 +307,7 @@ QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, 
     warn(QStringLiteral("يرجى إدخال سبب الدخل"));
     co_return false;
   }
-  QPointer<VaultViewState> self(this);
+  const AliveGuard self(this);
   m_writing = true;
   emit writingChanged();
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).

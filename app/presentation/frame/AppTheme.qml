@@ -26,6 +26,11 @@ QtObject {
     // The shadow of cards: black at 30 % in the dark look, 10 % in the light one.
     readonly property color shadow: dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0, 0, 0, 0.1)
     readonly property color scrim: Qt.rgba(0, 0, 0, 0.45)
+    // The ledgers' one reading (VaultLedger in C++ gives each row, balance and card its tone): what raises what a
+    // customer or a supplier is owed or owes, and what lowers it.
+    readonly property color ledgerRaises: dark ? "#F87171" : "#DC2626"
+    readonly property color ledgerLowers: dark ? "#34D399" : "#059669"
+    function ledgerTone(tone) { return tone === "raises" ? ledgerRaises : ledgerLowers }
 
     readonly property int cardRadius: 16
     readonly property int dialogRadius: 24

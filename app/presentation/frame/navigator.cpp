@@ -11,6 +11,7 @@
 #include "core/clock.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/keyboard_focus.h"
 #include "presentation/frame/view_files.h"
 
 namespace {
@@ -73,7 +74,8 @@ class RouteClosing : public QObject {
   void closed(const QVariant& result);
 };
 
-Navigator::Navigator(QObject* parent) : QObject(parent) {}
+Navigator::Navigator(QObject* parent)
+    : QObject(parent), m_keys(new KeyboardFocus([this] { return topRoute(); }, this)) {}
 
 Navigator::~Navigator() = default;
 
@@ -89,6 +91,7 @@ void Navigator::attach(QQuickItem* homeLayer, QQuickItem* routeLayer, QQuickItem
   m_homeLayer = homeLayer;
   m_routeLayer = routeLayer;
   m_snackbarLayer = snackbarLayer;
+  m_keys->watch(routeLayer);
   // Routes of a former frame are gone with it; whoever awaits one hears that it closed.
   for (const Route& route : std::exchange(m_routes, {})) answer(route, {});
   m_waiting.clear();
@@ -151,6 +154,7 @@ bool Navigator::open(RouteKind kind, const QString& view, const QVariantMap& pro
   if (item->metaObject()->indexOfSignal("closeRequested()") >= 0)
     connect(item, SIGNAL(closeRequested()), this, SLOT(closeSender()));
   m_routes.append({kind, item});
+  m_keys->enter(item);
   emit routesChanged();
   return true;
 }
@@ -205,6 +209,7 @@ void Navigator::closeRoute(QQuickItem* route, const QVariant& result) {
     const Route closed = m_routes.takeAt(i);
     route->setVisible(false);
     route->deleteLater();
+    m_keys->enter(topRoute());
     emit routesChanged();
     answer(closed, result);
     emit routeClosed(result);

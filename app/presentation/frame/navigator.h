@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "core/screen_presenter.h"
 
+class KeyboardFocus;
 class QJSEngine;
 class QQmlEngine;
 class RouteClosing;
@@ -118,6 +119,7 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   void dropClosedRoutes();
   static void answer(const Route& route, const QVariant& result);
 
+  KeyboardFocus* m_keys;
   QPointer<QQuickItem> m_homeLayer;
   QPointer<QQuickItem> m_routeLayer;
   QPointer<QQuickItem> m_snackbarLayer;

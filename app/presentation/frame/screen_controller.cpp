@@ -61,7 +61,7 @@ void ScreenController::runDue() {
 }
 
 QCoro::Task<void> ScreenController::run(std::size_t follower) {
-  QPointer<ScreenController> self(this);
+  const AliveGuard self = alive();
   std::exception_ptr failure;
   try {
     co_await m_followers[follower].reload();
@@ -88,7 +88,7 @@ void ScreenController::settleIfDone() {
 
 // The promise ends when the reloads do, or (cancelled) with the controller: a waiter never waits for ever.
 QCoro::Task<void> ScreenController::reloadsSettled() {
-  QPointer<ScreenController> self(this);
+  const AliveGuard self = alive();
   while (self && isReloading() && m_settled) {
     QFuture<void> settled = m_settled->future();
     co_await settled;

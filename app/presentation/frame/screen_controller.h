@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "presentation/frame/alive_guard.h"
 
 class StoreChanges;
 
@@ -35,6 +36,9 @@ class APP_EXPORT ScreenController : public QObject {
   QCoro::Task<void> reloadsSettled();
 
  protected:
+  // The guard a coroutine of the controller asks after each await before it touches a member.
+  AliveGuard alive() const { return AliveGuard(this); }
+
   // Runs `reload` after each announcement that names any of `tables`. The announcements that arrive before the event
   // loop next turns share one run of each reload; a reload still running when a new announcement comes runs once
   // more after it ends, so the last run to end is one that started after the last change. A reload is a task (a

@@ -8,6 +8,7 @@
 
 #include "app_export.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 
 // What the account screens' states share: the busy flag their main buttons follow while a backend call runs, and
@@ -27,6 +28,9 @@ class APP_EXPORT ViewState : public QObject {
 
  protected:
   ViewState(Navigator* navigator, QObject* parent);
+
+  // The guard a coroutine of the state asks after each await before it touches a member.
+  AliveGuard alive() const { return AliveGuard(this); }
 
   void setLoading(bool loading);
   void show(const SnackbarRequest& request);

@@ -195,6 +195,16 @@ BottomSheet {
                 onClicked: root.form.pickExpiry()
             }
             Label {
+                objectName: "changeNotice"
+                x: 20
+                width: parent.width - 40
+                visible: text.length > 0
+                text: root.form ? root.form.changeNotice : ""
+                wrapMode: Text.Wrap
+                color: AppTheme.warning
+                topPadding: 8
+            }
+            Label {
                 objectName: "formMessage"
                 x: 20
                 width: parent.width - 40
@@ -222,6 +232,6 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(true) }
+        function onDone() { root.close(true) }
     }
 }

@@ -3,14 +3,21 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// Adds or edits a warehouse: its name, code and address and whether it is the default one. The active flag is
-// passed on as it was.
+// Adds or edits a warehouse: its name, code and address and whether it is the default one (WarehouseForm); the
+// sheet closes once the warehouse is stored, and a second tap while it is saved writes nothing.
 BottomSheet {
     id: root
 
-    property var listState
-    property var warehouse: ({})
-    readonly property bool isEdit: (warehouse.id ?? "").length > 0
+    required property WarehouseForm form
+    readonly property var warehouse: form.warehouse
+    readonly property bool isEdit: form.isEdit
+
+    dismissible: !form.busy
+
+    Connections {
+        target: root.form
+        function onDone() { root.close(true) }
+    }
 
     component Entry: Column {
         property alias label: caption.text
@@ -57,17 +64,15 @@ BottomSheet {
         }
     }
     Item { width: 1; height: 10 }
-    Button {
+    BusyButton {
         objectName: "saveWarehouse"
         x: 20
         width: parent.width - 40
         height: 55
-        highlighted: true
-        Material.background: AppTheme.primary
         text: "حفظ البيانات"
-        onClicked: root.listState.save({ id: root.warehouse.id ?? "", name: name.text, code: code.text,
-                                     address: address.text, isDefault: isDefault.checked,
-                                     isActive: root.warehouse.isActive ?? true })
+        busy: root.form.busy
+        onClicked: root.form.save({ name: name.text, code: code.text, address: address.text,
+                                    isDefault: isDefault.checked })
     }
     Item { width: 1; height: 20 }
 }

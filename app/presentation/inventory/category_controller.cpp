@@ -82,7 +82,7 @@ std::optional<QString> CategoryController::refusalOf(const QString& name, const 
 }
 
 QCoro::Task<> CategoryController::fetchCategories() {
-  QPointer<CategoryController> self(this);
+  const AliveGuard self = alive();
   AsyncMutex::Guard guard = co_await m_loads.lock();
   if (!self) co_return;
   if (m_productCategories.isEmpty() && m_expenseCategories.isEmpty()) setLoading(true);
@@ -95,7 +95,7 @@ QCoro::Task<> CategoryController::fetchCategories() {
 }
 
 QCoro::Task<> CategoryController::load() {
-  QPointer<CategoryController> self(this);
+  const AliveGuard self = alive();
   QList<CategoryModel> products = co_await m_repository.getCategories(kProduct);
   if (!self) co_return;
   m_productCategories = products;
@@ -136,7 +136,7 @@ QCoro::Task<bool> CategoryController::addCategory(QString name, QString type, QS
     show(kAlert, *refusal, true);
     co_return false;
   }
-  QPointer<CategoryController> self(this);
+  const AliveGuard self = alive();
   CategoryModel category;
   category.name = name.trimmed();
   category.type = type;
@@ -160,7 +160,7 @@ QCoro::Task<bool> CategoryController::renameCategory(CategoryModel category, QSt
     show(kAlert, *refusal, true);
     co_return false;
   }
-  QPointer<CategoryController> self(this);
+  const AliveGuard self = alive();
   const QString oldName = category.name;
   category.name = trimmed;
   try {
@@ -185,7 +185,7 @@ class CategoryInUseError : public AppError {
 
 QCoro::Task<bool> CategoryController::deleteCategory(CategoryModel category) {
   if (!mayWrite(category.type, QStringLiteral("inventory"))) co_return false;
-  QPointer<CategoryController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await deleteUnused(category);
   } catch (const CategoryInUseError& refusal) {

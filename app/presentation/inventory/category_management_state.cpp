@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_messages.h"
@@ -115,7 +116,7 @@ void CategoryManagementState::add(QQuickItem* sheet, const QString& type, const 
 }
 
 QCoro::Task<> CategoryManagementState::addThenClose(QPointer<QQuickItem> sheet, QString type, QString name) {
-  QPointer<CategoryManagementState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<bool> adding = m_categories->addCategory(name, type);
   const bool added = co_await std::move(adding);
   if (self && added && m_navigator) m_navigator->closeRoute(sheet);
@@ -134,7 +135,7 @@ void CategoryManagementState::rename(QQuickItem* sheet, const QString& id, const
 
 QCoro::Task<> CategoryManagementState::renameThenClose(QPointer<QQuickItem> sheet, CategoryModel category,
                                                        QString name) {
-  QPointer<CategoryManagementState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<bool> renaming = m_categories->renameCategory(category, name);
   const bool renamed = co_await std::move(renaming);
   if (self && renamed && m_navigator) m_navigator->closeRoute(sheet);
@@ -147,7 +148,7 @@ void CategoryManagementState::confirmDelete(int row) {
 }
 
 QCoro::Task<> CategoryManagementState::deleteAfterConfirmation(CategoryModel category) {
-  QPointer<CategoryManagementState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<qsizetype> counting = m_categories->usesOf(category);
   const qsizetype uses = co_await std::move(counting);
   if (!self || !m_navigator || !m_categories) co_return;

@@ -112,7 +112,7 @@ void InventoryController::setSearchQuery(const QString& text) {
 }
 
 QCoro::Task<> InventoryController::openBarcodeScanner() {
-  const QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self && !code.isEmpty()) setSearchQuery(code);
 }
@@ -141,7 +141,7 @@ void InventoryController::setAscending(bool ascending) {
 }
 
 QCoro::Task<> InventoryController::fetchProducts() {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   if (m_products.isEmpty()) setLoading(true);
   try {
     co_await readProducts();
@@ -153,7 +153,7 @@ QCoro::Task<> InventoryController::fetchProducts() {
 
 // GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<> InventoryController::readProducts() {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
   applyProducts(std::move(products));
@@ -257,7 +257,7 @@ QCoro::Task<> InventoryController::loadWarehouseData() {
 
 // GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<> InventoryController::readWarehouseData() {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
   if (!self) co_return;
   m_warehouses = warehouses;
@@ -355,7 +355,7 @@ QCoro::Task<bool> InventoryController::editProduct(QString id, ProductChanges ch
 }
 
 QCoro::Task<bool> InventoryController::afterSave(QCoro::Task<ProductModel> writing) {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   ProductModel product;
   try {
     product = co_await std::move(writing);
@@ -389,7 +389,7 @@ QCoro::Task<bool> InventoryController::afterSave(QCoro::Task<ProductModel> writi
 
 QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
   if (!mayWrite(QStringLiteral("inventory"))) co_return false;
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_repository.deleteProduct(productId);
   } catch (const std::exception& error) {
@@ -404,7 +404,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
 }
 
 QCoro::Task<QString> InventoryController::exportToExcel() {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   QList<ProductModel> products;
   products.reserve(m_products.size());
@@ -436,7 +436,7 @@ QCoro::Task<QString> InventoryController::exportToExcel() {
 
 QCoro::Task<> InventoryController::importFromExcel() {
   if (!mayWrite(QStringLiteral("inventory")) || !m_files) co_return;
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   const std::optional<QString> path =
       co_await m_files->chooseFile(QStringLiteral("اختر ملف الإكسيل"), QStringLiteral("Excel (*.xlsx)"));
   if (!self || !path) co_return;
@@ -449,7 +449,7 @@ QCoro::Task<bool> InventoryController::importFile(QString path) {
     show(QStringLiteral("تنبيه"), QStringLiteral("يوجد استيراد قيد التنفيذ، يرجى الانتظار حتى ينتهي."), true);
     co_return false;
   }
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   setImporting(true);
   setLoading(true);
   bool imported = true;
@@ -469,7 +469,7 @@ QCoro::Task<bool> InventoryController::importFile(QString path) {
 
 // GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<> InventoryController::importWorkbook(QString path) {
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   const auto read = [path] {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) throw SpreadsheetError("the file cannot be opened");
@@ -519,7 +519,7 @@ QCoro::Task<bool> InventoryController::printReport() {
       input.warehouseSplit.insert(*product.id, split);
     }
   }
-  QPointer<InventoryController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw std::runtime_error("no document service");
     co_await m_documents->showStockCount(input);

@@ -67,7 +67,7 @@ QVariant InventoryProductList::data(const QModelIndex& index, int role) const {
     case ExpiryStatusRole:
       return expiryStatus(product.expiryDate, Clock::now());
     case ExpiryTextRole:
-      return product.expiryDate ? QStringLiteral("صلاحية: ") + SmartFormatter::formatDate(*product.expiryDate)
+      return product.expiryDate ? QStringLiteral("صلاحية: ") + SmartFormatter::screenDate(*product.expiryDate)
                                 : QString();
     case PriceTextRole:
       return amount(product.price);

@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_product_list.h"
@@ -22,6 +23,21 @@ InventoryController* registeredInventory() {
   return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<InventoryController>()
                                                          : nullptr;
 }
+
+// The sheet's switches, in its order, and the column each one shows.
+struct PrintSwitch {
+  const char* key;
+  const char* title;
+  bool StockCountColumns::*column;
+};
+constexpr PrintSwitch kPrintSwitches[]{
+    {"expiryDate", "تاريخ الصلاحية", &StockCountColumns::expiryDate},
+    {"expectedProfit", "الربح المتوقع", &StockCountColumns::expectedProfit},
+    {"salePrice", "سعر البيع", &StockCountColumns::salePrice},
+    {"purchasePrice", "سعر الشراء", &StockCountColumns::purchasePrice},
+    {"warehouseSplit", "توزيع المخازن", &StockCountColumns::warehouseSplit},
+    {"totalQuantity", "الكمية الإجمالية", &StockCountColumns::totalQuantity},
+};
 }  // namespace
 
 InventoryViewState::InventoryViewState(QObject* parent)
@@ -108,7 +124,7 @@ void InventoryViewState::confirmDelete(int row) {
 
 QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QString name) {
   if (!m_navigator) co_return;
-  QPointer<InventoryViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   const QString message = QStringLiteral(
                               "هل أنت متأكد من حذف \"%1\"؟ سيتوقف ظهوره في المخزن والتقارير ولا يمكن "
@@ -137,9 +153,34 @@ void InventoryViewState::openWarehouses() {
 }
 
 void InventoryViewState::printReport() {
-  if (!m_inventory) return;
+  if (!m_inventory || !m_navigator) return;
   m_inventory->openPrintOptions();
-  detach(m_inventory->printReport(), lcUi(), QStringLiteral("InventoryController printReport"));
+  emit printColumnsChanged();
+  m_navigator->showBottomSheet(QStringLiteral("StockCountOptionsSheet"), {{"viewState", QVariant::fromValue(this)}});
+}
+
+QVariantList InventoryViewState::printColumns() const {
+  QVariantList rows;
+  if (!m_inventory) return rows;
+  const StockCountColumns& columns = m_inventory->printColumns();
+  for (const PrintSwitch& each : kPrintSwitches)
+    rows << QVariantMap{
+        {"key", QString::fromLatin1(each.key)}, {"title", QString::fromUtf8(each.title)}, {"on", columns.*each.column}};
+  return rows;
+}
+
+void InventoryViewState::setPrintColumn(const QString& key, bool on) {
+  if (!m_inventory) return;
+  StockCountColumns columns = m_inventory->printColumns();
+  for (const PrintSwitch& each : kPrintSwitches)
+    if (key == QLatin1String(each.key)) columns.*each.column = on;
+  if (columns == m_inventory->printColumns()) return;
+  m_inventory->setPrintColumns(columns);
+  emit printColumnsChanged();
+}
+
+void InventoryViewState::printNow() {
+  if (m_inventory) detach(m_inventory->printReport(), lcUi(), QStringLiteral("InventoryController printReport"));
 }
 
 void InventoryViewState::openImport() {
@@ -149,7 +190,7 @@ void InventoryViewState::openImport() {
 
 QCoro::Task<> InventoryViewState::importAfterInstructions() {
   if (!m_navigator) co_return;
-  QPointer<InventoryViewState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ImportInstructionsDialog"));
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_inventory || !answer.toBool()) co_return;

@@ -29,6 +29,8 @@ class APP_EXPORT InventoryViewState : public QObject {
   Q_PROPERTY(QString countText READ countText NOTIFY figuresChanged)
   Q_PROPERTY(QString saleValueText READ saleValueText NOTIFY figuresChanged)
   Q_PROPERTY(QString costValueText READ costValueText NOTIFY figuresChanged)
+  // The stock count's print options, in the sheet's order: maps with "key", "title" and "on".
+  Q_PROPERTY(QVariantList printColumns READ printColumns NOTIFY printColumnsChanged)
 
  public:
   static inline const QString kInventoryPermission = QStringLiteral("inventory");
@@ -55,7 +57,11 @@ class APP_EXPORT InventoryViewState : public QObject {
   Q_INVOKABLE void openWarehouses();
   // The camera scanner; the code read becomes the search.
   Q_INVOKABLE void openScanner();
+  // The stock count's print-options sheet, every column on; "طباعة التقرير الآن" there prints with its switches.
   Q_INVOKABLE void printReport();
+  QVariantList printColumns() const;
+  Q_INVOKABLE void setPrintColumn(const QString& key, bool on);
+  Q_INVOKABLE void printNow();
   // The import's instructions dialog; "استيراد" there starts the import with its file-open dialog.
   Q_INVOKABLE void openImport();
   Q_INVOKABLE void exportToExcel();
@@ -63,6 +69,7 @@ class APP_EXPORT InventoryViewState : public QObject {
  signals:
   void canWriteChanged();
   void figuresChanged();
+  void printColumnsChanged();
 
  private:
   QString amount(double value) const;

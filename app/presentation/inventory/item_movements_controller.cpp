@@ -53,7 +53,7 @@ ItemMovementsController::ItemMovementsController(ProductModel product, QObject* 
 ItemMovementsController::~ItemMovementsController() = default;
 
 QCoro::Task<> ItemMovementsController::loadMovements() {
-  QPointer<ItemMovementsController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   if (m_warehouses.isEmpty()) {
     QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
@@ -71,7 +71,7 @@ QCoro::Task<> ItemMovementsController::loadMovements() {
 // GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
 QCoro::Task<> ItemMovementsController::readMovements() {
   if (!m_product.id) throw std::runtime_error("the product has no id");
-  QPointer<ItemMovementsController> self(this);
+  const AliveGuard self = alive();
   QList<ItemMovementModel> movements = co_await m_repository.getProductMovements(*m_product.id);
   if (!self) co_return;
   const QList<SaleModel> sales = co_await m_repository.getSales();
@@ -149,7 +149,7 @@ QCoro::Task<bool> ItemMovementsController::printReport() {
   for (const ItemMovementModel& movement : m_filteredMovements)
     if (movement.id) input.balances.insert(*movement.id, calculateRunningBalance(movement));
   if (m_selectedWarehouse) input.warehouseName = m_selectedWarehouse->name;
-  QPointer<ItemMovementsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw std::runtime_error("no document service");
     co_await m_documents->showMovements(input);

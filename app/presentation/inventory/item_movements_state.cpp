@@ -1,12 +1,13 @@
 #include "presentation/inventory/item_movements_state.h"
 
 #include <QJsonObject>
-#include <QLocale>
 #include <QRegularExpression>
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/item_movements_controller.h"
 #include "services/repository/local_repository.h"
@@ -33,10 +34,6 @@ TypeLook lookOf(const QString& type) {
   };
   const QString key = type.isEmpty() ? QStringLiteral("adjustment") : type;
   return kLooks.value(key, TypeLook{QStringLiteral("أخرى (") + type + ')', "#6B7280", "\ue8fd"});
-}
-
-QString oneDecimal(double value) {
-  return QLocale::c().toString(value, 'f', 1);
 }
 
 QString isoOf(const std::optional<QDate>& day) {
@@ -99,8 +96,8 @@ int ItemMovementsState::warehouseIndex() const {
 QString ItemMovementsState::rangeText() const {
   if (!m_controller || !m_controller->startDate() || !m_controller->endDate())
     return QStringLiteral("كل الفترات (انقر للتحديد)");
-  const QString form = QStringLiteral("yyyy/MM/dd");
-  return m_controller->startDate()->toString(form) + QStringLiteral(" - ") + m_controller->endDate()->toString(form);
+  return SmartFormatter::screenDate(*m_controller->startDate()) + QStringLiteral(" - ") +
+         SmartFormatter::screenDate(*m_controller->endDate());
 }
 
 bool ItemMovementsState::hasStart() const {
@@ -125,7 +122,7 @@ void ItemMovementsState::pickRange() {
 }
 
 QCoro::Task<> ItemMovementsState::askRange() {
-  QPointer<ItemMovementsState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{{"start", isoOf(m_controller->startDate())}, {"end", isoOf(m_controller->endDate())}};
   QCoro::Task<QVariant> closing = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariantMap range = (co_await std::move(closing)).toMap();
@@ -177,11 +174,12 @@ QVariantMap ItemMovementsState::rowOf(const ItemMovementModel& movement) const {
           {"tone", look.tone},
           {"icon", look.icon},
           {"reference", reference(note)},
-          {"quantityText", (positive ? QStringLiteral("+") : QString()) + oneDecimal(movement.quantity)},
+          {"quantityText", SmartFormatter::formatSignedQuantity(movement.quantity)},
           {"positive", positive},
-          {"dateText", QLocale::c().toString(movement.date.toLocal().toQDateTime(), "yyyy/MM/dd hh:mm AP")},
+          {"dateText", SmartFormatter::screenDateTime(movement.date.toLocal(), false)},
           {"warehouse", movement.warehouseId ? m_controller->getWarehouseName(movement.warehouseId) : QString()},
-          {"balanceText", QStringLiteral("رصيد: ") + oneDecimal(m_controller->calculateRunningBalance(movement))},
+          {"balanceText",
+           QStringLiteral("رصيد: ") + SmartFormatter::formatQuantity(m_controller->calculateRunningBalance(movement))},
           {"note", noteLine(note)}};
 }
 

@@ -6,6 +6,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 
@@ -15,13 +16,8 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 }  // namespace
 
-ProductFieldsForm::ProductFieldsForm(Navigator* navigator, QObject* parent) : QObject(parent), m_navigator(navigator) {}
-
-void ProductFieldsForm::setBusy(bool busy) {
-  if (m_busy == busy) return;
-  m_busy = busy;
-  emit busyChanged();
-}
+ProductFieldsForm::ProductFieldsForm(Navigator* navigator, QObject* parent)
+    : DialogSubmission(parent), m_navigator(navigator) {}
 
 void ProductFieldsForm::pickExpiry() {
   detach(askExpiry(), lcUi(), QStringLiteral("ProductFieldsForm askExpiry"));
@@ -44,7 +40,7 @@ QCoro::Task<> ProductFieldsForm::askExpiry() {
   const QVariantMap properties{{"selectedDate", initial.toString(kDateFormat)},
                                {"minimumDate", std::min(initial, kFirstExpiry).toString(kDateFormat)},
                                {"maximumDate", kLastExpiry.toString(kDateFormat)}};
-  QPointer<ProductFieldsForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -54,7 +50,7 @@ QCoro::Task<> ProductFieldsForm::askExpiry() {
 }
 
 QCoro::Task<> ProductFieldsForm::askBarcode() {
-  const QPointer<ProductFieldsForm> self(this);
+  const AliveGuard self(this);
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (!self || code.isEmpty()) co_return;
   m_fields.insert(QStringLiteral("barcode"), code);

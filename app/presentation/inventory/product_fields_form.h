@@ -10,19 +10,20 @@
 #include <optional>
 
 #include "app_export.h"
+#include "presentation/widgets/dialog_submission.h"
 
 class Navigator;
 
 // What the inventory's product sheet and the purchase sheet's hand-typed product share: the fields' texts by key
 // (name, category, unit, cost, price, halfWholesale, wholesale, cartonName, factor, quantity, barcode, expiry), the
 // expiry date and barcode asked through the shared picker and scanner, the rules for a typed carton factor and
-// expiry date, and the busy flag the save button follows.
-class APP_EXPORT ProductFieldsForm : public QObject {
+// expiry date, and the one rule of writing dialogs (DialogSubmission): the save button follows `busy`, a second tap
+// writes nothing, and the sheet closes on `done`.
+class APP_EXPORT ProductFieldsForm : public DialogSubmission {
   Q_OBJECT
   QML_ANONYMOUS
   // Changes when a chosen name, a picked date or a scanned code fills the form.
   Q_PROPERTY(QVariantMap fields READ fields NOTIFY filled)
-  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
  public:
   static constexpr int kMaxFactor = 100000;
@@ -30,7 +31,6 @@ class APP_EXPORT ProductFieldsForm : public QObject {
   static inline const QDate kLastExpiry{2100, 1, 1};
 
   QVariantMap fields() const { return m_fields; }
-  bool busy() const { return m_busy; }
 
   Q_INVOKABLE void setField(const QString& key, const QString& text) { m_fields.insert(key, text); }
   // Opens the shared date picker on the chosen expiry date (today when none), from 2000-01-01 (or that date when
@@ -49,13 +49,9 @@ class APP_EXPORT ProductFieldsForm : public QObject {
 
  signals:
   void filled();
-  void busyChanged();
-  void saved();
 
  protected:
   ProductFieldsForm(Navigator* navigator, QObject* parent);
-
-  void setBusy(bool busy);
 
   QPointer<Navigator> m_navigator;
   QVariantMap m_fields;
@@ -63,6 +59,4 @@ class APP_EXPORT ProductFieldsForm : public QObject {
  private:
   QCoro::Task<> askExpiry();
   QCoro::Task<> askBarcode();
-
-  bool m_busy = false;
 };

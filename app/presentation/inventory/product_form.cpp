@@ -1,5 +1,7 @@
 #include "presentation/inventory/product_form.h"
 
+#include <algorithm>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -32,6 +34,14 @@ std::optional<QString> nonBlank(const QString& text) {
   return text.isEmpty() ? std::nullopt : std::optional<QString>(text);
 }
 
+// Whether two copies of a product differ in what the edit sheet shows.
+bool differsInTheSheet(const ProductModel& a, const ProductModel& b) {
+  return a.name != b.name || a.category != b.category || a.unit != b.unit || a.costPrice != b.costPrice ||
+         a.price != b.price || a.priceHalfWholesale != b.priceHalfWholesale || a.priceWholesale != b.priceWholesale ||
+         a.subUnitName != b.subUnitName || a.conversionFactor != b.conversionFactor || a.stock != b.stock ||
+         a.barcode != b.barcode || a.expiryDate != b.expiryDate;
+}
+
 }  // namespace
 
 ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, std::optional<ProductModel> edited,
@@ -43,6 +53,7 @@ ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, s
       m_categorySuggestions(inventory.categorySuggestions()),
       m_unitSuggestions(inventory.unitSuggestions()) {
   if (!m_edited) return;
+  connect(&inventory, &InventoryController::productsChanged, this, &ProductForm::followStored);
   const ProductModel& product = *m_edited;
   m_fields = {{"name", product.name},
               {"category", product.category},
@@ -62,10 +73,10 @@ void ProductForm::chooseName(const QString& name) {
   m_fields.insert(QStringLiteral("name"), name);
   const std::optional<ProductModel> found = m_inventory ? m_inventory->findProductByName(name) : std::nullopt;
   if (!found) return;
-  m_fields.insert({{"cost", SmartFormatter::formatDecimal(found->costPrice)},
-                   {"price", SmartFormatter::formatDecimal(found->price)},
-                   {"wholesale", SmartFormatter::formatDecimal(found->priceWholesale)},
-                   {"halfWholesale", SmartFormatter::formatDecimal(found->priceHalfWholesale)},
+  m_fields.insert({{"cost", SmartFormatter::formatEdit(found->costPrice)},
+                   {"price", SmartFormatter::formatEdit(found->price)},
+                   {"wholesale", SmartFormatter::formatEdit(found->priceWholesale)},
+                   {"halfWholesale", SmartFormatter::formatEdit(found->priceHalfWholesale)},
                    {"cartonName", found->subUnitName.value_or(QString())},
                    {"factor", QString::number(found->conversionFactor)},
                    {"category", found->category},
@@ -168,6 +179,23 @@ ProductForm::Draft ProductForm::draft() const {
   return draft;
 }
 
+void ProductForm::followStored() {
+  if (!m_inventory || !m_edited || !m_edited->id) return;
+  const QList<ProductModel>& stored = m_inventory->products();
+  const auto found = std::find_if(stored.begin(), stored.end(),
+                                  [this](const ProductModel& product) { return product.id == m_edited->id; });
+  QString notice;
+  if (found == stored.end())
+    notice = QStringLiteral("حُذف هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل؛ لن يُحفظ التعديل");
+  else if (differsInTheSheet(*found, *m_edited))
+    notice = QStringLiteral("تغيّرت بيانات هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل (المخزون الآن: %1)؛ "
+                            "ما كتبته باقٍ، والحفظ يغيّر ما عدّلته فقط")
+                 .arg(SmartFormatter::formatQuantity(found->stock));
+  if (notice == m_changeNotice) return;
+  m_changeNotice = notice;
+  emit changeNoticeChanged();
+}
+
 void ProductForm::save() {
   detach(submit(), lcUi(), QStringLiteral("ProductForm submit"));
 }
@@ -180,19 +208,19 @@ QCoro::Task<bool> ProductForm::submit() {
     co_return false;
   }
   refuse({}, {});
-  setBusy(true);
-  QPointer<ProductForm> self(this);
+  const QString editedId = m_edited ? m_edited->id.value_or(QString()) : QString();
+  Write write = [inventory = m_inventory, made, editedId] {
+    if (!inventory) return notWritten();
+    return made.changes ? inventory->editProduct(editedId, *made.changes, made.stockChange)
+                        : inventory->upsertProduct(*made.product, std::nullopt);
+  };
+  // Taken before the write: the sheet and its form may be gone when it ends.
+  QPointer<Navigator> navigator = m_navigator;
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<bool> saving =
-      made.changes ? m_inventory->editProduct(m_edited->id.value_or(QString()), *made.changes, made.stockChange)
-                   : m_inventory->upsertProduct(*made.product, std::nullopt);
+  QCoro::Task<bool> saving = submitWrite(std::move(write));
   const bool saved = co_await std::move(saving);
-  if (!self) co_return saved;
-  setBusy(false);
-  if (!saved) co_return false;
-  showInventoryMessage(m_navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
-  emit this->saved();
-  co_return true;
+  if (saved) showInventoryMessage(navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);
+  co_return saved;
 }
 
 void ProductForm::refuse(const QString& title, const QString& message) {

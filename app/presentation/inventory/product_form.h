@@ -30,6 +30,9 @@ class APP_EXPORT ProductForm : public ProductFieldsForm {
   Q_PROPERTY(QStringList categorySuggestions READ categorySuggestions CONSTANT)
   Q_PROPERTY(QStringList unitSuggestions READ unitSuggestions CONSTANT)
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+  // Said when the edited product changed or went elsewhere while the sheet is open: the typing stays, and a save
+  // writes only what the sheet changed.
+  Q_PROPERTY(QString changeNotice READ changeNotice NOTIFY changeNoticeChanged)
 
  public:
   // Without `edited` the add sheet.
@@ -41,6 +44,7 @@ class APP_EXPORT ProductForm : public ProductFieldsForm {
   QStringList categorySuggestions() const { return m_categorySuggestions; }
   QStringList unitSuggestions() const { return m_unitSuggestions; }
   QString message() const { return m_message; }
+  QString changeNotice() const { return m_changeNotice; }
 
   // A name chosen among the add sheet's proposals: the stored product's prices, carton, category, barcode and unit
   // fill the sheet; the quantity and the expiry date stay.
@@ -65,9 +69,12 @@ class APP_EXPORT ProductForm : public ProductFieldsForm {
 
  signals:
   void messageChanged();
+  void changeNoticeChanged();
 
  private:
   void refuse(const QString& title, const QString& message);
+  // Compares the edited product with the inventory's copy of it after a reload.
+  void followStored();
 
   QPointer<InventoryController> m_inventory;
   std::optional<ProductModel> m_edited;
@@ -75,4 +82,5 @@ class APP_EXPORT ProductForm : public ProductFieldsForm {
   QStringList m_categorySuggestions;
   QStringList m_unitSuggestions;
   QString m_message;
+  QString m_changeNotice;
 };

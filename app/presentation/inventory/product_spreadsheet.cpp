@@ -1,5 +1,6 @@
 #include "presentation/inventory/product_spreadsheet.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <array>
 
@@ -44,13 +45,24 @@ std::optional<int> findHeader(const SpreadsheetTable& sheet, Columns& columns) {
   return std::nullopt;
 }
 
+// A barcode typed into a number column and saved as text keeps a fraction of zeros ("123456789014.0"): the
+// digits before it are the barcode.
+QString barcodeOf(const QString& text) {
+  static const QRegularExpression wholeNumber(QStringLiteral("^(\\d+)\\.0+$"));
+  const QRegularExpressionMatch match = wholeNumber.match(text);
+  return match.hasMatch() ? match.captured(1) : text;
+}
+
+// One product row's cells. No field of a product is a date: a date cell is refused, its row named.
 class RowReader {
  public:
-  RowReader(const Row& row, Reading& reading, int number) : m_row(row), m_reading(reading), m_number(number) {}
+  RowReader(const SpreadsheetTable& sheet, int at, Reading& reading)
+      : m_sheet(sheet), m_row(sheet.rows[at]), m_at(at), m_reading(reading) {}
 
-  std::optional<QString> text(int column) const {
+  std::optional<QString> text(int column) {
     std::optional<QString> value = cell(m_row, column);
     if (value && value->isEmpty()) return std::nullopt;
+    if (value && m_sheet.isDate(m_at, column)) return refused();
     return value;
   }
 
@@ -59,15 +71,21 @@ class RowReader {
     if (!typed) return std::nullopt;
     const Money::ParseResult parsed = Money::parse(*typed, Money::ParseRules{.allowNegative = allowNegative});
     if (parsed.ok()) return parsed.value;
-    ++m_reading.invalidCells;
-    if (m_reading.invalidRows.isEmpty() || m_reading.invalidRows.last() != m_number) m_reading.invalidRows << m_number;
-    return std::nullopt;
+    return refused();
   }
 
  private:
+  std::nullopt_t refused() {
+    const int number = m_at + 1;
+    ++m_reading.invalidCells;
+    if (m_reading.invalidRows.isEmpty() || m_reading.invalidRows.last() != number) m_reading.invalidRows << number;
+    return std::nullopt;
+  }
+
+  const SpreadsheetTable& m_sheet;
   const Row& m_row;
+  int m_at;
   Reading& m_reading;
-  int m_number;
 };
 
 void readSheet(const SpreadsheetTable& sheet, Reading& reading) {
@@ -83,11 +101,11 @@ void readSheet(const SpreadsheetTable& sheet, Reading& reading) {
     const Row& row = sheet.rows[at];
     const int number = at + 1;
     const std::optional<QString> name = cell(row, columns[kName]);
-    if (!name || name->isEmpty() || *name == headers().first()) {
+    if (!name || name->isEmpty() || *name == headers().first() || sheet.isDate(at, columns[kName])) {
       if (holdsValue(row)) reading.skippedRows << number;
       continue;
     }
-    RowReader read(row, reading, number);
+    RowReader read(sheet, at, reading);
     ProductImportRow product;
     product.row = number;
     product.name = *name;
@@ -96,7 +114,8 @@ void readSheet(const SpreadsheetTable& sheet, Reading& reading) {
     product.fields.price = read.number(columns[kPrice], false);
     product.stock = read.number(columns[kStock], true);
     product.fields.unit = read.text(columns[kUnit]);
-    product.fields.barcode = read.text(columns[kBarcode]);
+    if (const std::optional<QString> barcode = read.text(columns[kBarcode]))
+      product.fields.barcode = barcodeOf(*barcode);
     reading.import.rows << product;
   }
 }

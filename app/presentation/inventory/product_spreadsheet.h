@@ -34,7 +34,9 @@ struct APP_EXPORT Reading {
 
 // The product rows of every sheet. A sheet's columns come from the header row, the first of its first ten rows
 // that holds "الاسم" (headers found in the rows above it count too); without one, the export's order applies from
-// the first row. Numbers are read as typed amounts are (Arabic-Indic digits, no grouping, nothing but a number).
+// the first row. Numbers are read as typed amounts are (Arabic-Indic digits, no grouping, nothing but a number). No
+// field is a date: a date cell is refused with its row (a row whose name is a date is skipped). A barcode written as
+// a whole number with a fraction of zeros ("123456789014.0") is its digits.
 APP_EXPORT Reading readProducts(const SpreadsheetBook& book);
 
 // The summary shown when an import ends.

@@ -5,6 +5,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_messages.h"
@@ -67,7 +68,7 @@ QVariantList StockTransferForm::products() const {
 }
 
 QString StockTransferForm::availableText() const {
-  return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatDecimal(m_available);
+  return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatQuantity(m_available);
 }
 
 QVariantList StockTransferForm::lineRows() const {
@@ -75,7 +76,7 @@ QVariantList StockTransferForm::lineRows() const {
   for (const StockTransferItemModel& line : m_lines)
     rows.append(
         QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
-                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity)}});
+                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}});
   return rows;
 }
 
@@ -121,7 +122,7 @@ QCoro::Task<> StockTransferForm::refreshAvailable() {
   m_available = 0;
   emit changed();
   if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) co_return;
-  QPointer<StockTransferForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);
   const double available = co_await std::move(reading);
@@ -147,7 +148,7 @@ bool StockTransferForm::addLine(const QString& typedQuantity) {
   }
   if (quantity > m_available) {
     refuse(QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (%1)")
-               .arg(SmartFormatter::formatDecimal(m_available)));
+               .arg(SmartFormatter::formatQuantity(m_available)));
     return false;
   }
   auto same = std::find_if(m_lines.begin(), m_lines.end(),

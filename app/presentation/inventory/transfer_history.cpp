@@ -30,10 +30,10 @@ QVariantList TransferHistory::transfers() const {
     for (const StockTransferItemModel& line : transfer.items)
       lines.append(
           QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
-                      {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity)}});
+                      {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}});
     rows.append(QVariantMap{{"from", nameOr(transfer.fromWarehouseName)},
                             {"to", nameOr(transfer.toWarehouseName)},
-                            {"date", transfer.date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd - hh:mm AP"))},
+                            {"date", SmartFormatter::screenDateTime(transfer.date, false)},
                             {"count", QStringLiteral("الأصناف المحولة (%1):").arg(transfer.items.size())},
                             {"notes", transfer.notes.value_or(QString()).trimmed()},
                             {"lines", lines}});

@@ -75,7 +75,7 @@ WarehouseController::WarehouseController(QObject* parent) : WarehouseController(
 WarehouseController::~WarehouseController() = default;
 
 QCoro::Task<> WarehouseController::loadWarehouses() {
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   if (m_warehouses.isEmpty()) setLoading(true);
   QList<WarehouseModel> list = co_await m_repository.getWarehouses();
   if (!self) co_return;
@@ -111,7 +111,7 @@ std::optional<QString> WarehouseController::defaultWarehouseId() const {
 }
 
 QCoro::Task<> WarehouseController::loadSelectedWarehouseStocks() {
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   if (!m_selectedWarehouse || !m_selectedWarehouse->id) {
     m_selectedStocks.clear();
     m_otherRowsStock.clear();
@@ -145,7 +145,7 @@ double WarehouseController::getProductStockForSelectedWarehouse(const ProductMod
 }
 
 QCoro::Task<double> WarehouseController::stockInWarehouse(QString productId, QString warehouseId) {
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   const std::optional<ProductModel> product = co_await m_repository.getProduct(productId);
   if (!self || !product) co_return 0.0;
   const QList<WarehouseStockModel> rows = co_await m_repository.getAllWarehouseStocks();
@@ -167,7 +167,7 @@ void WarehouseController::selectWarehouse(WarehouseModel warehouse) {
 
 QCoro::Task<bool> WarehouseController::saveWarehouse(WarehouseModel warehouse) {
   if (!mayWrite()) co_return false;
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   std::optional<QString> failure = QStringLiteral("فشل في حفظ المخزن");
   if (m_remoteWarehouses) failure = co_await m_remoteWarehouses->upsertWarehouse(warehouse);
@@ -179,7 +179,6 @@ QCoro::Task<bool> WarehouseController::saveWarehouse(WarehouseModel warehouse) {
   }
   co_await loadWarehouses();
   if (!self) co_return true;
-  if (m_navigator) m_navigator->closeTopRoute();
   show(kDone, QStringLiteral("تم حفظ بيانات المخزن بنجاح"), false);
   setLoading(false);
   co_return true;
@@ -187,7 +186,7 @@ QCoro::Task<bool> WarehouseController::saveWarehouse(WarehouseModel warehouse) {
 
 QCoro::Task<bool> WarehouseController::deleteWarehouse(QString warehouseId) {
   if (!mayWrite()) co_return false;
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   const QList<WarehouseStockModel> rows = co_await m_repository.getWarehouseStocks(warehouseId);
   if (!self) co_return false;
   if (std::any_of(rows.begin(), rows.end(), [](const WarehouseStockModel& row) { return row.stock > 0; })) {
@@ -217,7 +216,7 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
     show(kAlert, QStringLiteral("يرجى إضافة صنف واحد على الأقل للتحويل"), true);
     co_return false;
   }
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   // The lines as the source holds them now, each product's lines summed.
   QHash<QString, double> wanted;
   for (const StockTransferItemModel& item : items) {
@@ -280,7 +279,7 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
 
 QCoro::Task<> WarehouseController::loadTransfersHistory() {
   if (!m_remoteTransfers) co_return;
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   QList<StockTransferModel> transfers = co_await m_remoteTransfers->getStockTransfers();
   if (!self) co_return;
   m_transfers = transfers;
@@ -292,7 +291,7 @@ QCoro::Task<bool> WarehouseController::printTransfersHistory() {
     show(kAlert, QStringLiteral("لا توجد تحويلات مخزنية للطباعة"), false);
     co_return false;
   }
-  QPointer<WarehouseController> self(this);
+  const AliveGuard self = alive();
   const QList<StockTransferModel> transfers = m_transfers;
   setLoading(true);
   bool printed = false;

@@ -3,11 +3,13 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/inventory_view_state.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/warehouse_form.h"
 #include "presentation/inventory/warehouse_products_state.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
@@ -71,10 +73,13 @@ bool WarehouseListState::canWrite() const {
 }
 
 void WarehouseListState::openAdd() {
-  if (m_navigator && canWrite())
-    m_navigator->showBottomSheet(QStringLiteral("WarehouseSheet"),
-                                 {{QStringLiteral("listState"), QVariant::fromValue<QObject*>(this)},
-                                  {QStringLiteral("warehouse"), QVariantMap{{"isActive", true}}}});
+  if (m_navigator && canWrite()) openSheet({{"isActive", true}});
+}
+
+void WarehouseListState::openSheet(const QVariantMap& warehouse) {
+  m_navigator->showBottomSheet(
+      QStringLiteral("WarehouseSheet"),
+      {{QStringLiteral("form"), QVariant::fromValue(new WarehouseForm(m_controller, m_navigator, warehouse))}});
 }
 
 void WarehouseListState::openEdit(int row) {
@@ -84,28 +89,7 @@ void WarehouseListState::openEdit(int row) {
       {"id", warehouse.id.value_or(QString())},     {"name", warehouse.name},
       {"code", warehouse.code.value_or(QString())}, {"address", warehouse.address.value_or(QString())},
       {"isDefault", warehouse.isDefault},           {"isActive", warehouse.isActive}};
-  m_navigator->showBottomSheet(
-      QStringLiteral("WarehouseSheet"),
-      {{QStringLiteral("listState"), QVariant::fromValue<QObject*>(this)}, {QStringLiteral("warehouse"), fields}});
-}
-
-void WarehouseListState::save(const QVariantMap& fields) {
-  if (!m_controller) return;
-  const QString name = fields.value("name").toString().trimmed();
-  if (name.isEmpty()) {
-    showInventoryMessage(m_navigator, QStringLiteral("تنبيه"), QStringLiteral("يرجى إدخال اسم المخزن"),
-                         SnackbarRequest::Tone::Warning);
-    return;
-  }
-  WarehouseModel warehouse;
-  const QString id = fields.value("id").toString();
-  if (!id.isEmpty()) warehouse.id = id;
-  warehouse.name = name;
-  warehouse.code = fields.value("code").toString().trimmed();
-  warehouse.address = fields.value("address").toString().trimmed();
-  warehouse.isDefault = fields.value("isDefault").toBool();
-  warehouse.isActive = fields.value("isActive", true).toBool();
-  detach(m_controller->saveWarehouse(warehouse), lcUi(), QStringLiteral("WarehouseController saveWarehouse"));
+  openSheet(fields);
 }
 
 void WarehouseListState::confirmDelete(int row) {
@@ -117,7 +101,7 @@ void WarehouseListState::confirmDelete(int row) {
 
 QCoro::Task<> WarehouseListState::deleteAfterConfirmation(QString warehouseId, QString name) {
   if (!m_navigator) co_return;
-  QPointer<WarehouseListState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QVariantMap properties;
   properties.insert(QStringLiteral("title"), QStringLiteral("تأكيد الحذف"));

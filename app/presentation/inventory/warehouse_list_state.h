@@ -18,8 +18,8 @@ class Navigator;
 class WarehouseController;
 
 // The warehouse list screen's rules: the cards as they read, who may write, the grid's breakpoint, the add and edit
-// sheet's save, the delete confirmation, and the screens and sheets it opens. Everything lives in the warehouse
-// controller.
+// sheet (its form is WarehouseForm), the delete confirmation, and the screens and sheets it opens. Everything lives
+// in the warehouse controller.
 class APP_EXPORT WarehouseListState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -46,8 +46,6 @@ class APP_EXPORT WarehouseListState : public QObject {
 
   Q_INVOKABLE void openAdd();
   Q_INVOKABLE void openEdit(int row);
-  // The add or edit sheet's fields (id, name, code, address, isDefault, isActive): a blank name is refused.
-  Q_INVOKABLE void save(const QVariantMap& fields);
   Q_INVOKABLE void confirmDelete(int row);
   Q_INVOKABLE void openProducts(int row);
   Q_INVOKABLE void openTransfer();
@@ -60,6 +58,7 @@ class APP_EXPORT WarehouseListState : public QObject {
 
  private:
   void show();
+  void openSheet(const QVariantMap& warehouse);
   QCoro::Task<> deleteAfterConfirmation(QString warehouseId, QString name);
 
   QPointer<WarehouseController> m_controller;

@@ -47,7 +47,7 @@ void WarehouseProductsState::show() {
     rows.append({{"name", product.name},
                  {"category", product.category},
                  {"priceText", (SmartFormatter::format(product.price) + u' ' + currency).trimmed()},
-                 {"stockText", SmartFormatter::formatDecimal(entry.stock)},
+                 {"stockText", SmartFormatter::formatQuantity(entry.stock)},
                  {"unit", unit.isEmpty() ? QStringLiteral("قطعة") : unit}});
   }
   m_rows.setRows(rows);

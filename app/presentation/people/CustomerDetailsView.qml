@@ -128,7 +128,7 @@ Page {
                         text: account.balanceText
                         font.pixelSize: 28
                         font.bold: true
-                        color: account.balanceNegative ? "#EF4444" : "#10B981"
+                        color: AppTheme.ledgerTone(account.balanceTone)
                     }
                     Label {
                         objectName: "privacyNote"
@@ -148,7 +148,7 @@ Page {
                             objectName: "balanceCard"
                             label: account.cardLabel
                             value: account.cardText
-                            tone: root.toneColour(account.cardTone)
+                            tone: AppTheme.ledgerTone(account.cardTone)
                             icon: "\ue850"
                         }
                     }
@@ -195,7 +195,7 @@ Page {
                             required property string title
                             required property string detail
                             required property string amountText
-                            required property bool credit
+                            required property string effect
                             required property string tone
                             required property string icon
                             required property string dateText
@@ -255,7 +255,7 @@ Page {
                                         font.pixelSize: 17
                                         font.bold: true
                                         font.strikeout: row.archived
-                                        color: row.archived ? "#9CA3AF" : row.credit ? "#10B981" : "#EF4444"
+                                        color: row.archived ? "#9CA3AF" : AppTheme.ledgerTone(row.effect)
                                         LayoutMirroring.enabled: false
                                     }
                                     Row {

@@ -13,7 +13,7 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(undefined) }
+        function onDone() { root.close(undefined) }
     }
 
     RowLayout {
@@ -45,13 +45,6 @@ BottomSheet {
                 placeholder: root.form ? root.form.nameHint : ""
                 icon: "\ue7fd"
                 iconColor: root.accent
-                labelAction: Button {
-                    objectName: "importContact"
-                    flat: true
-                    height: 30
-                    contentItem: IconText { icon: "\ue0ba"; text: "استيراد"; tone: root.accent }
-                    onClicked: root.form.importContact()
-                }
             }
             RowLayout {
                 Layout.fillWidth: true
@@ -107,7 +100,7 @@ BottomSheet {
                 objectName: "savePerson"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 56
-                enabled: root.form !== null && !root.form.saving
+                enabled: root.form !== null && !root.form.busy
                 highlighted: true
                 Material.background: root.accent
                 text: "حفظ البيانات"

@@ -65,7 +65,7 @@ Rectangle {
                     width: badge.implicitWidth + (card.isCustomer ? 16 : 0)
                     height: badge.implicitHeight + (card.isCustomer ? 6 : 0)
                     radius: 8
-                    color: card.isCustomer ? Qt.alpha(card.balanceColour, 0.12) : "transparent"
+                    color: card.isCustomer ? Qt.alpha(AppTheme.ledgerTone(card.balanceTone), 0.12) : "transparent"
                     Label {
                         id: badge
                         objectName: "badge"
@@ -73,7 +73,7 @@ Rectangle {
                         text: card.badge
                         font.pixelSize: 11
                         font.bold: card.isCustomer
-                        color: card.isCustomer ? card.balanceColour : AppTheme.mutedText
+                        color: card.isCustomer ? AppTheme.ledgerTone(card.balanceTone) : AppTheme.mutedText
                     }
                 }
                 Label {
@@ -81,7 +81,7 @@ Rectangle {
                     anchors.right: parent.right
                     text: card.balanceText
                     font.bold: true
-                    color: card.balanceColour
+                    color: AppTheme.ledgerTone(card.balanceTone)
                 }
             }
         }

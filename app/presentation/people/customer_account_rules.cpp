@@ -1,5 +1,7 @@
 #include "presentation/people/customer_account_rules.h"
 
+#include "services/rules/vault_ledger.h"
+
 namespace CustomerAccountRules {
 
 namespace {
@@ -9,9 +11,10 @@ const QString kCashMethod = QStringLiteral("نقداً");
 }  // namespace
 
 BalanceCard balanceCard(double balance) {
-  if (balance > kSettled) return {QStringLiteral("عليه (متبقي)"), QStringLiteral("red")};
-  if (balance < -kSettled) return {QStringLiteral("له (رصيد دائن)"), QStringLiteral("sky")};
-  return {QStringLiteral("الرصيد"), QStringLiteral("green")};
+  const QString tone = VaultLedger::toneOf(VaultLedger::effectOfBalance(balance));
+  if (balance > kSettled) return {QStringLiteral("عليه (متبقي)"), tone};
+  if (balance < -kSettled) return {QStringLiteral("له (رصيد دائن)"), tone};
+  return {QStringLiteral("الرصيد"), tone};
 }
 
 RowLook rowLook(const QString& type, double amount) {
@@ -22,10 +25,6 @@ RowLook rowLook(const QString& type, double amount) {
   if (type == u"sale") return {QStringLiteral("indigo"), QStringLiteral("\ue8cc")};
   return amount > 0 ? RowLook{QStringLiteral("green"), QStringLiteral("\ue5db")}
                     : RowLook{QStringLiteral("red"), QStringLiteral("\ue5d8")};
-}
-
-bool isCredit(const QString& type) {
-  return type == u"payment" || type == u"discount" || type == u"debt_decrease";
 }
 
 RowTitle rowTitle(const VaultTransactionModel& row, const QString& customerName) {

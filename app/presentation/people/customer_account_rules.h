@@ -13,7 +13,7 @@ namespace CustomerAccountRules {
 // The third summary card: what the balance means for the shop.
 struct BalanceCard {
   QString label;
-  QString tone;  // a colour name the screen maps: "red", "sky" or "green"
+  QString tone;  // the ledger tone of the balance (VaultLedger::toneOf)
 };
 APP_EXPORT BalanceCard balanceCard(double balance);
 
@@ -23,9 +23,6 @@ struct RowLook {
   QString icon;  // a Material icon code point
 };
 APP_EXPORT RowLook rowLook(const QString& type, double amount);
-// "+ " for money that lowers what the customer owes (a payment, a discount, a debt decrease), else "- ": by the type
-// alone, whatever the stored sign.
-APP_EXPORT bool isCredit(const QString& type);
 
 // A row's title as the ledger shows it: the main text relabelled by kind (refunds first), and the detail line.
 struct RowTitle {

@@ -8,6 +8,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/account_confirmation.h"
@@ -20,7 +21,8 @@
 #include "presentation/sales/sales_history.h"
 #include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
-#include "services/rules/customer_statement.h"
+#include "services/invoices/invoice_returns.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -44,13 +46,13 @@ CustomerAccountState::CustomerAccountState(QObject* parent)
       m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
       m_currency(ServiceLocator::findIfRegistered<CurrencyService>()),
       m_auth(ServiceLocator::findIfRegistered<AuthService>()),
-      m_ledger({"title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint",
+      m_ledger({"title", "detail", "amountText", "effect", "tone", "icon", "dateText", "archived", "canPrint",
                 "canArchive"}),
       m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
-      m_products([] {
+      m_products([](const std::optional<QString>& id, const QString& name) {
         auto* pos = ServiceLocator::findIfRegistered<SalesController>();
-        return pos ? pos->products() : QList<ProductModel>();
+        return pos ? pos->productOfLine(id, name) : std::nullopt;
       }) {
   if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);
@@ -95,11 +97,7 @@ QString CustomerAccountState::money(double amount) const {
 }
 
 QString CustomerAccountState::balanceText() const {
-  return money(m_controller ? m_controller->currentBalance() : 0);
-}
-
-bool CustomerAccountState::balanceNegative() const {
-  return m_controller && m_controller->currentBalance() < 0;
+  return SmartFormatter::keepSignBefore(money(m_controller ? m_controller->currentBalance() : 0));
 }
 
 QString CustomerAccountState::salesText() const {
@@ -141,21 +139,20 @@ void CustomerAccountState::show() {
   for (const VaultTransactionModel& row : m_controller->transactions()) {
     const CustomerAccountRules::RowLook look = CustomerAccountRules::rowLook(row.type, row.amount);
     const CustomerAccountRules::RowTitle title = CustomerAccountRules::rowTitle(row, customerName);
-    const bool credit = CustomerAccountRules::isCredit(row.type);
+    const VaultLedger::Effect effect = VaultLedger::effectOf(row.type, row.amount, true);
     const QString amount = isPrivate() ? kMasked : number(std::abs(row.amount));
-    const bool owned = !CustomerStatement::saleOf(row).isEmpty();
     ledger << QVariantMap{
         {"title", title.main},
         {"detail", title.detail},
-        {"amountText", (credit ? QStringLiteral("+ ") : QStringLiteral("- ")) + amount},
-        {"credit", credit},
+        {"amountText", VaultLedger::signedText(effect, amount)},
+        {"effect", VaultLedger::toneOf(effect)},
         {"tone", look.tone},
         {"icon", look.icon},
         {"dateText",
-         SmartFormatter::formatDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
+         SmartFormatter::screenDateTime(row.date, m_settings ? std::optional(m_settings->is24Hour()) : std::nullopt)},
         {"archived", row.isDeleted},
         {"canPrint", !row.isDeleted},
-        {"canArchive", !row.isDeleted && !owned && canManageVault()}};
+        {"canArchive", m_controller->canArchive(row)}};
   }
   m_ledger.setRows(std::move(ledger));
   QList<QVariantMap> sales;
@@ -164,13 +161,13 @@ void CustomerAccountState::show() {
     sales << QVariantMap{{"title", (sale.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) +
                                        (sale.isReturn ? QStringLiteral("مرتجع") : QStringLiteral("فاتورة")) + u' ' +
                                        sale.displayInvoiceNumber()},
-                         {"dateText", SmartFormatter::formatDate(sale.date)},
+                         {"dateText", SmartFormatter::screenDate(sale.date)},
                          {"totalText", money(sale.total)},
                          {"itemsText", QString::number(sale.itemsCount) + QStringLiteral(" منتجات")},
                          {"tone", state.tone},
                          {"archived", sale.isDeleted},
                          {"returned", sale.isReturn},
-                         {"canDelete", !sale.isDeleted && canTrade()}};
+                         {"canDelete", isCancellable(sale) && canTrade()}};
   }
   m_sales.setRows(std::move(sales));
   emit accountChanged();
@@ -192,7 +189,7 @@ void CustomerAccountState::archiveRow(int index) {
 QCoro::Task<> CustomerAccountState::askArchive(int index) {
   if (!m_controller || !m_navigator || index < 0 || index >= m_controller->transactions().size()) co_return;
   const VaultTransactionModel row = m_controller->transactions().at(index);
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{
       {"title", QStringLiteral("أرشفة المعاملة")},
       {"message",
@@ -217,7 +214,7 @@ QVariantMap CustomerAccountState::sheet() const {
           {"tone", state.tone},
           {"totalText", money(sale.total)},
           {"itemsText", QString::number(sale.itemsCount)},
-          {"dateText", m_settings ? m_settings->formatDateOnly(sale.date) : SmartFormatter::formatDate(sale.date)},
+          {"dateText", m_settings ? m_settings->formatDateOnly(sale.date) : SmartFormatter::screenDate(sale.date)},
           {"createdBy", sale.createdByName.value_or(QString())},
           {"canPrint", state.canPrint},
           {"canEdit", state.canEdit && canTrade()}};
@@ -235,7 +232,7 @@ void CustomerAccountState::readLines(int index) {
 }
 
 QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   m_openSale = sale;
   m_lines.clear();
   m_saleLines.setRows({});
@@ -250,10 +247,10 @@ QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
   for (const SaleItemModel& line : lines)
     rows << QVariantMap{
         {"name", line.productName},
-        {"detail", QStringLiteral("الكمية: ") + SmartFormatter::formatDecimal(line.quantity) +
+        {"detail", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity) +
                        QStringLiteral(" | السعر: ") + money(line.price)},
         {"returnedText", line.returnedQuantity > 0
-                             ? QStringLiteral("مرتجع: ") + SmartFormatter::formatDecimal(line.returnedQuantity)
+                             ? QStringLiteral("مرتجع: ") + SmartFormatter::formatQuantity(line.returnedQuantity)
                              : QString()},
         {"amountText", isPrivate() ? kMasked : number(line.price * line.quantity)},
         {"returnable", returnable && line.quantity - line.returnedQuantity > PartialReturnForm::kTolerance}};
@@ -313,7 +310,7 @@ void CustomerAccountState::returnPart(int row) {
 // The sale's total and state change with the return: the sheet shows the sale as stored now.
 QCoro::Task<> CustomerAccountState::reloadSale(QString saleId) {
   if (!m_controller) co_return;
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<SaleModel>> reading = m_controller->readSale(saleId);
   const std::optional<SaleModel> sale = co_await std::move(reading);
@@ -328,7 +325,7 @@ void CustomerAccountState::deleteSale(int index) {
 QCoro::Task<> CustomerAccountState::askCancel(int index) {
   if (!m_controller || !m_navigator || index < 0 || index >= m_controller->sales().size()) co_return;
   const SaleModel sale = m_controller->sales().at(index);
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   const QVariantMap properties{
       {"title", QStringLiteral("إلغاء وأرشفة الفاتورة")},
       {"message",
@@ -387,7 +384,7 @@ void CustomerAccountState::printPeriodStatement() {
 }
 
 QCoro::Task<> CustomerAccountState::askPeriod() {
-  QPointer<CustomerAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: the awaited task is named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, kFirstStatementDay, Clock::now().date(), QStringLiteral("#10B981"));
@@ -421,7 +418,7 @@ QVariantList CustomerAccountState::pickerRows() const {
     const bool picked =
         std::any_of(chosen.cbegin(), chosen.cend(), [&sale](const SaleModel& other) { return other.id == sale.id; });
     rows << QVariantMap{{"title", QString(sale.isReturn ? "مرتجع" : "فاتورة") + " #" + sale.displayInvoiceNumber()},
-                        {"detail", SmartFormatter::formatDate(sale.date) + " | " + money(sale.total)},
+                        {"detail", SmartFormatter::screenDate(sale.date) + " | " + money(sale.total)},
                         {"returned", sale.isReturn},
                         {"chosen", picked}};
   }

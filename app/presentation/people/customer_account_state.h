@@ -30,7 +30,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(QVariantMap customer READ customer WRITE setCustomer NOTIFY customerChanged)
   Q_PROPERTY(QString name READ name NOTIFY accountChanged)
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY accountChanged)
-  Q_PROPERTY(bool balanceNegative READ balanceNegative NOTIFY accountChanged)
+  // The ledger tone of the balance (VaultLedger::toneOf), shared by the balance and its card.
+  Q_PROPERTY(QString balanceTone READ cardTone NOTIFY accountChanged)
   Q_PROPERTY(QString salesText READ salesText NOTIFY accountChanged)
   Q_PROPERTY(QString paidText READ paidText NOTIFY accountChanged)
   Q_PROPERTY(QString cardLabel READ cardLabel NOTIFY accountChanged)
@@ -40,8 +41,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
   Q_PROPERTY(bool canTrade READ canTrade NOTIFY accessChanged)
   Q_PROPERTY(bool canManageVault READ canManageVault NOTIFY accessChanged)
-  // Rows with "title", "detail", "amountText", "credit", "tone", "icon", "dateText", "archived", "canPrint" and
-  // "canArchive".
+  // Rows with "title", "detail", "amountText" (signed by what the row does to the balance), "effect" (its ledger
+  // tone), "tone" (the icon tile's), "icon", "dateText", "archived", "canPrint" and "canArchive".
   Q_PROPERTY(QAbstractItemModel* ledger READ ledger CONSTANT)
   // Rows with "title", "dateText", "totalText", "itemsText", "tone", "archived", "returned" and "canDelete".
   Q_PROPERTY(QAbstractItemModel* sales READ sales CONSTANT)
@@ -66,7 +67,6 @@ class APP_EXPORT CustomerAccountState : public QObject {
   void setCustomer(const QVariantMap& customer);
   QString name() const;
   QString balanceText() const;
-  bool balanceNegative() const;
   QString salesText() const;
   QString paidText() const;
   QString cardLabel() const;

@@ -6,6 +6,7 @@
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_details_controller.h"
+#include "presentation/people/customer_documents.h"
 #include "presentation/sales/sale_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
@@ -27,6 +28,7 @@ CustomerDetailsController* controllerFromLocator(PersonModel customer, SaleDocum
                         : std::pair<std::optional<QString>, QString>();
           },
       .invoices = invoices,
+      .documents = ServiceLocator::findIfRegistered<PrintedCustomerDocuments>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),
   };
   return new CustomerDetailsController(std::move(services), std::move(customer));

@@ -7,6 +7,7 @@
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/utils/money.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_documents.h"
 #include "presentation/sales/sale_documents.h"
@@ -76,11 +77,6 @@ std::function<void()> CustomerDetailsController::showing(QList<SaleModel> sales)
   };
 }
 
-QCoro::Task<qsizetype> CustomerDetailsController::countLiveInvoices(QString personId) {
-  const QList<SaleModel> sales = co_await m_repository.getSales(personId);
-  co_return std::count_if(sales.begin(), sales.end(), countsAsInvoice);
-}
-
 bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row) const {
   return !CustomerStatement::saleOf(row).isEmpty();
 }
@@ -89,7 +85,7 @@ bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row)
 
 QCoro::Task<bool> CustomerDetailsController::addLedgerRow(QString type, QString title, double amount, DateTime date,
                                                           QString done, QString failure) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await writeLedgerRow(type, title, amount, date);
     if (self) m_messages.show(kSuccess, done, Tone::Success);
@@ -144,7 +140,7 @@ QCoro::Task<bool> CustomerDetailsController::processReturn(SaleModel sale) {
 
 QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {
   if (!sale.id || !mayTrade()) co_return false;
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_repository.cancelSale(*sale.id);
     if (!self) co_return true;
@@ -172,7 +168,7 @@ QList<StatementReturnModel> CustomerDetailsController::statementReturns() const 
 }
 
 QCoro::Task<> CustomerDetailsController::printAccountStatement(std::optional<Period> period) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     const AccountStatement built = statement(period);
@@ -194,7 +190,7 @@ QCoro::Task<> CustomerDetailsController::printSelectedInvoices() {
     m_messages.show(kAlert, QStringLiteral("يرجى اختيار فواتير للطباعة أولاً"), Tone::Warning);
     co_return;
   }
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
     QList<SaleModel> selected = m_selectedInvoices;
@@ -235,26 +231,34 @@ QCoro::Task<std::optional<SaleModel>> CustomerDetailsController::readSale(QStrin
 }
 
 std::optional<double> CustomerDetailsController::previousBalanceOf(const SaleModel& sale) const {
-  if (m_settings && !m_settings->showCurrentBalanceInInvoice()) return std::nullopt;
-  return sale.previousBalance;
+  return BalanceSnapshot::printed(m_settings, sale.previousBalance);
 }
 
 QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::printed(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   Printed result;
-  result.lines = co_await getInvoiceItems(sale.id.value_or(QString()));
+  result.sale = sale;
+  // GCC 12 coroutine workaround: see docs/architecture.md (the id named before the await).
+  const QString id = sale.id.value_or(QString());
+  if (!id.isEmpty()) {
+    const std::optional<SaleModel> stored = co_await m_repository.getSale(id);
+    if (!self) co_return result;
+    if (stored) result.sale = *stored;
+  }
+  result.lines = co_await getInvoiceItems(id);
   if (!self) co_return result;
   result.customer = co_await storedPerson();
   co_return result;
 }
 
 QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
     if (!self) co_return;
-    co_await m_invoices->showInvoice(printing.customer, printing.lines, sale, previousBalanceOf(sale));
+    co_await m_invoices->showInvoice(printing.customer, printing.lines, printing.sale,
+                                     previousBalanceOf(printing.sale));
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
                               << "Error printing invoice:" << ControllerFailures::text(error);
@@ -263,12 +267,13 @@ QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
 }
 
 QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_invoices) throw AppError(kNoPrinting);
     const Printed printing = co_await printed(sale);
     if (!self) co_return;
-    co_await m_invoices->printReceipt(printing.customer, printing.lines, previousBalanceOf(sale), sale);
+    co_await m_invoices->printReceipt(printing.customer, printing.lines, previousBalanceOf(printing.sale),
+                                      printing.sale);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
                               << "Error in printThermalInvoice:" << ControllerFailures::text(error);
@@ -279,11 +284,10 @@ QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
 }
 
 QCoro::Task<> CustomerDetailsController::printTransaction(VaultTransactionModel row) {
-  QPointer<CustomerDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(kNoPrinting);
-    const std::optional<double> remaining = row.balanceAfter ? row.balanceAfter : m_person.balance;
-    co_await m_documents->printVoucher(m_person.name, remaining, row);
+    co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
     if (self)
       m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);

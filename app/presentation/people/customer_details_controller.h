@@ -77,7 +77,6 @@ class APP_EXPORT CustomerDetailsController : public PersonAccountController {
 
  protected:
   QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;
-  QCoro::Task<qsizetype> countLiveInvoices(QString personId) override;
   QList<StatementItemModel> statementItems() const override;
   QList<StatementReturnModel> statementReturns() const override;
   bool ownedByInvoice(const VaultTransactionModel& row) const override;
@@ -87,7 +86,10 @@ class APP_EXPORT CustomerDetailsController : public PersonAccountController {
   QCoro::Task<bool> addLedgerRow(QString type, QString title, double amount, DateTime date, QString done,
                                  QString failure);
   // The sale's lines and the customer as stored, read once for a print.
+  // What a print of a sale hands over: the sale as the store holds it now (its balance snapshot may have been filled
+  // in since the list was read), its lines and its customer.
   struct Printed {
+    SaleModel sale;
     QList<SaleItemModel> lines;
     std::optional<PersonModel> customer;
   };

@@ -4,7 +4,9 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_account_state.h"
 #include "presentation/people/person_account_controller.h"
@@ -42,16 +44,15 @@ Entry entryOf(LedgerEntryForm::Holder holder, const QString& kind) {
   return {QStringLiteral("تنبيه")};
 }
 
-// The days a holder's entry may carry and how its date reads.
+// The days a holder's entry may carry.
 struct Days {
   QDate first;
   int ahead = 0;
-  QString text;
 };
 
 Days daysOf(LedgerEntryForm::Holder holder) {
-  if (holder == LedgerEntryForm::Holder::Supplier) return {QDate(2000, 1, 1), 0, QStringLiteral("yyyy/MM/dd")};
-  return {QDate(2020, 1, 1), 365, kDateFormat};
+  if (holder == LedgerEntryForm::Holder::Supplier) return {QDate(2000, 1, 1), 0};
+  return {QDate(2020, 1, 1), 365};
 }
 
 }  // namespace
@@ -91,7 +92,7 @@ DateTime LedgerEntryForm::date() const {
 }
 
 QString LedgerEntryForm::dateText() const {
-  return date().toQDateTime().toString(daysOf(m_holder).text);
+  return SmartFormatter::screenDate(date());
 }
 
 PersonAccountController* LedgerEntryForm::controller() const {
@@ -111,7 +112,7 @@ QCoro::Task<> LedgerEntryForm::askDate() {
   const QVariantMap properties{{"selectedDate", shown.toString(kDateFormat)},
                                {"minimumDate", days.first.toString(kDateFormat)},
                                {"maximumDate", last.toString(kDateFormat)}};
-  QPointer<LedgerEntryForm> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);

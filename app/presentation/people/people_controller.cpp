@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/money.h"
+#include "data/models/record_id.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
@@ -126,26 +127,26 @@ QList<PersonModel> PeopleController::filteredSuppliers() const {
   return shown;
 }
 
-QCoro::Task<bool> PeopleController::addPerson(QString name, QString phone, QString type, QString address,
-                                              double openingBalance) {
+QCoro::Task<std::optional<PersonModel>> PeopleController::addPerson(QString name, QString phone, QString type,
+                                                                    QString address, double openingBalance) {
   const bool isCustomer = type == VaultLedger::kCustomer;
-  if (!isCustomer && type != VaultLedger::kSupplier) co_return false;
+  if (!isCustomer && type != VaultLedger::kSupplier) co_return std::nullopt;
   if (!(m_may && m_may(isCustomer ? QStringLiteral("sales") : QStringLiteral("purchases")))) {
     m_messages.show(
         kAlert,
         isCustomer ? QStringLiteral("ليس لديك صلاحية إضافة العملاء") : QStringLiteral("ليس لديك صلاحية إضافة الموردين"),
         ControllerMessages::Tone::Error);
-    co_return false;
+    co_return std::nullopt;
   }
   if (name.trimmed().isEmpty()) {
     m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), ControllerMessages::Tone::Warning);
-    co_return false;
+    co_return std::nullopt;
   }
   const Money::ParseResult opening =
       Money::check(openingBalance, false, Money::kDefaultDecimals, Money::ParseRules{.allowNegative = true});
   if (!opening.ok()) {
     m_messages.show(kAlert, opening.message(), ControllerMessages::Tone::Warning);
-    co_return false;
+    co_return std::nullopt;
   }
   PersonModel person;
   person.name = name.trimmed();
@@ -154,7 +155,8 @@ QCoro::Task<bool> PeopleController::addPerson(QString name, QString phone, QStri
   if (!address.trimmed().isEmpty()) person.address = address.trimmed();
   person.openingBalance = *opening.value;
   person.balance = *opening.value;
-  QPointer<PeopleController> self(this);
+  person.id = newRecordId();
+  const AliveGuard self = alive();
   try {
     co_await m_repository.upsertPerson(person);
   } catch (const std::exception& error) {
@@ -163,10 +165,10 @@ QCoro::Task<bool> PeopleController::addPerson(QString name, QString phone, QStri
     if (self)
       m_messages.show(kError, QStringLiteral("فشل في الحفظ: ") + ControllerFailures::text(error),
                       ControllerMessages::Tone::Error);
-    co_return false;
+    co_return std::nullopt;
   }
   if (self) co_await reloadsSettled();
-  co_return true;
+  co_return person;
 }
 
 QCoro::Task<> PeopleController::printBalancesReport(QString type) {
@@ -177,7 +179,7 @@ QCoro::Task<> PeopleController::printBalancesReport(QString type) {
   const bool suppliers = type != VaultLedger::kCustomer;
   // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
   QList<PersonModel> shown = suppliers ? filteredSuppliers() : filteredCustomers();
-  QPointer<PeopleController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_documents->showBalancesReport(std::move(shown), suppliers);
   } catch (const std::exception& error) {

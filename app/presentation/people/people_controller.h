@@ -76,9 +76,10 @@ class APP_EXPORT PeopleController : public ScreenController {
   QList<PersonModel> filteredSuppliers() const;
 
   // Adds a customer or supplier with its opening balance as its balance. Refused, with a message, for a name blank
-  // after trimming, an opening balance the money module would not accept, or without the right; true once written
-  // (the sheet closes then, and stays open on a failed write).
-  QCoro::Task<bool> addPerson(QString name, QString phone, QString type, QString address, double openingBalance);
+  // after trimming, an opening balance the money module would not accept, or without the right; the person as
+  // written (the sheet closes then, and stays open on a failed write), none when refused or failed.
+  QCoro::Task<std::optional<PersonModel>> addPerson(QString name, QString phone, QString type, QString address,
+                                                    double openingBalance);
 
   // The balances report of the list as shown ("customer", else the suppliers): its search and sort apply.
   QCoro::Task<> printBalancesReport(QString type);

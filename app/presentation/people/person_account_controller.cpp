@@ -100,7 +100,7 @@ void PersonAccountController::calculateTotalPaid() {
 // Ledger -------------------------------------------------------------------------------------------------------
 
 bool PersonAccountController::allowed(const QString& permission) {
-  if (m_may && m_may(permission)) return true;
+  if (holds(permission)) return true;
   m_messages.show(kAlert, permission == kVault ? m_kind.vaultRefusal : m_kind.tradeRefusal, Tone::Error);
   return false;
 }
@@ -113,7 +113,7 @@ std::optional<double> PersonAccountController::checkedAmount(double amount) {
 
 QCoro::Task<VaultTransactionModel> PersonAccountController::writeLedgerRow(QString type, QString title, double amount,
                                                                            DateTime date) {
-  QPointer<PersonAccountController> self(this);
+  const AliveGuard self = alive();
   VaultTransactionModel row;
   row.type = type;
   row.title = title;
@@ -129,6 +129,14 @@ QCoro::Task<VaultTransactionModel> PersonAccountController::writeLedgerRow(QStri
   co_return stored;
 }
 
+bool PersonAccountController::canArchive(const VaultTransactionModel& row) const {
+  return row.id && !row.isDeleted && !ownedByInvoice(row) && canManageVault();
+}
+
+bool PersonAccountController::canManageVault() const {
+  return holds(kVault);
+}
+
 QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionModel row) {
   if (!row.id || !m_person.id) co_return false;
   if (ownedByInvoice(row)) {
@@ -136,7 +144,7 @@ QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionMod
     co_return false;
   }
   if (!allowed(kVault)) co_return false;
-  QPointer<PersonAccountController> self(this);
+  const AliveGuard self = alive();
   try {
     co_await m_repository.deleteTransaction(*row.id);
     if (!self) co_return true;
@@ -152,7 +160,7 @@ QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionMod
 QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> invoiceId,
                                                        std::function<QCoro::Task<>(QString)> returning) {
   if (!invoiceId || !mayTrade()) co_return false;
-  QPointer<PersonAccountController> self(this);
+  const AliveGuard self = alive();
   try {
     // GCC 12 coroutine workaround: see docs/architecture.md (named first).
     QCoro::Task<> returned = returning(*invoiceId);
@@ -162,11 +170,10 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
     if (self) m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
+    if (!self) co_return false;
     qCWarning(lcUi).noquote() << "[" + m_kind.component + "]"
                               << "Error processing return:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error),
-                      Tone::Error);
+    m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error), Tone::Error);
   }
   co_return false;
 }
@@ -189,7 +196,7 @@ QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString ph
   if (name.trimmed() != m_person.name) changes.name = name.trimmed();
   if (phone.trimmed() != m_person.phone) changes.phone = phone;
   if (address.trimmed() != m_person.address.value_or(QString())) changes.address = address;
-  QPointer<PersonAccountController> self(this);
+  const AliveGuard self = alive();
   try {
     const PersonModel stored = co_await m_repository.updatePerson(m_person.id.value_or(QString()), changes);
     if (!self) co_return true;
@@ -214,15 +221,13 @@ QString PersonAccountController::deleteConfirmationText() const {
 QCoro::Task<bool> PersonAccountController::deletePerson() {
   if (!m_person.id || !allowed(kVault)) co_return false;
   const QString id = *m_person.id;
-  QPointer<PersonAccountController> self(this);
+  const AliveGuard self = alive();
   try {
     const double balance = co_await m_repository.recalculatePersonBalance(id);
     if (!self) co_return false;
-    const qsizetype live = co_await countLiveInvoices(id);
-    if (!self) co_return false;
     m_person.balance = balance;
     emit accountChanged();
-    if (const std::optional<QString> refused = PersonDeletion::refusal(m_kind.isCustomer, balance, live)) {
+    if (const std::optional<QString> refused = PersonDeletion::refusal(m_kind.isCustomer, balance)) {
       m_messages.show(kAlert, *refused, Tone::Warning);
       co_return false;
     }
@@ -255,8 +260,10 @@ std::pair<std::optional<QString>, QString> PersonAccountController::currentWrite
 }
 
 QCoro::Task<std::optional<PersonModel>> PersonAccountController::storedPerson() {
-  const std::optional<PersonModel> stored = co_await m_repository.getPerson(m_person.id.value_or(QString()));
-  co_return stored ? stored : std::optional<PersonModel>(m_person);
+  // The person as loaded, taken before the read: the account may close meanwhile.
+  const PersonModel loaded = m_person;
+  const std::optional<PersonModel> stored = co_await m_repository.getPerson(loaded.id.value_or(QString()));
+  co_return stored ? stored : std::optional<PersonModel>(loaded);
 }
 
 void PersonAccountController::showFailure(const QString& what, const QString& message, const std::exception& error) {

@@ -79,10 +79,17 @@ class APP_EXPORT PersonAccountController : public ScreenController {
 
   // A row that an invoice owns is changed only by that invoice's return or cancellation.
   QCoro::Task<bool> deleteTransaction(VaultTransactionModel row);
+  // What the account's screens offer, by the same rules the operations check, so that no button is offered that is
+  // then always refused: archiving this row (live, owned by no invoice, with the right "vault"), the kind's trade
+  // (payments, returns, cancelling an invoice, editing the person) and the vault's (deleting the person).
+  bool canArchive(const VaultTransactionModel& row) const;
+  bool canTrade() const { return holds(m_kind.tradeRight); }
+  bool canManageVault() const;
   QString deleteConfirmationText() const;
 
-  // The person edited (a name blank after trimming refused) or deleted (refused with the figures while a balance or
-  // a live invoice remains); the record changes here only after the store took it. True when written.
+  // The person edited (a name blank after trimming refused) or deleted (archived, refused with the figure while a
+  // balance remains; its invoices stay and keep it by id); the record changes here only after the store took it.
+  // True when written.
   QCoro::Task<bool> updatePerson(QString name, QString phone, QString address);
   QCoro::Task<bool> deletePerson();
 
@@ -106,13 +113,12 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // Reads the kind's own lists for a load; the function returned shows them, and runs only when the load is the
   // newest to finish (built outside the coroutine: GCC 12 coroutine workaround, see docs/architecture.md).
   virtual QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) = 0;
-  // The live invoices that keep the person from being deleted, read from the store now.
-  virtual QCoro::Task<qsizetype> countLiveInvoices(QString personId) = 0;
   virtual QList<StatementItemModel> statementItems() const = 0;
   virtual QList<StatementReturnModel> statementReturns() const = 0;
   // Whether an invoice owns the row (so only that invoice's return or cancellation changes it).
   virtual bool ownedByInvoice(const VaultTransactionModel& row) const = 0;
 
+  bool holds(const QString& permission) const { return m_may && m_may(permission); }
   // Checks the permission in the operation; a refusal is shown.
   bool allowed(const QString& permission);
   bool mayTrade() { return allowed(m_kind.tradeRight); }

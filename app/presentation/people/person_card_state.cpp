@@ -71,7 +71,7 @@ QString PersonCardState::lastMovement() const {
   if (!m_people || !m_person.id) return {};
   const auto found = m_people->lastTransactionDates().constFind(*m_person.id);
   if (found == m_people->lastTransactionDates().cend()) return {};
-  return QStringLiteral("آخر حركة: ") + found->toIsoString().section(u'T', 0, 0);
+  return QStringLiteral("آخر حركة: ") + SmartFormatter::screenDate(*found);
 }
 
 QString PersonCardState::badge() const {
@@ -85,14 +85,12 @@ QString PersonCardState::balanceText() const {
   if (m_settings && m_settings->isPrivacyModeEnabled()) return QStringLiteral("****");
   // A customer's card says who owes by its badge, so its amount has no sign (and never reads "-0").
   const double shown = isCustomer() ? std::abs(m_person.balance) + 0.0 : m_person.balance;
-  return SmartFormatter::format(shown) + u' ' + (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
+  return SmartFormatter::keepSignBefore(SmartFormatter::format(shown)) + u' ' +
+         (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
 }
 
-QString PersonCardState::balanceColour() const {
-  if (!isCustomer()) return m_person.balance >= 0 ? QStringLiteral("#43A047") : QStringLiteral("#F44336");
-  if (m_person.balance > kSettledWithin) return QStringLiteral("#EF4444");
-  if (m_person.balance < -kSettledWithin) return QStringLiteral("#0EA5E9");
-  return QStringLiteral("#9CA3AF");
+QString PersonCardState::balanceTone() const {
+  return VaultLedger::toneOf(VaultLedger::effectOfBalance(m_person.balance));
 }
 
 void PersonCardState::warn(const QString& title, const QString& message, bool error) {

@@ -35,7 +35,8 @@ class APP_EXPORT PersonCardState : public QObject {
   // A customer's "عليه (مدين)", "له (دائن)" or "خالص"; a supplier's caption "الرصيد".
   Q_PROPERTY(QString badge READ badge NOTIFY changed)
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
-  Q_PROPERTY(QString balanceColour READ balanceColour NOTIFY changed)
+  // The ledger tone of the balance (VaultLedger::toneOf), customer and supplier alike.
+  Q_PROPERTY(QString balanceTone READ balanceTone NOTIFY changed)
 
  public:
   // Takes the registered services.
@@ -56,7 +57,7 @@ class APP_EXPORT PersonCardState : public QObject {
   QString lastMovement() const;
   QString badge() const;
   QString balanceText() const;
-  QString balanceColour() const;
+  QString balanceTone() const;
 
   Q_INVOKABLE void call();
   Q_INVOKABLE void whatsApp();

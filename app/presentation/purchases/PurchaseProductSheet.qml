@@ -205,6 +205,6 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(true) }
+        function onDone() { root.close(true) }
     }
 }

@@ -84,8 +84,11 @@ BottomSheet {
                     icon: "\ue8b6"
                     text: sheet.search
                     onEdited: sheet.search = text
-                    // A scanner types the code and Enter: a code that names one product opens its quantity.
-                    onAccepted: if (sheet.products.length === 1) root.openQuantity(sheet.products[0].id)
+                    // A scanner types the code and Enter: the code is looked up at once and its product's quantity opens.
+                    onAccepted: {
+                        const productId = sheet.submitCode(text)
+                        if (productId.length > 0) root.openQuantity(productId)
+                    }
                     Component.onCompleted: input.forceActiveFocus()
                     ToolButton {
                         objectName: "clearProductSearch"

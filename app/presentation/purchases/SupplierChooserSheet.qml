@@ -3,7 +3,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// The supplier of a new purchase: a tap closes the sheet and opens that supplier's account.
+// The supplier of a new purchase: a tap closes the sheet and opens that supplier's account with the purchase sheet
+// over it. A new supplier may be added from here (the only way on with none yet), who is then chosen so.
 BottomSheet {
     id: root
 
@@ -50,6 +51,19 @@ BottomSheet {
         color: AppTheme.mutedText
         topPadding: 12
         bottomPadding: 12
+    }
+    Button {
+        objectName: "addSupplier"
+        x: 20
+        width: parent.width - 40
+        highlighted: true
+        Material.background: "#14B8A6"
+        text: "إضافة مورد جديد"
+        onClicked: {
+            const view = root.registerView
+            root.close(undefined)
+            view.addSupplier()
+        }
     }
     Button {
         objectName: "cancelChooser"

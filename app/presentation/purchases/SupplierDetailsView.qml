@@ -119,7 +119,7 @@ Page {
                         text: account.balanceText
                         font.bold: true
                         font.pixelSize: 28
-                        color: account.balanceNegative ? "#EF4444" : "#10B981"
+                        color: AppTheme.ledgerTone(account.balanceTone)
                     }
                 }
             }
@@ -128,7 +128,7 @@ Page {
                 spacing: 10
                 SummaryCard { label: "المشتريات"; icon: "\ue8cc"; tone: "#0EA5E9"; value: account.purchasesText }
                 SummaryCard { label: "المدفوع"; icon: "\ue227"; tone: "#10B981"; value: account.paidText }
-                SummaryCard { label: "المتبقي"; icon: "\ue8b0"; tone: account.balanceNegative ? "#EF4444" : "#10B981"; value: account.balanceText }
+                SummaryCard { label: "المتبقي"; icon: "\ue8b0"; tone: AppTheme.ledgerTone(account.balanceTone); value: account.balanceText }
             }
             TabBar {
                 id: tabs
@@ -207,7 +207,7 @@ Page {
                                         font.bold: true
                                         font.pixelSize: 17
                                         font.strikeout: row.modelData.archived
-                                        color: row.modelData.archived ? AppTheme.mutedText : row.modelData.plus ? "#059669" : "#DC2626"
+                                        color: row.modelData.archived ? AppTheme.mutedText : AppTheme.ledgerTone(row.modelData.effect)
                                     }
                                     Label { anchors.right: parent.right; text: row.modelData.date; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
@@ -223,7 +223,7 @@ Page {
                                 }
                                 ToolButton {
                                     objectName: "archiveRow"
-                                    visible: !row.modelData.archived && account.canManageVault
+                                    visible: row.modelData.canArchive
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: "#EF4444"
@@ -305,7 +305,7 @@ Page {
                                 MaterialIcon { visible: invoice.modelData.archived; icon: "\ue149"; color: AppTheme.mutedText }
                                 ToolButton {
                                     objectName: "deleteInvoice"
-                                    visible: !invoice.modelData.archived
+                                    visible: invoice.modelData.canDelete
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: "#EF4444"

@@ -4,7 +4,7 @@
 
 double PurchaseCart::subtotal() const {
   double sum = 0;
-  for (const PurchaseCartLine& line : lines) sum += line.total();
+  for (const PurchaseCartLine& line : lines) sum += line.total(decimals);
   return Money::round(sum, decimals);
 }
 

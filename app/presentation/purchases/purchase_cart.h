@@ -19,7 +19,10 @@ struct APP_EXPORT PurchaseCartLine {
   double returnedQuantity = 0;
 
   double quantity() const { return product.stock; }
-  double total() const { return product.costPrice * (product.stock - returnedQuantity); }
+  // Cost times the open quantity, rounded as the line's printed total is.
+  double total(int decimals = Money::kDefaultDecimals) const {
+    return Money::lineTotal(product.stock - returnedQuantity, product.costPrice, decimals);
+  }
 };
 
 // The purchase cart of a supplier account and what saving it writes. Its sums are rounded by the money module to the

@@ -1,9 +1,12 @@
 #include "presentation/purchases/purchase_details_state.h"
 
+#include <algorithm>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
@@ -21,6 +24,21 @@ PurchaseDetailsState::PurchaseDetailsState(PurchaseModel purchase, std::optional
       m_purchases(purchases),
       m_currency(currency),
       m_navigator(navigator) {
+  if (m_purchases) connect(m_purchases, &PurchasesController::purchasesChanged, this, &PurchaseDetailsState::follow);
+  detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
+}
+
+void PurchaseDetailsState::follow() {
+  if (!m_purchases || !m_purchase.id) return;
+  const QList<PurchaseModel>& listed = m_purchases->purchases();
+  const auto found = std::find_if(listed.begin(), listed.end(),
+                                  [this](const PurchaseModel& purchase) { return purchase.id == m_purchase.id; });
+  if (found == listed.end()) return;
+  m_purchase = *found;
+  const QHash<QString, QString>& names = m_purchases->supplierNames();
+  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId))
+    m_supplier = names.value(*m_purchase.supplierId);
+  emit purchaseChanged();
   detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
 }
 
@@ -29,13 +47,11 @@ QString PurchaseDetailsState::title() const {
 }
 
 QString PurchaseDetailsState::number() const {
-  const QString reference = m_purchase.referenceNumber.value_or(QString());
-  return QStringLiteral("رقم: #") +
-         (reference.isEmpty() ? m_purchase.id.value_or(QString()).left(8).toUpper() : reference);
+  return QStringLiteral("رقم: #") + m_purchase.displayInvoiceNumber();
 }
 
 QString PurchaseDetailsState::dateText() const {
-  return SmartFormatter::formatDateTime(m_purchase.date);
+  return SmartFormatter::screenDateTime(m_purchase.date);
 }
 
 QString PurchaseDetailsState::paymentText() const {
@@ -63,7 +79,7 @@ QVariantList PurchaseDetailsState::lines() const {
                                                                        line.conversionFactor)
             : QString();
     shown << QVariantMap{{"name", line.productName},
-                         {"quantity", SmartFormatter::formatDecimal(line.quantity) + u' ' + unit +
+                         {"quantity", SmartFormatter::formatQuantity(line.quantity) + u' ' + unit +
                                           QStringLiteral(" × ") + SmartFormatter::format(line.costPrice)},
                          {"amount", amount(line.costPrice * line.quantity)},
                          {"returned", returned},
@@ -105,7 +121,7 @@ bool PurchaseDetailsState::canReturn() const {
 }
 
 QCoro::Task<> PurchaseDetailsState::load() {
-  QPointer<PurchaseDetailsState> self(this);
+  const AliveGuard self(this);
   QList<PurchaseItemModel> read;
   if (m_purchases) {
     try {
@@ -141,7 +157,9 @@ void PurchaseDetailsState::edit() {
 }
 
 QCoro::Task<> PurchaseDetailsState::openEdit() {
+  // Taken before the read: the details sheet may close meanwhile.
   QPointer<Navigator> navigator = m_navigator;
+  const QString purchaseId = m_purchase.id.value_or(QString());
   std::optional<PersonModel> supplier;
   if (m_purchases && m_purchase.supplierId) {
     // GCC 12 coroutine workaround: see docs/architecture.md (named first).
@@ -157,9 +175,9 @@ QCoro::Task<> PurchaseDetailsState::openEdit() {
     navigator->showSnackbar(request);
     co_return;
   }
-  navigator->pushScreen(QStringLiteral("SupplierDetailsView"),
-                        {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()},
-                         {QStringLiteral("editPurchaseId"), m_purchase.id.value_or(QString())}});
+  navigator->pushScreen(
+      QStringLiteral("SupplierDetailsView"),
+      {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()}, {QStringLiteral("editPurchaseId"), purchaseId}});
 }
 
 void PurchaseDetailsState::askReturn() {
@@ -194,7 +212,7 @@ void PurchaseDetailsState::returnPart(int line) {
 }
 
 QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
-  QPointer<PurchaseDetailsState> self(this);
+  const AliveGuard self(this);
   std::optional<ProductModel> product;
   if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
     if (line.productId && !line.productId->isEmpty()) {

@@ -16,37 +16,37 @@ class CurrencyService;
 class Navigator;
 class PurchasesController;
 
-// The details sheet of one purchase of the register: its header, figures and lines as they were when it opened,
-// and what its state allows: printing unless cancelled; edit, full return and the partial return of a line with
+// The details sheet of one purchase of the register: its header, figures and lines as the store holds them (it
+// follows the register's reloads), and what its state allows: printing unless cancelled; edit, full return and the partial return of a line with
 // something left only while it is neither cancelled nor returned in full.
 class APP_EXPORT PurchaseDetailsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("opened by the purchases register")
-  Q_PROPERTY(QString title READ title CONSTANT)
-  Q_PROPERTY(QString number READ number CONSTANT)
-  Q_PROPERTY(bool returned READ returned CONSTANT)
-  Q_PROPERTY(bool cancelled READ cancelled CONSTANT)
-  Q_PROPERTY(QString dateText READ dateText CONSTANT)
-  Q_PROPERTY(QString paymentText READ paymentText CONSTANT)
-  Q_PROPERTY(bool paidInCash READ paidInCash CONSTANT)
+  Q_PROPERTY(QString title READ title NOTIFY purchaseChanged)
+  Q_PROPERTY(QString number READ number NOTIFY purchaseChanged)
+  Q_PROPERTY(bool returned READ returned NOTIFY purchaseChanged)
+  Q_PROPERTY(bool cancelled READ cancelled NOTIFY purchaseChanged)
+  Q_PROPERTY(QString dateText READ dateText NOTIFY purchaseChanged)
+  Q_PROPERTY(QString paymentText READ paymentText NOTIFY purchaseChanged)
+  Q_PROPERTY(bool paidInCash READ paidInCash NOTIFY purchaseChanged)
   // Empty when the supplier is not among the register's names; "createdBy" when nobody is named.
-  Q_PROPERTY(QString supplier READ supplier CONSTANT)
-  Q_PROPERTY(QString createdBy READ createdBy CONSTANT)
-  Q_PROPERTY(QString itemsText READ itemsText CONSTANT)
+  Q_PROPERTY(QString supplier READ supplier NOTIFY purchaseChanged)
+  Q_PROPERTY(QString createdBy READ createdBy NOTIFY purchaseChanged)
+  Q_PROPERTY(QString itemsText READ itemsText NOTIFY purchaseChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY linesChanged)
   // Maps with "name", "quantity", "amount", "returned" (empty when nothing was returned) and "returnable".
   Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
   // Empty without a discount.
-  Q_PROPERTY(QString beforeDiscount READ beforeDiscount CONSTANT)
-  Q_PROPERTY(QString discount READ discount CONSTANT)
-  Q_PROPERTY(QString total READ total CONSTANT)
+  Q_PROPERTY(QString beforeDiscount READ beforeDiscount NOTIFY purchaseChanged)
+  Q_PROPERTY(QString discount READ discount NOTIFY purchaseChanged)
+  Q_PROPERTY(QString total READ total NOTIFY purchaseChanged)
   // Empty unless part was paid on a purchase not in cash.
-  Q_PROPERTY(QString paid READ paid CONSTANT)
-  Q_PROPERTY(QString remaining READ remaining CONSTANT)
-  Q_PROPERTY(bool canPrint READ canPrint CONSTANT)
-  Q_PROPERTY(bool canEdit READ canEdit CONSTANT)
-  Q_PROPERTY(bool canReturn READ canReturn CONSTANT)
+  Q_PROPERTY(QString paid READ paid NOTIFY purchaseChanged)
+  Q_PROPERTY(QString remaining READ remaining NOTIFY purchaseChanged)
+  Q_PROPERTY(bool canPrint READ canPrint NOTIFY purchaseChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY purchaseChanged)
+  Q_PROPERTY(bool canReturn READ canReturn NOTIFY purchaseChanged)
 
  public:
   PurchaseDetailsState(PurchaseModel purchase, std::optional<QString> supplierName, PurchasesController* purchases,
@@ -73,7 +73,7 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   bool canEdit() const;
   bool canReturn() const;
 
-  // Reads the lines once; the sheet does not follow later changes.
+  // Reads the lines.
   QCoro::Task<> load();
   Q_INVOKABLE void printThermal();
   Q_INVOKABLE void printA4();
@@ -84,11 +84,15 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   Q_INVOKABLE void returnPart(int line);
 
  signals:
+  void purchaseChanged();
   void linesChanged();
   // The sheet closes before the screen or dialog its action opens.
   void closeRequested();
 
  private:
+  // The purchase as the register now lists it, and its lines read again; a purchase the register no longer lists
+  // (cancelled ones are listed only where the settings keep them) stays as it was.
+  void follow();
   QString amount(double value) const;
   QCoro::Task<> confirmReturn();
   QCoro::Task<> openPartialReturn(PurchaseItemModel line);

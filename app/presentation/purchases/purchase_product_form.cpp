@@ -16,6 +16,13 @@ std::optional<QString> nonBlank(const QString& text) {
   return text.trimmed().isEmpty() ? std::nullopt : std::optional<QString>(text.trimmed());
 }
 
+// The product written and put into the cart: true when it went in.
+QCoro::Task<bool> putIntoCart(QPointer<SupplierDetailsController> account, ProductModel product, double quantity) {
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<ProductModel>> adding = account->addNewProductManually(std::move(product), quantity);
+  co_return (co_await std::move(adding)).has_value();
+}
+
 }  // namespace
 
 PurchaseProductForm::PurchaseProductForm(SupplierDetailsController& account, Navigator* navigator, QString initialName,
@@ -40,12 +47,12 @@ void PurchaseProductForm::chooseName(const QString& name) {
   m_fields.insert(QStringLiteral("name"), name);
   const std::optional<ProductModel> found = m_account ? m_account->findProductByName(name) : std::nullopt;
   if (!found) return;
-  const auto optionalPrice = [](double value) { return value > 0 ? SmartFormatter::formatDecimal(value) : QString(); };
+  const auto optionalPrice = [](double value) { return value > 0 ? SmartFormatter::formatEdit(value) : QString(); };
   m_fields.insert({{"category", found->category},
                    {"unit", found->unit.value_or(QString())},
                    {"cartonName", found->subUnitName.value_or(QString())},
-                   {"cost", SmartFormatter::formatDecimal(found->costPrice)},
-                   {"price", SmartFormatter::formatDecimal(found->price)},
+                   {"cost", SmartFormatter::formatEdit(found->costPrice)},
+                   {"price", SmartFormatter::formatEdit(found->price)},
                    {"barcode", found->barcode.value_or(QString())},
                    {"factor", QString::number(found->conversionFactor)},
                    {"halfWholesale", optionalPrice(found->priceHalfWholesale)},
@@ -114,14 +121,10 @@ QCoro::Task<bool> PurchaseProductForm::submit() {
   product.barcode = nonBlank(typed("barcode"));
   if (expiry) product.expiryDate = DateTime::fromQDateTime(expiry->startOfDay());
 
-  setBusy(true);
-  QPointer<PurchaseProductForm> self(this);
+  Write write = [account = m_account, product, quantity] {
+    return account ? putIntoCart(account, product, quantity) : notWritten();
+  };
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-  QCoro::Task<std::optional<ProductModel>> adding = m_account->addNewProductManually(product, quantity);
-  const std::optional<ProductModel> added = co_await std::move(adding);
-  if (!self) co_return added.has_value();
-  setBusy(false);
-  if (!added) co_return false;
-  emit saved();
-  co_return true;
+  QCoro::Task<bool> adding = submitWrite(std::move(write));
+  co_return co_await std::move(adding);
 }

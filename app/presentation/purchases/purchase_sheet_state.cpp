@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_product_form.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -111,6 +112,26 @@ void PurchaseSheetState::setSearch(const QString& text) {
   emit productsChanged();
 }
 
+QString PurchaseSheetState::submitCode(const QString& code) {
+  const QString wanted = code.trimmed().toLower();
+  if (!m_account || wanted.isEmpty()) return {};
+  const QList<ProductModel>& all = m_account->allProducts();
+  const auto exact = std::find_if(all.begin(), all.end(), [&wanted](const ProductModel& product) {
+    return product.barcode && product.barcode->trimmed().toLower() == wanted;
+  });
+  if (exact != all.end()) {
+    setSearch({});
+    return exact->id.value_or(QString());
+  }
+  const QVariantList shown = products();
+  if (shown.size() == 1) return shown.first().toMap().value(QStringLiteral("id")).toString();
+  if (shown.isEmpty()) {
+    refuse(QStringLiteral("لا يوجد منتج بالباركود ") + code.trimmed());
+    setSearch({});
+  }
+  return {};
+}
+
 void PurchaseSheetState::setCategory(const QString& category) {
   if (category == m_category) return;
   m_category = category;
@@ -171,10 +192,9 @@ QVariantMap PurchaseSheetState::quantityChoice(const QString& productId) const {
 
 bool PurchaseSheetState::addProduct(const QString& productId, const QString& typed, bool cartons) {
   if (!m_account) return false;
-  const auto product =
-      std::find_if(m_account->allProducts().cbegin(), m_account->allProducts().cend(),
-                   [&productId](const ProductModel& p) { return p.id.value_or(QString()) == productId; });
-  if (product == m_account->allProducts().cend()) return false;
+  const ProductModel* found = m_account->productIndex().byId(productId);
+  if (!found) return false;
+  const ProductModel product = *found;
   double quantity = 1;
   if (!typed.trimmed().isEmpty()) {
     const Money::ParseResult parsed = Money::parse(typed);
@@ -188,7 +208,7 @@ bool PurchaseSheetState::addProduct(const QString& productId, const QString& typ
     refuse(QStringLiteral("يرجى إدخال كمية صحيحة"));
     return false;
   }
-  m_account->addToCart(*product, quantity, cartons && quantityChoice(productId).value("cartons").toBool());
+  m_account->addToCart(product, quantity, cartons && quantityChoice(productId).value("cartons").toBool());
   return true;
 }
 
@@ -197,7 +217,7 @@ void PurchaseSheetState::scan() {
 }
 
 QCoro::Task<> PurchaseSheetState::scanIntoSearch() {
-  const QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (!self || code.isEmpty()) co_return;
   setSearch(code);
@@ -219,7 +239,7 @@ QVariantList PurchaseSheetState::lines() const {
   for (const PurchaseCartLine& line : m_account->cart().lines)
     shown << QVariantMap{{"name", line.product.name},
                          {"total", QStringLiteral("الإجمالي: ") + SmartFormatter::format(line.total())},
-                         {"quantity", SmartFormatter::formatDecimal(line.quantity())},
+                         {"quantity", SmartFormatter::formatQuantity(line.quantity())},
                          {"cost", SmartFormatter::format(line.product.costPrice)},
                          {"price", SmartFormatter::format(line.product.price)}};
   return shown;
@@ -254,7 +274,7 @@ void PurchaseSheetState::removeLine(int index) {
 // ---------------------------------------------------------------------------------------------------------
 
 QString PurchaseSheetState::dateText() const {
-  return m_date.toQDateTime().toString(kDateFormat);
+  return SmartFormatter::screenDate(m_date);
 }
 
 void PurchaseSheetState::pickDate() {
@@ -267,7 +287,7 @@ QCoro::Task<> PurchaseSheetState::askDate() {
                                {"selectedDate", dateText()},
                                {"minimumDate", kFirstDate.toString(kDateFormat)},
                                {"maximumDate", kLastDate.toString(kDateFormat)}};
-  QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
@@ -380,7 +400,7 @@ QCoro::Task<bool> PurchaseSheetState::saveInvoice() {
     refuse(refusal);
     co_return false;
   }
-  QPointer<PurchaseSheetState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<PurchaseModel>> saving = m_account->savePurchaseInvoice(m_date);
   const std::optional<PurchaseModel> purchase = co_await std::move(saving);

@@ -100,6 +100,10 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   Q_INVOKABLE void removeLine(int index);
   // The camera scanner; the code read becomes the search and `scanned` follows (a closed sheet changes nothing).
   Q_INVOKABLE void scan();
+  // Enter in the search box, as a USB scanner ends a code: the id of the product whose quantity opens now. A barcode
+  // (blanks and letter case aside) names its product and leaves the box empty for the next code; a search that
+  // shows one product names it; a code that shows none is said and cleared. Empty when nothing opens.
+  Q_INVOKABLE QString submitCode(const QString& code);
   // The form of a product typed by hand, named by the search text.
   Q_INVOKABLE void newProduct();
   Q_INVOKABLE void pickDate();

@@ -9,6 +9,7 @@
 #include "core/service_locator.h"
 #include "core/utils/money.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
 #include "services/localdb/cache_tables.h"
@@ -144,10 +145,11 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
   }
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
+  const QString number = purchase.displayInvoiceNumber();
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnPurchase(id, decimals()); };
-  std::function<QString(const Written&)> success = [id](const Written&) {
-    return QStringLiteral("تم إرجاع فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  std::function<QString(const Written&)> success = [number](const Written&) {
+    return QStringLiteral("تم إرجاع فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
       writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "),
@@ -158,10 +160,11 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
 QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
+  const QString number = purchase.displayInvoiceNumber();
   // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelPurchase(id); };
-  std::function<QString(const Written&)> success = [id](const Written&) {
-    return QStringLiteral("تم حذف فاتورة الشراء #") + id + QStringLiteral(" بنجاح");
+  std::function<QString(const Written&)> success = [number](const Written&) {
+    return QStringLiteral("تم حذف فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
       writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "),
@@ -219,23 +222,19 @@ QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Wri
   co_return false;
 }
 
-std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase,
-                                                             const std::optional<PersonModel>& supplier) {
-  if (purchase.previousBalance) return purchase.previousBalance;
-  if (!supplier) return std::nullopt;
-  const double effect = purchase.total - purchase.amountPaid;
-  return purchase.isReturn ? supplier->balance + effect : supplier->balance - effect;
+std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase) const {
+  return BalanceSnapshot::printed(m_settings, purchase.previousBalance);
 }
 
 QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
-  QPointer<PurchasesController> self(this);
+  const AliveGuard self = alive();
   try {
     const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
     if (!self) co_return;
     QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
     if (!self) co_return;
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    co_await m_documents->showInvoice(lines, previousBalanceOf(purchase, supplier), purchase, supplier);
+    co_await m_documents->showInvoice(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
                               << "Error printing invoice:" << ControllerFailures::text(error);
@@ -244,14 +243,14 @@ QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
 }
 
 QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
-  QPointer<PurchasesController> self(this);
+  const AliveGuard self = alive();
   try {
     const std::optional<PersonModel> supplier = co_await getSupplier(purchase.supplierId);
     if (!self) co_return;
     QList<PurchaseItemModel> lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
     if (!self) co_return;
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    co_await m_documents->printReceipt(lines, purchase.previousBalance, purchase, supplier);
+    co_await m_documents->printReceipt(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[PurchasesController]"
                               << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
@@ -263,7 +262,7 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
 
 // Checked in each operation, not only by the screens that offer it.
 bool PurchasesController::mayBuy() {
-  if (m_mayBuy && m_mayBuy()) return true;
+  if (canBuy()) return true;
   m_messages.show(kAlert, kNoRight, Tone::Error);
   return false;
 }

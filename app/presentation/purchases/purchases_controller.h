@@ -104,9 +104,8 @@ class APP_EXPORT PurchasesController : public ScreenController {
   QCoro::Task<> printInvoice(PurchaseModel purchase);
   QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
 
-  // The previous balance an invoice prints: its stored one, else the supplier's balance less what it left on it.
-  static std::optional<double> previousBalanceOf(const PurchaseModel& purchase,
-                                                 const std::optional<PersonModel>& supplier);
+  // Whether the signed-in account may save, return or cancel purchases: the screens offer those only then.
+  bool canBuy() const { return m_mayBuy && m_mayBuy(); }
 
  signals:
   void busyChanged();
@@ -117,8 +116,11 @@ class APP_EXPORT PurchasesController : public ScreenController {
  private:
   using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<PurchaseModel>;
+  // Checks the right in the operation; a refusal is shown.
   bool mayBuy();
   int decimals() const;
+  // The balance before an invoice that its documents print (BalanceSnapshot).
+  std::optional<double> previousBalanceOf(const PurchaseModel& purchase) const;
   void setLoading(bool loading);
   void setProcessing(bool processing);
   // One return or cancellation: refused without the right or while another runs; then the products the store no

@@ -8,17 +8,35 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/people_controller.h"
 #include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
+#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/widgets/person_entry_form.h"
 #include "services/documents/pdf_service.h"
+#include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
 namespace {
+// The supplier typed into the add sheet, written by the lists' controller; then the purchase starts for them.
+QCoro::Task<bool> addSupplierThenBuy(QPointer<PeopleController> people, QPointer<PurchasesViewState> view,
+                                     PersonEntryForm::Entry entry) {
+  if (!people) co_return false;
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<std::optional<PersonModel>> adding =
+      people->addPerson(entry.name, entry.phone, VaultLedger::kSupplier, entry.address, entry.openingBalance);
+  const std::optional<PersonModel> added = co_await std::move(adding);
+  if (!added) co_return false;
+  if (view) view->chooseSupplier(added->id.value_or(QString()));
+  co_return true;
+}
+
 // The controller is built over the local repository: without one (no store yet) the screen lists nothing.
 PurchasesController* registeredPurchases() {
   return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PurchasesController>()
@@ -179,7 +197,7 @@ QVariantMap PurchasesViewState::card(const PurchaseModel& purchase) const {
       {QStringLiteral("accent"), look.accent},
       {QStringLiteral("icon"), look.icon},
       {QStringLiteral("cancelled"), purchase.isDeleted},
-      {QStringLiteral("deletable"), !purchase.isDeleted},
+      {QStringLiteral("deletable"), isCancellable(purchase) && m_purchases && m_purchases->canBuy()},
   };
 }
 
@@ -206,14 +224,14 @@ void PurchasesViewState::askDelete(const QString& purchaseId) {
 }
 
 QCoro::Task<> PurchasesViewState::confirmDelete(PurchaseModel purchase) {
-  if (!m_navigator || !m_purchases || purchase.isDeleted) co_return;
+  if (!m_navigator || !m_purchases || !isCancellable(purchase)) co_return;
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
       {QStringLiteral("message"),
        QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ وسيتم عكس كافة تأثيراتها المالية والمخزنية.")},
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
-  QPointer<PurchasesViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
@@ -233,13 +251,31 @@ void PurchasesViewState::chooseSupplier(const QString& supplierId) {
 
 QCoro::Task<> PurchasesViewState::openSupplier(QString supplierId) {
   if (!m_purchases) co_return;
-  QPointer<PurchasesViewState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(supplierId);
   const std::optional<PersonModel> supplier = co_await std::move(reading);
-  if (!self || !supplier || !m_navigator) co_return;
+  if (!self || !supplier) co_return;
+  startPurchase(*supplier);
+}
+
+// The account's screen opens the supplier's account as it is built, so the purchase sheet over it finds its cart.
+void PurchasesViewState::startPurchase(const PersonModel& supplier) {
+  if (!m_navigator) return;
   m_navigator->pushScreen(QStringLiteral("SupplierDetailsView"),
-                          {{QStringLiteral("supplier"), supplier->toMap().toVariantMap()}});
+                          {{QStringLiteral("supplier"), supplier.toMap().toVariantMap()}});
+  m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"),
+                               {{QStringLiteral("accountKey"), SupplierAccounts::keyOf(supplier)}});
+}
+
+void PurchasesViewState::addSupplier() {
+  auto* people = ServiceLocator::findIfRegistered<PeopleController>();
+  if (!m_navigator || !people) return;
+  const auto write = [people = QPointer<PeopleController>(people), view = QPointer<PurchasesViewState>(this)](
+                         PersonEntryForm::Entry entry) { return addSupplierThenBuy(people, view, std::move(entry)); };
+  m_navigator->showBottomSheet(
+      QStringLiteral("PersonAddSheet"),
+      {{QStringLiteral("form"), QVariant::fromValue(new PersonEntryForm(VaultLedger::kSupplier, write, m_navigator))}});
 }
 
 void PurchasesViewState::warn(const QString& title, const QString& message, bool error) {
@@ -265,13 +301,13 @@ QCoro::Task<> PurchasesViewState::buildReport() {
       m_purchases->filteredPurchases(), m_purchases->period(), Clock::now().date(), m_purchases->searchQuery(),
       m_purchases->paymentFilter(), [this](const QString& id) { return supplierOf(id); },
       [this](const DateTime& date) {
-        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::screenDateTime(date);
       });
   if (!m_documents) {
     warn(QStringLiteral("خطأ"), QStringLiteral("فشلت عملية الطباعة: الطباعة غير متاحة"), true);
     co_return;
   }
-  QPointer<PurchasesViewState> self(this);
+  const AliveGuard self(this);
   // A spinner nobody can dismiss while the report is laid out; it goes before the preview or the failure shows.
   QPointer<Navigator> navigator = m_navigator;
   if (navigator) navigator->showDialog(QStringLiteral("ExportProgressDialog"));

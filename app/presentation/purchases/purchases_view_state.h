@@ -19,6 +19,7 @@ class PdfService;
 class PeopleController;
 class PurchasesController;
 class SettingsService;
+struct PersonModel;
 
 // The purchases register over its controller, which keeps the filters, search and lists: the period chip bar wired
 // to the controller's date filter, the payment chip, the three figures, the cards of the chosen tab ("المشتريات" or
@@ -77,8 +78,10 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void askDelete(const QString& purchaseId);
   // The supplier chooser sheet of a new purchase.
   Q_INVOKABLE void addPurchase();
-  // A supplier chosen in that sheet: its account opens, where the purchase is entered.
+  // A supplier chosen in that sheet: its account opens with the purchase sheet over it.
   Q_INVOKABLE void chooseSupplier(const QString& supplierId);
+  // With no supplier yet: the add sheet of a supplier, who once written is chosen as above.
+  Q_INVOKABLE void addSupplier();
   Q_INVOKABLE void printReport();
 
   // The report's work, for tests that wait for it.
@@ -96,6 +99,7 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QVariantMap card(const PurchaseModel& purchase) const;
   QCoro::Task<> confirmDelete(PurchaseModel purchase);
   QCoro::Task<> openSupplier(QString supplierId);
+  void startPurchase(const PersonModel& supplier);
   void warn(const QString& title, const QString& message, bool error);
 
   QPointer<PurchasesController> m_purchases;

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/account_confirmation.h"
 #include "presentation/people/ledger_entry_form.h"
@@ -17,8 +18,10 @@
 #include "presentation/purchases/supplier_ledger.h"
 #include "presentation/widgets/day_range_request.h"
 #include "services/auth/auth_service.h"
+#include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/supplier_statement.h"
+#include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -63,11 +66,15 @@ SupplierAccountState::SupplierAccountState(SupplierAccounts* accounts, SettingsS
       m_currency(currency),
       m_navigator(navigator) {
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SupplierAccountState::accountChanged);
-  if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accessChanged);
+  if (m_auth) {
+    // The rows' and invoices' buttons follow the rights too.
+    connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accessChanged);
+    connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accountChanged);
+  }
 }
 
 bool SupplierAccountState::canManageVault() const {
-  return m_auth && m_auth->hasPermission(QStringLiteral("vault"));
+  return m_account && m_account->canManageVault();
 }
 
 SupplierAccountState::~SupplierAccountState() {
@@ -108,6 +115,8 @@ void SupplierAccountState::open() {
     emit closeRequested();
   });
   emit accountChanged();
+  // What the account may do is the account controller's to say.
+  emit accessChanged();
 }
 
 QString SupplierAccountState::accountKey() const {
@@ -127,11 +136,11 @@ QString SupplierAccountState::title() const {
 }
 
 QString SupplierAccountState::balanceText() const {
-  return amount(m_account ? m_account->currentBalance() : 0);
+  return SmartFormatter::keepSignBefore(amount(m_account ? m_account->currentBalance() : 0));
 }
 
-bool SupplierAccountState::balanceNegative() const {
-  return m_account && m_account->currentBalance() < 0;
+QString SupplierAccountState::balanceTone() const {
+  return VaultLedger::toneOf(VaultLedger::effectOfBalance(m_account ? m_account->currentBalance() : 0));
 }
 
 QString SupplierAccountState::purchasesText() const {
@@ -150,18 +159,20 @@ QVariantList SupplierAccountState::rows() const {
   QVariantList shown;
   if (!m_account) return shown;
   for (const VaultTransactionModel& row : m_account->transactions()) {
-    const SupplierLedger::Title title = SupplierLedger::titleOf(row.title, m_account->supplier().name, row.isDeleted);
+    const SupplierLedger::Title title = SupplierLedger::titleOf(
+        SupplierStatement::describeRow(row, m_account->purchases()), m_account->supplier().name, row.isDeleted);
     const SupplierLedger::Look look = SupplierLedger::lookOf(row.type, row.amount, row.isDeleted);
+    const VaultLedger::Effect effect = VaultLedger::effectOf(row.type, row.amount, false);
     shown << QVariantMap{{"title", title.main},
                          {"sub", title.sub},
-                         {"amount", (look.plus ? QStringLiteral("+ ") : QStringLiteral("- ")) +
-                                        SmartFormatter::format(std::abs(row.amount))},
-                         {"date", SmartFormatter::formatDateTime(row.date)},
+                         {"amount", VaultLedger::signedText(effect, SmartFormatter::format(std::abs(row.amount)))},
+                         {"date", SmartFormatter::screenDateTime(row.date)},
                          {"from", look.from},
                          {"to", look.to},
                          {"icon", look.icon},
-                         {"plus", look.plus},
-                         {"archived", row.isDeleted}};
+                         {"effect", VaultLedger::toneOf(effect)},
+                         {"archived", row.isDeleted},
+                         {"canArchive", m_account->canArchive(row)}};
   }
   return shown;
 }
@@ -174,14 +185,15 @@ QVariantList SupplierAccountState::invoices() const {
     shown << QVariantMap{
         {"title", (purchase.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) + invoiceNumber(purchase)},
         {"time", m_settings ? m_settings->formatTime(purchase.date) : SmartFormatter::formatTimeOnly(purchase.date)},
-        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::formatDate(purchase.date)},
+        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::screenDate(purchase.date)},
         {"status", status.word},
         {"statusColour", status.colour},
         {"icon", purchase.isReturn ? QStringLiteral("\ue166") : QStringLiteral("\ue8b0")},
         {"total", amount(purchase.total)},
         {"returned", purchase.isReturn},
         {"items", QString::number(purchase.itemsCount) + QStringLiteral(" منتجات")},
-        {"archived", purchase.isDeleted}};
+        {"archived", purchase.isDeleted},
+        {"canDelete", isCancellable(purchase) && m_account->canTrade()}};
   }
   return shown;
 }
@@ -192,7 +204,7 @@ QVariantList SupplierAccountState::products() const {
   for (const ProductModel& product : m_account->supplierProducts())
     shown << QVariantMap{{"name", product.name},
                          {"cost", amount(product.costPrice)},
-                         {"stock", SmartFormatter::formatDecimal(product.stock)}};
+                         {"stock", SmartFormatter::formatQuantity(product.stock)}};
   return shown;
 }
 
@@ -203,7 +215,7 @@ QVariantList SupplierAccountState::pickerRows() const {
     const bool chosen = std::any_of(m_account->selectedInvoices().cbegin(), m_account->selectedInvoices().cend(),
                                     [&purchase](const PurchaseModel& picked) { return picked.id == purchase.id; });
     shown << QVariantMap{{"title", invoiceNumber(purchase)},
-                         {"date", purchase.date.toQDateTime().toString(QStringLiteral("yyyy/MM/dd"))},
+                         {"date", SmartFormatter::screenDate(purchase.date)},
                          {"total", amount(purchase.total)},
                          {"returned", purchase.isReturn},
                          {"chosen", chosen}};
@@ -262,7 +274,7 @@ void SupplierAccountState::printPeriodStatement() {
 }
 
 QCoro::Task<> SupplierAccountState::askPeriod() {
-  QPointer<SupplierAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
@@ -304,13 +316,14 @@ void SupplierAccountState::askArchiveRow(int index) {
 QCoro::Task<> SupplierAccountState::confirmArchive(int index) {
   if (!m_account || !m_navigator || index < 0 || index >= m_account->transactions().size()) co_return;
   const VaultTransactionModel row = m_account->transactions().at(index);
+  if (!m_account->canArchive(row)) co_return;
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("أرشفة المعاملة")},
       {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من أرشفة هذه المعاملة؟\nسيتم إهمال المبلغ وإعادة حساب "
                                                  "رصيد المورد فوراً.")},
       {QStringLiteral("confirmText"), QStringLiteral("تأكيد الأرشفة")},
       {QStringLiteral("destructive"), true}};
-  QPointer<SupplierAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
@@ -325,14 +338,14 @@ void SupplierAccountState::askDeleteInvoice(int index) {
 QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
   if (!m_account || !m_navigator || index < 0 || index >= m_account->purchases().size()) co_return;
   const PurchaseModel purchase = m_account->purchases().at(index);
-  if (purchase.isDeleted) co_return;
+  if (!isCancellable(purchase) || !m_account->canTrade()) co_return;
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("إلغاء وأرشفة الفاتورة")},
       {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ سيتم عكس كافة تأثيراتها "
                                                  "المالية واستعادة المخزون.")},
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
-  QPointer<SupplierAccountState> self(this);
+  const AliveGuard self(this);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);

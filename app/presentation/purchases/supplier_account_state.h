@@ -34,14 +34,18 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_PROPERTY(QString accountKey READ accountKey NOTIFY accountChanged)
   Q_PROPERTY(QString title READ title NOTIFY accountChanged)
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY accountChanged)
-  Q_PROPERTY(bool balanceNegative READ balanceNegative NOTIFY accountChanged)
+  // The ledger tone of the balance (VaultLedger::toneOf).
+  Q_PROPERTY(QString balanceTone READ balanceTone NOTIFY accountChanged)
   Q_PROPERTY(QString purchasesText READ purchasesText NOTIFY accountChanged)
   Q_PROPERTY(QString paidText READ paidText NOTIFY accountChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY accountChanged)
-  // Maps with "title", "sub", "amount", "date", "from", "to", "icon", "plus" and "archived".
+  // Maps with "title", "sub", "amount" (signed by what the row does to the balance), "date", "from", "to", "icon",
+  // "effect" (its ledger tone), "archived" and "canArchive" (the archive button: a live row no invoice owns, for an
+  // account with the right "vault").
   Q_PROPERTY(QVariantList rows READ rows NOTIFY accountChanged)
-  // Maps with "title", "time", "date", "status", "statusColour", "icon", "total", "returned", "items" and
-  // "archived".
+  // Maps with "title", "time", "date", "status", "statusColour", "icon", "total", "returned", "items", "archived"
+  // and "canDelete" (the cancel button: a live invoice not returned in full, for an account with the right
+  // "purchases").
   Q_PROPERTY(QVariantList invoices READ invoices NOTIFY accountChanged)
   // Maps with "name", "cost" and "stock".
   Q_PROPERTY(QVariantList products READ products NOTIFY accountChanged)
@@ -73,7 +77,7 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
 
   QString title() const;
   QString balanceText() const;
-  bool balanceNegative() const;
+  QString balanceTone() const;
   QString purchasesText() const;
   QString paidText() const;
   bool loading() const;

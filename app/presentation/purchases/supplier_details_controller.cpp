@@ -7,7 +7,9 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
+#include "core/utils/formatters.h"
 #include "data/models/record_id.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchase_documents.h"
@@ -27,13 +29,11 @@ const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ
 
 // A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
 // moves no stock.
-ProductModel cartProductOf(const PurchaseItemModel& line, const QList<ProductModel>& products) {
-  const auto found = std::find_if(products.begin(), products.end(), [&line](const ProductModel& product) {
-    return line.productId && !line.productId->isEmpty() ? product.id == line.productId
-                                                        : product.name == line.productName;
-  });
+ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& products) {
+  const ProductModel* found = line.productId && !line.productId->isEmpty() ? products.byId(*line.productId)
+                                                                          : products.byName(line.productName);
   ProductModel product;
-  if (found != products.end()) {
+  if (found) {
     product = *found;
   } else {
     // A product gone from the list keeps the line's id, so the edit never takes another of its name for it.
@@ -89,7 +89,7 @@ SupplierDetailsController::SupplierDetailsController(SupplierServices services, 
     : PersonAccountController(accountServices(services), std::move(supplier), supplierKind(), parent),
       m_documents(services.documents),
       m_purchases(services.purchases),
-      m_confirmExistingProduct(std::move(services.confirmExistingProduct)),
+      m_ask(std::move(services.ask)),
       m_categories(services.categories),
       m_currency(services.currency),
       m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {
@@ -113,7 +113,7 @@ void SupplierDetailsController::editWhenLoaded(QString purchaseId) {
 }
 
 QCoro::Task<> SupplierDetailsController::triggerInitialEdit(QString purchaseId) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   for (int wait = 0; wait < kEditWaits && !m_loaded; ++wait) {
     co_await Clock::sleep(kEditWait);
     if (!self) co_return;
@@ -123,6 +123,10 @@ QCoro::Task<> SupplierDetailsController::triggerInitialEdit(QString purchaseId) 
   if (found == m_purchasesList.end()) co_return;
   const PurchaseModel purchase = *found;
   co_await startEditingPurchase(purchase);
+}
+
+QCoro::Task<std::optional<bool>> SupplierDetailsController::askUser(Question question) {
+  return m_ask ? m_ask(std::move(question)) : ask(m_navigator, std::move(question));
 }
 
 // Loading ------------------------------------------------------------------------------------------------------
@@ -143,19 +147,13 @@ std::function<void()> SupplierDetailsController::showing(QList<PurchaseModel> pu
           allProducts = std::move(allProducts)] {
     m_purchasesList = purchases;
     m_supplierProducts = supplierProducts;
-    m_allProducts = allProducts;
+    m_allProducts = ProductIndex(allProducts);
     m_loaded = true;
     m_totalPurchases = 0;
     for (const PurchaseModel& purchase : m_purchasesList)
       if (!purchase.isDeleted && !purchase.isReturn) m_totalPurchases += purchase.total;
     updateSuggestions();
   };
-}
-
-QCoro::Task<qsizetype> SupplierDetailsController::countLiveInvoices(QString personId) {
-  const QList<PurchaseModel> purchases = co_await m_repository.getPurchases(personId);
-  co_return std::count_if(purchases.begin(), purchases.end(),
-                          [](const PurchaseModel& purchase) { return !purchase.isReturn; });
 }
 
 bool SupplierDetailsController::ownedByInvoice(const VaultTransactionModel& row) const {
@@ -168,7 +166,7 @@ void SupplierDetailsController::updateSuggestions() {
   QStringList categories;
   if (m_categories)
     for (const CategoryModel& category : m_categories->productCategories()) appendDistinct(categories, category.name);
-  for (const ProductModel& product : m_allProducts) {
+  for (const ProductModel& product : m_allProducts.products()) {
     appendDistinct(m_nameSuggestions, product.name);
     appendDistinct(m_unitSuggestions, product.unit.value_or(QString()));
     appendDistinct(categories, product.category);
@@ -185,7 +183,7 @@ QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString 
   if (!m_person.id || !mayTrade()) co_return false;
   const std::optional<double> checked = checkedAmount(amount);
   if (!checked) co_return false;
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   const QString title =
       titlePrefix + m_person.name + (notes.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + notes);
   try {
@@ -221,7 +219,7 @@ QCoro::Task<bool> SupplierDetailsController::processReturn(PurchaseModel purchas
 }
 
 QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purchase) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   bool cancelled = false;
   if (m_purchases) {
     cancelled = co_await m_purchases->deletePurchase(purchase);
@@ -324,8 +322,7 @@ void SupplierDetailsController::setReference(const QString& reference) {
   emit cartChanged();
 }
 
-QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date,
-                                                                                         bool overpaymentConfirmed) {
+QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date) {
   if (m_isSaving) co_return std::nullopt;
   if (m_cart.lines.isEmpty()) {
     m_messages.show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
@@ -335,14 +332,9 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     m_messages.show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
     co_return std::nullopt;
   }
-  const double net = m_cart.netTotal();
-  const double paid = m_cart.paidNow();
-  if (paid > net && !overpaymentConfirmed) {
-    m_messages.show(kAlert, QStringLiteral("المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"), Tone::Warning);
-    co_return std::nullopt;
-  }
   if (!m_person.id || !mayTrade()) co_return std::nullopt;
   QPointer<SupplierDetailsController> self(this);
+  // Saving from here on, the question included: a second tap meanwhile saves nothing.
   setBusy(m_isSaving, true);
   const auto done = qScopeGuard([self] {
     if (self) self->setBusy(self->m_isSaving, false);
@@ -350,6 +342,28 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
   // The cart as it is now: what the user changes while the write runs belongs to the next save.
   const PurchaseCart cart = m_cart;
   const std::optional<QString> editingId = m_editingPurchaseId;
+  const double net = cart.netTotal();
+  const double paid = cart.paidNow();
+  if (paid > net) {
+    const auto money = [this](double value) {
+      return SmartFormatter::format(value) + u' ' + (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
+    };
+    Question question{.title = QStringLiteral("المبلغ المدفوع أكبر من الفاتورة"),
+                      .message = QStringLiteral("المبلغ المدفوع ") + money(paid) +
+                                 QStringLiteral(" أكبر من صافي الفاتورة ") + money(net) +
+                                 QStringLiteral(".\nيُسجَّل الفرق ") + money(paid - net) +
+                                 QStringLiteral(" لصالحك في حساب المورد. هل تريد حفظ الفاتورة بهذا المبلغ؟"),
+                      .confirmText = QStringLiteral("حفظ بالمبلغ المدفوع"),
+                      .cancelText = QStringLiteral("تعديل المبلغ")};
+    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
+    const std::optional<bool> confirmed = co_await std::move(asking);
+    if (!self) co_return std::nullopt;
+    if (!confirmed.value_or(false)) {
+      m_messages.show(kAlert, QStringLiteral("لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها"), Tone::Warning);
+      co_return std::nullopt;
+    }
+  }
   try {
     const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_person.id);
     if (!self) co_return std::nullopt;
@@ -418,7 +432,7 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
     m_messages.show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
     co_return false;
   }
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   const QList<PurchaseItemModel> lines = co_await getInvoiceItems(*purchase.id);
   if (!self) co_return false;
   clearCart();
@@ -443,28 +457,36 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
 }
 
 std::optional<ProductModel> SupplierDetailsController::findProductByName(const QString& name) const {
-  const QString key = name.trimmed().toLower();
-  for (const ProductModel& product : m_allProducts)
-    if (product.name.trimmed().toLower() == key) return product;
-  return std::nullopt;
+  const ProductModel* product = m_allProducts.byNameKey(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProductManually(ProductModel product,
                                                                                           double quantity) {
   if (!mayTrade()) co_return std::nullopt;
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     ProductModel written = product;
     written.name = product.name.trimmed();
     written.supplierId = m_person.id;
-    if (const std::optional<ProductModel> existing = findProductByName(product.name)) {
-      const QString message = QStringLiteral("المنتج \"") + product.name +
-                              QStringLiteral(
-                                  "\" موجود بالفعل في النظام.\nهل تريد تحديث بياناته وإضافته للفاتورة، أم "
-                                  "تريد تغيير الاسم ليكون منتجاً جديداً؟");
-      bool update = false;
-      if (m_confirmExistingProduct) update = co_await m_confirmExistingProduct(message);
+    const std::optional<ProductModel> existing = findProductByName(product.name);
+    if (existing) {
+      Question question{
+          .title = QStringLiteral("منتج موجود مسبقاً"),
+          .message = QStringLiteral("المنتج \"") + product.name +
+                     QStringLiteral("\" موجود بالفعل في النظام.\nهل تريد تحديث بياناته وإضافته للفاتورة، أم "
+                                    "تريد تغيير الاسم ليكون منتجاً جديداً؟"),
+          .confirmText = QStringLiteral("تحديث الموجود"),
+          .cancelText = QStringLiteral("تغيير الاسم")};
+      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
+      const std::optional<bool> update = co_await std::move(asking);
+      // Closed without an answer: nothing happens, the form stays as it was.
       if (!self || !update) co_return std::nullopt;
+      if (!*update) {
+        m_messages.show(kAlert, QStringLiteral("غيّر اسم المنتج ليُحفظ منتجاً جديداً"), Tone::Info);
+        co_return std::nullopt;
+      }
       // Read again: a sale or a purchase since the list was loaded has moved its stock and cost, which stay.
       const std::optional<ProductModel> fresh = co_await m_repository.getProduct(existing->id.value_or(QString()));
       if (!self) co_return std::nullopt;
@@ -488,6 +510,10 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
     ProductModel line = saved;
     line.costPrice = product.costPrice;
     addToCart(line, quantity);
+    if (existing)
+      m_messages.show(kSuccess,
+                      QStringLiteral("تم تحديث المنتج \"") + saved.name + QStringLiteral("\" وإضافته للفاتورة"),
+                      Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
@@ -509,7 +535,7 @@ QList<StatementReturnModel> SupplierDetailsController::statementReturns() const 
 }
 
 QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Period> period) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     const AccountStatement built = statement(period);
@@ -538,7 +564,7 @@ QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
     m_messages.show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
     co_return;
   }
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     QList<PurchaseModel> selected = m_selectedInvoices;
@@ -570,17 +596,17 @@ QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems
 }
 
 QCoro::Task<SupplierDetailsController::Printed> SupplierDetailsController::printed(PurchaseModel purchase) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   Printed result;
   result.lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
   if (!self) co_return result;
   result.supplier = co_await storedPerson();
-  result.previousBalance = PurchasesController::previousBalanceOf(purchase, result.supplier);
+  result.previousBalance = BalanceSnapshot::printed(m_settings, purchase.previousBalance);
   co_return result;
 }
 
 QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     const Printed printing = co_await printed(purchase);
@@ -594,7 +620,7 @@ QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
 }
 
 QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purchase) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     const Printed printing = co_await printed(purchase);
@@ -610,7 +636,7 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
 }
 
 QCoro::Task<> SupplierDetailsController::shareInvoice(PurchaseModel purchase) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     const Printed printing = co_await printed(purchase);
@@ -625,11 +651,10 @@ QCoro::Task<> SupplierDetailsController::shareInvoice(PurchaseModel purchase) {
 }
 
 QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel row) {
-  QPointer<SupplierDetailsController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const std::optional<double> remaining = row.balanceAfter ? row.balanceAfter : m_person.balance;
-    co_await m_documents->printVoucher(m_person.name, remaining, row);
+    co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
     if (self)
       m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);

@@ -17,8 +17,10 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/question.h"
 #include "presentation/people/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
+#include "services/rules/product_index.h"
 
 class CategoryController;
 class CurrencyService;
@@ -43,8 +45,10 @@ struct SupplierServices {
   // The register, which cancels purchases.
   PurchasesController* purchases = nullptr;
   Navigator* navigator = nullptr;
-  // Asks whether a product typed by hand that has the name of an existing one updates that one; none: it does not.
-  std::function<QCoro::Task<bool>(QString message)> confirmExistingProduct;
+  // Asks the user through the confirmation dialog (the navigator's when none is given): whether a part payment above
+  // the invoice's total is saved so, and whether a product typed by hand under an existing product's name updates
+  // that product. True for the confirming answer, false for the other, none when closed without an answer.
+  std::function<QCoro::Task<std::optional<bool>>(Question)> ask;
   // The store's product categories, offered by the product form beside those the products carry; a product typed
   // by hand adds its category there.
   CategoryController* categories = nullptr;
@@ -79,7 +83,9 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   const PersonModel& supplier() const { return m_person; }
   const QList<PurchaseModel>& purchases() const { return m_purchasesList; }
   const QList<ProductModel>& supplierProducts() const { return m_supplierProducts; }
-  const QList<ProductModel>& allProducts() const { return m_allProducts; }
+  const QList<ProductModel>& allProducts() const { return m_allProducts.products(); }
+  // The catalogue by id and name, over allProducts().
+  const ProductIndex& productIndex() const { return m_allProducts; }
   const QStringList& nameSuggestions() const { return m_nameSuggestions; }
   const QStringList& unitSuggestions() const { return m_unitSuggestions; }
   const QStringList& categorySuggestions() const { return m_categorySuggestions; }
@@ -117,13 +123,14 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   bool isEditing() const { return m_editingPurchaseId.has_value(); }
   const std::optional<QString>& editingPurchaseId() const { return m_editingPurchaseId; }
   // Saves the cart as a new purchase or over the one being edited; none, with a message, when nothing was saved,
-  // and the cart stays as it was. A part payment above the net total must be confirmed.
-  QCoro::Task<std::optional<PurchaseModel>> savePurchaseInvoice(DateTime date, bool overpaymentConfirmed = false);
+  // and the cart stays as it was. A part payment above the net total is saved only when the user confirms it.
+  QCoro::Task<std::optional<PurchaseModel>> savePurchaseInvoice(DateTime date);
   // The stored purchase in the cart, its lines with what was returned of them already; a purchase returned in full
   // cannot be edited.
   QCoro::Task<bool> startEditingPurchase(PurchaseModel purchase);
-  // A product typed by hand: its descriptive fields are written (an existing product of that name only when the
-  // user says so, over a fresh read of it, its stock and cost untouched) and it goes into the cart.
+  // A product typed by hand: its descriptive fields are written and it goes into the cart. Under an existing
+  // product's name the user chooses: update that product (over a fresh read of it, its stock and cost untouched) and
+  // add it, or rename (nothing written, the form stays for another name).
   QCoro::Task<std::optional<ProductModel>> addNewProductManually(ProductModel product, double quantity);
   std::optional<ProductModel> findProductByName(const QString& name) const;
 
@@ -146,7 +153,6 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
 
  protected:
   QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) override;
-  QCoro::Task<qsizetype> countLiveInvoices(QString personId) override;
   QList<StatementItemModel> statementItems() const override;
   QList<StatementReturnModel> statementReturns() const override;
   bool ownedByInvoice(const VaultTransactionModel& row) const override;
@@ -161,6 +167,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   std::function<void()> showing(QList<PurchaseModel> purchases, QList<ProductModel> supplierProducts,
                                 QList<ProductModel> allProducts);
   QCoro::Task<> triggerInitialEdit(QString purchaseId);
+  QCoro::Task<std::optional<bool>> askUser(Question question);
   QCoro::Task<bool> addLedgerRow(QString type, QString titlePrefix, double amount, QString notes, DateTime date,
                                  QString done, QString failure);
   QCoro::Task<Printed> printed(PurchaseModel purchase);
@@ -169,14 +176,14 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
 
   PurchaseDocuments* m_documents;
   QPointer<PurchasesController> m_purchases;
-  std::function<QCoro::Task<bool>(QString)> m_confirmExistingProduct;
+  std::function<QCoro::Task<std::optional<bool>>(Question)> m_ask;
   QPointer<CategoryController> m_categories;
   QPointer<CurrencyService> m_currency;
 
   std::optional<QString> m_initialEditPurchaseId;
   QList<PurchaseModel> m_purchasesList;
   QList<ProductModel> m_supplierProducts;
-  QList<ProductModel> m_allProducts;
+  ProductIndex m_allProducts;
   QList<PurchaseModel> m_selectedInvoices;
   QStringList m_nameSuggestions;
   QStringList m_unitSuggestions;

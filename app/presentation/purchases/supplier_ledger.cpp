@@ -59,7 +59,6 @@ Look lookOf(const QString& type, double amount, bool archived) {
     look = {green.from, green.to, QStringLiteral("\ue5db")};
   else
     look = red;
-  look.plus = type == u"payment" || type == u"discount" || type == u"debt_decrease";
   return look;
 }
 

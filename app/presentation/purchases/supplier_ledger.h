@@ -5,7 +5,7 @@
 #include "app_export.h"
 
 // How the supplier account lists one ledger row: its title split into a main text named by its keyword and a
-// sub-line, and its badge, sign and colours by its type.
+// sub-line, and its badge by its type (its sign and tone are VaultLedger's, as on every ledger).
 namespace SupplierLedger {
 
 struct APP_EXPORT Title {
@@ -24,7 +24,6 @@ struct APP_EXPORT Look {
   QString from;  // the badge's gradient
   QString to;
   QString icon;
-  bool plus = false;  // "+ " in green, else "- " in red
 };
 APP_EXPORT Look lookOf(const QString& type, double amount, bool archived);
 

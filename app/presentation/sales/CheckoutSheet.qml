@@ -5,7 +5,8 @@ import Zelmora
 
 // The checkout: date, customer, payment type and method, discount, the lines with their unit, quantity and price
 // tiers, the totals, confirm and clear. It holds nothing of its own: every figure and rule is in CheckoutState and
-// the sales controller, so closing and opening it again shows the same checkout.
+// the sales controller, so closing and opening it again shows the same checkout. Every control takes the focus by Tab
+// in reading order and Space or Enter; Ctrl+Enter confirms from anywhere in the sheet.
 BottomSheet {
     id: root
 
@@ -18,6 +19,13 @@ BottomSheet {
     Connections {
         target: root.checkout
         function onSaved() { root.close(undefined) }
+    }
+
+    Keys.onPressed: event => {
+        if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
+            if (root.checkout && confirmButton.enabled) root.checkout.confirm()
+            event.accepted = true
+        }
     }
 
     RowLayout {
@@ -58,27 +66,42 @@ BottomSheet {
             spacing: 12
 
             Item { Layout.preferredHeight: 2 }
-            RowLayout {
-                spacing: 10
-                MaterialIcon { icon: "\ue935"; color: AppTheme.primary }
-                ColumnLayout {
-                    spacing: 0
-                    Label { text: "تاريخ الفاتورة"; font.pixelSize: 11; color: AppTheme.mutedText }
-                    Label { objectName: "saleDate"; text: root.checkout ? root.checkout.dateText : ""; font.bold: true; color: AppTheme.text }
+            Tile {
+                id: dateRow
+                objectName: "pickSaleDate"
+                readonly property bool chosen: root.checkout !== null && root.checkout.dateChosen
+                Layout.preferredHeight: 52
+                Layout.preferredWidth: dateContent.implicitWidth + 24
+                selected: chosen
+                ToolTip.visible: hovered
+                ToolTip.text: "تغيير تاريخ الفاتورة"
+                onClicked: root.checkout.pickDate()
+                RowLayout {
+                    id: dateContent
+                    anchors.centerIn: parent
+                    spacing: 10
+                    MaterialIcon { icon: "\ue935"; color: AppTheme.primary }
+                    ColumnLayout {
+                        spacing: 0
+                        Label {
+                            text: dateRow.chosen ? "تاريخ الفاتورة (محدد)" : "تاريخ الفاتورة"
+                            font.pixelSize: 11
+                            color: dateRow.chosen ? AppTheme.primary : AppTheme.mutedText
+                        }
+                        Label { objectName: "saleDate"; text: root.checkout ? root.checkout.dateText : ""; font.bold: true; color: AppTheme.text }
+                    }
+                    MaterialIcon { icon: "\ue3c9"; size: 18; color: AppTheme.mutedText }
                 }
             }
 
-            Rectangle {
+            Tile {
                 id: customerBox
                 objectName: "customerBox"
                 readonly property bool chosen: root.checkout !== null && root.checkout.hasCustomer
                 Layout.fillWidth: true
                 Layout.preferredHeight: 64
-                radius: 14
-                color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
-                border.color: chosen ? AppTheme.primary : AppTheme.border
-                border.width: chosen ? 1.5 : 1
-                MouseArea { anchors.fill: parent; onClicked: root.checkout.chooseCustomer() }
+                selected: chosen
+                onClicked: root.checkout.chooseCustomer()
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 10
@@ -123,21 +146,19 @@ BottomSheet {
                         { key: "credit", label: "آجل", icon: "\ue192" },
                         { key: "partial", label: "جزئي", icon: "\ue8d4" }
                     ]
-                    Rectangle {
+                    Tile {
+                        id: paymentTile
                         required property var modelData
-                        readonly property bool selected: root.paymentType === modelData.key
                         objectName: "payment_" + modelData.key
                         Layout.fillWidth: true
                         Layout.preferredHeight: 64
-                        radius: 14
-                        color: selected ? AppTheme.primaryTint : "transparent"
-                        border.color: selected ? AppTheme.primary : AppTheme.border
-                        border.width: selected ? 2 : 1
-                        MouseArea { anchors.fill: parent; onClicked: root.sales.paymentType = modelData.key }
+                        selected: root.paymentType === modelData.key
+                        tint: selected ? AppTheme.primaryTint : "transparent"
+                        onClicked: root.sales.paymentType = modelData.key
                         Column {
                             anchors.centerIn: parent
-                            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: modelData.icon; color: AppTheme.primary }
-                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; font.bold: parent.parent.selected; color: AppTheme.text }
+                            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: paymentTile.modelData.icon; color: AppTheme.primary }
+                            Label { anchors.horizontalCenter: parent.horizontalCenter; text: paymentTile.modelData.label; font.bold: paymentTile.selected; color: AppTheme.text }
                         }
                     }
                 }
@@ -258,21 +279,20 @@ BottomSheet {
                             spacing: 6
                             Repeater {
                                 model: line.revision >= 0 ? root.checkout.tiersOf(line.index) : []
-                                Rectangle {
+                                Tile {
+                                    id: tier
                                     required property var modelData
                                     objectName: "tier_" + modelData.key
-                                    property bool selected: modelData.selected
                                     Layout.fillWidth: true
                                     Layout.preferredHeight: 48
-                                    radius: 10
-                                    color: selected ? AppTheme.primary : "transparent"
-                                    border.color: selected ? AppTheme.primary : AppTheme.border
-                                    Behavior on color { ColorAnimation { duration: 180 } }
-                                    MouseArea { anchors.fill: parent; onClicked: root.checkout.chooseTier(line.index, modelData.key) }
+                                    corner: 10
+                                    selected: modelData.selected
+                                    tint: selected ? AppTheme.primary : "transparent"
+                                    onClicked: root.checkout.chooseTier(line.index, modelData.key)
                                     Column {
                                         anchors.centerIn: parent
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.label; font.pixelSize: 11; color: parent.parent.selected ? "white" : AppTheme.mutedText }
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.priceText; font.bold: true; color: parent.parent.selected ? "white" : AppTheme.text }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.label; font.pixelSize: 11; color: tier.selected ? "white" : AppTheme.mutedText }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.priceText; font.bold: true; color: tier.selected ? "white" : AppTheme.text }
                                     }
                                 }
                             }
@@ -319,6 +339,7 @@ BottomSheet {
             }
 
             Button {
+                id: confirmButton
                 objectName: "confirmSale"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 54
@@ -327,6 +348,8 @@ BottomSheet {
                 Material.background: AppTheme.success
                 text: "تأكيد وإتمام البيع"
                 font.bold: true
+                ToolTip.visible: hovered
+                ToolTip.text: "Ctrl+Enter"
                 onClicked: root.checkout.confirm()
             }
             Button {
@@ -338,6 +361,25 @@ BottomSheet {
                 onClicked: if (root.checkout.clearCart()) root.close(undefined)
             }
             Item { Layout.preferredHeight: 8 }
+        }
+    }
+
+    // A choice drawn as an outlined box: Space or Enter presses it like a button, and the focus thickens its outline.
+    component Tile: AbstractButton {
+        id: tile
+        default property alias content: face.data
+        property bool selected: false
+        property color tint: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+        property real corner: 14
+        padding: 0
+        focusPolicy: Qt.StrongFocus
+        background: Rectangle {
+            id: face
+            radius: tile.corner
+            color: tile.tint
+            border.color: tile.selected || tile.visualFocus ? AppTheme.primary : AppTheme.border
+            border.width: tile.visualFocus ? 2.5 : tile.selected ? 2 : 1
+            Behavior on color { ColorAnimation { duration: 180 } }
         }
     }
 

@@ -66,14 +66,29 @@ BottomSheet {
             objectName: "customerList"
             anchors.fill: parent
             clip: true
+            // One stop of Tab: the arrows move among the customers, Space or Enter takes the one marked.
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
+            onActiveFocusChanged: if (activeFocus && currentIndex < 0 && count > 0) currentIndex = 0
+            Keys.onPressed: event => {
+                const take = event.key === Qt.Key_Return || event.key === Qt.Key_Enter || event.key === Qt.Key_Space
+                const row = take ? itemAtIndex(Math.max(currentIndex, 0)) : null
+                if (row) {
+                    row.clicked()
+                    event.accepted = true
+                }
+            }
             model: root.picker ? root.picker.rows : []
             delegate: ItemDelegate {
+                id: customerRow
                 required property var modelData
                 objectName: "customer_" + modelData.id
                 width: customers.width
                 height: 68
                 background: Rectangle {
                     color: modelData.selected ? Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.08) : "transparent"
+                    border.color: AppTheme.primary
+                    border.width: customers.activeFocus && customerRow.ListView.isCurrentItem ? 2 : 0
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.border }
                 }
                 onClicked: {

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zelmora
 
 // After a saved sale: the invoice number and the three ways to hand it over. The A4 print and WhatsApp leave the
-// dialog open; the thermal print closes it before its preview opens.
+// dialog open; the thermal print closes it before its preview opens. Tab reaches each way and Space or Enter takes
+// it; Escape closes the dialog.
 AppDialog {
     id: root
 
@@ -43,7 +44,7 @@ AppDialog {
         OptionRow {
             objectName: "thermalPrint"
             tone: "#3B82F6"
-            icon: "\ue8b0"
+            glyph: "\ue8b0"
             label: "طباعة حرارية"
             onChosen: {
                 const options = root.options
@@ -54,14 +55,14 @@ AppDialog {
         OptionRow {
             objectName: "a4Print"
             tone: "#607D8B"
-            icon: "\ue873"
+            glyph: "\ue873"
             label: "طباعة عادية (A4)"
             onChosen: root.options.printA4()
         }
         OptionRow {
             objectName: "whatsApp"
             tone: "#25D366"
-            icon: "\ue0b7"
+            glyph: "\ue0b7"
             label: "إرسال نصي (واتساب)"
             onChosen: root.options.sendWhatsApp()
         }
@@ -72,28 +73,34 @@ AppDialog {
         anchors.horizontalCenter: parent.horizontalCenter
         flat: true
         text: "إغلاق"
+        ToolTip.visible: hovered
+        ToolTip.text: "Esc"
         onClicked: root.close(undefined)
     }
 
-    component OptionRow: Rectangle {
+    component OptionRow: AbstractButton {
         id: row
         property color tone
-        property string icon
+        property string glyph
         property string label
         signal chosen()
 
         width: parent.width
         height: 56
-        radius: 14
-        color: "transparent"
-        border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
-        MouseArea { anchors.fill: parent; onClicked: row.chosen() }
-        RowLayout {
-            anchors.fill: parent
-            anchors.leftMargin: 14
-            anchors.rightMargin: 14
+        padding: 0
+        leftPadding: 14
+        rightPadding: 14
+        focusPolicy: Qt.StrongFocus
+        onClicked: row.chosen()
+        background: Rectangle {
+            radius: 14
+            color: "transparent"
+            border.color: row.visualFocus ? row.tone : Qt.rgba(row.tone.r, row.tone.g, row.tone.b, 0.5)
+            border.width: row.visualFocus ? 2.5 : 1
+        }
+        contentItem: RowLayout {
             spacing: 12
-            MaterialIcon { icon: row.icon; color: row.tone }
+            MaterialIcon { icon: row.glyph; color: row.tone }
             Label { Layout.fillWidth: true; text: row.label; font.bold: true; color: AppTheme.text }
             MaterialIcon { icon: "\ue5cb"; size: 20; color: AppTheme.mutedText }
         }

@@ -12,7 +12,7 @@ BottomSheet {
 
     Connections {
         target: root.form
-        function onSaved() { root.close(undefined) }
+        function onDone() { root.close(undefined) }
     }
 
     RowLayout {
@@ -34,13 +34,6 @@ BottomSheet {
             placeholder: "أدخل اسم العميل هنا"
             icon: "\ue7fd"
             iconColor: AppTheme.success
-            labelAction: Button {
-                objectName: "importContact"
-                flat: true
-                height: 30
-                contentItem: IconText { icon: "\ue0ba"; text: "استيراد"; tone: AppTheme.success }
-                onClicked: root.form.importContact()
-            }
         }
         RowLayout {
             Layout.fillWidth: true
@@ -96,7 +89,7 @@ BottomSheet {
             objectName: "saveCustomer"
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            enabled: root.form !== null && !root.form.saving
+            enabled: root.form !== null && !root.form.busy
             highlighted: true
             Material.background: AppTheme.success
             text: "حفظ البيانات"

@@ -54,6 +54,8 @@ Page {
                     icon: "\ue8b6"
                     text: root.quotations ? root.quotations.searchQuery : ""
                     onEdited: root.quotations.searchQuery = text
+                    // A USB scanner types the code and Enter: the code is looked up at once.
+                    onAccepted: root.quotations.submitCode(text)
                     ToolButton {
                         visible: search.text.length > 0
                         anchors.right: parent.right

@@ -6,6 +6,10 @@ import Zelmora
 // The point of sale: the search row, the category chips, the products as a grid or a list (only the visible cells
 // are made, so a large catalogue scrolls smoothly) and the cart summary bar; staff without the sales permission see
 // only the refusal. Every rule is in SalesViewState and the sales controller.
+//
+// A USB scanner types into the search box, so the box holds the focus whenever the screen shows with no sheet over
+// it; characters typed while another control of the screen has the focus go to the box too. F12 opens the checkout
+// from anywhere on the screen, and Down goes from the box to the cart's lines.
 Rectangle {
     id: root
 
@@ -20,9 +24,47 @@ Rectangle {
         id: viewState
     }
 
+    function focusSearch() {
+        if (root.visible && viewState.canSell && Navigator.depth === 0)
+            search.input.forceActiveFocus()
+    }
+
+    onVisibleChanged: focusSearch()
+    Connections {
+        target: Navigator
+        function onRoutesChanged() { if (Navigator.depth === 0) Qt.callLater(root.focusSearch) }
+    }
+    Connections {
+        target: viewState
+        function onCanSellChanged() { root.focusSearch() }
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveChanged() { if (root.Window.window.active) root.focusSearch() }
+    }
+
+    Shortcut {
+        sequence: "F12"
+        enabled: root.visible && viewState.canSell && Navigator.depth === 0
+        onActivated: if (viewState.lineCount > 0) viewState.openCheckout()
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Down && search.input.activeFocus && viewState.lineCount > 0) {
+            cartChips.forceActiveFocus(Qt.TabFocusReason)
+            event.accepted = true
+        } else if (event.text.length === 1 && event.text >= " " && !search.input.activeFocus
+                   && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+            search.input.forceActiveFocus()
+            search.input.insert(search.input.length, event.text)
+            if (root.sales) root.sales.productSearch = search.text
+            event.accepted = true
+        }
+    }
+
     MouseArea {
         anchors.fill: parent
-        onClicked: root.forceActiveFocus()
+        onClicked: root.focusSearch()
     }
 
     Column {
@@ -63,8 +105,17 @@ Rectangle {
                 icon: "\ue8b6"
                 text: root.sales ? root.sales.productSearch : ""
                 onEdited: if (root.sales) root.sales.productSearch = text
-                // A USB scanner types the code and Enter: the code is tried at once rather than after the pause.
-                onAccepted: if (root.sales) root.sales.productSearch = text
+                // A USB scanner types the code and Enter: the code is looked up at once rather than after the pause.
+                // A name that stays in the box is selected, so that a scan after it replaces it.
+                onAccepted: {
+                    if (!root.sales) return
+                    root.sales.submitCode(text)
+                    if (search.text.length > 0) search.input.selectAll()
+                }
+                HoverHandler { id: searchHover }
+                ToolTip.visible: searchHover.hovered
+                ToolTip.delay: 600
+                ToolTip.text: "امسح الباركود أو اكتبه ثم Enter • ↓ أصناف السلة • F12 الدفع"
                 ToolButton {
                     objectName: "clearSearch"
                     visible: search.text.length > 0
@@ -257,21 +308,57 @@ Rectangle {
                 anchors.fill: parent
                 anchors.margins: 12
                 spacing: 8
+                // The cart's lines from the keyboard: arrows move between them, + and - change the quantity, Enter
+                // opens the quantity sheet, Delete removes the line and Up goes back to the search box.
                 ListView {
+                    id: cartChips
                     objectName: "cartChips"
                     Layout.fillWidth: true
                     Layout.preferredHeight: 32
                     orientation: ListView.Horizontal
                     spacing: 6
                     clip: true
+                    activeFocusOnTab: true
+                    keyNavigationEnabled: true
+                    highlightFollowsCurrentItem: true
                     model: viewState.cart
+                    onCountChanged: {
+                        if (currentIndex >= count) currentIndex = count - 1
+                        if (count === 0 && activeFocus) root.focusSearch()
+                    }
+                    onActiveFocusChanged: if (activeFocus && currentIndex < 0) currentIndex = 0
+                    HoverHandler { id: chipsHover }
+                    ToolTip.visible: chipsHover.hovered || (activeFocus && Navigator.depth === 0)
+                    ToolTip.delay: 600
+                    ToolTip.text: "← → التنقل • + / - الكمية • Enter تعديل الكمية • Delete حذف • ↑ البحث"
+                    Keys.onPressed: event => {
+                        const row = currentIndex
+                        if (row < 0 || !root.sales) return
+                        if (event.key === Qt.Key_Plus || event.key === Qt.Key_Equal)
+                            root.sales.updateQuantity(row, 1)
+                        else if (event.key === Qt.Key_Minus)
+                            root.sales.updateQuantity(row, -1)
+                        else if (event.key === Qt.Key_Delete)
+                            root.sales.setQuantity(row, 0)
+                        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                            viewState.editQuantity(row)
+                        else if (event.key === Qt.Key_Up)
+                            root.focusSearch()
+                        else
+                            return
+                        event.accepted = true
+                    }
                     delegate: Rectangle {
+                        required property int index
                         required property string name
                         required property double quantity
+                        objectName: "cartChip"
                         height: 30
                         width: chipRow.implicitWidth + 16
                         radius: 15
                         color: AppTheme.primaryTint
+                        border.color: AppTheme.primary
+                        border.width: cartChips.activeFocus && ListView.isCurrentItem ? 2 : 0
                         Row {
                             id: chipRow
                             anchors.centerIn: parent
@@ -313,6 +400,8 @@ Rectangle {
                         highlighted: true
                         Material.background: AppTheme.primary
                         text: "السلة (" + viewState.lineCount + ")"
+                        ToolTip.visible: hovered
+                        ToolTip.text: "الدفع (F12)"
                         onClicked: viewState.openCheckout()
                     }
                     RoundButton {
@@ -503,5 +592,6 @@ Rectangle {
             root.sales.openCartOnNextBuild = false
             Qt.callLater(viewState.openCheckout)
         }
+        focusSearch()
     }
 }

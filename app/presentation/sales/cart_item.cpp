@@ -17,6 +17,12 @@ QString CartItem::stockKey() const {
   return product.id ? *product.id : product.name;
 }
 
+double CartModel::total(int decimals) const {
+  double sum = 0;
+  for (const CartItem& item : m_items) sum += item.total(decimals);
+  return Money::round(sum, decimals);
+}
+
 int CartModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(m_items.size());
 }

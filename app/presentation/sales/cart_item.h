@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "core/utils/money.h"
 #include "data/models/catalogue/product_model.h"
 
 // One line of the cart: a product in one selling unit (its base unit, or cartons of conversionFactor base units)
@@ -23,7 +24,8 @@ struct APP_EXPORT CartItem {
 
   explicit CartItem(ProductModel product);
 
-  double total() const { return price * quantity; }
+  // Price times quantity, rounded as the line's printed total is.
+  double total(int decimals = Money::kDefaultDecimals) const { return Money::lineTotal(quantity, price, decimals); }
   // Base units per carton of the line's product, at least 1.
   int factor() const;
   double baseQuantity() const { return isSubUnit ? quantity * factor() : quantity; }
@@ -46,7 +48,7 @@ class APP_EXPORT CartModel : public QAbstractListModel {
     PriceTypeRole,                // "retail", "half_wholesale" or "wholesale"
     IsSubUnitRole,                // a carton line
     UnitNameRole,                 // the unit label stored with the sale line
-    TotalRole,                    // price times quantity
+    TotalRole,                    // price times quantity, rounded
   };
   Q_ENUM(Role)
 
@@ -57,6 +59,8 @@ class APP_EXPORT CartModel : public QAbstractListModel {
   QHash<int, QByteArray> roleNames() const override;
 
   const QList<CartItem>& items() const { return m_items; }
+  // The sum of the lines' totals: the sale's gross.
+  double total(int decimals = Money::kDefaultDecimals) const;
   const CartItem& at(int row) const { return m_items.at(row); }
   void append(CartItem item);
   void replace(int row, CartItem item);

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/customer_picker.h"
 #include "presentation/sales/line_edit.h"
@@ -45,7 +47,31 @@ QString CheckoutState::amount(double value) const {
 }
 
 QString CheckoutState::dateText() const {
-  return m_sales ? SmartFormatter::formatDate(m_sales->saleDate()) : QString();
+  return m_sales ? SmartFormatter::screenDate(m_sales->effectiveSaleDate()) : QString();
+}
+
+bool CheckoutState::dateChosen() const {
+  return m_sales && m_sales->isCustomDate();
+}
+
+void CheckoutState::pickDate() {
+  detach(askDate(m_sales, m_navigator), lcUi(), QStringLiteral("The checkout's date"));
+}
+
+// The picker opens on the date shown; the day chosen takes the current time of day.
+QCoro::Task<> CheckoutState::askDate(QPointer<SalesController> sales, QPointer<Navigator> navigator) {
+  if (!sales || !navigator) co_return;
+  const QVariantMap properties{
+      {QStringLiteral("title"), QStringLiteral("تاريخ الفاتورة")},
+      {QStringLiteral("selectedDate"), sales->effectiveSaleDate().toQDateTime().date().toString(Qt::ISODate)}};
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
+  const QVariant picked = co_await std::move(asked);
+  if (!sales || !picked.isValid()) co_return;
+  const QDate day = QDate::fromString(picked.toString(), Qt::ISODate);
+  if (!day.isValid()) co_return;
+  const QTime time = Clock::now().time();
+  sales->setSaleDate(DateTime::fromQDateTime(QDateTime(day, QTime(time.hour(), time.minute(), time.second()))));
 }
 
 bool CheckoutState::hasCustomer() const {
@@ -173,17 +199,11 @@ void CheckoutState::chooseTier(int row, const QString& key) {
 }
 
 void CheckoutState::editQuantity(int row) {
-  if (lineAt(row) && m_navigator)
-    m_navigator->showBottomSheet(
-        QStringLiteral("LineEditSheet"),
-        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Quantity))}});
+  if (m_sales) LineEdit::open(*m_sales, row, LineEdit::Field::Quantity, m_navigator);
 }
 
 void CheckoutState::editPrice(int row) {
-  if (lineAt(row) && m_navigator)
-    m_navigator->showBottomSheet(
-        QStringLiteral("LineEditSheet"),
-        {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(*m_sales, row, LineEdit::Field::Price))}});
+  if (m_sales) LineEdit::open(*m_sales, row, LineEdit::Field::Price, m_navigator);
 }
 
 void CheckoutState::chooseCustomer() {
@@ -219,16 +239,18 @@ void CheckoutState::confirm() {
 }
 
 QCoro::Task<> CheckoutState::handleConfirm() {
-  QPointer<CheckoutState> self(this);
+  const AliveGuard self(this);
+  // What the post-sale dialog needs, taken before the awaits: the sheet may be dismissed while the sale is saved.
   QPointer<SalesController> sales = m_sales;
   QPointer<Navigator> navigator = m_navigator;
+  QPointer<CurrencyService> currency = m_currency;
   if (!sales || sales->totalItems() == 0 || sales->isProcessing()) co_return;
   const std::optional<PersonModel> customer = sales->selectedCustomer();
   const std::optional<SaleModel> sale = co_await sales->completeSale();
   if (!sale || !sales) co_return;
   const QList<SaleItemModel> lines = co_await sales->getSaleItems(sale->id.value_or(QString()));
   if (!sales) co_return;
-  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, m_currency, navigator,
+  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator,
                                       ServiceLocator::findIfRegistered<LinkOpener>());
   if (self) emit saved();
   if (navigator)

@@ -27,7 +27,9 @@ class APP_EXPORT CheckoutState : public QObject {
   Q_PROPERTY(QString currency READ currency CONSTANT)
   // Raised on every change of the cart or the checkout, for the bindings that call the functions below.
   Q_PROPERTY(int revision READ revision NOTIFY changed)
+  // The date the sale takes: now, unless one was chosen on the date row.
   Q_PROPERTY(QString dateText READ dateText NOTIFY changed)
+  Q_PROPERTY(bool dateChosen READ dateChosen NOTIFY changed)
   Q_PROPERTY(bool hasCustomer READ hasCustomer NOTIFY changed)
   Q_PROPERTY(QString customerName READ customerName NOTIFY changed)
   Q_PROPERTY(QString customerPhone READ customerPhone NOTIFY changed)
@@ -53,6 +55,7 @@ class APP_EXPORT CheckoutState : public QObject {
   QString currency() const;
   int revision() const { return m_revision; }
   QString dateText() const;
+  bool dateChosen() const;
   bool hasCustomer() const;
   QString customerName() const;
   QString customerPhone() const;
@@ -78,6 +81,8 @@ class APP_EXPORT CheckoutState : public QObject {
   Q_INVOKABLE bool customSelected(int row) const;
   Q_INVOKABLE QString customText(int row) const;
   Q_INVOKABLE void chooseTier(int row, const QString& key);
+  // The date picker (2000 to 2100) on the date shown.
+  Q_INVOKABLE void pickDate();
   Q_INVOKABLE void editQuantity(int row);
   Q_INVOKABLE void editPrice(int row);
   // The customer sheet, with an empty search.
@@ -97,6 +102,7 @@ class APP_EXPORT CheckoutState : public QObject {
   static QList<Tier> tiers(const CartItem& line);
   // While a saved sale is edited the cart is emptied (and the edit ended) only once the user agrees.
   static QCoro::Task<bool> askToClearEdit(QPointer<SalesController> sales, QPointer<Navigator> navigator);
+  static QCoro::Task<> askDate(QPointer<SalesController> sales, QPointer<Navigator> navigator);
 
  signals:
   void changed();

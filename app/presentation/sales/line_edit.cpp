@@ -2,14 +2,21 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/navigator.h"
 #include "presentation/sales/sales_controller.h"
 
 LineEdit::LineEdit(SalesController& sales, int row, Field field, QObject* parent)
     : QObject(parent), m_sales(&sales), m_row(row), m_field(field) {
   const CartItem& line = sales.cart()->at(row);
   m_productName = line.product.name;
-  m_initialText = isPrice() ? SmartFormatter::formatEdit(line.price) : SmartFormatter::formatDecimal(line.quantity);
-  if (!isPrice() && line.product.id) m_stockText = SmartFormatter::formatDecimal(line.product.stock);
+  m_initialText = isPrice() ? SmartFormatter::formatEdit(line.price) : SmartFormatter::formatEdit(line.quantity);
+  if (!isPrice() && line.product.id) m_stockText = SmartFormatter::formatQuantity(sales.sellingStock(line.product));
+}
+
+void LineEdit::open(SalesController& sales, int row, Field field, Navigator* navigator) {
+  if (!navigator || row < 0 || row >= sales.totalItems()) return;
+  navigator->showBottomSheet(QStringLiteral("LineEditSheet"),
+                             {{QStringLiteral("edit"), QVariant::fromValue(new LineEdit(sales, row, field))}});
 }
 
 void LineEdit::setMessage(const QString& message, bool awaitingConfirmation) {

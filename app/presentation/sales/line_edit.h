@@ -7,6 +7,7 @@
 
 #include "app_export.h"
 
+class Navigator;
 class SalesController;
 
 // The quantity or the price sheet of one cart line. The typed text is read by the money module: an empty field
@@ -27,6 +28,8 @@ class APP_EXPORT LineEdit : public QObject {
  public:
   enum class Field { Quantity, Price };
   LineEdit(SalesController& sales, int row, Field field, QObject* parent = nullptr);
+  // The sheet of that cart line over the navigator (nothing for a row the cart does not have).
+  static void open(SalesController& sales, int row, Field field, Navigator* navigator);
 
   bool isPrice() const { return m_field == Field::Price; }
   QString productName() const { return m_productName; }

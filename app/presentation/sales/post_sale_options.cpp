@@ -35,9 +35,8 @@ void PostSaleOptions::printA4() {
 
 QString PostSaleOptions::whatsAppUrl() const {
   if (!m_customer) return {};
-  // The balance stored with the sale; without one the customer's as remembered at confirm, before the sale.
-  const std::optional<double> previous =
-      m_sale.previousBalance ? m_sale.previousBalance : std::optional<double>(m_customer->balance);
+  // The balance the sale stored, as its invoices print it.
+  const std::optional<double> previous = m_sales ? m_sales->computePreviousBalance(m_customer, m_sale) : std::nullopt;
   const QString message = PdfService::getSaleInvoiceText(m_customer, m_lines, previous, m_sale, m_symbol);
   return PhoneHelper::getWhatsAppUrl(m_customer->phone, message);
 }

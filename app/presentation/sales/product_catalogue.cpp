@@ -7,6 +7,7 @@
 
 void ProductCatalogue::load(QList<ProductModel> products) {
   m_products = std::move(products);
+  m_index = ProductIndex(m_products);
   m_lowerNames.clear();
   m_lowerBarcodes.clear();
   m_barcodes.clear();
@@ -43,6 +44,12 @@ std::optional<ProductModel> ProductCatalogue::byBarcode(const QString& code) con
   return m_products.at(*found);
 }
 
+bool ProductCatalogue::anyNameContains(const QString& text) const {
+  const QString lower = text.toLower();
+  return std::any_of(m_lowerNames.begin(), m_lowerNames.end(),
+                     [&lower](const QString& name) { return name.contains(lower); });
+}
+
 std::optional<ProductModel> ProductCatalogue::ofLine(const std::optional<QString>& productId,
                                                      const QString& productName) const {
   if (productId && !productId->isEmpty()) {
@@ -50,10 +57,8 @@ std::optional<ProductModel> ProductCatalogue::ofLine(const std::optional<QString
     if (found == m_ids.cend()) return std::nullopt;
     return m_products.at(*found);
   }
-  const auto named = std::find_if(m_products.begin(), m_products.end(),
-                                  [&](const ProductModel& product) { return product.name == productName; });
-  if (named == m_products.end()) return std::nullopt;
-  return *named;
+  const ProductModel* named = m_index.byName(productName);
+  return named ? std::optional<ProductModel>(*named) : std::nullopt;
 }
 
 const QList<int>& ProductCatalogue::order(const QString& sortOption) const {

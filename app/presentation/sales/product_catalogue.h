@@ -8,10 +8,12 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/product_model.h"
+#include "services/rules/product_index.h"
 
 // The products the point of sale offers, with what a keystroke or a scan needs ready: the products by barcode, their
 // names and barcodes in lower case, and their order under each sort option, worked out once per load (and per sort
-// option), so that filtering is one pass over the products and a scan one look-up.
+// option), so that filtering is one pass over the products and a scan one look-up; and by id and name (index()),
+// so that an invoice line's product is one look-up too.
 class APP_EXPORT ProductCatalogue {
  public:
   static inline const QString kAllCategories = QStringLiteral("الكل");
@@ -23,6 +25,10 @@ class APP_EXPORT ProductCatalogue {
   QStringList categories() const;
   // The first product whose trimmed barcode equals the trimmed code.
   std::optional<ProductModel> byBarcode(const QString& code) const;
+  // The products by id and by name, over products().
+  const ProductIndex& index() const { return m_index; }
+  // Whether some product's name contains `text` (case ignored): a name typed into the search, not a code.
+  bool anyNameContains(const QString& text) const;
   // A saved line's product: the one of the line's id, whatever it is called now; only a line without an id is
   // matched by its name (exactly).
   std::optional<ProductModel> ofLine(const std::optional<QString>& productId, const QString& productName) const;
@@ -38,6 +44,7 @@ class APP_EXPORT ProductCatalogue {
   const QList<int>& order(const QString& sortOption) const;
 
   QList<ProductModel> m_products;
+  ProductIndex m_index;
   QStringList m_lowerNames;
   QStringList m_lowerBarcodes;
   QHash<QString, int> m_barcodes;

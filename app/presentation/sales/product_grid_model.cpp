@@ -41,16 +41,17 @@ int ProductGridModel::threshold() const {
 }
 
 bool ProductGridModel::isBlocked(int row) const {
-  return productAt(row).stock <= 0 && !(m_settings && m_settings->allowNegativeStock());
+  return m_sales.sellingStock(productAt(row)) <= 0 && !(m_settings && m_settings->allowNegativeStock());
 }
 
 QString ProductGridModel::stockText(double stock) {
-  return stock <= 0 ? QStringLiteral("نفد") : SmartFormatter::formatDecimal(stock);
+  return stock <= 0 ? QStringLiteral("نفد") : SmartFormatter::formatQuantity(stock);
 }
 
 QVariant ProductGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_count) return {};
   const ProductModel& product = productAt(index.row());
+  const double stock = m_sales.sellingStock(product);
   switch (role) {
     case NameRole:
       return product.name;
@@ -59,11 +60,11 @@ QVariant ProductGridModel::data(const QModelIndex& index, int role) const {
     case PriceTextRole:
       return SmartFormatter::format(product.price);
     case StockTextRole:
-      return stockText(product.stock);
+      return stockText(stock);
     case OutOfStockRole:
-      return product.stock <= 0;
+      return stock <= 0;
     case LowStockRole:
-      return product.stock <= threshold();
+      return stock <= threshold();
     case BlockedRole:
       return isBlocked(index.row());
     default:

@@ -9,9 +9,9 @@ class SalesController;
 class SettingsService;
 struct ProductModel;
 
-// The point of sale's products as the grid and the list show them: the controller's filtered products with their
-// stock marks worked out against the low-stock threshold and the negative-stock setting. Reset whenever the
-// controller filters again, so only the delegates the view shows ever read a row.
+// The point of sale's products as the grid and the list show them: the controller's filtered products with the
+// selling warehouse's stock and its marks worked out against the low-stock threshold and the negative-stock setting.
+// Reset whenever the controller filters again, so only the delegates the view shows ever read a row.
 class APP_EXPORT ProductGridModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)

@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/sales/sales_controller.h"
 #include "services/rules/unit_formatter.h"
@@ -15,12 +16,14 @@ ProfitSheetState::ProfitSheetState(SaleModel sale, SalesController* sales, Curre
       m_sale(std::move(sale)),
       m_sales(sales),
       m_currency(currency),
-      m_products([sales = QPointer(sales)] { return sales ? sales->products() : QList<ProductModel>(); }) {
+      m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
+        return sales ? sales->productOfLine(id, name) : std::nullopt;
+      }) {
   detach(load(), lcUi(), QStringLiteral("ProfitSheet"));
 }
 
 QCoro::Task<> ProfitSheetState::load() {
-  QPointer<ProfitSheetState> self(this);
+  const AliveGuard self(this);
   QList<SaleItemModel> lines;
   if (m_sales && m_sale.id) {
     try {
@@ -69,7 +72,7 @@ QString ProfitSheetState::caption() const {
 }
 
 QString ProfitSheetState::marginText() const {
-  return QString::number(m_figures.margin, 'f', 1) + u'%';
+  return SmartFormatter::keepSignBefore(QString::number(m_figures.margin, 'f', 1) + u'%');
 }
 
 QString ProfitSheetState::profitText() const {

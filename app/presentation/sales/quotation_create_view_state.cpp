@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotations_controller.h"
 #include "services/repository/local_repository.h"
@@ -144,7 +145,7 @@ void QuotationCreateViewState::save() {
 
 QCoro::Task<> QuotationCreateViewState::saveQuotation() {
   if (!m_quotations) co_return;
-  QPointer<QuotationCreateViewState> self(this);
+  const AliveGuard self(this);
   QPointer<Navigator> navigator = m_navigator;
   QCoro::Task<std::optional<SaleModel>> saving = m_quotations->saveQuotation();
   const std::optional<SaleModel> saved = co_await std::move(saving);
@@ -177,7 +178,7 @@ void QuotationCreateViewState::leave() {
 }
 
 QCoro::Task<> QuotationCreateViewState::confirmLeave() {
-  QPointer<QuotationCreateViewState> self(this);
+  const AliveGuard self(this);
   QCoro::Task<bool> asked = ask(
       QStringLiteral("تنبيه"), QStringLiteral("هل أنت متأكد من الخروج؟ سيتم فقدان التغييرات."), QStringLiteral("خروج"));
   if (!co_await std::move(asked) || !self) co_return;

@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/sales/quotations_controller.h"
 #include "services/repository/local_repository.h"
@@ -17,7 +18,7 @@ QuotationDetailsState::QuotationDetailsState(SaleModel quotation, QuotationScree
 }
 
 QCoro::Task<> QuotationDetailsState::load() {
-  QPointer<QuotationDetailsState> self(this);
+  const AliveGuard self(this);
   QPointer<QuotationsController> quotations = m_services.quotations;
   LocalRepository* repository = m_services.repository;
   QList<SaleItemModel> lines;
@@ -35,7 +36,7 @@ QCoro::Task<> QuotationDetailsState::load() {
     const QString unit = line.unit.value_or(QString());
     m_lines << QVariantMap{
         {QStringLiteral("name"), line.productName},
-        {QStringLiteral("detail"), SmartFormatter::formatDecimal(line.quantity) + u' ' + unit + QStringLiteral(" × ") +
+        {QStringLiteral("detail"), SmartFormatter::formatQuantity(line.quantity) + u' ' + unit + QStringLiteral(" × ") +
                                        SmartFormatter::format(line.price)},
         {QStringLiteral("amount"), amount(line.price * line.quantity)},
     };
@@ -50,7 +51,7 @@ QCoro::Task<> QuotationDetailsState::load() {
 
 QString QuotationDetailsState::dateText() const {
   return m_services.settings ? m_services.settings->formatDateTime(m_quotation.date)
-                             : SmartFormatter::formatDateTime(m_quotation.date);
+                             : SmartFormatter::screenDateTime(m_quotation.date);
 }
 
 QString QuotationDetailsState::validityText() const {

@@ -13,8 +13,8 @@
 #include "presentation/sales/sales_controller.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
-#include "services/printing/bluetooth_printer_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 
 namespace {
@@ -22,11 +22,10 @@ namespace {
 const QString kError = QStringLiteral("خطأ");
 
 QuotationsServices servicesFromLocator() {
-  return {
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .maySell = AccountPermissions::grants(QStringLiteral("sales")),
-      .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-      .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
+  return {.repository = *ServiceLocator::find<LocalRepository>(),
+          .maySell = AccountPermissions::grants(QStringLiteral("sales")),
+          .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
+          .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
 }
 
 QString failureText(const std::exception& error) {
@@ -73,10 +72,11 @@ QCoro::Task<> QuotationsController::loadOnce() {
 }
 
 QCoro::Task<> QuotationsController::loadProducts() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
   m_products = std::move(products);
+  m_productIndex = ProductIndex(m_products);
   m_categories = {kAllCategories};
   for (const ProductModel& product : std::as_const(m_products))
     if (!product.category.isEmpty() && !m_categories.contains(product.category)) m_categories << product.category;
@@ -84,7 +84,7 @@ QCoro::Task<> QuotationsController::loadProducts() {
 }
 
 QCoro::Task<> QuotationsController::loadSavedQuotations() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<SaleModel> quotations = co_await m_repository.getSales(std::nullopt, true);
   if (!self) co_return;
   m_quotations = std::move(quotations);
@@ -92,7 +92,7 @@ QCoro::Task<> QuotationsController::loadSavedQuotations() {
 }
 
 QCoro::Task<> QuotationsController::loadCustomers() {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
   if (!self) co_return;
   m_customers = std::move(customers);
@@ -125,9 +125,7 @@ void QuotationsController::filterProducts() {
 // The cart --------------------------------------------------------------------------------------------------------
 
 double QuotationsController::cartTotal() const {
-  double total = 0;
-  for (const CartItem& item : m_cart.items()) total += item.total();
-  return total;
+  return m_cart.total();
 }
 
 void QuotationsController::addToCart(const ProductModel& product) {
@@ -201,7 +199,7 @@ bool QuotationsController::maySell() {
 
 QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
   if (m_cart.rowCount() == 0 || m_saving || !maySell()) co_return std::nullopt;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   m_saving = true;
   emit busyChanged();
 
@@ -248,7 +246,7 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
   if (!maySell()) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   co_await m_repository.deleteSale(id);
   if (self) co_await reloadsSettled();
 }
@@ -258,7 +256,7 @@ QCoro::Task<QList<SaleItemModel>> QuotationsController::getSaleItems(QString quo
 }
 
 QCoro::Task<bool> QuotationsController::convertToSale(SaleModel quotation) {
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
   if (!self || !m_sales) co_return false;
   co_return m_sales->importQuotation(quotation, lines);
@@ -273,7 +271,7 @@ QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(Sa
 
 QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
   if (!m_documents) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QuotationDocuments* documents = m_documents;
   try {
     Printed parts = co_await printedParts(quotation);
@@ -287,7 +285,7 @@ QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
 
 QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
   if (!m_documents) co_return;
-  QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   QuotationDocuments* documents = m_documents;
   try {
     Printed parts = co_await printedParts(quotation);
@@ -299,12 +297,16 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
   }
 }
 
+void QuotationsController::submitCode(const QString& code) {
+  if (code.trimmed().isEmpty()) return;
+  if (!m_productIndex.byBarcodeKey(code) && !m_filteredProducts.isEmpty()) return;
+  addByBarcode(code);
+  setSearchQuery({});
+}
+
 bool QuotationsController::addByBarcode(const QString& code) {
-  const QString wanted = code.trimmed().toLower();
-  const auto found = std::find_if(m_products.cbegin(), m_products.cend(), [&wanted](const ProductModel& product) {
-    return product.barcode && product.barcode->trimmed().toLower() == wanted;
-  });
-  if (wanted.isEmpty() || found == m_products.cend()) {
+  const ProductModel* found = m_productIndex.byBarcodeKey(code);
+  if (!found) {
     show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"));
     return false;
   }
@@ -313,7 +315,7 @@ bool QuotationsController::addByBarcode(const QString& code) {
 }
 
 QCoro::Task<> QuotationsController::openBarcodeScanner() {
-  const QPointer<QuotationsController> self(this);
+  const AliveGuard self = alive();
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self && !code.isEmpty()) addByBarcode(code);
 }

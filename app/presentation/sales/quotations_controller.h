@@ -16,6 +16,7 @@
 #include "data/models/invoices/sale_model.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/sales/cart_item.h"
+#include "services/rules/product_index.h"
 
 class LocalRepository;
 class Navigator;
@@ -86,6 +87,9 @@ class APP_EXPORT QuotationsController : public ScreenController {
   // The product whose barcode is the code (blanks and letter case aside), out of stock too; false with a warning
   // when none carries it.
   bool addByBarcode(const QString& code);
+  // Enter in the search box, as a USB scanner ends a code: a barcode's product is added and the box emptied for the
+  // next code; a text that names products is a search and stays; anything else is said (addByBarcode) and cleared.
+  Q_INVOKABLE void submitCode(const QString& code);
   // The camera scanner sheet; the code read is added as by addByBarcode, a closed sheet adds nothing.
   QCoro::Task<> openBarcodeScanner();
   // Below 1 the line leaves the cart.
@@ -141,6 +145,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
   Navigator* m_navigator;
 
   QList<ProductModel> m_products;
+  ProductIndex m_productIndex;  // over m_products
   QList<ProductModel> m_filteredProducts;
   QStringList m_categories{kAllCategories};
   QString m_selectedCategory = kAllCategories;

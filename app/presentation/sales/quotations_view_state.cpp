@@ -49,7 +49,7 @@ QVariantList QuotationsViewState::cards() const {
         {QStringLiteral("id"), quotation.id.value_or(QString())},
         {QStringLiteral("title"), QStringLiteral("عرض سعر ") + quotation.displayInvoiceNumber()},
         {QStringLiteral("date"),
-         m_settings ? m_settings->formatDateTime(quotation.date) : SmartFormatter::formatDateTime(quotation.date)},
+         m_settings ? m_settings->formatDateTime(quotation.date) : SmartFormatter::screenDateTime(quotation.date)},
         {QStringLiteral("items"), QString::number(quotation.itemsCount) + QStringLiteral(" أصناف")},
         {QStringLiteral("total"), amount(quotation.total)},
     };

@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/partial_return_dialog_state.h"
@@ -24,7 +25,9 @@ SaleDetailsState::SaleDetailsState(SaleModel sale, QString customerName, SalesCo
       m_currency(currency),
       m_navigator(navigator),
       m_actions(SalesHistory::actionsFor(m_sale)),
-      m_products([sales = QPointer(sales)] { return sales ? sales->products() : QList<ProductModel>(); }) {
+      m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
+        return sales ? sales->productOfLine(id, name) : std::nullopt;
+      }) {
   if (m_sales) connect(m_sales, &SalesController::salesChanged, this, &SaleDetailsState::follow);
   detach(load(), lcUi(), QStringLiteral("SaleDetails"));
 }
@@ -42,7 +45,7 @@ void SaleDetailsState::follow() {
 }
 
 QCoro::Task<> SaleDetailsState::load() {
-  QPointer<SaleDetailsState> self(this);
+  const AliveGuard self(this);
   QList<SaleItemModel> lines;
   if (m_sales && m_sale.id) {
     try {
@@ -94,7 +97,7 @@ QVariantMap SaleDetailsState::row(const SaleItemModel& line) {
 }
 
 QString SaleDetailsState::dateText() const {
-  return SmartFormatter::formatDateTime(m_sale.date);
+  return SmartFormatter::screenDateTime(m_sale.date);
 }
 
 // The label follows the stored payment type, not the effective one the card shows.

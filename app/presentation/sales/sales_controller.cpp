@@ -16,6 +16,7 @@
 #include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
 #include "presentation/frame/account_permissions.h"
+#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_documents.h"
@@ -24,10 +25,11 @@
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
-#include "services/printing/bluetooth_printer_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/printing/bluetooth_printer_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/partial_return_form.h"
+#include "services/rules/warehouse_stock_rule.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
@@ -155,10 +157,14 @@ void SalesController::clearState() {
   m_filteredSales.clear();
   m_quotations.clear();
   m_customers.clear();
+  m_customerRows.clear();
   m_filteredCustomers.clear();
   m_cart.reset();
   m_selectedCustomer.reset();
   endEditMode();
+  m_catalogueLoaded = false;
+  m_waitingCodes.clear();
+  m_loadedWarehouse.reset();
   m_productSearch.clear();
   m_salesSearch.clear();
   m_paymentFilter = QStringLiteral("all");
@@ -203,21 +209,24 @@ QCoro::Task<> SalesController::loadProducts() {
   if (!self) co_return;
   const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
   if (!self) co_return;
-  const auto chosen =
-      std::find_if(warehouses.begin(), warehouses.end(), [](const WarehouseModel& each) { return each.isDefault; });
-  const std::optional<QString> defaultId =
-      chosen != warehouses.end() ? chosen->id : (warehouses.isEmpty() ? std::nullopt : warehouses.first().id);
-  const std::optional<QString> warehouse = sellingWarehouse() ? sellingWarehouse() : defaultId;
-  QHash<QString, double> stock = co_await warehouseStock(warehouse);
-  if (!self) co_return;
+  QList<std::pair<QString, bool>> flags;
+  for (const WarehouseModel& each : warehouses) flags.append({each.id.value_or(QString()), each.isDefault});
+  const std::optional<QString> defaultId = WarehouseStockRule::defaultWarehouseId(flags);
+  const std::optional<QString> selected = sellingWarehouse();
+  const std::optional<QString> warehouse = selected ? selected : defaultId;
   const bool isDefault = !warehouse || defaultId == warehouse;
+  QHash<QString, double> stock = co_await warehouseFigures(products, warehouse, isDefault);
+  if (!self) co_return;
   m_defaultWarehouse = defaultId;
+  m_loadedWarehouse = selected;
   m_catalogue.load(std::move(products));
   m_warehouseStock = std::move(stock);
   m_warehouseIsDefault = isDefault;
   m_categories = m_catalogue.categories();
   emit categoriesChanged();
   filterProducts();
+  m_catalogueLoaded = true;
+  lookUpWaitingCodes();
 }
 
 QCoro::Task<> SalesController::loadSales() {
@@ -242,7 +251,18 @@ QCoro::Task<> SalesController::loadCustomers() {
   QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
   if (!self) co_return;
   m_customers = std::move(customers);
+  m_customerRows.clear();
+  m_customerRows.reserve(m_customers.size());
+  for (qsizetype i = 0; i < m_customers.size(); ++i)
+    if (m_customers.at(i).id && !m_customerRows.contains(*m_customers.at(i).id))
+      m_customerRows.insert(*m_customers.at(i).id, i);
   filterCustomersBySearch();
+}
+
+const PersonModel* SalesController::customerById(const std::optional<QString>& id) const {
+  if (!id) return nullptr;
+  const auto found = m_customerRows.constFind(*id);
+  return found == m_customerRows.cend() ? nullptr : &m_customers.at(*found);
 }
 
 QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) {
@@ -274,14 +294,14 @@ void SalesController::filterProducts() {
   emit catalogueChanged();
 }
 
-void SalesController::checkBarcodeAndAdd(const QString& code) {
-  if (code.trimmed().isEmpty()) return;
+bool SalesController::addByBarcode(const QString& code) {
+  if (code.trimmed().isEmpty()) return false;
   const std::optional<ProductModel> product = m_catalogue.byBarcode(code);
-  if (!product) return;
-  if (!(product->stock > 0) && !allowNegativeStock()) {
+  if (!product) return false;
+  if (!(sellingStock(*product) > 0) && !allowNegativeStock()) {
     m_messages.show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"),
                     Tone::Warning);
-    return;
+    return true;
   }
   const double before = cartTotal();
   const int lines = totalItems();
@@ -289,9 +309,49 @@ void SalesController::checkBarcodeAndAdd(const QString& code) {
   if (totalItems() != lines || cartTotal() != before)
     m_messages.show(QStringLiteral("تمت الإضافة"),
                     QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
+  return true;
+}
+
+void SalesController::checkBarcodeAndAdd(const QString& code) {
   // The scanner typed into the search box: it is emptied, and the list shows the whole category again.
+  if (addByBarcode(code)) clearProductSearch();
+}
+
+void SalesController::clearProductSearch() {
   m_productSearch.clear();
   emit productSearchChanged();
+  filterProducts();
+}
+
+void SalesController::submitCode(const QString& code) {
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) return;
+  if (m_catalogueLoaded && !m_catalogue.byBarcode(trimmed) && m_catalogue.anyNameContains(code)) {
+    setProductSearch(code);
+    filterProducts();
+    return;
+  }
+  clearProductSearch();
+  m_waitingCodes << trimmed;
+  if (m_catalogueLoaded) lookUpWaitingCodes();
+}
+
+void SalesController::lookUpWaitingCodes() {
+  while (!m_waitingCodes.isEmpty()) {
+    const QString code = m_waitingCodes.takeFirst();
+    if (!addByBarcode(code)) m_messages.show(kAlert, QStringLiteral("لا يوجد منتج بالباركود ") + code, Tone::Warning);
+  }
+}
+
+double SalesController::sellingStock(const ProductModel& product) const {
+  if (!stockWarehouse() || !product.id) return product.stock;
+  const auto found = m_warehouseStock.constFind(*product.id);
+  return found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? product.stock : 0);
+}
+
+void SalesController::followSellingWarehouse() {
+  if (sellingWarehouse() != m_loadedWarehouse)
+    detach(loadProducts(), lcUi(), QStringLiteral("SalesController loadProducts"));
 }
 
 QCoro::Task<> SalesController::openBarcodeScanner() {
@@ -312,12 +372,7 @@ double SalesController::editedQuantityOf(const QString& key) const {
 }
 
 double SalesController::availableFor(const CartItem& item) const {
-  double stock = item.product.stock;
-  if (stockWarehouse() && item.product.id) {
-    const auto found = m_warehouseStock.constFind(*item.product.id);
-    stock = found != m_warehouseStock.cend() ? *found : (m_warehouseIsDefault ? item.product.stock : 0);
-  }
-  return stock + editedQuantityOf(item.stockKey());
+  return sellingStock(item.product) + editedQuantityOf(item.stockKey());
 }
 
 void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
@@ -349,7 +404,7 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
                     isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
                                     item.cartonLabel() + u')'
                               : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
-                                    SmartFormatter::formatDecimal(available) + u')',
+                                    SmartFormatter::formatQuantity(available) + u')',
                     Tone::Error);
     return;
   }
@@ -376,7 +431,7 @@ bool SalesController::setQuantity(int row, double quantity) {
                                 QString::number(qint64(std::floor(available / item.factor()))) + u' ' +
                                 item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
                                 QStringLiteral(" في المخزن المحدد")
-                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatDecimal(available) +
+                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatQuantity(available) +
                                 QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
                       Tone::Error);
       return false;
@@ -422,9 +477,7 @@ bool SalesController::clearCart(bool confirmed) {
 }
 
 double SalesController::cartTotal() const {
-  double total = 0;
-  for (const CartItem& item : m_cart.items()) total += item.total();
-  return total;
+  return m_cart.total(decimals());
 }
 
 void SalesController::addCustomProductToCart(const QString& name, const QString& unit, double costPrice, double price,
@@ -489,9 +542,8 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   if (!self) co_return;
   co_await reloadsSettled();
   if (!self) co_return;
-  const auto found = std::find_if(m_customers.begin(), m_customers.end(),
-                                  [&](const PersonModel& customer) { return customer.id == id; });
-  setSelectedCustomer(found != m_customers.end() ? std::optional<PersonModel>(*found) : std::nullopt);
+  const PersonModel* found = customerById(id);
+  setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
 }
 
 // Checkout --------------------------------------------------------------------------------------------------------
@@ -550,6 +602,10 @@ void SalesController::setSaleDate(const DateTime& date) {
   emit checkoutChanged();
 }
 
+DateTime SalesController::effectiveSaleDate() const {
+  return (m_isEditMode && m_editingSale) || m_isCustomDate ? m_saleDate : DateTime::now();
+}
+
 void SalesController::setOpenCartOnNextBuild(bool open) {
   m_openCartOnNextBuild = open;
   emit checkoutChanged();
@@ -568,11 +624,26 @@ StockLimit SalesController::stockLimit() const {
   return allowNegativeStock() ? StockLimit::None : StockLimit::WarehouseStock;
 }
 
-QCoro::Task<QHash<QString, double>> SalesController::warehouseStock(std::optional<QString> warehouseId) {
+QCoro::Task<QHash<QString, double>> SalesController::warehouseFigures(QList<ProductModel> products,
+                                                                      std::optional<QString> warehouseId,
+                                                                      bool isDefault) {
   QHash<QString, double> figures;
   if (!warehouseId) co_return figures;
-  for (const WarehouseStockModel& row : co_await m_repository.getWarehouseStocks(*warehouseId))
-    figures.insert(row.productId, row.stock);
+  QHash<QString, double> own;
+  QHash<QString, double> others;
+  for (const WarehouseStockModel& row : co_await m_repository.getAllWarehouseStocks()) {
+    if (row.warehouseId == *warehouseId)
+      own.insert(row.productId, row.stock);
+    else
+      others[row.productId] += row.stock;
+  }
+  for (const ProductModel& product : products) {
+    if (!product.id) continue;
+    const auto found = own.constFind(*product.id);
+    figures.insert(*product.id, found != own.cend() ? *found
+                                                    : WarehouseStockRule::shareWithoutRow(isDefault, product.stock,
+                                                                                          others.value(*product.id)));
+  }
   co_return figures;
 }
 
@@ -591,13 +662,18 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
     names.insert(id, item.product.name);
   }
   QPointer<SalesController> self(this);
-  const std::optional<QString> warehouse = stockWarehouse();
-  const QHash<QString, double> figures = co_await warehouseStock(warehouse);
+  QHash<QString, ProductModel> stored;
   for (const QString& id : order) {
     const std::optional<ProductModel> product = co_await m_repository.getProduct(id);
     if (!self) co_return std::nullopt;
-    double stock = product ? product->stock : 0;
-    if (warehouse) stock = figures.contains(id) ? figures.value(id) : (m_warehouseIsDefault ? stock : 0);
+    if (product) stored.insert(id, *product);
+  }
+  const std::optional<QString> warehouse = stockWarehouse();
+  const QHash<QString, double> figures =
+      co_await warehouseFigures(stored.values(), warehouse, warehouse == m_defaultWarehouse);
+  if (!self) co_return std::nullopt;
+  for (const QString& id : order) {
+    const double stock = warehouse ? figures.value(id) : stored.value(id).stock;
     const double available = stock + editedQuantityOf(id);
     if (Money::roundQuantity(requested.value(id)) > Money::roundQuantity(available))
       co_return StockLimits::shortageMessage(names.value(id), available);
@@ -649,7 +725,7 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
     const SaleAmounts amounts =
         SaleAmounts::of(cartTotal(), m_discount, m_discountType, paymentType, m_amountPaid, decimals());
     const bool editing = m_isEditMode && m_editingSale;
-    const DateTime date = editing || m_isCustomDate ? m_saleDate : DateTime::now();
+    const DateTime date = effectiveSaleDate();
     std::optional<double> previousBalance;
     if (m_selectedCustomer && m_selectedCustomer->id) {
       const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_selectedCustomer->id);
@@ -791,6 +867,12 @@ void SalesController::recomputeFigures() {
 
 // Edit and import -------------------------------------------------------------------------------------------------
 
+std::optional<ProductModel> SalesController::productOfLine(const std::optional<QString>& id,
+                                                           const QString& name) const {
+  const ProductModel* product = m_catalogue.index().ofLine(id, name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
+}
+
 QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
     m_messages.show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
@@ -823,17 +905,16 @@ QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
     items << item;
   }
   m_cart.reset(items);
-  const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
-                                     [&](const PersonModel& person) { return person.id == sale.customerId; });
-  m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+  const PersonModel* customer = customerById(sale.customerId);
+  m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   m_paymentType = sale.paymentType;
   m_paymentMethod = sale.paymentMethod.isEmpty() ? kCashMethod : sale.paymentMethod;
   m_amountPaid = sale.amountPaid;
-  m_paidAmountText = SmartFormatter::formatDecimal(sale.amountPaid);
+  m_paidAmountText = SmartFormatter::formatEdit(sale.amountPaid);
   m_paidAmountRefusal.clear();
   m_discount = sale.discount;
   m_discountType = QStringLiteral("amount");
-  m_discountText = SmartFormatter::formatDecimal(sale.discount);
+  m_discountText = SmartFormatter::formatEdit(sale.discount);
   m_discountRefusal.clear();
   m_saleDate = sale.date;
   m_isCustomDate = true;
@@ -860,9 +941,8 @@ bool SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
   if (m_isEditMode) endEditMode();
   m_cart.reset(items);
   if (quotation.customerId) {
-    const auto customer = std::find_if(m_customers.begin(), m_customers.end(),
-                                       [&](const PersonModel& person) { return person.id == quotation.customerId; });
-    m_selectedCustomer = customer != m_customers.end() ? std::optional<PersonModel>(*customer) : std::nullopt;
+    const PersonModel* customer = customerById(quotation.customerId);
+    m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   }
   if (!missing.isEmpty())
     m_messages.show(kAlert,
@@ -971,9 +1051,8 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
 
 std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
                                                               const SaleModel& sale) const {
-  if (m_settings && !m_settings->showCurrentBalanceInInvoice()) return std::nullopt;
   if (!customer || sale.isQuotation) return std::nullopt;
-  return sale.previousBalance;
+  return BalanceSnapshot::printed(m_settings, sale.previousBalance);
 }
 
 QCoro::Task<> SalesController::printSaleInvoice(SaleModel sale) {

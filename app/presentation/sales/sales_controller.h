@@ -116,6 +116,8 @@ class APP_EXPORT SalesController : public ScreenController {
 
   // Catalogue.
   const QList<ProductModel>& products() const { return m_catalogue.products(); }
+  // An invoice line's product in the catalogue, from its indexes (ProductIndex::ofLine).
+  std::optional<ProductModel> productOfLine(const std::optional<QString>& id, const QString& name) const;
   // The products the grid shows, by their row in it.
   qsizetype filteredCount() const { return m_filteredRows.size(); }
   const ProductModel& filteredProduct(qsizetype row) const { return products().at(m_filteredRows.at(row)); }
@@ -130,6 +132,16 @@ class APP_EXPORT SalesController : public ScreenController {
   void filterProducts();
   // The first product whose barcode is `code`, added in its base unit; the search box is cleared after a match.
   void checkBarcodeAndAdd(const QString& code);
+  // Enter in the search box, as a USB scanner ends a code: the code is looked up at once, without the settling
+  // pause, and leaves the box so that the next scan starts on an empty one. A product of that barcode is added; a
+  // code that names nothing is said so. A text that some product's name contains is a search: the list narrows
+  // at once and the text stays. Codes that arrive before the catalogue is loaded wait for it, in order.
+  Q_INVOKABLE void submitCode(const QString& code);
+  // What the selling warehouse (the default one while none is chosen) holds of the product, in base units: the
+  // figure of every card, row, badge and sheet of the point of sale, and of its stock checks.
+  double sellingStock(const ProductModel& product) const;
+  // The selling warehouse was chosen anew: its figures are read again when they are another warehouse's.
+  void followSellingWarehouse();
   // The camera scanner sheet; the code it reads goes through the same add as a typed barcode.
   QCoro::Task<> openBarcodeScanner();
 
@@ -153,6 +165,8 @@ class APP_EXPORT SalesController : public ScreenController {
 
   // Customers.
   const QList<PersonModel>& customers() const { return m_customers; }
+  // The loaded customer of this id, from the index built with the list; none for an unknown id.
+  const PersonModel* customerById(const std::optional<QString>& id) const;
   const QList<PersonModel>& filteredCustomers() const { return m_filteredCustomers; }
   QString customerSearch() const { return m_customerSearch; }
   void setCustomerSearch(const QString& text);
@@ -180,7 +194,10 @@ class APP_EXPORT SalesController : public ScreenController {
   QString paidAmountText() const { return m_paidAmountText; }
   void setPaidAmountText(const QString& text);
   DateTime saleDate() const { return m_saleDate; }
+  // Marks the date as chosen: the sale takes it rather than the moment it is confirmed.
   void setSaleDate(const DateTime& date);
+  // The date the sale takes: the chosen one (an edited sale's own), else now.
+  DateTime effectiveSaleDate() const;
   bool isCustomDate() const { return m_isCustomDate; }
   bool isProcessing() const { return m_isProcessing; }
   bool isLoading() const { return m_isLoading; }
@@ -266,6 +283,10 @@ class APP_EXPORT SalesController : public ScreenController {
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
                                 std::function<QString(const Written&)> success, QString failurePrefix,
                                 QString operation);
+  // A scanned or typed barcode's product added (or refused for its stock); false when no product has it.
+  bool addByBarcode(const QString& code);
+  void clearProductSearch();
+  void lookUpWaitingCodes();
   // The stock a quantity of `item` is checked against: the selling warehouse's figure, plus what an edited sale
   // already took of the product when it took it from that warehouse.
   double availableFor(const CartItem& item) const;
@@ -277,7 +298,9 @@ class APP_EXPORT SalesController : public ScreenController {
   std::optional<QString> stockWarehouse() const;
   // What the shop's setting lets a sale take, for the writer's own check.
   StockLimit stockLimit() const;
-  QCoro::Task<QHash<QString, double>> warehouseStock(std::optional<QString> warehouseId);
+  // What `warehouseId` holds of each of `products` by id: its row, else its share (none without a warehouse).
+  QCoro::Task<QHash<QString, double>> warehouseFigures(QList<ProductModel> products, std::optional<QString> warehouseId,
+                                                       bool isDefault);
 
   LocalRepository& m_repository;
   QPointer<SettingsService> m_settings;
@@ -297,11 +320,14 @@ class APP_EXPORT SalesController : public ScreenController {
   QString m_selectedCategory = ProductCatalogue::kAllCategories;
   SettledSearch m_productSearch;
   QString m_sortOption = QStringLiteral("name_asc");
-  // The selling warehouse's figures by product id, and whether it is the store's default (which holds the stock
-  // of products without a row).
+  // The selling warehouse's figures by product id, whether it is the store's default, and the choice they were
+  // read for.
   QHash<QString, double> m_warehouseStock;
   bool m_warehouseIsDefault = true;
   std::optional<QString> m_defaultWarehouse;
+  std::optional<QString> m_loadedWarehouse;
+  bool m_catalogueLoaded = false;
+  QStringList m_waitingCodes;
 
   CartModel m_cart;
   std::optional<PersonModel> m_selectedCustomer;
@@ -325,6 +351,7 @@ class APP_EXPORT SalesController : public ScreenController {
   bool m_openCartOnNextBuild = false;
 
   QList<PersonModel> m_customers;
+  QHash<QString, qsizetype> m_customerRows;  // positions in m_customers by id
   QString m_customerSearch;
   QList<PersonModel> m_filteredCustomers;
 

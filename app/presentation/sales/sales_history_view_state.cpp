@@ -7,6 +7,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/sale_confirmation.h"
@@ -166,8 +167,7 @@ QVariantMap SalesHistoryViewState::card(const SaleModel& sale) const {
 }
 
 std::optional<QString> SalesHistoryViewState::knownName(const QString& customerId) const {
-  for (const PersonModel& customer : m_sales->customers())
-    if (customer.id == customerId) return customer.name;
+  if (const PersonModel* customer = m_sales->customerById(customerId)) return customer->name;
   const auto stored = m_storeNames.constFind(customerId);
   if (stored != m_storeNames.constEnd()) return *stored;
   return std::nullopt;
@@ -191,7 +191,7 @@ void SalesHistoryViewState::lookUpUnknownCustomers() {
 }
 
 QCoro::Task<> SalesHistoryViewState::lookUp(QStringList ids) {
-  QPointer<SalesHistoryViewState> self(this);
+  const AliveGuard self(this);
   LocalRepository* repository = m_repository;
   QHash<QString, QString> found;
   for (const QString& id : ids) {
@@ -238,7 +238,7 @@ QCoro::Task<> SalesHistoryViewState::printReport() {
       m_sales->filteredSales(), m_sales->dateFilter(), Clock::now().date(), m_sales->salesSearch(),
       m_sales->paymentFilter(), [this](const QString& id) { return knownName(id); },
       [this](const DateTime& date) {
-        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::formatDateTime(date);
+        return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::screenDateTime(date);
       });
   if (report.count == 0) {
     if (m_navigator)
@@ -261,7 +261,7 @@ QCoro::Task<> SalesHistoryViewState::printReport() {
                                    .remaining = row.value("remaining"),
                                    .total = row.value("total"),
                                    .date = row.value("date")};
-  QPointer<SalesHistoryViewState> self(this);
+  const AliveGuard self(this);
   setPrinting(true);
   try {
     // GCC 12: the document's task is named before it is awaited.

@@ -9,6 +9,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/checkout_state.h"
+#include "presentation/sales/line_edit.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/sales_controller.h"
@@ -47,8 +48,11 @@ SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, Settin
       m_currency(currency),
       m_navigator(navigator),
       m_warehouses(warehouses) {
-  if (m_warehouses)
+  if (m_warehouses) {
     connect(m_warehouses, &WarehouseController::warehousesChanged, this, &SalesViewState::warehousesChanged);
+    if (m_sales)
+      connect(m_warehouses, &WarehouseController::warehousesChanged, m_sales, &SalesController::followSellingWarehouse);
+  }
   if (m_sales) {
     m_products = std::make_unique<ProductGridModel>(*m_sales, m_settings);
     connect(m_sales, &SalesController::checkoutChanged, this, &SalesViewState::cartChanged);
@@ -122,7 +126,6 @@ int SalesViewState::warehouseIndex() const {
 void SalesViewState::chooseWarehouse(int index) {
   if (!m_warehouses || index < 0 || index >= m_warehouses->warehouses().size()) return;
   m_warehouses->selectWarehouse(m_warehouses->warehouses()[index]);
-  if (m_sales) detach(m_sales->loadProducts(), lcUi(), QStringLiteral("SalesViewState loadProducts"));
 }
 
 QVariantList SalesViewState::layoutChoices() {
@@ -180,7 +183,7 @@ QString SalesViewState::amount(double value) const {
 }
 
 QString SalesViewState::quantityText(double value) {
-  return SmartFormatter::formatDecimal(value);
+  return SmartFormatter::formatQuantity(value);
 }
 
 bool SalesViewState::opensUnitSheet(const ProductModel& product, bool fromList) {
@@ -221,6 +224,10 @@ void SalesViewState::openCheckout() {
   m_navigator->showBottomSheet(
       QStringLiteral("CheckoutSheet"),
       {{QStringLiteral("checkout"), QVariant::fromValue(new CheckoutState(*m_sales, m_currency, m_navigator))}});
+}
+
+void SalesViewState::editQuantity(int row) {
+  if (m_sales) LineEdit::open(*m_sales, row, LineEdit::Field::Quantity, m_navigator);
 }
 
 void SalesViewState::openScanner() {

@@ -89,6 +89,8 @@ class APP_EXPORT SalesViewState : public QObject {
   // Whether the card's or the row's rule sends the product to the unit sheet.
   static bool opensUnitSheet(const struct ProductModel& product, bool fromList);
   Q_INVOKABLE void openCheckout();
+  // The quantity sheet of that cart line.
+  Q_INVOKABLE void editQuantity(int row);
   Q_INVOKABLE void openScanner();
   Q_INVOKABLE void openQuickSale();
   // The past sales, over the same controller and its filters.

@@ -16,7 +16,7 @@ UnitChoice::UnitChoice(SalesController& sales, ProductModel product, SettingsSer
       m_settings(settings),
       m_navigator(navigator),
       m_symbol(currency ? currency->currencySymbol() : QString()),
-      m_stock(m_product.stock) {}
+      m_stock(sales.sellingStock(m_product)) {}
 
 int UnitChoice::factor() const {
   return m_product.conversionFactor > 1 ? m_product.conversionFactor : 1;
@@ -54,7 +54,7 @@ QString UnitChoice::basePrice() const {
 }
 
 QString UnitChoice::baseAvailable() const {
-  return QStringLiteral("متوفر: ") + SmartFormatter::formatDecimal(m_stock) + u' ' + baseLabel();
+  return QStringLiteral("متوفر: ") + SmartFormatter::formatQuantity(m_stock) + u' ' + baseLabel();
 }
 
 QString UnitChoice::cartonTitle() const {
@@ -82,7 +82,7 @@ void UnitChoice::chooseCarton() {
     if (m_navigator)
       m_navigator->showSnackbar({.title = QStringLiteral("نفاد المخزون"),
                                  .message = QStringLiteral("لا تتوفر كرتونات كاملة (المتوفر: ") +
-                                            SmartFormatter::formatDecimal(m_stock) + u' ' + baseLabel() + u')',
+                                            SmartFormatter::formatQuantity(m_stock) + u' ' + baseLabel() + u')',
                                  .tone = SnackbarRequest::Tone::Error});
     return;
   }

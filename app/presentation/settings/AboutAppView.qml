@@ -4,15 +4,12 @@ import QtQuick.Layouts
 import Zelmora
 
 // What the application is, its features, how to start and a guide per business area, the privacy policy, the
-// maker's contacts and the version. Links open in the system's browser.
+// maker's contacts and tutorials where the deployment configures them (SupportLinks), and the version. Links open
+// in the system's browser.
 Page {
     id: root
 
     signal closeRequested()
-
-    // Configuration of the deployment: the maker's contacts and the tutorials.
-    readonly property string supportChatUrl: "https://wa.me/201000000000"
-    readonly property string socialPageUrl: "https://www.facebook.com/zelmora.pro"
 
     function openLink(address) {
         if (!Qt.openUrlExternally(address))
@@ -198,6 +195,7 @@ Page {
             }
             Button {
                 objectName: "tutorialButton"
+                visible: hub.tutorialsUrl.length > 0
                 width: parent.width
                 height: 52
                 highlighted: true
@@ -259,19 +257,21 @@ Page {
                         width: parent.width
                         Button {
                             objectName: "whatsAppButton"
+                            visible: hub.supportChatUrl.length > 0
                             Layout.fillWidth: true
                             flat: true
                             text: "واتساب"
                             Material.foreground: "#22C55E"
-                            onClicked: root.openLink(root.supportChatUrl)
+                            onClicked: root.openLink(hub.supportChatUrl)
                         }
                         Button {
                             objectName: "facebookButton"
+                            visible: hub.socialPageUrl.length > 0
                             Layout.fillWidth: true
                             flat: true
                             text: "فيسبوك"
                             Material.foreground: "#3B82F6"
-                            onClicked: root.openLink(root.socialPageUrl)
+                            onClicked: root.openLink(hub.socialPageUrl)
                         }
                     }
                 }

@@ -154,7 +154,7 @@ Page {
                     enabled: root.settings.mayChangeStoreSettings
                     glyph: "\ue415"
                     title: "خط الفاتورة العريض"
-                    subtitle: "جعل خطوط فاتورة الـ PDF عريضة (Bold)"
+                    subtitle: "جعل خطوط فاتورة الـ PDF عريضة"
                     isOn: root.settings.pdfBoldFont
                     onSwitched: value => root.settings.togglePdfBoldFont(value)
                 }
@@ -178,7 +178,7 @@ Page {
                 SettingsTile {
                     objectName: "printerRow"
                     glyph: "\ue8ad"
-                    title: "طابعة الفواتير الحرارية (Windows)"
+                    title: "طابعة الفواتير الحرارية"
                     subtitle: prefs.printerText
                     onClicked: Navigator.showDialog("PrinterDialog", { prefs: prefs })
                 }
@@ -199,7 +199,7 @@ Page {
                 SettingsTile {
                     objectName: "prefixRow"
                     glyph: "\ue9ef"
-                    title: "بادئة الفواتير (Prefix)"
+                    title: "بادئة الفواتير"
                     subtitle: prefs.prefixText
                     onClicked: prefs.showPrefixNote()
                 }

@@ -61,7 +61,7 @@ AppDialog {
             visible: printers.count === 0
             width: parent.width
             wrapMode: Text.Wrap
-            text: "لم يتم العثور على طابعات مثبتة. تأكد من توصيل الطابعة عبر USB وتثبيت تعريفها في Windows."
+            text: "لم يتم العثور على طابعات مثبتة. تأكد من توصيل الطابعة بالجهاز وتثبيت تعريفها في نظام التشغيل."
             font.pixelSize: 13
             color: "#D97706"
         }

@@ -79,6 +79,7 @@ Rectangle {
 
             ItemDelegate {
                 objectName: "tutorialCard"
+                visible: hub.tutorialsUrl.length > 0
                 width: parent.width
                 padding: 14
                 background: Rectangle {

@@ -33,7 +33,7 @@ void BackupSettingsState::restore() {
 
 QCoro::Task<void> BackupSettingsState::runExport(bool spreadsheet) {
   if (!m_backup || isLoading()) co_return;
-  QPointer<BackupSettingsState> self(this);
+  const AliveGuard self = alive();
   QPointer<Navigator> navigator = m_navigator;
   setLoading(true);
   if (navigator) navigator->showDialog(kProgressDialog);
@@ -73,7 +73,7 @@ QCoro::Task<void> BackupSettingsState::runRestore() {
     showResult(QStringLiteral("استعادة النسخ الاحتياطية متاحة لصاحب المتجر فقط"), {});
     co_return;
   }
-  QPointer<BackupSettingsState> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   // GCC 12 coroutine workaround: see docs/architecture.md (named first).
   BackupService::NewerRecordsQuestion askNewer = [navigator = m_navigator](int newer) {

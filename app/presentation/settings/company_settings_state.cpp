@@ -143,7 +143,7 @@ void CompanySettingsState::updatePassword() {
 
 QCoro::Task<void> CompanySettingsState::runPickLogo() {
   if (!canEdit() || !m_services.files) co_return;
-  QPointer<CompanySettingsState> self(this);
+  const AliveGuard self = alive();
   try {
     QCoro::Task<std::optional<QString>> choosing = m_services.files->chooseFile(
         QStringLiteral("اختيار شعار الشركة"), QStringLiteral("الصور (*.png *.jpg *.jpeg *.webp *.bmp)"));
@@ -208,7 +208,7 @@ QCoro::Task<void> CompanySettingsState::runSave() {
     warn(QStringLiteral("رقم هاتف التواصل غير صالح"));
     co_return;
   }
-  QPointer<CompanySettingsState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_services.auth;
   setSaving(true);
   QString logoUrl = textOf(auth->profile(), "logo_url");
@@ -255,7 +255,7 @@ QCoro::Task<void> CompanySettingsState::runUpdatePassword() {
     warn(QStringLiteral("يرجى إدخال كلمة المرور الحالية"));
     co_return;
   }
-  QPointer<CompanySettingsState> self(this);
+  const AliveGuard self = alive();
   QPointer<AuthService> auth = m_services.auth;
   setUpdatingPassword(true);
   if (asksCurrent) {

@@ -96,7 +96,7 @@ QCoro::Task<bool> DataResetState::accountConfirmed() {
     showError(QStringLiteral("خطأ"), QStringLiteral("يرجى إدخال كلمة المرور"), true);
     co_return false;
   }
-  QPointer<DataResetState> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   // GCC 12 coroutine workaround: see docs/architecture.md (the task named before its await).
   QCoro::Task<bool> verifying = m_auth->verifyPassword(m_password);
@@ -116,7 +116,7 @@ QCoro::Task<bool> DataResetState::run() {
     show(request);
     co_return false;
   }
-  QPointer<DataResetState> self(this);
+  const AliveGuard self = alive();
   const bool confirmed = co_await accountConfirmed();
   if (!self || !confirmed || !m_reset || !m_repository) co_return false;
 

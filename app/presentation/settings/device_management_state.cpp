@@ -47,7 +47,7 @@ QString DeviceManagementState::iconFor(const QString& deviceName) {
 }
 
 QString DeviceManagementState::shortId(const QString& deviceId) {
-  return QStringLiteral("ID: ") + deviceId.right(8);
+  return QStringLiteral("المعرّف: ") + deviceId.right(8);
 }
 
 bool DeviceManagementState::canUnlinkOthers() const {
@@ -71,9 +71,9 @@ void DeviceManagementState::show(const QList<UserDeviceModel>& devices) {
         {QStringLiteral("isCurrent"), !current.isEmpty() && device.deviceId == current},
         {QStringLiteral("lastActivity"),
          QStringLiteral("آخر نشاط: ") +
-             // isolated left to right, so the date and its AM/PM keep their order in the Arabic line
+             // isolated left to right, so the date and its day period keep their order in the Arabic line
              (device.lastLogin
-                  ? QChar(0x2066) + SmartFormatter::formatDateTime(device.lastLogin->toLocal(), false) + QChar(0x2069)
+                  ? QChar(0x2066) + SmartFormatter::screenDateTime(device.lastLogin->toLocal(), false) + QChar(0x2069)
                   : QStringLiteral("غير معروف"))},
         {QStringLiteral("shortId"), shortId(device.deviceId)},
     };
@@ -86,7 +86,7 @@ void DeviceManagementState::reload() {
 }
 
 QCoro::Task<void> DeviceManagementState::load() {
-  QPointer<DeviceManagementState> self(this);
+  const AliveGuard self = alive();
   const QString account = accountId();
   if (m_devices.isEmpty() && m_services.preferences) {
     const QList<UserDeviceModel> cached = DeviceListCache(*m_services.preferences).read(account);
@@ -130,7 +130,7 @@ QCoro::Task<void> DeviceManagementState::removeDevice(UserDeviceModel device) {
     showError(QStringLiteral("غير مسموح"), QStringLiteral("إلغاء ربط أجهزة المتجر متاح لمالك المتجر فقط"), true);
     co_return;
   }
-  QPointer<DeviceManagementState> self(this);
+  const AliveGuard self = alive();
   const QString name = device.deviceName.value_or(QString());
   QCoro::Task<QVariant> asking = m_navigator->openDialog(
       kUnlinkDialog, {{QStringLiteral("current"), false},

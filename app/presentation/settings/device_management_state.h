@@ -29,7 +29,7 @@ class APP_EXPORT DeviceManagementState : public ViewState {
   Q_OBJECT
   QML_ELEMENT
   // One row per device: deviceId, name, icon ("desktop", "laptop", "tablet", "phone"), isCurrent, lastActivity,
-  // shortId ("ID: " and the id's last 8 characters).
+  // shortId ("المعرّف: " and the id's last 8 characters).
   Q_PROPERTY(QAbstractListModel* devices READ devices CONSTANT)
   Q_PROPERTY(bool canUnlinkOthers READ canUnlinkOthers CONSTANT)
 
@@ -50,7 +50,7 @@ class APP_EXPORT DeviceManagementState : public ViewState {
 
   // The icon a device's name calls for; case does not matter, a missing name is a phone.
   static QString iconFor(const QString& deviceName);
-  // "ID: " and the last 8 characters of the id (the whole of a shorter one).
+  // "المعرّف: " and the last 8 characters of the id (the whole of a shorter one).
   static QString shortId(const QString& deviceId);
 
   QAbstractListModel* devices() { return &m_rows; }

@@ -20,7 +20,7 @@ const LayoutOption kLayoutOptions[] = {
     {"grid3", "شبكة قياسية (3 أعمدة)", "النمط المتوازن الافتراضي لنقطة البيع", "\ue8f0"},
     {"grid2", "شبكة كبيرة (2 أعمدة)", "بطاقات كبيرة بوضوح عالي للأسعار والأسماء", "\ue9b0"},
     {"grid4", "شبكة دقيقة (4 أعمدة)", "عرض أكبر عدد ممكن من البطاقات في الشاشة", "\ue3ec"},
-    {"list", "قائمة طولية (List)", "عرض كقائمة أفقية ممتدة مع تفاصيل الفئة والوحدة", "\ue896"},
+    {"list", "قائمة طولية", "عرض كقائمة أفقية ممتدة مع تفاصيل الفئة والوحدة", "\ue896"},
 };
 }  // namespace
 
@@ -60,7 +60,7 @@ QString DisplayPreferencesState::layoutModeText() const {
 }
 
 QString DisplayPreferencesState::timeFormatText() const {
-  return m_settings && m_settings->is24Hour() ? QStringLiteral("نظام 24 ساعة") : QStringLiteral("نظام 12 ساعة (AM/PM)");
+  return m_settings && m_settings->is24Hour() ? QStringLiteral("نظام 24 ساعة") : QStringLiteral("نظام 12 ساعة (ص/م)");
 }
 
 QString DisplayPreferencesState::lowStockText() const {
@@ -88,7 +88,7 @@ QString DisplayPreferencesState::printerText() const {
 }
 
 QString DisplayPreferencesState::paperSizeText() const {
-  return m_settings && m_settings->thermalPaperSize() == 80 ? QStringLiteral("80 مم (طابعات الكاشير الثابتة POS)")
+  return m_settings && m_settings->thermalPaperSize() == 80 ? QStringLiteral("80 مم (طابعات الكاشير الثابتة)")
                                                             : QStringLiteral("58 مم (طابعات البلوتوث والمحمولة)");
 }
 

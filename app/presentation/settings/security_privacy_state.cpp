@@ -16,8 +16,23 @@ SecurityPrivacyState::SecurityPrivacyState(SettingsService* settings, BiometricS
     : ViewState(navigator, parent), m_settings(settings), m_biometric(biometric), m_auth(auth) {
   if (m_settings)
     connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &SecurityPrivacyState::privacyModeChanged);
-  if (m_biometric)
-    connect(m_biometric, &BiometricService::isEnabledChanged, this, &SecurityPrivacyState::biometricEnabledChanged);
+  if (!m_biometric) return;
+  connect(m_biometric, &BiometricService::isEnabledChanged, this, &SecurityPrivacyState::biometricEnabledChanged);
+  connect(m_biometric, &BiometricService::isEnabledChanged, this, &SecurityPrivacyState::biometricAvailableChanged);
+  detach(askTheDevice(), lcAuth(), QStringLiteral("[SecurityPrivacyView] Asking for device authentication"));
+}
+
+QCoro::Task<void> SecurityPrivacyState::askTheDevice() {
+  QPointer<SecurityPrivacyState> self(this);
+  QPointer<BiometricService> biometric = m_biometric;
+  const bool supported = co_await biometric->isDeviceSupported();
+  if (!self || !supported) co_return;
+  m_deviceSupported = true;
+  emit biometricAvailableChanged();
+}
+
+bool SecurityPrivacyState::biometricAvailable() const {
+  return m_biometric && (m_deviceSupported || m_biometric->isEnabled());
 }
 
 bool SecurityPrivacyState::privacyMode() const {

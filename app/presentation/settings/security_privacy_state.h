@@ -2,6 +2,7 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 
@@ -15,12 +16,13 @@ class SettingsService;
 // The privacy screen: the privacy mode (kept on this device), the biometric sign-in switch and the way into the
 // data reset. The biometric switch only ever turns sign-in off here: switching it on explains that it is enabled
 // from the sign-in (a Google account is told it has its own quick sign-in), and the switch goes on showing the
-// service's state.
+// service's state. The switch is offered only where the machine answers that it has device authentication (or where
+// biometric sign-in is on already, so that it can be turned off).
 class APP_EXPORT SecurityPrivacyState : public ViewState {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool privacyMode READ privacyMode NOTIFY privacyModeChanged)
-  Q_PROPERTY(bool biometricAvailable READ biometricAvailable CONSTANT)
+  Q_PROPERTY(bool biometricAvailable READ biometricAvailable NOTIFY biometricAvailableChanged)
   Q_PROPERTY(bool biometricEnabled READ biometricEnabled NOTIFY biometricEnabledChanged)
 
  public:
@@ -33,7 +35,7 @@ class APP_EXPORT SecurityPrivacyState : public ViewState {
                        QObject* parent = nullptr);
 
   bool privacyMode() const;
-  bool biometricAvailable() const { return !m_biometric.isNull(); }
+  bool biometricAvailable() const;
   bool biometricEnabled() const;
 
   Q_INVOKABLE void setPrivacyMode(bool enabled);
@@ -43,9 +45,13 @@ class APP_EXPORT SecurityPrivacyState : public ViewState {
  signals:
   void privacyModeChanged();
   void biometricEnabledChanged();
+  void biometricAvailableChanged();
 
  private:
+  QCoro::Task<void> askTheDevice();
+
   QPointer<SettingsService> m_settings;
   QPointer<BiometricService> m_biometric;
   QPointer<AuthService> m_auth;
+  bool m_deviceSupported = false;
 };

@@ -8,22 +8,25 @@
 #include "platform/package_information.h"
 #include "services/auth/auth_service.h"
 #include "services/settings/currency_service.h"
+#include "services/settings/support_links.h"
 #include "services/updates/app_update_service.h"
 #include "services/updates/release_version.h"
 
 SettingsHubState::SettingsHubState(QObject* parent)
-    : SettingsHubState(ServiceLocator::findIfRegistered<AuthService>(),
-                       ServiceLocator::findIfRegistered<CurrencyService>(),
-                       ServiceLocator::findIfRegistered<AppUpdateService>(), std::make_shared<DesktopUrlLauncher>(),
-                       ServiceLocator::findIfRegistered<Navigator>(), parent) {}
+    : SettingsHubState(
+          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<CurrencyService>(),
+          ServiceLocator::findIfRegistered<AppUpdateService>(), std::make_shared<DesktopUrlLauncher>(),
+          ServiceLocator::findIfRegistered<Navigator>(), parent, ServiceLocator::findIfRegistered<SupportLinks>()) {}
 
 SettingsHubState::SettingsHubState(AuthService* auth, CurrencyService* currency, AppUpdateService* updates,
-                                   std::shared_ptr<UrlLauncher> launcher, Navigator* navigator, QObject* parent)
+                                   std::shared_ptr<UrlLauncher> launcher, Navigator* navigator, QObject* parent,
+                                   SupportLinks* support)
     : ViewState(navigator, parent),
       m_auth(auth),
       m_currency(currency),
       m_updates(updates),
-      m_launcher(std::move(launcher)) {
+      m_launcher(std::move(launcher)),
+      m_support(support) {
   if (m_auth) {
     connect(m_auth, &AuthService::accessChanged, this, &SettingsHubState::accountChanged);
     connect(m_auth, &AuthService::profileChanged, this, &SettingsHubState::accountChanged);
@@ -103,8 +106,21 @@ void SettingsHubState::checkForUpdates() {
   if (m_updates) detach(m_updates->checkForUpdates(true), lcUpdates(), QStringLiteral("Checking for updates"));
 }
 
+QString SettingsHubState::supportChatUrl() const {
+  return m_support ? m_support->chat().toString() : QString();
+}
+
+QString SettingsHubState::tutorialsUrl() const {
+  return m_support ? m_support->tutorials().toString() : QString();
+}
+
+QString SettingsHubState::socialPageUrl() const {
+  return m_support ? m_support->social().toString() : QString();
+}
+
 void SettingsHubState::openTutorials() {
-  if (m_launcher && m_launcher->open(QUrl(kTutorialPlaylistUrl))) return;
+  if (tutorialsUrl().isEmpty()) return;
+  if (m_launcher && m_launcher->open(QUrl(tutorialsUrl()))) return;
   qCWarning(lcUi).noquote() << "[SettingsView]"
                             << "The tutorial playlist could not be opened";
   SnackbarRequest request{QStringLiteral("تنبيه"), QStringLiteral("تعذر فتح رابط اليوتيوب، يرجى المحاولة لاحقاً"),

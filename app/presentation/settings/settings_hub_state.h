@@ -14,6 +14,7 @@
 class AppUpdateService;
 class AuthService;
 class CurrencyService;
+class SupportLinks;
 class UrlLauncher;
 
 // The settings tab: who is signed in and for which store, which sections the account sees (the business section
@@ -36,16 +37,18 @@ class APP_EXPORT SettingsHubState : public ViewState {
   Q_PROPERTY(bool updateChecking READ updateChecking NOTIFY updateChanged)
   // The "تحديث متاح" badge: an update is known and no check runs.
   Q_PROPERTY(bool showsUpdateBadge READ showsUpdateBadge NOTIFY updateChanged)
+  // The maker's support addresses as configured (SupportLinks); empty when not configured, and their buttons hide.
+  Q_PROPERTY(QString supportChatUrl READ supportChatUrl CONSTANT)
+  Q_PROPERTY(QString tutorialsUrl READ tutorialsUrl CONSTANT)
+  Q_PROPERTY(QString socialPageUrl READ socialPageUrl CONSTANT)
 
  public:
-  // A configuration value of the deployment: the video tutorials of the application.
-  static inline const QString kTutorialPlaylistUrl =
-      QStringLiteral("https://www.youtube.com/playlist?list=PLzelmora-pro-tutorials");
-
-  // With the registered services (the update service may be absent) and the desktop's browser.
+  // With the registered services (the update service and the support addresses may be absent) and the desktop's
+  // browser.
   explicit SettingsHubState(QObject* parent = nullptr);
   SettingsHubState(AuthService* auth, CurrencyService* currency, AppUpdateService* updates,
-                   std::shared_ptr<UrlLauncher> launcher, Navigator* navigator, QObject* parent = nullptr);
+                   std::shared_ptr<UrlLauncher> launcher, Navigator* navigator, QObject* parent = nullptr,
+                   SupportLinks* support = nullptr);
   ~SettingsHubState() override;
 
   QString shopName() const;
@@ -59,6 +62,9 @@ class APP_EXPORT SettingsHubState : public ViewState {
   QString updateSubtitle() const;
   bool updateChecking() const;
   bool showsUpdateBadge() const;
+  QString supportChatUrl() const;
+  QString tutorialsUrl() const;
+  QString socialPageUrl() const;
 
   // Pushes the screen named `view` over the main view; while it is not built, the placeholder titled `title`.
   Q_INVOKABLE void open(const QString& view, const QString& title);
@@ -80,4 +86,5 @@ class APP_EXPORT SettingsHubState : public ViewState {
   QPointer<CurrencyService> m_currency;
   QPointer<AppUpdateService> m_updates;
   std::shared_ptr<UrlLauncher> m_launcher;
+  QPointer<SupportLinks> m_support;
 };

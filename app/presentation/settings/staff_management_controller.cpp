@@ -103,7 +103,7 @@ QCoro::Task<> StaffManagementController::fetchStaff() {
 }
 
 QCoro::Task<> StaffManagementController::load(QString userId) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   try {
     if (!m_backend) throw BackendError(QStringLiteral("لا يوجد اتصال بالخادم"));
     const std::optional<QJsonObject> owner =
@@ -145,7 +145,7 @@ QCoro::Task<> StaffManagementController::load(QString userId) {
 
 QCoro::Task<bool> StaffManagementController::finishWrite(std::optional<QString> refusal, QString logText,
                                                          QString success) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   if (refusal) {
     qCWarning(lcUi).noquote() << "[StaffManagementController]" << logText << *refusal;
     m_messages.show(kError, withoutExceptionWords(*refusal), ControllerMessages::Tone::Error);
@@ -162,7 +162,7 @@ QCoro::Task<bool> StaffManagementController::finishWrite(std::optional<QString> 
 
 QCoro::Task<bool> StaffManagementController::addStaff(QString email, QString fullName, QString invoicePrefix,
                                                       QString password, QJsonObject permissions) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   QCoro::Task<std::optional<QString>> creating =
       m_auth.createEmployee(email.trimmed(), fullName.trimmed(), normalPrefix(invoicePrefix), password, permissions);
@@ -176,7 +176,7 @@ QCoro::Task<bool> StaffManagementController::addStaff(QString email, QString ful
 QCoro::Task<bool> StaffManagementController::updateStaff(QString fullName, QString invoicePrefix,
                                                          std::optional<QString> newPassword, QJsonObject permissions,
                                                          QString staffId) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   QCoro::Task<std::optional<QString>> updating =
       m_auth.updateEmployee(fullName.trimmed(), normalPrefix(invoicePrefix), newPassword, permissions, staffId);
@@ -188,7 +188,7 @@ QCoro::Task<bool> StaffManagementController::updateStaff(QString fullName, QStri
 }
 
 QCoro::Task<> StaffManagementController::deleteStaff(QString staffId) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   QCoro::Task<std::optional<QString>> deleting = m_auth.deleteEmployee(staffId);
   const std::optional<QString> refusal = co_await std::move(deleting);
@@ -207,7 +207,7 @@ QCoro::Task<> StaffManagementController::deleteStaff(QString staffId) {
 }
 
 QCoro::Task<bool> StaffManagementController::updateOwnerData(QString fullName, QString invoicePrefix) {
-  QPointer<StaffManagementController> self(this);
+  const AliveGuard self = alive();
   setLoading(true);
   if (!m_auth.currentUserId()) {
     setLoading(false);

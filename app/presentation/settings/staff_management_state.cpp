@@ -5,6 +5,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/settings/staff_management_controller.h"
 #include "services/auth/account_access.h"
@@ -218,7 +219,7 @@ void StaffManagementState::confirmDelete(const QString& staffId) {
 }
 
 QCoro::Task<> StaffManagementState::deleteAfterConfirmation(QString staffId, QString name) {
-  QPointer<StaffManagementState> self(this);
+  const AliveGuard self(this);
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("تأكيد الحذف")},
       {QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف الموظف \"%1\"؟\nسيتم حذف حساب الدخول الخاص به "
@@ -236,7 +237,7 @@ QCoro::Task<> StaffManagementState::deleteAfterConfirmation(QString staffId, QSt
 }
 
 QCoro::Task<> StaffManagementState::closeWhenDone(QPointer<QQuickItem> sheet, QCoro::Task<bool> saving) {
-  QPointer<StaffManagementState> self(this);
+  const AliveGuard self(this);
   const bool saved = co_await std::move(saving);
   if (self && saved && m_navigator && sheet) m_navigator->closeRoute(sheet);
 }

@@ -8,6 +8,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/link_opener.h"
 #include "services/auth/auth_service.h"
@@ -98,7 +99,7 @@ void NotificationsController::setNotifications(QList<AppNotificationModel> notif
         {QStringLiteral("title"), notification.title},
         {QStringLiteral("body"), notification.body},
         {QStringLiteral("timeText"),
-         SmartFormatter::formatDate(local) + QStringLiteral(" • ") + SmartFormatter::formatTimeOnly(local, false)},
+         SmartFormatter::screenDate(local) + QStringLiteral(" • ") + SmartFormatter::formatTimeOnly(local, false)},
         {QStringLiteral("actionText"), notification.actionText.value_or(QString())},
         {QStringLiteral("unread"), isUnread(notification)},
     };
@@ -113,7 +114,7 @@ void NotificationsController::recount() {
 
 QCoro::Task<void> NotificationsController::fetchNotifications() {
   if (!m_services.backend) co_return;
-  QPointer<NotificationsController> self(this);
+  const AliveGuard self(this);
   setLoading(true);
   try {
     QCoro::Task<QJsonArray> reading =
@@ -199,7 +200,7 @@ void NotificationsController::setInboxOpen(bool open) {
 QCoro::Task<void> NotificationsController::markAllAsRead() {
   QPointer<AuthService> auth = m_services.auth;
   if (!auth || !auth->currentUserId()) co_return;
-  QPointer<NotificationsController> self(this);
+  const AliveGuard self(this);
   if (!m_readSince) m_readSince = readReference();
   const QString now = DateTime::fromQDateTime(Clock::nowUtc()).toUtc().toIsoString();
   QCoro::Task<std::optional<QString>> writing = auth->updateProfile({{kReadMark, now}});
@@ -215,7 +216,7 @@ QCoro::Task<void> NotificationsController::markAllAsRead() {
 QCoro::Task<void> NotificationsController::deleteNotification(QString id) {
   QPointer<AuthService> auth = m_services.auth;
   if (!auth || !auth->currentUserId()) co_return;
-  QPointer<NotificationsController> self(this);
+  const AliveGuard self(this);
   QStringList hidden = hiddenIn(auth->profile());
   if (!hidden.contains(id)) {
     hidden << id;

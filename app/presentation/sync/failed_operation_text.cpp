@@ -2,8 +2,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLocale>
 
+#include "core/utils/formatters.h"
 #include "core/utils/type_parser.h"
 #include "services/localdb/sync_operations.h"
 #include "services/localdb/sync_queue_store.h"
@@ -21,7 +21,7 @@ QString payloadSummary(const QString& payload) {
 FailedOperationText FailedOperationText::of(const SyncQueueData& row) {
   FailedOperationText text;
   text.title = QStringLiteral("عملية ") + row.operation;
-  text.queuedAt = QLocale::c().toString(row.createdAt.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm"));
+  text.queuedAt = SmartFormatter::screenDateTime(DateTime::fromQDateTime(row.createdAt.toLocalTime()));
   text.detail = QStringLiteral("الجدول: ") + row.targetTable + payloadSummary(row.payload);
   if (!row.lastError.isEmpty())
     text.error = row.lastError;

@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/localdb/local_db_service.h"
 #include "services/sync/sync_service.h"
@@ -52,7 +53,7 @@ QString SyncErrorsSheetState::retryAllText() const {
 }
 
 QCoro::Task<void> SyncErrorsSheetState::load() {
-  QPointer<SyncErrorsSheetState> self(this);
+  const AliveGuard self(this);
   setLoading(true);
   QList<SyncQueueData> failed;
   if (m_localDb) {
@@ -73,7 +74,7 @@ QCoro::Task<void> SyncErrorsSheetState::load() {
 }
 
 QCoro::Task<void> SyncErrorsSheetState::retryOperation(qint64 id) {
-  QPointer<SyncErrorsSheetState> self(this);
+  const AliveGuard self(this);
   if (!m_localDb) co_return;
   co_await m_localDb->resetOperationRetry(id);
   if (!self) co_return;
@@ -82,14 +83,14 @@ QCoro::Task<void> SyncErrorsSheetState::retryOperation(qint64 id) {
 }
 
 QCoro::Task<void> SyncErrorsSheetState::retryAllOperations() {
-  QPointer<SyncErrorsSheetState> self(this);
+  const AliveGuard self(this);
   setLoading(true);
   if (m_sync) co_await m_sync->retryAllFailedOperations();
   if (self) co_await load();
 }
 
 QCoro::Task<void> SyncErrorsSheetState::removeOperation(qint64 id) {
-  QPointer<SyncErrorsSheetState> self(this);
+  const AliveGuard self(this);
   const auto row = std::find_if(m_rows.cbegin(), m_rows.cend(), [id](const Row& row) { return row.id == id; });
   if (row == m_rows.cend() || !row->text.removable || !m_navigator || !m_localDb) co_return;
   QCoro::Task<QVariant> answering =

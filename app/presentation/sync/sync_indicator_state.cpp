@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/service_locator.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/network/network_service.h"
 #include "services/sync/sync_service.h"
@@ -41,7 +42,7 @@ void SyncIndicatorState::redraw() {
 }
 
 QCoro::Task<void> SyncIndicatorState::tapped() {
-  QPointer<SyncIndicatorState> self(this);
+  const AliveGuard self(this);
   if (m_failed > 0) {
     if (m_navigator) m_navigator->showBottomSheet(kSheet);
     co_return;
@@ -72,7 +73,7 @@ QCoro::Task<void> SyncIndicatorState::tapped() {
 }
 
 QCoro::Task<void> SyncIndicatorState::longPressed() {
-  QPointer<SyncIndicatorState> self(this);
+  const AliveGuard self(this);
   if (m_look.spinning || m_failed > 0) co_return;
   const bool inReach = co_await online();
   if (!self || !inReach) co_return;

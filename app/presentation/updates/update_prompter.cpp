@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
+#include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/updates/app_update_service.h"
 #include "services/updates/release_version.h"
@@ -37,7 +38,7 @@ void UpdatePrompter::remindLater() {
 }
 
 QCoro::Task<void> UpdatePrompter::showPrompt(QVariantMap release, bool mandatory) {
-  QPointer<UpdatePrompter> self(this);
+  const AliveGuard self(this);
   QVariantMap properties = promptProperties(release, mandatory, m_updates->currentVersion());
   properties.insert(QStringLiteral("prompter"), QVariant::fromValue(this));
   // Without the root frame nothing opens, and the prompt counts as closed at once.

@@ -9,7 +9,7 @@
 #include "services/rules/vault_ledger.h"
 
 PersonEntryForm::PersonEntryForm(QString kind, Write write, Navigator* navigator, QObject* parent)
-    : QObject(parent), m_kind(std::move(kind)), m_write(std::move(write)), m_navigator(navigator) {}
+    : DialogSubmission(parent), m_kind(std::move(kind)), m_write(std::move(write)), m_navigator(navigator) {}
 
 QString PersonEntryForm::storedPhone(const QString& dialCode, const QString& typed) {
   if (PhoneHelper::convertArabicToEnglishDigits(typed).trimmed().isEmpty()) return {};
@@ -63,13 +63,8 @@ void PersonEntryForm::refuse(const QString& title, const QString& message) {
     m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
 }
 
-void PersonEntryForm::setSaving(bool saving) {
-  m_saving = saving;
-  emit savingChanged();
-}
-
 QCoro::Task<bool> PersonEntryForm::save(QString name, QString phone, QString address, QString openingBalance) {
-  if (!m_write || m_saving) co_return false;
+  if (!m_write || busy()) co_return false;
   if (name.trimmed().isEmpty()) {
     refuse(QStringLiteral("خطأ"), QStringLiteral("الاسم حقل مطلوب"));
     co_return false;
@@ -81,32 +76,18 @@ QCoro::Task<bool> PersonEntryForm::save(QString name, QString phone, QString add
   }
   m_message.clear();
   emit messageChanged();
-  setSaving(true);
-  const QPointer<PersonEntryForm> self(this);
-  bool written = false;
-  try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (the write named before the await).
-    QCoro::Task<bool> writing = m_write({.name = name.trimmed(),
-                                         .phone = storedPhone(arabCountries()[m_countryIndex].dialCode, phone),
-                                         .address = address.trimmed(),
-                                         .openingBalance = balance.value.value_or(0)});
-    written = co_await std::move(writing);
-  } catch (...) {
-    // The sheet stays open with its fields for another try; the failure goes on to be logged.
-    if (self) setSaving(false);
-    throw;
-  }
-  if (!self) co_return written;
-  setSaving(false);
-  if (written) emit saved();
-  co_return written;
+  const Entry entry{.name = name.trimmed(),
+                    .phone = storedPhone(arabCountries()[m_countryIndex].dialCode, phone),
+                    .address = address.trimmed(),
+                    .openingBalance = balance.value.value_or(0)};
+  // A throw leaves the sheet open with its fields for another try, and goes on to be logged.
+  DialogSubmission::Write write = [writer = m_write, entry] { return writer(entry); };
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> writing = submitWrite(std::move(write));
+  co_return co_await std::move(writing);
 }
 
 void PersonEntryForm::submit(const QString& name, const QString& phone, const QString& address,
                              const QString& openingBalance) {
   detach(save(name, phone, address, openingBalance), lcUi(), QStringLiteral("PersonEntryForm save"));
-}
-
-void PersonEntryForm::importContact() {
-  refuse(QStringLiteral("تنبيه"), kNoContactBook);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app_export.h"
+#include "presentation/widgets/dialog_submission.h"
 
 class Navigator;
 
@@ -17,9 +18,10 @@ class Navigator;
 // of checks before the write: a name blank after trimming is refused; the opening balance is read by the money
 // module (empty is 0, negative accepted, "1,000" or letters refused with the reason); a typed phone is stored as
 // international digits without the trunk 0 after the dial code (the customer search finds it with or without that
-// 0), a blank one as blank, never the dial code alone. The sheet closes on `saved`; a save that runs ignores further
-// presses, so two quick taps write one person.
-class APP_EXPORT PersonEntryForm : public QObject {
+// 0), a blank one as blank, never the dial code alone. The write follows the one rule of writing dialogs
+// (DialogSubmission): the sheet closes on `done`, and a save that runs ignores further presses, so two quick taps
+// write one person.
+class APP_EXPORT PersonEntryForm : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("opened by the people lists and the point of sale")
@@ -31,7 +33,6 @@ class APP_EXPORT PersonEntryForm : public QObject {
   Q_PROPERTY(QString openingLabel READ openingLabel CONSTANT)
   Q_PROPERTY(QString openingHint READ openingHint CONSTANT)
   Q_PROPERTY(QString message READ message NOTIFY messageChanged)
-  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   // The country choices, "<flag> <dial code>", in the phone fields' order; Egypt first.
   Q_PROPERTY(QStringList countries READ countries CONSTANT)
   Q_PROPERTY(int countryIndex READ countryIndex WRITE setCountryIndex NOTIFY countryIndexChanged)
@@ -54,8 +55,6 @@ class APP_EXPORT PersonEntryForm : public QObject {
   // The phone as stored: empty for a blank field, else the dial code and the typed number as international digits.
   static QString storedPhone(const QString& dialCode, const QString& typed);
   static QStringList countryChoices();
-  static inline const QString kNoContactBook =
-      QStringLiteral("لا يوجد دفتر جهات اتصال على هذا الجهاز، يرجى إدخال البيانات يدوياً");
 
   bool isCustomer() const;
   QString heading() const;
@@ -65,7 +64,6 @@ class APP_EXPORT PersonEntryForm : public QObject {
   QString openingLabel() const;
   QString openingHint() const;
   QString message() const { return m_message; }
-  bool saving() const { return m_saving; }
   QStringList countries() const { return countryChoices(); }
   int countryIndex() const { return m_countryIndex; }
   void setCountryIndex(int index);
@@ -75,23 +73,17 @@ class APP_EXPORT PersonEntryForm : public QObject {
   // The sheet's button: the save, closing the sheet once it wrote the person.
   Q_INVOKABLE void submit(const QString& name, const QString& phone, const QString& address,
                           const QString& openingBalance);
-  // The desktop has no contact book to pick from: the sheet says so and the fields stay for typing.
-  Q_INVOKABLE void importContact();
 
  signals:
   void messageChanged();
-  void savingChanged();
   void countryIndexChanged();
-  void saved();
 
  private:
   void refuse(const QString& title, const QString& message);
-  void setSaving(bool saving);
 
   QString m_kind;
   Write m_write;
   QPointer<Navigator> m_navigator;
   QString m_message;
-  bool m_saving = false;
   int m_countryIndex = 0;
 };

@@ -2,6 +2,9 @@
 
 #include <zip.h>
 
+#include <QDate>
+#include <QSet>
+#include <QTime>
 #include <QXmlStreamReader>
 #include <cmath>
 #include <memory>
@@ -200,7 +203,86 @@ std::optional<int> columnOf(QStringView reference) {
 
 constexpr int kMaxColumns = 16384;
 
-void readCell(QXmlStreamReader& xml, const QStringList& shared, QList<std::optional<QString>>& row, int& column) {
+// How a workbook shows its numbers: which cell styles are dates, and the day its serial 0 stands for.
+struct NumberStyles {
+  QSet<int> dateStyles;  // indexes into the cell formats
+  QDate epoch{1899, 12, 30};
+};
+
+// Whether a number format shows a date or a time: a built-in date format, or a code with date or time letters
+// outside its quoted texts, escapes and bracketed colours or locales ("[h]:mm" elapsed hours count as time too).
+bool isDateFormat(int id, const QString& code) {
+  if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58)) return true;
+  if (code.isEmpty()) return false;
+  QString bare;
+  bool quoted = false;
+  for (qsizetype i = 0; i < code.size(); ++i) {
+    const QChar c = code[i];
+    if (c == u'"') {
+      quoted = !quoted;
+    } else if (quoted) {
+      continue;
+    } else if (c == u'\\' || c == u'_' || c == u'*') {
+      ++i;  // an escaped or padding character
+    } else if (c == u'[') {
+      const qsizetype close = code.indexOf(u']', i);
+      const QString inside = code.mid(i + 1, close < 0 ? -1 : close - i - 1).toLower();
+      if (inside == u"h" || inside == u"hh" || inside == u"m" || inside == u"mm" || inside == u"s" || inside == u"ss")
+        return true;
+      if (close < 0) break;
+      i = close;
+    } else {
+      bare += c.toLower();
+    }
+  }
+  return bare.contains(u'y') || bare.contains(u'd') || bare.contains(u'h') || bare.contains(u's') ||
+         bare.contains(u'm');
+}
+
+NumberStyles readNumberStyles(Archive& archive, const std::optional<QString>& name, bool from1904) {
+  NumberStyles styles;
+  if (from1904) styles.epoch = QDate(1904, 1, 1);
+  if (!name) return styles;
+  const std::optional<QByteArray> data = archive.part(*name);
+  if (!data) return styles;
+  QHash<int, QString> codes;
+  QXmlStreamReader xml(*data);
+  bool inCellFormats = false;
+  int index = 0;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QStringLiteral("numFmt")) {
+      codes.insert(attribute(xml, "numFmtId").toInt(), attribute(xml, "formatCode"));
+    } else if (xml.isStartElement() && xml.name() == QStringLiteral("cellXfs")) {
+      inCellFormats = true;
+    } else if (xml.isEndElement() && xml.name() == QStringLiteral("cellXfs")) {
+      inCellFormats = false;
+    } else if (inCellFormats && xml.isStartElement() && xml.name() == QStringLiteral("xf")) {
+      const int id = attribute(xml, "numFmtId").toInt();
+      if (isDateFormat(id, codes.value(id))) styles.dateStyles.insert(index);
+      ++index;
+    }
+  }
+  checkXml(xml, *name);
+  return styles;
+}
+
+// A date serial as the date it stands for, with its time of day when it has one.
+std::optional<QString> dateText(const QString& stored, const NumberStyles& styles) {
+  bool ok = false;
+  const double serial = stored.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(serial) || serial < 0 || serial > 2958465) return std::nullopt;  // up to 9999-12-31
+  double days = std::floor(serial);
+  // The 1900 system counts a 29 February 1900 that never was: serials before it stand one day later.
+  if (styles.epoch.year() == 1899 && days >= 1 && days < 61) days += 1;
+  const QDate date = styles.epoch.addDays(qint64(days));
+  const qint64 seconds = std::llround((serial - std::floor(serial)) * 86400);
+  if (seconds == 0 || seconds == 86400) return date.addDays(seconds == 0 ? 0 : 1).toString(Qt::ISODate);
+  return date.toString(Qt::ISODate) + u' ' + QTime(0, 0).addSecs(int(seconds)).toString(Qt::ISODate);
+}
+
+void readCell(QXmlStreamReader& xml, const QStringList& shared, const NumberStyles& styles,
+              QList<std::optional<QString>>& row, int& column, bool& isDate) {
   const QString reference = attribute(xml, "r");
   if (!reference.isEmpty()) {
     const std::optional<int> at = columnOf(reference);
@@ -208,6 +290,10 @@ void readCell(QXmlStreamReader& xml, const QStringList& shared, QList<std::optio
     column = *at;
   }
   const QString type = attribute(xml, "t");
+  bool styledAsDate = false;
+  if (const QString style = attribute(xml, "s"); !style.isEmpty())
+    styledAsDate = styles.dateStyles.contains(style.toInt());
+  isDate = false;
   std::optional<QString> value;
   while (!xml.atEnd()) {
     xml.readNext();
@@ -220,11 +306,16 @@ void readCell(QXmlStreamReader& xml, const QStringList& shared, QList<std::optio
           if (!ok || index < 0 || index >= shared.size()) fail(QStringLiteral("bad shared string ") + stored);
           value = shared[index];
         } else if (type.isEmpty() || type == QStringLiteral("n")) {
-          value = numberText(stored);
+          const std::optional<QString> date = styledAsDate ? dateText(stored, styles) : std::nullopt;
+          value = date ? *date : numberText(stored);
+          isDate = date.has_value();
+        } else if (type == QStringLiteral("d")) {
+          value = stored;
+          isDate = true;
         } else if (type == QStringLiteral("b")) {
           value = stored.trimmed() == QStringLiteral("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         } else {
-          value = stored;  // a formula's text result, an error code, a date in ISO form
+          value = stored;  // a formula's text result, an error code
         }
       } else if (xml.name() == QStringLiteral("is")) {
         value = readStringItem(xml);
@@ -243,7 +334,7 @@ void readCell(QXmlStreamReader& xml, const QStringList& shared, QList<std::optio
 }
 
 SpreadsheetTable readSheet(Archive& archive, const QString& part, const QString& name, const QStringList& shared,
-                           int maxRows) {
+                           const NumberStyles& styles, int maxRows) {
   SpreadsheetTable table{name, {}};
   QXmlStreamReader xml(archive.required(part));
   int rowIndex = -1;
@@ -263,9 +354,11 @@ SpreadsheetTable readSheet(Archive& archive, const QString& part, const QString&
     int column = 0;
     while (!xml.atEnd()) {
       xml.readNext();
-      if (xml.isStartElement() && xml.name() == QStringLiteral("c"))
-        readCell(xml, shared, row, column);
-      else if (xml.isEndElement() && xml.name() == QStringLiteral("row"))
+      if (xml.isStartElement() && xml.name() == QStringLiteral("c")) {
+        bool isDate = false;
+        readCell(xml, shared, styles, row, column, isDate);
+        if (isDate) table.dates.insert({rowIndex, column - 1});
+      } else if (xml.isEndElement() && xml.name() == QStringLiteral("row"))
         break;
     }
     if (row.isEmpty()) continue;
@@ -311,6 +404,17 @@ SpreadsheetBook readSpreadsheet(const QByteArray& bytes, const SpreadsheetLimits
   if (const std::optional<QString> strings = targetOfType(links, u"/sharedStrings"))
     shared = readSharedStrings(archive, *strings);
 
+  bool from1904 = false;
+  for (QXmlStreamReader scan(*workbookData); !scan.atEnd();) {
+    scan.readNext();
+    if (scan.isStartElement() && scan.name() == QStringLiteral("workbookPr")) {
+      const QString flag = attribute(scan, "date1904");
+      from1904 = flag == QStringLiteral("1") || flag == QStringLiteral("true");
+      break;
+    }
+  }
+  const NumberStyles styles = readNumberStyles(archive, targetOfType(links, u"/styles"), from1904);
+
   SpreadsheetBook book;
   if (const std::optional<QString> custom = targetOfType(root, u"/custom-properties"))
     book.properties = readProperties(archive, *custom);
@@ -327,7 +431,7 @@ SpreadsheetBook readSpreadsheet(const QByteArray& bytes, const SpreadsheetLimits
     // A sheet whose part cannot be found (a chart sheet's target, a broken link) is passed over.
     if (link == links.cend() || !link->type.endsWith(QStringLiteral("/worksheet"))) continue;
     if (!archive.part(link->target)) continue;
-    book.sheets << readSheet(archive, link->target, attribute(xml, "name"), shared, limits.rows);
+    book.sheets << readSheet(archive, link->target, attribute(xml, "name"), shared, styles, limits.rows);
   }
   checkXml(xml, workbookPart);
   return book;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 #include <stdexcept>
@@ -10,10 +11,15 @@
 #include "app_export.h"
 
 // A sheet as read: rows by position from the first (row 1 is index 0), each row's cells by column, a cell that
-// holds nothing being none. Rows and cells the file leaves out are empty or none.
+// holds nothing being none. Rows and cells the file leaves out are empty or none. A cell that holds a date (a number
+// shown in a date or time format) reads as the date in ISO form, "2024-01-15" or "2024-01-15 08:30:00", and is
+// listed among the dates.
 struct APP_EXPORT SpreadsheetTable {
   QString name;
   QList<QList<std::optional<QString>>> rows;
+  QSet<std::pair<int, int>> dates;  // (row index, column) of each date cell
+
+  bool isDate(int row, int column) const { return dates.contains({row, column}); }
 };
 
 struct APP_EXPORT SpreadsheetBook {

@@ -110,12 +110,10 @@ Document AnalyticsReport::layOut(const DocumentResources& resources, const Analy
       rows << QStringList{fixArabic(person.name), money(person.balance)};
     return rows;
   };
-  if (input.topCustomers) {
-    section(QStringLiteral("أكبر العملاء مبيعاً وتديناً") + top,
-            listOrEmpty({QStringLiteral("اسم العميل"), QStringLiteral("المديونية (له/عليه)")},
-                        people(*input.topCustomers), QStringLiteral("لا توجد بيانات للعملاء.")),
-            30);
-  }
+  section(QStringLiteral("أكبر العملاء مبيعاً وتديناً") + top,
+          listOrEmpty({QStringLiteral("اسم العميل"), QStringLiteral("المديونية (له/عليه)")}, people(input.topCustomers),
+                      QStringLiteral("لا توجد بيانات للعملاء.")),
+          30);
   section(QStringLiteral("الموردين والمديونيات") + top,
           listOrEmpty({QStringLiteral("اسم المورد"), QStringLiteral("المديونية")}, people(input.suppliersWithDebt),
                       QStringLiteral("لا توجد مديونيات للموردين.")),
@@ -123,11 +121,11 @@ Document AnalyticsReport::layOut(const DocumentResources& resources, const Analy
 
   QList<QStringList> alerts;
   for (const ProductModel& product : input.lowStockProducts.mid(0, kAlertCount)) {
-    alerts << QStringList{fixArabic(product.name), SmartFormatter::formatDecimal(product.stock),
+    alerts << QStringList{fixArabic(product.name), SmartFormatter::formatQuantity(product.stock),
                           fixArabic(QStringLiteral("قاربت على النفاد (الحد: %1)").arg(input.lowStockThreshold))};
   }
   for (const ProductModel& product : input.nearExpiryProducts.mid(0, kAlertCount))
-    alerts << QStringList{fixArabic(product.name), SmartFormatter::formatDecimal(product.stock),
+    alerts << QStringList{fixArabic(product.name), SmartFormatter::formatQuantity(product.stock),
                           fixArabic(expiryNote(product))};
   section(QStringLiteral("تنبيهات المخزون (نواقص ومقاربة للانتهاء)"),
           listOrEmpty({QStringLiteral("المنتج"), QStringLiteral("الكمية المتاحة"), QStringLiteral("الحالة / الملاحظة")},

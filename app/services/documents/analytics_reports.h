@@ -18,8 +18,7 @@
 // What the reports centre's documents are laid out from, as the dashboard and analytics screens hand it over.
 
 // A period's figures as the analytics screen computed them. Ranked lists come in their rank order; the report
-// prints at most its own cap of each. The customers' list is none when the screen computes none: the section is
-// then left out rather than printed empty.
+// prints at most its own cap of each.
 struct AnalyticsReportInput {
   std::optional<QString> periodLabel;  // none: all time
   double cashSales = 0;
@@ -39,17 +38,31 @@ struct AnalyticsReportInput {
   double totalWithdrawals = 0;
   QList<std::pair<QString, double>> topSellingProducts;     // name, quantity sold
   QList<std::pair<QString, double>> topProfitableProducts;  // name, profit
-  std::optional<QList<PersonModel>> topCustomers;
+  QList<PersonModel> topCustomers;                          // by what they bought in the period
   QList<PersonModel> suppliersWithDebt;
   QList<ProductModel> lowStockProducts;
   QList<ProductModel> nearExpiryProducts;
   int lowStockThreshold = 0;
 };
 
-// One business day's records as the daily journal selected them, and the names of the people they name.
+// A sale that went back on the day, in full or in part, whenever it was made, and the value that went back.
+struct DailyReturn {
+  SaleModel sale;
+  double value = 0;
+};
+
+// One business day as the daily journal shows it: its figures, the records it selected, and the names of the
+// people they name. The document prints these figures; it adds up only the book entries' discounts itself.
 struct DailySummaryInput {
   DateTime day;
+  double totalSales = 0;  // the day's sales less what went back that day
+  double cashSales = 0;
+  double creditSales = 0;
+  double totalPurchases = 0;
+  double totalExpenses = 0;
+  double netCash = 0;
   QList<SaleModel> sales;
+  QList<DailyReturn> returns;
   QList<PurchaseModel> purchases;
   QList<ExpenseModel> expenses;
   QList<VaultTransactionModel> vaultRows;

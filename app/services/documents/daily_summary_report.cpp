@@ -49,40 +49,18 @@ std::pair<QString, bool> DailySummaryReport::vaultLabel(const VaultTransactionMo
                         : std::pair{QStringLiteral("سحب / صرف"), false};
 }
 
-DailyFigures DailyFigures::of(const DailySummaryInput& input) {
-  DailyFigures figures;
-  double paidOnSales = 0;
-  double paidOnPurchases = 0;
-  for (const SaleModel& sale : input.sales) {
-    figures.totalSales += sale.total;
-    paidOnSales += sale.amountPaid;
-    if (sale.paymentType == QLatin1String("cash")) figures.cashSales += sale.total;
-    if (sale.paymentType == QLatin1String("credit")) figures.creditSales += sale.total;
+DailyDiscounts DailyDiscounts::of(const QList<VaultTransactionModel>& rows) {
+  DailyDiscounts discounts;
+  for (const VaultTransactionModel& row : rows) {
+    if (row.isDeleted || row.type != VaultLedger::kDiscount) continue;
+    (DailySummaryReport::isEarnedDiscount(row) ? discounts.earned : discounts.allowed) += std::abs(row.amount);
   }
-  for (const PurchaseModel& purchase : input.purchases) {
-    figures.totalPurchases += purchase.total;
-    paidOnPurchases += purchase.amountPaid;
-  }
-  for (const ExpenseModel& expense : input.expenses) figures.totalExpenses += expense.amount;
-  bool anyCash = false;
-  double cashFlow = 0;
-  for (const VaultTransactionModel& row : input.vaultRows) {
-    if (row.isDeleted) continue;
-    if (VaultLedger::isCash(row.type)) {
-      anyCash = true;
-      cashFlow += row.amount;
-    } else if (row.type == VaultLedger::kDiscount) {
-      (DailySummaryReport::isEarnedDiscount(row) ? figures.earnedDiscounts : figures.allowedDiscounts) +=
-          std::abs(row.amount);
-    }
-  }
-  figures.netCashFlow = anyCash ? cashFlow : paidOnSales - paidOnPurchases - figures.totalExpenses;
-  return figures;
+  return discounts;
 }
 
 Document DailySummaryReport::layOut(const DocumentResources& resources, const DailySummaryInput& input) {
   const ReportBlocks blocks(resources);
-  const DailyFigures figures = DailyFigures::of(input);
+  const DailyDiscounts discounts = DailyDiscounts::of(input.vaultRows);
   const QString day = SmartFormatter::formatDate(input.day);
   const auto money = [&blocks](double amount) { return blocks.money(amount); };
   QList<BlockPtr> body;
@@ -96,17 +74,17 @@ Document DailySummaryReport::layOut(const DocumentResources& resources, const Da
   };
 
   QList<QStringList> summary{
-      {money(figures.totalSales) + QStringLiteral(" (نقدي: ") + SmartFormatter::format(figures.cashSales) +
-           QStringLiteral(" | آجل: ") + SmartFormatter::format(figures.creditSales) + QLatin1Char(')'),
+      {money(input.totalSales) + QStringLiteral(" (نقدي: ") + SmartFormatter::format(input.cashSales) +
+           QStringLiteral(" | آجل: ") + SmartFormatter::format(input.creditSales) + QLatin1Char(')'),
        QStringLiteral("إجمالي المبيعات")},
-      {money(figures.totalPurchases), QStringLiteral("إجمالي المشتريات")},
-      {money(figures.totalExpenses), QStringLiteral("إجمالي المصروفات")},
-      {money(figures.netCashFlow), QStringLiteral("صافي التدفق النقدي الفعلي لليوم")}};
-  if (figures.earnedDiscounts > 0)
-    summary << QStringList{QLatin1Char('+') + money(figures.earnedDiscounts) + QStringLiteral(" (وفر للمنشأة)"),
+      {money(input.totalPurchases), QStringLiteral("إجمالي المشتريات")},
+      {money(input.totalExpenses), QStringLiteral("إجمالي المصروفات")},
+      {money(input.netCash), QStringLiteral("صافي التدفق النقدي الفعلي لليوم")}};
+  if (discounts.earned > 0)
+    summary << QStringList{QLatin1Char('+') + money(discounts.earned) + QStringLiteral(" (وفر للمنشأة)"),
                            QStringLiteral("إجمالي الخصم المكتسب (تسوية غير نقدية)")};
-  if (figures.allowedDiscounts > 0)
-    summary << QStringList{QLatin1Char('-') + money(figures.allowedDiscounts) + QStringLiteral(" (تنازل للعميل)"),
+  if (discounts.allowed > 0)
+    summary << QStringList{QLatin1Char('-') + money(discounts.allowed) + QStringLiteral(" (تنازل للعميل)"),
                            QStringLiteral("إجمالي الخصم المسموح به (تسوية غير نقدية)")};
   summary << QStringList{QStringLiteral("مبيعات: %1 | مشتريات: %2 | مصروفات: %3 | حركات خزينة وتسويات: %4")
                              .arg(input.sales.size())
@@ -137,6 +115,23 @@ Document DailySummaryReport::layOut(const DocumentResources& resources, const Da
       table({QStringLiteral("المتبقي"), QStringLiteral("المدفوع"), QStringLiteral("الإجمالي"), QStringLiteral("النوع"),
              QStringLiteral("الوقت"), QStringLiteral("العميل"), QStringLiteral("رقم الفاتورة")},
             sales, QStringLiteral("لا توجد فواتير مبيعات مسجلة في هذا اليوم")));
+
+  if (!input.returns.isEmpty()) {
+    QList<QStringList> returns;
+    for (const auto& [sale, value] : input.returns) {
+      returns << QStringList{SmartFormatter::format(value),
+                             fixArabic(sale.isReturn ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")),
+                             SmartFormatter::formatTimeOnly(sale.returnDate().value_or(sale.date)),
+                             SmartFormatter::formatDate(sale.date),
+                             fixArabic(personName(sale.customerId, input.customerNames, QStringLiteral("عميل نقدي"),
+                                                  QStringLiteral("عميل"))),
+                             fixArabic(sale.displayInvoiceNumber())};
+    }
+    section(QStringLiteral("مرتجعات اليوم (%1 فاتورة)").arg(input.returns.size()),
+            table({QStringLiteral("القيمة المرتجعة"), QStringLiteral("النوع"), QStringLiteral("وقت الإرجاع"),
+                   QStringLiteral("تاريخ الفاتورة"), QStringLiteral("العميل"), QStringLiteral("رقم الفاتورة")},
+                  returns, {}));
+  }
 
   QList<QStringList> purchases;
   for (const PurchaseModel& purchase : input.purchases) {

@@ -5,24 +5,17 @@
 #include "services/documents/document_resources.h"
 #include "services/documents/layout/document.h"
 
-// The figures of one business day, summed over its records as handed over.
-struct APP_EXPORT DailyFigures {
-  double totalSales = 0;
-  double cashSales = 0;
-  double creditSales = 0;  // a partial sale counts in neither the cash nor the credit figure
-  double totalPurchases = 0;
-  double totalExpenses = 0;
-  // The signed sum of the day's live rows that moved cash (VaultLedger::isCash); without any such row, what the
-  // invoices paid less the expenses.
-  double netCashFlow = 0;
-  double earnedDiscounts = 0;
-  double allowedDiscounts = 0;
+// The discounts of one business day's book entries, which the journal's figures leave out.
+struct APP_EXPORT DailyDiscounts {
+  double earned = 0;
+  double allowed = 0;
 
-  static DailyFigures of(const DailySummaryInput& input);
+  static DailyDiscounts of(const QList<VaultTransactionModel>& rows);
 };
 
-// One business day's journal ("Daily_Summary_" and the day): its financial summary, then its sales, purchases,
-// expenses and vault rows, each a table or the text that says there were none.
+// One business day's journal ("Daily_Summary_" and the day): its financial summary with the journal's figures, then
+// its sales, the returns made that day (when there were any), purchases, expenses and vault rows, each a table or
+// the text that says there were none.
 class APP_EXPORT DailySummaryReport {
  public:
   static Document layOut(const DocumentResources& resources, const DailySummaryInput& input);

@@ -30,9 +30,12 @@ struct InvoiceWords {
   qreal margin;
 };
 
-QStringList line(const QString& name, double quantity, double price) {
-  return {SmartFormatter::format(quantity * price), SmartFormatter::format(price),
-          SmartFormatter::formatDecimal(quantity), fixArabic(name)};
+// A line as it stands after its returns: what is still sold, and what went back beside it.
+QStringList line(const QString& name, double quantity, double returned, double price) {
+  const double kept = quantity - returned;
+  QString shown = SmartFormatter::formatQuantity(kept);
+  if (returned > 0) shown += QStringLiteral(" (مرتجع: ") + SmartFormatter::formatQuantity(returned) + u')';
+  return {SmartFormatter::format(kept * price), SmartFormatter::format(price), fixArabic(shown), fixArabic(name)};
 }
 
 BlockPtr invoiceBlock(const ReportBlocks& blocks, const InvoiceBlock& invoice, const InvoiceWords& words) {
@@ -88,8 +91,9 @@ Document layOut(const DocumentResources& resources, const PersonModel& person, c
 Document DetailedInvoicesReport::layOutSales(const DocumentResources& resources, const CustomerInvoicesInput& input) {
   QList<InvoiceBlock> invoices;
   for (const auto& [sale, lines] : input.invoices) {
-    InvoiceBlock invoice{sale.id.value_or(QString()), sale.date, {}, sale.total, sale.amountPaid};
-    for (const SaleItemModel& item : lines) invoice.lines << line(item.productName, item.quantity, item.price);
+    InvoiceBlock invoice{sale.displayInvoiceNumber(), sale.date, {}, sale.total, sale.amountPaid};
+    for (const SaleItemModel& item : lines)
+      invoice.lines << line(item.productName, item.quantity, item.returnedQuantity, item.price);
     invoices << invoice;
   }
   return layOut(resources, input.customer, invoices,
@@ -103,7 +107,8 @@ Document DetailedInvoicesReport::layOutPurchases(const DocumentResources& resour
   for (const auto& [purchase, lines] : input.invoices) {
     InvoiceBlock invoice{
         SupplierStatement::shortNumber(purchase), purchase.date, {}, purchase.total, purchase.amountPaid};
-    for (const PurchaseItemModel& item : lines) invoice.lines << line(item.productName, item.quantity, item.costPrice);
+    for (const PurchaseItemModel& item : lines)
+      invoice.lines << line(item.productName, item.quantity, item.returnedQuantity, item.costPrice);
     invoices << invoice;
   }
   return layOut(resources, input.supplier, invoices,

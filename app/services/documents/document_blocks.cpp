@@ -82,7 +82,11 @@ BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
   if (partyPhone != QLatin1String("---"))
     first << TextSpan{QStringLiteral(" - ") + fixArabic(QStringLiteral("هاتف: ") + partyPhone),
                       {h.regularFont, base - 1, QColor(0x45, 0x5A, 0x64)}};
-  QList<BlockPtr> items{partyItem(first)};
+  // A long party name wraps between its words on a page; on a compact page (an A5 voucher, one page by design) it
+  // keeps one line, smaller, cut short at the smallest size.
+  const TextOptions partyOptions =
+      h.isCompact ? TextOptions{.shrinkToFit = true, .minSize = kSmallestNameSize, .elide = true} : TextOptions{};
+  QList<BlockPtr> items{std::make_shared<TextBlock>(first, partyOptions)};
   const QString dateValue = fixArabic(h.dateValue);
   if (dateValue != QLatin1String("---"))
     items << partyItem({{fixArabic(h.dateLabel) + QStringLiteral(": "), label}, {dateValue, value}});
@@ -100,7 +104,8 @@ BlockPtr DocumentBlocks::buildHeader(const DocumentHeader& h) const {
     QList<RowItem> pieces;
     for (qsizetype i = start; i < std::min(start + perLine, items.size()); ++i) {
       if (i > start) pieces << RowItem{RuleBlock::vertical(1, 10, QColor(0xBD, 0xBD, 0xBD))};
-      pieces << RowItem{items[i]};
+      // The party's name is the one that runs long: it wraps in its own place beside the others.
+      pieces << RowItem{.block = items[i], .yields = i == 0};
     }
     lines << std::make_shared<RowBlock>(pieces, RowOptions{.main = MainAlign::SpaceBetween});
   }

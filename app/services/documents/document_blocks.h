@@ -15,6 +15,9 @@ class APP_EXPORT DocumentBlocks {
  public:
   explicit DocumentBlocks(DocumentSettings settings) : m_settings(std::move(settings)) {}
 
+  // The smallest size a name kept on one line shrinks to before it is cut short with an ellipsis.
+  static constexpr qreal kSmallestNameSize = 7;
+
   BlockPtr buildHeader(const DocumentHeader& header) const;
   // Reads the current time: run it on the thread that renders, once per page.
   static BlockPtr buildFooter(const PageContext& page, const DocumentFont& font, double a4FontSize);

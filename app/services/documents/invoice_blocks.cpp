@@ -67,7 +67,8 @@ BlockPtr InvoiceBlocks::itemsTable(const QList<ThermalItemRow>& rows, const QStr
                    .headerRuleWidth = 0.5,
                    .headerRuleColor = QColor(0xBD, 0xBD, 0xBD),
                    .rowRuleWidth = 0.5,
-                   .rowRuleColor = QColor(0xEE, 0xEE, 0xEE)};
+                   .rowRuleColor = QColor(0xEE, 0xEE, 0xEE),
+                   .markFont = m_resources.regular};
   return std::make_shared<TableBlock>(
       QList<TableColumn>{TableColumn::flex(1), TableColumn::flex(1), TableColumn::flex(0.8), TableColumn::flex(0.8),
                          TableColumn::flex(productFlex)},

@@ -27,8 +27,8 @@ BlockPtr line(const QString& value, const TextStyle& style) {
 }  // namespace
 
 QString PurchaseDocumentLayout::invoiceNumber(const PurchaseModel& purchase) {
-  if (purchase.referenceNumber && !purchase.referenceNumber->trimmed().isEmpty()) return *purchase.referenceNumber;
-  return purchase.id.value_or(QString()).left(8).toUpper();
+  const QString number = purchase.displayInvoiceNumber();
+  return number.trimmed().isEmpty() ? purchase.id.value_or(QString()).left(8) : number;
 }
 
 Document PurchaseDocumentLayout::invoice(const PurchaseDocumentInput& input) const {

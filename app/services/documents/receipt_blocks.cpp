@@ -1,5 +1,7 @@
 #include "services/documents/receipt_blocks.h"
 
+#include <numeric>
+
 #include "services/documents/layout/box_block.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/gap_block.h"
@@ -26,9 +28,15 @@ ItemsTableSizes itemsTableSizes(int paperSize) {
 // Below these sizes a figure or a bold heading cannot be read off a thermal roll.
 constexpr qreal kSmallestFigureSize = 6;
 constexpr qreal kSmallestHeadingSize = 5;
+// How far below those sizes figures and headings go on a roll too narrow for them.
+constexpr qreal kSmallestScale = 0.6;
 // Keeps figures and headings clear of the bars and the border beside them.
 constexpr qreal kFigureInset = 1.5;
 constexpr qreal kNameInset = 3;
+// The items table's border and the inner space inside it, and the bars between its columns in the item rows.
+constexpr qreal kTableBorder = 0.8;
+constexpr qreal kHeaderBar = 0.8;
+constexpr qreal kRowBar = 0.5;
 
 // Names wrap onto further lines; figures and headings are single words that would break into unreadable pieces,
 // so they shrink to their column instead, down to the smallest readable size, and wrap rather than go below it.
@@ -72,8 +80,12 @@ BlockPtr ReceiptBlocks::buildThermalFooter(const DocumentFont& boldFont, qreal s
 
 BlockPtr ReceiptBlocks::buildThermalRow(const QString& label, const TextStyle& labelStyle,
                                         const std::optional<QString>& value, const TextStyle& valueStyle) {
-  QList<RowItem> items{{std::make_shared<TextBlock>(fixArabic(label), labelStyle)}};
-  if (value) items << RowItem{std::make_shared<TextBlock>(fixArabic(*value), valueStyle)};
+  // The value (a figure, a number) keeps one line, shrinking if it must; the label wraps between its words in what
+  // the value leaves.
+  QList<RowItem> items{{.block = std::make_shared<TextBlock>(fixArabic(label), labelStyle), .yields = true}};
+  if (value)
+    items << RowItem{std::make_shared<TextBlock>(fixArabic(*value), valueStyle,
+                                                 TextOptions{.shrinkToFit = true, .minSize = kSmallestFigureSize})};
   return std::make_shared<RowBlock>(items, RowOptions{.main = MainAlign::SpaceBetween});
 }
 
@@ -84,37 +96,59 @@ BlockPtr ReceiptBlocks::buildThermalItemsTable(const DocumentFont& headerFont, c
       std::any_of(items.begin(), items.end(), [](const ThermalItemRow& row) { return !row.unit.isEmpty(); });
   const QList<int> flexes = hasUnit ? QList<int>{32, 14, 20, 14, 20} : QList<int>{38, 22, 18, 26};
 
-  auto header = [&](const QString& title, qreal size) {
-    return cell(title, {headerFont, size}, TextAlign::Center, 3, kSmallestHeadingSize);
-  };
-  auto figure = [&](const QString& value, const TextStyle& style) {
-    return cell(fixArabic(value), style, TextAlign::Center, 2.5, kSmallestFigureSize);
-  };
-  QList<BlockPtr> headerCells{header(QStringLiteral("الصنف"), sizes.itemHeader)};
-  if (hasUnit) headerCells << header(QStringLiteral("الوحدة"), sizes.header);
-  headerCells << header(QStringLiteral("السعر"), sizes.header) << header(QStringLiteral("الكمية"), sizes.header)
-              << header(QStringLiteral("الإجمالي"), sizes.header);
-
+  // Figures and headings shrink to the smallest readable size; a column whose widest one is wider there takes the
+  // width it needs from the others (the name's first: a name wraps between its words, down to its longest word).
+  // Where even that is too narrow, figures and headings go below the smallest size together: a figure or a word is
+  // never broken.
+  QList<BlockPtr> headerCells;
   QList<QList<BlockPtr>> itemCells;
-  for (const ThermalItemRow& item : items) {
-    QList<BlockPtr> cells{cell(fixArabic(item.name), {cellFont, sizes.cell}, TextAlign::Start, 2.5, 0)};
-    if (hasUnit) cells << figure(item.unit, {cellFont, sizes.unitCell});
-    cells << figure(item.price, {cellFont, sizes.cell}) << figure(item.qty, {cellFont, sizes.cell})
-          << figure(item.total, {headerFont, sizes.cell});
-    itemCells << cells;
-  }
-  QList<qreal> minWidths(flexes.size(), 0);
-  for (const QList<BlockPtr>& cells : QList<QList<BlockPtr>>{headerCells} + itemCells) {
-    for (int i = 0; i < cells.size(); ++i) minWidths[i] = std::max(minWidths[i], cells[i]->minimumWidth());
+  QList<qreal> minWidths;
+  auto build = [&](qreal scale) {
+    auto header = [&](const QString& title, qreal size) {
+      return cell(title, {headerFont, size}, TextAlign::Center, 3, kSmallestHeadingSize * scale);
+    };
+    auto figure = [&](const QString& value, const TextStyle& style) {
+      return cell(fixArabic(value), style, TextAlign::Center, 2.5, kSmallestFigureSize * scale);
+    };
+    headerCells = {header(QStringLiteral("الصنف"), sizes.itemHeader)};
+    if (hasUnit) headerCells << header(QStringLiteral("الوحدة"), sizes.header);
+    headerCells << header(QStringLiteral("السعر"), sizes.header) << header(QStringLiteral("الكمية"), sizes.header)
+                << header(QStringLiteral("الإجمالي"), sizes.header);
+    itemCells.clear();
+    for (const ThermalItemRow& item : items) {
+      QList<BlockPtr> cells{cell(fixArabic(item.name), {cellFont, sizes.cell}, TextAlign::Start, 2.5, 0)};
+      if (hasUnit) cells << figure(item.unit, {cellFont, sizes.unitCell});
+      cells << figure(item.price, {cellFont, sizes.cell}) << figure(item.qty, {cellFont, sizes.cell})
+            << figure(item.total, {headerFont, sizes.cell});
+      itemCells << cells;
+    }
+    minWidths = QList<qreal>(flexes.size(), 0);
+    for (const QList<BlockPtr>& cells : QList<QList<BlockPtr>>{headerCells} + itemCells) {
+      for (int i = 0; i < cells.size(); ++i) minWidths[i] = std::max(minWidths[i], cells[i]->minimumWidth());
+    }
+  };
+  const qreal columnsWidth =
+      PageFormat::roll(paperSize).contentWidth() - 2 * kTableBorder - kHeaderBar * qreal(flexes.size() - 1);
+  qreal scale = 1;
+  build(scale);
+  for (int attempt = 0; attempt < 3 && scale > kSmallestScale; ++attempt) {
+    const qreal figures = std::accumulate(minWidths.begin() + 1, minWidths.end(), 0.0);
+    const qreal room = columnsWidth - minWidths[0];
+    if (figures <= room || figures <= 0) break;
+    // The widths of shaped text scale about as its size does; a little more keeps clear of the rounding.
+    scale = std::max(scale * room / figures * 0.98, kSmallestScale);
+    build(scale);
   }
 
-  QList<BlockPtr> rows{tableRow(headerCells, flexes, minWidths, 0.8, 12), RuleBlock::horizontal(0.8)};
+  QList<BlockPtr> rows{tableRow(headerCells, flexes, minWidths, kHeaderBar, 12), RuleBlock::horizontal(0.8)};
   for (const QList<BlockPtr>& cells : itemCells)
-    rows << RuleBlock::horizontal(0.5) << tableRow(cells, flexes, minWidths, 0.5, 11);
+    rows << RuleBlock::horizontal(0.5) << tableRow(cells, flexes, minWidths, kRowBar, 11);
   // The rows stand inside the border, not under it.
-  const BlockPtr table = std::make_shared<BoxBlock>(
-      std::make_shared<ColumnBlock>(rows),
-      BoxStyle{.borderWidth = 0.8, .padding = QMarginsF(0.8, 0.8, 0.8, 0.8), .fillWidth = true});
+  const BlockPtr table =
+      std::make_shared<BoxBlock>(std::make_shared<ColumnBlock>(rows),
+                                 BoxStyle{.borderWidth = kTableBorder,
+                                          .padding = QMarginsF(kTableBorder, kTableBorder, kTableBorder, kTableBorder),
+                                          .fillWidth = true});
   return std::make_shared<BoxBlock>(table, BoxStyle{.padding = QMarginsF(0, 4, 0, 4), .fillWidth = true});
 }
 

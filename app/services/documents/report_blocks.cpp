@@ -84,7 +84,8 @@ BlockPtr ReportBlocks::table(QList<TableColumn> columns, const QStringList& head
                          .headerPadding = look.padding,
                          .cellPadding = look.padding,
                          .gridWidth = look.gridWidth,
-                         .gridColor = look.gridColor};
+                         .gridColor = look.gridColor,
+                         .markFont = m_resources.regular};
   return std::make_shared<TableBlock>(std::move(columns), header, body, style);
 }
 

@@ -1,6 +1,7 @@
 #include "services/documents/sale_document_layout.h"
 
 #include "core/utils/formatters.h"
+#include "core/utils/money.h"
 #include "services/documents/document_blocks.h"
 #include "services/documents/invoice_blocks.h"
 #include "services/documents/layout/column_block.h"
@@ -142,7 +143,8 @@ Document SaleDocumentLayout::thermalQuotation(const std::optional<PersonModel>& 
   for (const SaleItemModel& item : lines) {
     rows.append({item.productName.isEmpty() ? QStringLiteral("منتج غير معروف") : item.productName,
                  item.unit.value_or(QStringLiteral("قطعة")), SmartFormatter::format(item.price),
-                 SmartFormatter::format(item.quantity), SmartFormatter::format(item.price * item.quantity)});
+                 SmartFormatter::format(item.quantity),
+                 SmartFormatter::format(Money::lineTotal(item.quantity, item.price))});
   }
   body << ReceiptBlocks::buildThermalItemsTable(bold, roll, rows, m_resources.settings.thermalPaperSize)
        << ReceiptBlocks::buildThermalRow(QStringLiteral("الإجمالي:"), {bold, 12},
@@ -171,7 +173,7 @@ QString SaleDocumentLayout::text(const SaleDocumentInput& input, const QString& 
   for (const SaleItemModel& item : input.lines) {
     const double net = item.quantity - item.returnedQuantity;
     if (net <= 0) continue;
-    text += item.productName + QStringLiteral(" | ") + SmartFormatter::formatDecimal(net) + QStringLiteral(" x ") +
+    text += item.productName + QStringLiteral(" | ") + SmartFormatter::formatQuantity(net) + QStringLiteral(" x ") +
             SmartFormatter::format(item.price) + QStringLiteral(" = ") + amount(net * item.price) + u'\n';
   }
   text += rule + u'\n';

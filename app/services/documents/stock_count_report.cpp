@@ -7,7 +7,7 @@
 QString StockCountReport::breakdown(const QList<std::pair<QString, double>>& split) {
   QStringList parts;
   for (const auto& [warehouse, quantity] : split)
-    if (quantity > 0) parts << warehouse + QStringLiteral(": ") + SmartFormatter::formatDecimal(quantity);
+    if (quantity > 0) parts << warehouse + QStringLiteral(": ") + SmartFormatter::formatQuantity(quantity);
   return fixArabic(parts.join(QStringLiteral(" | ")));
 }
 
@@ -49,7 +49,7 @@ Document StockCountReport::layOut(const DocumentResources& resources, const Stoc
     if (show.salePrice) cells << SmartFormatter::format(product.price);
     if (show.purchasePrice) cells << SmartFormatter::format(product.costPrice);
     if (split) cells << breakdown(input.warehouseSplit.value(product.id.value_or(QString())));
-    if (show.totalQuantity) cells << SmartFormatter::formatDecimal(product.stock);
+    if (show.totalQuantity) cells << SmartFormatter::formatQuantity(product.stock);
     cells << fixArabic(product.name);
     rows << cells;
   }

@@ -24,7 +24,7 @@ Document StockTransfersReport::layOut(const DocumentResources& resources, const 
     QStringList quantities;
     QStringList products;
     for (const StockTransferItemModel& item : transfer.items) {
-      quantities << SmartFormatter::formatDecimal(item.quantity);
+      quantities << SmartFormatter::formatQuantity(item.quantity);
       products << item.productName.value_or(kUnknown);
     }
     rows << QStringList{SmartFormatter::formatDate(transfer.date),

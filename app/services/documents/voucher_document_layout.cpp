@@ -93,7 +93,7 @@ Document VoucherDocumentLayout::thermalVoucher(const VoucherInput& input) const 
   const QString symbol = m_resources.currencySymbol;
   rows.append({received ? QStringLiteral("المبلغ المستلم") : QStringLiteral("المبلغ المدفوع"),
                SmartFormatter::format(qAbs(row.amount)) + QLatin1Char(' ') + symbol, true});
-  if (const std::optional<double> balance = row.balanceAfter ? row.balanceAfter : input.remainingBalance)
+  if (const std::optional<double> balance = input.remainingBalance)
     rows.append({received ? QStringLiteral("المديونية المتبقية") : QStringLiteral("الرصيد المتبقي"),
                  SmartFormatter::format(*balance) + QLatin1Char(' ') + symbol, false, true});
 
@@ -142,13 +142,16 @@ DocumentSection VoucherDocumentLayout::a5Section(const QString& title, const QSt
   return section;
 }
 
-BlockPtr VoucherDocumentLayout::detailRow(const QString& label, const QString& value) const {
+BlockPtr VoucherDocumentLayout::detailRow(const QString& label, const QString& value, bool isName) const {
   const double size = m_resources.settings.a4FontSize;
-  const BlockPtr row =
-      std::make_shared<RowBlock>(QList<RowItem>{{text(label, {m_resources.bold, size, QColor(0x75, 0x75, 0x75)})},
-                                                {GapBlock::horizontal(16)},
-                                                {text(value, {m_resources.regular, size})}},
-                                 RowOptions{.main = MainAlign::Center});
+  const TextOptions valueOptions =
+      isName ? TextOptions{.shrinkToFit = true, .minSize = DocumentBlocks::kSmallestNameSize, .elide = true}
+             : TextOptions{};
+  const BlockPtr row = std::make_shared<RowBlock>(
+      QList<RowItem>{{text(label, {m_resources.bold, size, QColor(0x75, 0x75, 0x75)})},
+                     {GapBlock::horizontal(16)},
+                     {.block = text(value, {m_resources.regular, size}, valueOptions), .yields = true}},
+      RowOptions{.main = MainAlign::Center});
   return std::make_shared<BoxBlock>(row, BoxStyle{.padding = QMarginsF(0, 3, 0, 3), .fillWidth = true});
 }
 
@@ -204,7 +207,7 @@ Document VoucherDocumentLayout::transactionReceipt(const VoucherInput& input) co
   const QString statement = party ? VoucherText::statement(row.title, party) : row.title;
   section.body << GapBlock::vertical(10);
   if (party)
-    section.body << detailRow(received ? QStringLiteral("الاسم:") : QStringLiteral("المورد:"), *party)
+    section.body << detailRow(received ? QStringLiteral("الاسم:") : QStringLiteral("المورد:"), *party, true)
                  << GapBlock::vertical(5);
   section.body << detailRow(row.amount >= 0 ? QStringLiteral("البيان:") : QStringLiteral("اسم المصروف:"),
                             shownStatement(statement, {row, party}));
@@ -213,7 +216,7 @@ Document VoucherDocumentLayout::transactionReceipt(const VoucherInput& input) co
   section.body << GapBlock::flexible(1)
                << amountBox(qAbs(row.amount),
                             received ? QStringLiteral("المبلغ المستلم") : QStringLiteral("المبلغ المدفوع"));
-  if (const std::optional<double> balance = row.balanceAfter ? row.balanceAfter : input.remainingBalance) {
+  if (const std::optional<double> balance = input.remainingBalance) {
     const QColor colour = *balance >= 0 ? QColor(0x4C, 0xAF, 0x50) : QColor(0xF4, 0x43, 0x36);
     const BlockPtr line = std::make_shared<RowBlock>(
         QList<RowItem>{

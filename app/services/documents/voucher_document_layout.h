@@ -10,7 +10,7 @@
 #include "services/documents/layout/document.h"
 
 // A cash-box row as its vouchers read it: the person's name when the row belongs to one, and the balance left after
-// it (the row's own stored balance wins).
+// it as the row stored it, when the store prints balances (none: no balance line).
 struct APP_EXPORT VoucherInput {
   VaultTransactionModel row;
   std::optional<QString> partyName;
@@ -33,7 +33,8 @@ class APP_EXPORT VoucherDocumentLayout {
   DocumentSection a5Section(const QString& title, const QString& subtitle, const QString& partyLabel,
                             const QString& partyName, const DateTime& date,
                             const std::optional<QString>& creatorName) const;
-  BlockPtr detailRow(const QString& label, const QString& value) const;
+  // A label and its value, centred; a name keeps one line (smaller, then cut short) so the voucher keeps its page.
+  BlockPtr detailRow(const QString& label, const QString& value, bool isName = false) const;
   BlockPtr amountBox(double amount, const QString& label) const;
 
   DocumentResources m_resources;

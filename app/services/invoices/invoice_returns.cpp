@@ -187,14 +187,17 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
     throw ReturnRefusedError(ReturnRefusal::QuantityTooLarge);
 
   // The invoice's net share of its gross, over what is still in it; each return lowers the gross and the discount
-  // by the same share, so the share stays what it was when the invoice was made.
+  // by the same share, so the share stays what it was when the invoice was made. The gross is the sum of the lines'
+  // rounded totals, and a return takes off what it takes from its line's total.
+  const int decimals = context.decimals;
   double openGross = 0;
   for (const Line& each : liveInvoiceLines<Invoice>(transaction, invoiceId))
-    openGross += K::linePrice(each) * (each.quantity - each.returnedQuantity);
+    openGross += Money::lineTotal(each.quantity - each.returnedQuantity, K::linePrice(each), decimals);
   const double share = openGross > 0 ? std::clamp((openGross - invoice.discount) / openGross, 0.0, 1.0) : 1.0;
 
-  const int decimals = context.decimals;
-  const double gross = K::linePrice(line) * quantity;
+  const double open = line.quantity - line.returnedQuantity;
+  const double gross = Money::lineTotal(open, K::linePrice(line), decimals) -
+                       Money::lineTotal(std::max(open - quantity, 0.0), K::linePrice(line), decimals);
   outcome.productName = line.productName;
   outcome.refund = Money::round(gross * share, decimals);
   const double unpaid = Money::round(std::max(invoice.total - invoice.amountPaid, 0.0), decimals);

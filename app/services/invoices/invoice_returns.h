@@ -22,6 +22,13 @@ enum class ReturnRefusal {
   ReturnedNotCancellable,  // a cancellation of an invoice returned in full
 };
 
+// Whether a cancellation of the invoice can be written: it is live and not returned in full. The screens offer the
+// cancellation by this rule; the cancellation itself checks the same on the stored invoice.
+template <typename Invoice>
+bool isCancellable(const Invoice& invoice) {
+  return !invoice.isDeleted && !invoice.isReturn;
+}
+
 class APP_EXPORT ReturnRefusedError : public AppError {
  public:
   explicit ReturnRefusedError(ReturnRefusal reason);

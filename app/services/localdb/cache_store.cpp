@@ -20,6 +20,7 @@
 #include "services/localdb/record_json.h"
 #include "services/localdb/snapshot_marks.h"
 #include "services/localdb/sync_queue_store.h"
+#include "services/rules/product_index.h"
 #include "services/rules/vault_ledger.h"
 #include "services/rules/warehouse_stock_rule.h"
 
@@ -79,19 +80,13 @@ QJsonObject withPendingStock(const QString& table, QJsonObject record, const QHa
 
 // The copies that keep an index, by table: by the key's value as text, products by their barcode trimmed.
 TableCopy newTableCopy(const QString& table) {
-  if (table == kProducts)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "barcode", QString()).trimmed(); });
-  if (table == kWarehouseStocks || table == CacheTable::kMovements) return TableCopy(&stockProductKey);
-  if (table == kSales)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "customer_id", QString()); });
-  if (table == CacheTable::kPurchases)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "supplier_id", QString()); });
-  if (table == CacheTable::kVault)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "person_id", QString()); });
-  if (table == CacheTable::kSaleItems)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "sale_id", QString()); });
-  if (table == CacheTable::kPurchaseItems)
-    return TableCopy([](const QJsonObject& record) { return RecordMap::text(record, "purchase_id", QString()); });
+  if (table == kProducts) return TableCopy({"barcode", true});
+  if (table == kWarehouseStocks || table == CacheTable::kMovements) return TableCopy({"product_id"});
+  if (table == kSales) return TableCopy({"customer_id"});
+  if (table == CacheTable::kPurchases) return TableCopy({"supplier_id"});
+  if (table == CacheTable::kVault) return TableCopy({"person_id"});
+  if (table == CacheTable::kSaleItems) return TableCopy({"sale_id"});
+  if (table == CacheTable::kPurchaseItems) return TableCopy({"purchase_id"});
   return TableCopy();
 }
 
@@ -177,8 +172,8 @@ TableCopy& CacheStore::ensureTableLoaded(const QString& table, TableCopy::TypedB
       logUnreadable(document.id, document.error);
   }
 #ifdef __GLIBC__
-  // The decoding's passing maps were freed among the records kept, on the heaps of several threads; glibc keeps such
-  // pages for the process unless asked to hand them back.
+  // What the reading freed (its passing texts, the maps of the few texts read as maps) lies among the records kept, on
+  // the heaps of several threads; glibc keeps such pages for the process unless asked to hand them back.
   if (copy.size() >= kTrimAfterRows) malloc_trim(0);
 #endif
   return *m_memory.insert(table, std::move(copy));
@@ -198,6 +193,10 @@ constexpr qsizetype kPassFromShareOfTable = 4;
 }  // namespace
 
 QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
+  return TableCopy::decodeAll(documentsOf(table, entries));
+}
+
+QList<QByteArray> CacheStore::documentsOf(const QString& table, const QList<const TableCopy::Entry*>& entries) {
   QList<QByteArray> documents(entries.size());
   QHash<QString, qsizetype> unkept;
   for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -225,7 +224,7 @@ QList<QJsonObject> CacheStore::recordsOf(const QString& table, const QList<const
       row.reset();
     }
   }
-  return TableCopy::decodeAll(documents);
+  return documents;
 }
 
 QList<QJsonObject> CacheStore::getCachedRecords(const QString& table) {
@@ -251,6 +250,24 @@ QStringList CacheStore::getPaymentRowNotes() {
   QStringList notes;
   while (statement.step()) notes.append(statement.text(0));
   return notes;
+}
+
+namespace {
+// What the products' index by name is kept under among the copy's listings.
+void productNamesListing() {}
+}  // namespace
+
+std::optional<ProductModel> CacheStore::productByName(const QString& name) {
+  const QList<ProductModel> products = getTypedRecords<ProductModel>(kProducts, false, std::nullopt);
+  const TableCopy& copy = ensureTableLoaded(kProducts);
+  const TableCopy::ListingKey key{false, &productNamesListing, nullptr};
+  auto index = std::static_pointer_cast<const ProductIndex>(copy.listing(key));
+  if (!index) {
+    index = std::make_shared<const ProductIndex>(products);
+    copy.keepListing(key, index);
+  }
+  const ProductModel* product = index->byNameKey(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 qint64 CacheStore::wholeTableCopies(const QString& table) {

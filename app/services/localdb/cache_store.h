@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "data/models/catalogue/product_model.h"
 #include "services/localdb/table_copy.h"
 
 class SqliteConnection;
@@ -60,6 +61,9 @@ class APP_EXPORT CacheStore {
   QStringList getPaymentRowNotes();
   // How many times the whole table was listed since it was loaded (diagnostics and tests).
   qint64 wholeTableCopies(const QString& table);
+  // The first live product in cache order whose name, blanks and case aside, is this one: from an index over the
+  // typed products, built at the first such look-up and kept until the table's next write.
+  std::optional<ProductModel> productByName(const QString& name);
   // The next serial of the pair among every cached sale, deleted ones included (InvoiceSerials::SerialTally).
   int nextSaleSerial(bool isQuotation, const std::optional<QString>& prefix);
   // From memory when the table is loaded, else one single-row query; never loads the table.
@@ -98,6 +102,8 @@ class APP_EXPORT CacheStore {
   // The maps of these entries of the table, in order: decoded from the text an entry keeps, else from the row read
   // again.
   QList<QJsonObject> recordsOf(const QString& table, const QList<const TableCopy::Entry*>& entries);
+  // The documents of these entries, in order: the text an entry keeps, else the row's, read again.
+  QList<QByteArray> documentsOf(const QString& table, const QList<const TableCopy::Entry*>& entries);
   // Every live (or every, when asked) record of the table, counted as a whole listing.
   QList<QJsonObject> wholeTable(const QString& table, bool includeDeleted);
   // One batch of INSERT OR REPLACE, all rows with the same cached_at; returns the documents as written.
@@ -126,10 +132,10 @@ std::shared_ptr<void> make(qsizetype rows) {
 }
 
 template <typename Record>
-const void* buildAt(void* block, qsizetype slot, const QJsonObject& record) {
+const void* buildAt(void* block, qsizetype slot, const StoredFields& record) {
   // Through data(): the block is not shared, and its slots are written from several threads.
   Record* at = static_cast<QList<Record>*>(block)->data() + slot;
-  *at = Record::fromMap(record);
+  *at = Record::fromStored(record);
   return at;
 }
 
@@ -184,9 +190,15 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
                                           const std::optional<QString>& group,
                                           bool (*before)(const Record&, const Record&)) {
   // Built as a changeable object, so that a list can take it over from the entry that alone holds it (below).
-  const TableCopy::TypedBuilder build = [](const QJsonObject& record) -> std::shared_ptr<const void> {
-    return std::make_shared<Record>(Record::fromMap(record));
+  static constexpr TableCopy::TypedReader kReader{
+      [](const StoredFields& record) -> std::shared_ptr<const void> {
+        return std::make_shared<Record>(Record::fromStored(record));
+      },
+      [](const QJsonObject& record) -> std::shared_ptr<const void> {
+        return std::make_shared<Record>(Record::fromMap(record));
+      },
   };
+  const TableCopy::TypedBuilder build = &kReader;
   static constexpr TableCopy::TypedBlock kBlock{&TypedBlocks::make<Record>, &TypedBlocks::buildAt<Record>};
   TableCopy& copy = ensureTableLoaded(table, build, &kBlock);
   const TableCopy::ListingKey key{includeDeleted, reinterpret_cast<void (*)()>(before), build};
@@ -196,7 +208,7 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
   }
   QList<const TableCopy::Entry*> entries = copy.listEntries(includeDeleted, group);
   const QList<const TableCopy::Entry*> missing = TableCopy::lackingTyped(entries, build);
-  if (!missing.isEmpty()) TableCopy::buildTyped(missing, recordsOf(table, missing), build);
+  if (!missing.isEmpty()) TableCopy::buildTyped(missing, documentsOf(table, missing), build);
   // The entries are sorted rather than the records: a record is large, a pointer is not.
   if (before)
     std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {

@@ -80,6 +80,10 @@ QCoro::Task<QStringList> LocalDbService::getPaymentRowNotes() {
   return inStore([](LocalStore& store) { return store.cache.getPaymentRowNotes(); });
 }
 
+QCoro::Task<std::optional<ProductModel>> LocalDbService::getProductByName(QString name) {
+  return inStore([name](LocalStore& store) { return store.cache.productByName(name); });
+}
+
 QCoro::Task<qint64> LocalDbService::wholeTableCopies(QString table) {
   return inStore([table](LocalStore& store) { return store.cache.wholeTableCopies(table); });
 }

@@ -72,6 +72,8 @@ class APP_EXPORT LocalDbService : public QObject {
   }
   // How many times the loaded table was listed whole (diagnostics and tests: a look-up must not copy the table).
   QCoro::Task<qint64> wholeTableCopies(QString table);
+  // The product of this name, blanks and case aside, from the products' index (CacheStore::productByName).
+  QCoro::Task<std::optional<ProductModel>> getProductByName(QString name);
   // The next serial of a new sale or quotation under this prefix (CacheStore::nextSaleSerial).
   QCoro::Task<int> getNextSaleSerial(bool isQuotation, std::optional<QString> prefix);
   QCoro::Task<void> updateCacheRecord(QString table, QString recordId, QJsonObject record);

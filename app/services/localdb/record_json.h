@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app_export.h"
+#include "data/models/stored_fields.h"
 
 // How a business record travels between its map and its cached JSON document.
 
@@ -23,6 +24,10 @@ inline QString recordIdOf(const QJsonObject& record) {
 inline bool isDeletedRecord(const QJsonObject& record) {
   const QJsonValue flag = record.value(QLatin1String("is_deleted"));
   return flag.isBool() && flag.toBool();
+}
+
+inline bool isDeletedRecord(const StoredFields& record) {
+  return record.value("is_deleted").toBool();
 }
 
 // Compact JSON text, as UTF-8. Throws DataFormatError for a number that JSON cannot hold (NaN, infinity), which

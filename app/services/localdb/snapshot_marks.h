@@ -21,8 +21,10 @@ class APP_EXPORT SnapshotMarks {
   explicit SnapshotMarks(SqliteConnection& connection) : m_db(connection) {}
 
   void mark(const QString& table, const QString& recordId);
-  // The marked records as (table, record id), in the order first marked.
-  QList<std::pair<QString, QString>> due();
+  // The first `limit` marked records as (table, record id), in the order first marked.
+  QList<std::pair<QString, QString>> due(qsizetype limit);
+  // Takes these marks away.
+  void clear(const QList<std::pair<QString, QString>>& marks);
   void clearAll();
 
  private:

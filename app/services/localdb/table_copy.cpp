@@ -11,6 +11,7 @@
 #endif
 #include <utility>
 
+#include "data/models/record_map.h"
 #include "services/localdb/record_json.h"
 
 namespace {
@@ -55,10 +56,16 @@ struct ReadChunk {
 
 }  // namespace
 
+template <typename Record>
+QString TableCopy::groupOf(const Record& record) const {
+  if (!m_groupKey.field) return {};
+  const QString group = RecordMap::text(record, m_groupKey.field, QString());
+  return m_groupKey.trimmed ? group.trimmed() : group;
+}
+
 std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, const ChunkReader& read, TypedBuilder build,
                                                    const TypedBlock* block, qsizetype expectedRows) {
   Q_ASSERT(m_entries.isEmpty() && chunks > 0);
-  const GroupKey groupKey = m_groupKey;
   std::vector<ReadChunk> chunksRead{std::size_t(chunks)};
   std::atomic<int> nextChunk = 0;
   // A live record takes the block's next slot; past its end (rows added since they were counted) one of its own.
@@ -66,38 +73,47 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
   const std::shared_ptr<void> holder = blockRows > 0 ? block->make(blockRows) : nullptr;
   std::atomic<qsizetype> nextSlot = 0;
   std::vector<std::exception_ptr> failures{std::size_t(threads)};
-  // Each row is decoded where it lies in SQLite's memory; an entry copies its text only to keep it, which it does
-  // only while it has no typed record: a record its reader refuses keeps its text, and the read that wants it throws
-  // the reader's error.
+  // Each row is read where it lies in SQLite's memory, straight into its typed record; a text the stored reader
+  // refuses is decoded as a map instead. An entry copies its text only to keep it, which it does only while it has
+  // no typed record: a record its reader refuses keeps its text, and the read that wants it throws the reader's error.
   const auto readChunks = [&](int thread) {
     try {
+      StoredReader& reader = StoredReader::forThisThread();
       QString error;
       for (int chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
         ReadChunk& into = chunksRead[std::size_t(chunk)];
         into.entries.reserve(std::size_t(expectedRows / chunks + 1));
         read(thread, chunk, [&](QByteArrayView id, QByteArrayView text) {
+          const auto take = [&](const auto& record, auto typedOf) {
+            Entry& entry = into.entries.emplace_back();
+            entry.id = QString::fromUtf8(id);
+            entry.deleted = isDeletedRecord(record);
+            entry.group = groupOf(record);
+            try {
+              if (build && !entry.deleted) {
+                entry.typed = typedOf(record);
+                entry.typedBy = build;
+                return;
+              }
+            } catch (...) {
+            }
+            entry.document = QByteArray(text.data(), text.size());
+          };
+          if (const std::optional<StoredFields> fields = reader.read(text, &error)) {
+            take(*fields, [&](const StoredFields& record) {
+              const qsizetype slot = holder ? nextSlot++ : blockRows;
+              return slot < blockRows ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, record))
+                                      : build->fromStored(record);
+            });
+            return;
+          }
           const QByteArray document = QByteArray::fromRawData(text.data(), text.size());
           const std::optional<QJsonObject> record = decodeRecord(document, &error);
           if (!record) {
             into.unreadable.push_back({QString::fromUtf8(id), error});
             return;
           }
-          Entry& entry = into.entries.emplace_back();
-          entry.id = QString::fromUtf8(id);
-          entry.deleted = isDeletedRecord(*record);
-          if (groupKey) entry.group = groupKey(*record);
-          try {
-            if (build && !entry.deleted) {
-              const qsizetype slot = holder ? nextSlot++ : blockRows;
-              entry.typed = slot < blockRows
-                                ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, *record))
-                                : build(*record);
-              entry.typedBy = build;
-              return;
-            }
-          } catch (...) {
-          }
-          entry.document = QByteArray(text.data(), text.size());
+          take(*record, [&](const QJsonObject& map) { return build->fromMap(map); });
         });
       }
     } catch (...) {
@@ -122,7 +138,7 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
   // The groups are gathered on a second thread while this one indexes the ids (both only read the entries); then
   // the entries move into the copy.
   std::thread grouping;
-  if (m_groupKey && rows >= kParallelFrom)
+  if (m_groupKey.field && rows >= kParallelFrom)
     grouping = std::thread([this, &chunksRead] {
       for (const ReadChunk& chunk : chunksRead)
         for (const Entry& entry : chunk.entries) m_groups[entry.group].append(entry.id);
@@ -132,7 +148,7 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
     for (const Entry& entry : chunk.entries) m_index.insert(entry.id, position++);
   if (grouping.joinable())
     grouping.join();
-  else if (m_groupKey)
+  else if (m_groupKey.field)
     for (const ReadChunk& chunk : chunksRead)
       for (const Entry& entry : chunk.entries) m_groups[entry.group].append(entry.id);
   std::vector<Unreadable> unreadable;
@@ -157,7 +173,7 @@ std::shared_ptr<void> TableCopy::takeLoadBlock(TypedBuilder build) {
 void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArray& document) {
   m_listings.clear();
   const bool deleted = isDeletedRecord(record);
-  const QString group = m_groupKey ? m_groupKey(record) : QString();
+  const QString group = groupOf(record);
   const auto found = m_index.constFind(id);
   if (found != m_index.constEnd()) {
     Entry& entry = m_entries[*found];
@@ -166,7 +182,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
     entry.typed.reset();
     entry.typedBy = nullptr;
     m_serialTally.reset();
-    if (m_groupKey && entry.group != group) {
+    if (m_groupKey.field && entry.group != group) {
       leaveGroup(entry);
       entry.group = group;
       m_groups[group].append(id);
@@ -176,7 +192,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
   m_index.insert(id, m_entries.size());
   m_entries.append(Entry{id, document, deleted, false, group, {}, nullptr});
   if (m_serialTally) m_serialTally->add(record);
-  if (m_groupKey) m_groups[group].append(id);
+  if (m_groupKey.field) m_groups[group].append(id);
 }
 
 void TableCopy::remove(const QString& id) {
@@ -184,7 +200,7 @@ void TableCopy::remove(const QString& id) {
   if (found == m_index.constEnd()) return;
   m_listings.clear();
   Entry& entry = m_entries[*found];
-  if (m_groupKey) leaveGroup(entry);
+  if (m_groupKey.field) leaveGroup(entry);
   m_serialTally.reset();
   entry.removed = true;
   entry.document = {};
@@ -210,7 +226,7 @@ void TableCopy::keepListing(const ListingKey& key, std::shared_ptr<const void> r
 }
 
 QList<const TableCopy::Entry*> TableCopy::groupEntries(const QString& group) const {
-  Q_ASSERT(m_groupKey);
+  Q_ASSERT(m_groupKey.field);
   QList<const Entry*> result;
   for (const QString& id : m_groups.value(group)) result.append(&m_entries[m_index.value(id)]);
   // A record that moved into the group was appended to it out of insertion order.
@@ -250,7 +266,7 @@ void TableCopy::compactWhenSparse() {
 
 QList<const TableCopy::Entry*> TableCopy::listEntries(bool includeDeleted, const std::optional<QString>& group) const {
   QList<const Entry*> result;
-  if (group && m_groupKey) {
+  if (group && m_groupKey.field) {
     result = groupEntries(*group);
   } else {
     result.reserve(m_index.size());
@@ -277,9 +293,14 @@ QList<const TableCopy::Entry*> TableCopy::lackingTyped(const QList<const Entry*>
   return missing;
 }
 
-void TableCopy::buildTyped(const QList<const Entry*>& entries, const QList<QJsonObject>& maps, TypedBuilder build) {
+void TableCopy::buildTyped(const QList<const Entry*>& entries, const QList<QByteArray>& documents,
+                           TypedBuilder build) {
   forEachIndex(entries.size(), [&](qsizetype i) {
-    entries[i]->typed = build(maps[i]);
+    QString error;
+    if (const std::optional<StoredFields> fields = StoredReader::forThisThread().read(documents[i], &error))
+      entries[i]->typed = build->fromStored(*fields);
+    else
+      entries[i]->typed = build->fromMap(decodeRecord(documents[i], &error).value_or(QJsonObject()));
     entries[i]->typedBy = build;
     entries[i]->document = QByteArray();
   });

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app_export.h"
+#include "data/models/stored_fields.h"
 #include "services/rules/invoice_serials.h"
 
 // The in-memory copy of one cached business table: record id -> record, in insertion order (a replaced record
@@ -34,9 +35,19 @@
 // out never changes: a write drops the copy's reference and the next read builds a new list.
 class APP_EXPORT TableCopy {
  public:
-  using GroupKey = QString (*)(const QJsonObject& record);
-  // Builds an entry's typed record from its map; throws as the record's reader does.
-  using TypedBuilder = std::shared_ptr<const void> (*)(const QJsonObject& record);
+  // The field whose text form a copy groups its records by, trimmed when asked (a customer's sales, a barcode's
+  // products); none without a field.
+  struct GroupKey {
+    const char* field = nullptr;
+    bool trimmed = false;
+  };
+  // How an entry's typed record is built: from its stored document's fields, or from its map where the stored reader
+  // refused the text (StoredReader::read); each throws as the record's reader does.
+  struct TypedReader {
+    std::shared_ptr<const void> (*fromStored)(const StoredFields& record);
+    std::shared_ptr<const void> (*fromMap)(const QJsonObject& record);
+  };
+  using TypedBuilder = const TypedReader*;
 
   struct Entry {
     QString id;
@@ -63,7 +74,8 @@ class APP_EXPORT TableCopy {
     QString error;
   };
 
-  explicit TableCopy(GroupKey groupKey = nullptr) : m_groupKey(groupKey) {}
+  TableCopy() = default;
+  explicit TableCopy(GroupKey groupKey) : m_groupKey(groupKey) {}
 
   // Takes one stored row: its record id and document, valid only during the call.
   using RowVisitor = std::function<void(QByteArrayView id, QByteArrayView document)>;
@@ -76,15 +88,16 @@ class APP_EXPORT TableCopy {
   struct TypedBlock {
     // A block of `rows` default records.
     std::shared_ptr<void> (*make)(qsizetype rows);
-    // Builds the map's record into the slot (each slot once, from any thread) and gives its address; throws as the
-    // record's reader does.
-    const void* (*buildAt)(void* block, qsizetype slot, const QJsonObject& record);
+    // Builds the stored document's record into the slot (each slot once, from any thread) and gives its address;
+    // throws as the record's reader does.
+    const void* (*buildAt)(void* block, qsizetype slot, const StoredFields& record);
   };
 
-  // Fills an empty copy with the rows of the table's chunks, in chunk order and each chunk's order, decoding each row
-  // once, on up to `threads` threads (the calling one and helpers) that take the chunks in turn. With `build`, the
-  // live records get their typed record from the same decoding, in `block` when given. `expectedRows` sizes the
-  // entries and the block. Returns the documents that are not a JSON object, which are left out.
+  // Fills an empty copy with the rows of the table's chunks, in chunk order and each chunk's order, reading each row
+  // once (StoredReader, straight from the text), on up to `threads` threads (the calling one and helpers) that take
+  // the chunks in turn. With `build`, the live records get their typed record from the same reading, in `block` when
+  // given. `expectedRows` sizes the entries and the block. Returns the documents that are not a JSON object, which are
+  // left out.
   std::vector<Unreadable> load(int chunks, int threads, const ChunkReader& read, TypedBuilder build,
                                const TypedBlock* block, qsizetype expectedRows);
   // The block the load built typed records in with `build`, handed over once; none when it built none.
@@ -106,9 +119,10 @@ class APP_EXPORT TableCopy {
   static QList<QJsonObject> decodeAll(const QList<QByteArray>& documents);
   // The entries without their typed record from `build`.
   static QList<const Entry*> lackingTyped(const QList<const Entry*>& entries, TypedBuilder build);
-  // Builds each entry's typed record from its map (maps[i] is entries[i]'s) on several threads when there are many,
-  // and lets the entry's text go. A record that `build` refuses throws its error once the others are built.
-  static void buildTyped(const QList<const Entry*>& entries, const QList<QJsonObject>& maps, TypedBuilder build);
+  // Builds each entry's typed record straight from its document (documents[i] is entries[i]'s; an unreadable one
+  // reads as an empty map) on several threads when there are many, and lets the entry's text go. A record that
+  // `build` refuses throws its error once the others are built.
+  static void buildTyped(const QList<const Entry*>& entries, const QList<QByteArray>& documents, TypedBuilder build);
 
   // Asks the system to back this memory with large pages (Linux), so that the first touch of a block of tens of MiB
   // takes a few page faults rather than thousands.
@@ -130,6 +144,9 @@ class APP_EXPORT TableCopy {
   std::optional<InvoiceSerials::SerialTally>& serialTally() { return m_serialTally; }
 
  private:
+  // The record's group under the copy's key.
+  template <typename Record>
+  QString groupOf(const Record& record) const;
   void compactWhenSparse();
   void leaveGroup(const Entry& entry);
 

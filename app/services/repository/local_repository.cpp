@@ -1,7 +1,6 @@
 #include "services/repository/local_repository.h"
 
-#include <QTimer>
-
+#include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
 #include "services/localdb/cache_tables.h"
@@ -28,9 +27,7 @@ LocalRepository::~LocalRepository() = default;
 void LocalRepository::onInit() {
   detach(m_balanceRetry.recalculateDue(), lcRepository(),
          QStringLiteral("LocalRepository: recalculating due balances"));
-  QTimer::singleShot(0, this, [this] {
-    detach(backfillHistoricalInvoiceSnapshots(), lcRepository(), QStringLiteral("LocalRepository: snapshot backfill"));
-  });
+  Clock::singleShot(kBackfillDelay, &m_backfill, [this] { m_backfill.startSoon(); });
 }
 
 StoreChanges& LocalRepository::changes() {

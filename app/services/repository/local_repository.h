@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 
 #include "app_export.h"
@@ -47,9 +48,11 @@ class APP_EXPORT LocalRepository : public QObject {
   ~LocalRepository() override;
 
   // Start-up, run by the service locator at registration: the balances that a stopped program left due are
-  // recalculated in the store's next job, ahead of any invoice, and the snapshot backfill starts as soon as the
-  // start-up's current work has finished. With nothing marked for it, it costs one look at its marks.
+  // recalculated in the store's next job, ahead of any invoice, and the snapshot backfill starts kBackfillDelay later,
+  // once the first screens have their data (or earlier, when a list read meets a record it has not walked). With
+  // nothing marked for it, it costs one look at its marks.
   void onInit();
+  static constexpr std::chrono::milliseconds kBackfillDelay{3000};
 
   // What the store tells its readers after each change (StoreChanges).
   StoreChanges& changes();

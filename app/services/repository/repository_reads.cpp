@@ -54,17 +54,17 @@ bool rowNeedsSnapshot(const VaultTransactionModel& row) {
 
 }  // namespace
 
-// Until the snapshot backfill has completed in this run, a record read without its balance snapshot starts it, and
-// the records are read again afterwards.
+// A list is handed out as the store holds it: until the snapshot backfill has completed in this run, a record read
+// without its balance snapshot starts it once the read was answered, and the screens have the snapshots at their next
+// read.
 template <typename Record>
 QCoro::Task<QList<Record>> RepositoryReads::readWithSnapshots(QString table, bool includeDeleted,
                                                               std::optional<QString> group,
                                                               bool (*needsSnapshot)(const Record&),
                                                               bool (*before)(const Record&, const Record&)) {
   QList<Record> records = co_await m_localDb.getTypedRecords<Record>(table, includeDeleted, group, before);
-  if (m_backfill.done() || std::none_of(records.cbegin(), records.cend(), needsSnapshot)) co_return records;
-  co_await m_backfill.run();
-  co_return co_await m_localDb.getTypedRecords<Record>(table, includeDeleted, group, before);
+  if (!m_backfill.done() && std::any_of(records.cbegin(), records.cend(), needsSnapshot)) m_backfill.startSoon();
+  co_return records;
 }
 
 template <typename Record>
@@ -147,13 +147,9 @@ QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByBarcode(QS
   co_return std::nullopt;
 }
 
+// From the products' index by name: the catalogue is not walked.
 QCoro::Task<std::optional<ProductModel>> RepositoryReads::getProductByName(QString name) {
-  const QString wanted = name.trimmed().toLower();
-  const QList<QJsonObject> products = co_await m_localDb.getCachedRecords(CacheTable::kProducts);
-  for (const QJsonObject& document : products)
-    if (RecordMap::text(document, "name", QString()).trimmed().toLower() == wanted)
-      co_return ProductModel::fromMap(document);
-  co_return std::nullopt;
+  return m_localDb.getProductByName(std::move(name));
 }
 
 QCoro::Task<QList<CategoryModel>> RepositoryReads::getCategories(QString type) {

@@ -26,9 +26,10 @@ class SaleRepairs;
 class SnapshotBackfill;
 
 // The repository's readers: records from the record cache, never the backend. List readers return live records
-// only, except those that take includeDeleted. A filter left unset is not applied. A reader that meets an invoice or
-// ledger row without its balance snapshot starts the backfill first (until it has completed once in this run), and
-// the first read of the whole sales list runs the sale repairs. The records come typed, filtered by the copies'
+// only, except those that take includeDeleted. A filter left unset is not applied. A list reader that meets an
+// invoice or ledger row without its balance snapshot starts the backfill once it was answered, a reader of one record
+// waits for it first (until it has completed once in this run), and the first read of the whole sales list runs the
+// sale repairs. The records come typed, filtered by the copies'
 // indexes (a person's invoices and rows, an invoice's lines, a barcode) and ordered on the database worker.
 class RepositoryReads {
  public:

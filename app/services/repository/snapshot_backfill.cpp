@@ -3,8 +3,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QSet>
+#include <QTimer>
 #include <algorithm>
 
+#include "core/detach.h"
 #include "core/logging.h"
 #include "data/models/record_map.h"
 #include "services/invoices/invoice_kind.h"
@@ -114,10 +116,11 @@ void walkIn(const Invoice& invoice, QList<SnapshotWrite>& writes) {
   writes << SnapshotWrite{K::table(), *invoice.id, 0.0, invoice.isReturn ? -unpaid : unpaid};
 }
 
-// The whole walk as one job of the store: the marked records, the persons they belong to, the snapshots written
-// (only the two keys, into each document as it is now), and the marks cleared. Returns whether anything was marked.
-bool walkMarked(LocalStore& store) {
-  const QList<std::pair<QString, QString>> marked = store.snapshotMarks.due();
+// One slice of the walk as one job of the store: the first marked records, the persons they belong to (each walked
+// whole), the snapshots written (only the two keys, into each document as it is now), and those marks cleared.
+// Returns whether anything was marked.
+bool walkSlice(LocalStore& store) {
+  const QList<std::pair<QString, QString>> marked = store.snapshotMarks.due(SnapshotBackfill::kMarksPerSlice);
   if (marked.isEmpty()) return false;
   qCInfo(lcRepository).noquote() << "[LocalRepository]"
                                  << "Filling in the missing balance snapshots of" << marked.size() << "records";
@@ -158,7 +161,7 @@ bool walkMarked(LocalStore& store) {
     document->insert(QStringLiteral("balance_after"), write.after);
     store.cache.updateCacheRecord(write.table, write.id, *document);
   }
-  store.snapshotMarks.clearAll();
+  store.snapshotMarks.clear(marked);
   qCInfo(lcRepository).noquote() << "[LocalRepository]"
                                  << "Filled in" << writes.size() << "balance snapshots";
   return true;
@@ -171,11 +174,21 @@ QCoro::Task<> SnapshotBackfill::run() {
   m_running = true;
   QPointer<SnapshotBackfill> self(this);
   try {
-    co_await m_localDb.runInTransaction(&walkMarked);
-    if (self) m_done = true;
+    // A slice a job: whatever the screens asked of the store meanwhile runs between two slices.
+    for (bool walked = true; walked;) {
+      walked = co_await m_localDb.runInTransaction(&walkSlice);
+      if (!self) co_return;
+    }
+    m_done = true;
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Filling in the balance snapshots failed:" << error.what();
   }
   if (self) m_running = false;
+}
+
+void SnapshotBackfill::startSoon() {
+  QTimer::singleShot(0, this, [this] {
+    if (!m_done && !m_running) detach(run(), lcRepository(), QStringLiteral("LocalRepository: snapshot backfill"));
+  });
 }

@@ -66,16 +66,16 @@ double PartialReturnForm::estimate(Mode mode, const QString& typed) const {
 }
 
 QString PartialReturnForm::available(Mode mode) const {
-  if (mode == Mode::BaseUnit) return SmartFormatter::format(remainingPieces()) + u' ' + pieceLabel();
-  return SmartFormatter::format(remaining()) + u' ' + unitLabel(mode);
+  if (mode == Mode::BaseUnit) return SmartFormatter::formatQuantity(remainingPieces()) + u' ' + pieceLabel();
+  return SmartFormatter::formatQuantity(remaining()) + u' ' + unitLabel(mode);
 }
 
 QString PartialReturnForm::equivalence(Mode mode) const {
   if (!isCartonLine()) return {};
   const QString rate = QStringLiteral(" بمعدل %1 %2 لكل %3)").arg(m_factor).arg(pieceLabel(), cartonLabel());
   if (mode == Mode::BaseUnit)
-    return QStringLiteral("(تساوي ") + SmartFormatter::format(remaining()) + u' ' + cartonLabel() + rate;
-  return QStringLiteral("(تساوي ") + SmartFormatter::format(remainingPieces()) + u' ' + pieceLabel() + rate;
+    return QStringLiteral("(تساوي ") + SmartFormatter::formatQuantity(remaining()) + u' ' + cartonLabel() + rate;
+  return QStringLiteral("(تساوي ") + SmartFormatter::formatQuantity(remainingPieces()) + u' ' + pieceLabel() + rate;
 }
 
 double PartialReturnForm::entered(const QString& typed) {
@@ -93,14 +93,13 @@ std::optional<PartialReturnForm::Confirmed> PartialReturnForm::confirm(Mode mode
 }
 
 QString PartialReturnForm::refusal(Mode mode) const {
-  return QStringLiteral("يرجى إدخال كمية صحيحة بين 1 و ") + SmartFormatter::formatDecimal(maximum(mode)) + u' ' +
+  return QStringLiteral("يرجى إدخال كمية صحيحة بين 1 و ") + SmartFormatter::formatQuantity(maximum(mode)) + u' ' +
          unitLabel(mode);
 }
 
 QString PartialReturnForm::quantityText(const QString& unitMode, double lineQuantity, double baseQuantity,
                                         const std::optional<QString>& lineUnit) {
-  if (unitMode == u"baseUnit")
-    return Money::text(Money::roundQuantity(baseQuantity), Money::kQuantityDecimals) + QStringLiteral(" قطعة");
-  return Money::text(Money::roundQuantity(lineQuantity), Money::kQuantityDecimals) + u' ' +
+  if (unitMode == u"baseUnit") return SmartFormatter::formatQuantity(baseQuantity) + QStringLiteral(" قطعة");
+  return SmartFormatter::formatQuantity(lineQuantity) + u' ' +
          (lineUnit && !lineUnit->isEmpty() ? *lineUnit : QStringLiteral("وحدة"));
 }

@@ -11,11 +11,10 @@ constexpr double kSettled = 0.001;
 
 namespace PersonDeletion {
 
-std::optional<QString> refusal(bool isCustomer, double balance, qsizetype liveInvoices) {
-  if (std::abs(balance) <= kSettled && liveInvoices == 0) return std::nullopt;
+std::optional<QString> refusal(bool isCustomer, double balance) {
+  if (std::abs(balance) <= kSettled) return std::nullopt;
   return (isCustomer ? QStringLiteral("لا يمكن حذف العميل: رصيده ") : QStringLiteral("لا يمكن حذف المورد: رصيده ")) +
-         Money::text(balance) + QStringLiteral(" وعدد فواتيره القائمة ") + QString::number(liveInvoices) +
-         QStringLiteral("، قم بتسوية الحساب أولاً");
+         Money::text(balance) + QStringLiteral("، قم بتسوية الحساب أولاً");
 }
 
 QString confirmation(bool isCustomer, const QString& name) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QHash>
-#include <QList>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -10,12 +9,13 @@
 #include "data/models/catalogue/product_model.h"
 
 // The products that invoice lines name, as the quantity formatter finds them: by id, else by trimmed, lower-cased
-// name; first among the products added to it, then in its source (the inventory's list), remembering what it found
-// there. It belongs to whoever formats (a document being laid out, a screen), so it holds one store's products and
-// goes with its owner; nothing process-wide is left to clear at logout.
+// name; first among the products added to it, then through its source (the point of sale's catalogue, which finds
+// them by its indexes), remembering what it found there. It belongs to whoever formats (a document being laid out, a
+// screen), so it holds one store's products and goes with its owner; nothing process-wide is left to clear at logout.
 class APP_EXPORT ProductLookup {
  public:
-  using Source = std::function<QList<ProductModel>()>;
+  // Finds a line's product as ProductIndex::ofLine does.
+  using Source = std::function<std::optional<ProductModel>(const std::optional<QString>& id, const QString& name)>;
 
   explicit ProductLookup(Source source = {});
 

@@ -25,9 +25,7 @@ QString kindOf(const QString& type) {
 namespace SupplierStatement {
 
 QString shortNumber(const PurchaseModel& purchase) {
-  if (purchase.referenceNumber && !purchase.referenceNumber->isEmpty()) return *purchase.referenceNumber;
-  const QString id = purchase.id.value_or(QString());
-  return id.size() >= kIdPrefix ? idPrefix(id).toUpper() : id;
+  return purchase.displayInvoiceNumber();
 }
 
 QString describeRow(const VaultTransactionModel& row, const QList<PurchaseModel>& purchases) {

@@ -13,7 +13,7 @@
 // each live vault row of the supplier moves the balance as the recalculation counts it (VaultLedger).
 namespace SupplierStatement {
 
-// The short number a purchase is printed under: its reference, else its id's first 8 characters in upper case.
+// The number a purchase is shown and printed under: its display number (PurchaseModel::displayInvoiceNumber).
 APP_EXPORT QString shortNumber(const PurchaseModel& purchase);
 
 // The row's title with the id (or its 8-character prefix) of the first purchase named in it replaced by that

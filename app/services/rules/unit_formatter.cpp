@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/utils/formatters.h"
+#include "core/utils/money.h"
 
 namespace {
 const QString kPiece = QStringLiteral("قطعة");
@@ -51,19 +52,19 @@ FormattedItemQty UnitFormatter::formatEffectiveQuantity(bool countsCartons, cons
     if (pieces % factor != 0) {
       result.qty = QString::number(pieces);
       unitPrice = price / factor;
-      lineTotal = double(pieces) * unitPrice;
+      lineTotal = Money::lineTotal(double(pieces), unitPrice);
       result.unit = baseUnit;
     } else {
       const qint64 cartons = pieces / factor;
       result.qty = QString::number(cartons);
-      lineTotal = double(cartons) * price;
+      lineTotal = Money::lineTotal(double(cartons), price);
       result.unit = unitLabel.value_or(kCarton);
     }
     result.price = SmartFormatter::format(unitPrice);
   } else {
-    result.qty = SmartFormatter::format(effective);
+    result.qty = SmartFormatter::formatQuantity(effective);
     result.price = SmartFormatter::format(price);
-    lineTotal = effective * price;
+    lineTotal = Money::lineTotal(effective, price);
     result.unit = unitLabel.value_or(QString());
   }
   result.total = SmartFormatter::format(lineTotal);
@@ -96,5 +97,5 @@ QString UnitFormatter::formatReturnedQuantity(bool countsCartons, const std::opt
     if (pieces < factor) return QStringLiteral("%1 %2").arg(QString::number(pieces), pieceUnit);
     return QStringLiteral("%1 %2 و %3 %4").arg(QString::number(cartons), cartonUnit, QString::number(rest), pieceUnit);
   }
-  return SmartFormatter::format(returnedQuantity) + u' ' + unitLabel.value_or(QString());
+  return SmartFormatter::formatQuantity(returnedQuantity) + u' ' + unitLabel.value_or(QString());
 }

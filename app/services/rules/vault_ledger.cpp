@@ -30,4 +30,22 @@ void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& 
   row.balanceAfter = *row.previousBalance + snapshotChange(row.type, row.amount, person->type == kCustomer);
 }
 
+Effect effectOf(const QString& type, double amount, bool isCustomer) {
+  return snapshotChange(type, amount, isCustomer) > 0 ? Effect::Raises : Effect::Lowers;
+}
+
+Effect effectOfBalance(double balance) {
+  constexpr double kSettled = 0.001;  // closer to 0 than this, nothing is owed
+  return balance > kSettled ? Effect::Raises : Effect::Lowers;
+}
+
+QString toneOf(Effect effect) {
+  return effect == Effect::Raises ? kRaisesTone : kLowersTone;
+}
+
+QString signedText(Effect effect, const QString& magnitude) {
+  return QChar(0x202A) + (effect == Effect::Raises ? QStringLiteral("+ ") : QStringLiteral("\u2212 ")) + magnitude +
+         QChar(0x202C);
+}
+
 }  // namespace VaultLedger

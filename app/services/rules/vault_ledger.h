@@ -45,4 +45,19 @@ APP_EXPORT bool lacksSnapshot(const QJsonObject& document);
 
 APP_EXPORT void fillSnapshot(VaultTransactionModel& row, const std::optional<PersonModel>& person);
 
+// How every ledger row, balance and card of a person reads, customer and supplier alike: by what it does to the
+// person's balance (snapshotChange), never by its type or the sign the cash box keeps. What raises the balance
+// reads "+" in the tone "raises", what lowers it "−" in the tone "lowers"; a balance above 0 (something is owed)
+// is in the tone "raises", any other in "lowers". The screens' theme maps the two tones to its colours.
+enum class Effect { Raises, Lowers };
+inline const QString kRaisesTone = QStringLiteral("raises");
+inline const QString kLowersTone = QStringLiteral("lowers");
+
+APP_EXPORT Effect effectOf(const QString& type, double amount, bool isCustomer);
+APP_EXPORT Effect effectOfBalance(double balance);
+APP_EXPORT QString toneOf(Effect effect);
+// The effect's sign, a blank and the magnitude as written ("+ 500", "− 500"), embedded left to right so that an
+// Arabic line keeps the sign before the figure.
+APP_EXPORT QString signedText(Effect effect, const QString& magnitude);
+
 }  // namespace VaultLedger

@@ -8,6 +8,7 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
+#include "core/utils/formatters.h"
 #include "platform/key_value_store.h"
 #include "services/auth/auth_service.h"
 #include "services/remote/shared_settings_service.h"
@@ -120,10 +121,6 @@ QString storedForm(const Definition& definition, const QVariant& value) {
   return value.toString();
 }
 
-QString formatAs(const DateTime& dateTime, const QString& pattern) {
-  return QLocale::c().toString(dateTime.toQDateTime(), pattern);
-}
-
 }  // namespace
 
 SettingsService::SettingsService(KeyValueStore& store, SharedSettingsService& shared, AuthService& auth,
@@ -168,15 +165,15 @@ DocumentSettings SettingsService::documentSettings() const {
 }
 
 QString SettingsService::formatDateTime(const DateTime& dateTime) const {
-  return formatAs(dateTime, is24Hour() ? QStringLiteral("yyyy/MM/dd HH:mm") : QStringLiteral("yyyy/MM/dd hh:mm AP"));
+  return SmartFormatter::screenDateTime(dateTime, is24Hour());
 }
 
 QString SettingsService::formatTime(const DateTime& dateTime) const {
-  return formatAs(dateTime, is24Hour() ? QStringLiteral("HH:mm") : QStringLiteral("hh:mm AP"));
+  return SmartFormatter::formatTimeOnly(dateTime, is24Hour());
 }
 
 QString SettingsService::formatDateOnly(const DateTime& dateTime) const {
-  return formatAs(dateTime, QStringLiteral("yyyy/MM/dd"));
+  return SmartFormatter::screenDate(dateTime);
 }
 
 void SettingsService::change(Preference preference, const QVariant& value) {

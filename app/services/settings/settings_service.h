@@ -136,8 +136,8 @@ class APP_EXPORT SettingsService : public QObject, public DocumentSettingsSource
   // What documents and receipt printing read of the preferences.
   DocumentSettings documentSettings() const override;
 
-  // Dates as held (no zone conversion), with Western digits and AM/PM after the 12/24-hour preference:
-  // "yyyy/MM/dd HH:mm" or "yyyy/MM/dd hh:mm AM", "HH:mm" or "hh:mm PM", and "yyyy/MM/dd".
+  // Dates on screens (SmartFormatter's screen forms) after the 12/24-hour preference: "yyyy/MM/dd HH:mm" or
+  // "yyyy/MM/dd hh:mm م", "HH:mm" or "hh:mm ص", and "yyyy/MM/dd".
   QString formatDateTime(const DateTime& dateTime) const;
   QString formatTime(const DateTime& dateTime) const;
   QString formatDateOnly(const DateTime& dateTime) const;

@@ -219,6 +219,71 @@ QCoro::Task<void> OperationSender::productStockDelta(QString operationId, QJsonO
   co_await m_client.from(kProducts).update(values).eq(QStringLiteral("id"), productId).execute();
 }
 
+// The changes the batch procedure takes: one element each, named as the single procedures' arguments; a change
+// that moves nothing is delivered without being sent, an unreadable one fails on its own.
+QCoro::Task<OperationSender::DeltaOutcomes> OperationSender::stockDeltas(
+    QList<std::pair<QString, QJsonObject>> changes) {
+  QList<std::exception_ptr> outcomes(changes.size());
+  QJsonArray elements;
+  QList<qsizetype> sent;
+  for (qsizetype i = 0; i < changes.size(); ++i) {
+    const QString& operationId = changes.at(i).first;
+    const QJsonObject& payload = changes.at(i).second;
+    try {
+      const QString productId = RecordMap::text(payload, "product_id", QString());
+      const double delta = deltaOf(payload);
+      if (productId.isEmpty() || delta == 0) continue;
+      QJsonObject element{{QStringLiteral("id"), operationId},
+                          {QStringLiteral("product_id"), productId},
+                          {QStringLiteral("delta"), delta}};
+      const QString warehouseId = RecordMap::text(payload, "warehouse_id", QString());
+      if (!warehouseId.isEmpty()) {
+        element.insert(QStringLiteral("warehouse_id"), warehouseId);
+        element.insert(QStringLiteral("product_pending"), payload.value(WarehouseStockRule::kProductPending).toBool());
+      }
+      const QString kind = payload.value(WarehouseStockRule::kKind).toString();
+      if (!kind.isEmpty()) element.insert(QStringLiteral("kind"), kind);
+      const QString invoiceId = payload.value(WarehouseStockRule::kInvoiceId).toString();
+      if (!invoiceId.isEmpty()) element.insert(QStringLiteral("invoice_id"), invoiceId);
+      elements.append(element);
+      sent << i;
+    } catch (...) {
+      outcomes[i] = std::current_exception();
+    }
+  }
+  if (elements.isEmpty()) co_return outcomes;
+
+  QJsonValue answer;
+  try {
+    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    const QJsonObject arguments{{QStringLiteral("p_deltas"), elements}};
+    answer = co_await m_client.rpc(QStringLiteral("apply_stock_deltas"), arguments);
+  } catch (const BackendError& error) {
+    if (isMissingProcedure(error)) co_return std::nullopt;
+    throw;
+  }
+  const QJsonArray answers = answer.toArray();
+  if (answers.size() != sent.size())
+    throw DataFormatError(
+        QStringLiteral("the backend answered %1 of %2 stock changes").arg(answers.size()).arg(sent.size()));
+  for (qsizetype k = 0; k < sent.size(); ++k) {
+    const QJsonObject result = answers.at(k).toObject();
+    const QString state = result.value(QLatin1String("state")).toString();
+    std::exception_ptr& outcome = outcomes[sent.at(k)];
+    // Applied now, or before (sent again after a lost answer).
+    if (state == QLatin1String("applied") || state == QLatin1String("repeated")) continue;
+    const QString code = result.value(QLatin1String("code")).toString();
+    // Without the product the change has nowhere to go yet; it waits for the product instead of being lost.
+    if (state == QLatin1String("no_product"))
+      outcome = std::make_exception_ptr(
+          notOnBackend(kProducts, RecordMap::text(changes.at(sent.at(k)).second, "product_id", QString())));
+    else
+      outcome = std::make_exception_ptr(BackendError(result.value(QLatin1String("message")).toString(), code,
+                                                     code == QLatin1String("42501") ? 403 : 400));
+  }
+  co_return outcomes;
+}
+
 QCoro::Task<void> OperationSender::warehouseStockDelta(QString operationId, QJsonObject payload) {
   const QString warehouseId = RecordMap::text(payload, "warehouse_id", QString());
   const QString productId = RecordMap::text(payload, "product_id", QString());

@@ -4,6 +4,8 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <exception>
+#include <optional>
 #include <utility>
 
 #include "app_export.h"
@@ -19,7 +21,8 @@ class LocalDbService;
 //   "stock_delta"          the stock procedure of the product or of the warehouse row, applied once per operation id
 // Each send throws the error that kept the row from the backend (after the fallback of its kind, where it has one);
 // returning means delivered. One request per operation, two or three for an update of a missing row, an adopted
-// category, or a stock change on a backend without the stock procedures; or one request for several upserts.
+// category, or a stock change on a backend without the stock procedures; or one request for several upserts or
+// several stock changes.
 class APP_EXPORT OperationSender {
  public:
   OperationSender(BackendClient& client, LocalDbService& localDb, QString storeId);
@@ -32,6 +35,11 @@ class APP_EXPORT OperationSender {
   QCoro::Task<void> upsertAll(QString table, QList<std::pair<QString, QJsonObject>> records);
   // Whether an operation of this kind and table may go in upsertAll.
   static bool isBulkUpsert(const QString& table, const QString& operation);
+  // Applies several stock changes (by operation id, each with its payload) in one request, in the order given, each
+  // as `send` applies it alone. For each change, in order: null when delivered, else the error that kept it from
+  // the backend. Nothing when the backend has no procedure for batches (an older one): send them one by one.
+  using DeltaOutcomes = std::optional<QList<std::exception_ptr>>;
+  QCoro::Task<DeltaOutcomes> stockDeltas(QList<std::pair<QString, QJsonObject>> changes);
 
  private:
   QCoro::Task<QString> upsert(QString table, QString recordId, QJsonObject payload);

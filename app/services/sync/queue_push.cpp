@@ -258,6 +258,69 @@ std::optional<qsizetype> QueuePush::DeltaRun::takeNext() {
 
 QCoro::Task<bool> QueuePush::sendStockDeltas(OperationSender sender, QList<SyncQueueData> run) {
   QPointer<QueuePush> self(this);
+  for (qsizetype start = 0; start < run.size(); start += kDeltaBatch) {
+    if (m_walk.deltasApart) co_return co_await sendStockDeltasApart(sender, run.sliced(start));
+    const bool goOn = co_await sendDeltaBatch(sender, run.sliced(start, std::min(kDeltaBatch, run.size() - start)));
+    if (!self || !goOn) co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> QueuePush::sendDeltaBatch(OperationSender sender, QList<SyncQueueData> batch) {
+  QPointer<QueuePush> self(this);
+  if (sessionEnded()) co_return false;
+  QList<std::pair<QString, QJsonObject>> changes;
+  QList<std::exception_ptr> unreadable(batch.size());
+  for (qsizetype i = 0; i < batch.size(); ++i) {
+    QString decodeError;
+    std::optional<QJsonObject> payload = decodeRecord(batch[i].payload.toUtf8(), &decodeError);
+    if (!payload)
+      unreadable[i] =
+          std::make_exception_ptr(DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError));
+    changes.append({batch[i].recordId, payload.value_or(QJsonObject())});
+  }
+  qCDebug(lcSync).noquote() << "[SyncService]"
+                            << QStringLiteral("Sending %1 stock changes in one request.").arg(batch.size());
+  OperationSender::DeltaOutcomes outcomes;
+  std::exception_ptr error;
+  try {
+    outcomes = co_await sender.stockDeltas(changes);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  if (!self) co_return false;
+  if (!error && !outcomes) {
+    qCInfo(lcSync).noquote() << "[SyncService]"
+                             << "The backend takes no batches of stock changes; sending them one by one.";
+    m_walk.deltasApart = true;
+    co_return co_await sendStockDeltasApart(sender, batch);
+  }
+  // A session that ended meanwhile ends the walk; the changes were not judged.
+  if (error && sessionEnded()) co_return false;
+  co_await countRequest();
+  if (!self) co_return false;
+  if (error) {
+    const PushFailure failure = PushFailure::of(error);
+    if (failure.kind == PushFailure::Kind::NoAnswer) co_return co_await recordFailure(batch.first(), failure);
+    for (const SyncQueueData& operation : std::as_const(batch)) {
+      co_await recordFailure(operation, failure);
+      if (!self) co_return false;
+    }
+    co_return true;
+  }
+  for (qsizetype i = 0; i < batch.size(); ++i) {
+    const std::exception_ptr failed = unreadable[i] ? unreadable[i] : outcomes->at(i);
+    if (failed)
+      co_await recordFailure(batch[i], PushFailure::of(failed));
+    else
+      co_await recordDelivery(batch[i], batch[i].recordId);
+    if (!self) co_return false;
+  }
+  co_return true;
+}
+
+QCoro::Task<bool> QueuePush::sendStockDeltasApart(OperationSender sender, QList<SyncQueueData> run) {
+  QPointer<QueuePush> self(this);
   for (qsizetype start = 0; start < run.size();) {
     // A part ends where the pause falls, and every call of it is back before the pause.
     const qsizetype room = kPauseEvery - m_walk.requests % kPauseEvery;

@@ -24,8 +24,9 @@ class LocalDbService;
 // One push of the sync queue to the backend: every unsynced operation, the invoices and their lines first, then the
 // master tables' operations (with the warehouse rows' stock deltas, each after its product's) in queue order, then
 // the other transactional tables' table by table, each in queue order; consecutive upserts of one table go as one
-// request. An invoice's stock delta waits while its invoice was not sent. One request at a time, except for
-// a run of consecutive stock deltas, of which up to kDeltasInFlight of different products are sent together.
+// request; consecutive stock deltas go kDeltaBatch to a request, in queue order. An invoice's stock delta waits while
+// its invoice was not sent. One request at a time, except on a backend without the batch procedure, where up to
+// kDeltasInFlight stock deltas of different products are sent together, one call each.
 // See SyncService::pushPendingOperations for what it promises.
 class APP_EXPORT QueuePush : public QObject {
   Q_OBJECT
@@ -38,8 +39,12 @@ class APP_EXPORT QueuePush : public QObject {
   // The most upserts one request carries: consecutive upserts of one table whose records have nothing earlier
   // waiting in this push go together.
   static constexpr qsizetype kBulkRows = 500;
-  // The most stock deltas in flight at once: each is one call, and the backend serves calls on several connections.
-  // A product's deltas (its own and its warehouse rows') go one after the other, in queue order.
+  // The most stock deltas one request carries. The backend applies each in a savepoint of its own, and keeps a
+  // transaction's savepoints apart from other sessions' snapshots only up to 64 of them.
+  static constexpr qsizetype kDeltaBatch = 50;
+  // On a backend without the batch procedure, the most stock deltas in flight at once: each is one call, and the
+  // backend serves calls on several connections. A product's deltas (its own and its warehouse rows') go one after
+  // the other, in queue order.
   static constexpr int kDeltasInFlight = 6;
 
   // `storeId` names the store the rows are filed under; empty while it is not known.
@@ -68,6 +73,8 @@ class APP_EXPORT QueuePush : public QObject {
     QSet<QString> held;
     // Records that took the id of the backend's row in this push, by their former key.
     QHash<QString, QString> adoptedIds;
+    // The backend has no procedure for batches of stock deltas: they go one call each.
+    bool deltasApart = false;
     // An operation was refused or counted a failed attempt.
     bool failed = false;
     int requests = 0;
@@ -95,8 +102,11 @@ class APP_EXPORT QueuePush : public QObject {
   // halves until the refused row is alone. False when the rest of the walk waits for the next push.
   QCoro::Task<bool> sendBatch(OperationSender sender, QList<SyncQueueData> batch);
   QCoro::Task<bool> sendHalves(OperationSender sender, QList<SyncQueueData> batch);
-  // Sends a run of stock deltas, at most kPauseEvery requests between two pauses, up to kDeltasInFlight at once.
+  // Sends a run of stock deltas, kDeltaBatch to a request, in order.
   QCoro::Task<bool> sendStockDeltas(OperationSender sender, QList<SyncQueueData> run);
+  QCoro::Task<bool> sendDeltaBatch(OperationSender sender, QList<SyncQueueData> batch);
+  // The same, one call each, at most kPauseEvery requests between two pauses, up to kDeltasInFlight at once.
+  QCoro::Task<bool> sendStockDeltasApart(OperationSender sender, QList<SyncQueueData> run);
   // One of the calls in flight: takes deltas of the run until none is left that it may send.
   QCoro::Task<void> sendDeltasOf(OperationSender sender, DeltaRun* run);
   // Counts a request sent; after every kPauseEvery-th, marks the delivered rows and pauses.

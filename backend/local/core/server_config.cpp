@@ -57,10 +57,12 @@ ServerConfig ServerConfig::fromArguments(const QStringList& arguments) {
                                    QStringLiteral("Sign-ups wait for the mailed confirmation link."));
   const QCommandLineOption hide(QStringLiteral("hide-stock-procedures"),
                                 QStringLiteral("Answer the stock procedures as missing."));
+  const QCommandLineOption hideBatches(QStringLiteral("hide-stock-batches"),
+                                       QStringLiteral("Answer the batch stock procedure as missing."));
   const QCommandLineOption redirects(
       QStringLiteral("redirect-urls"), QStringLiteral("Comma-separated address prefixes mail links may redirect to."),
       QStringLiteral("urls"), env.value(QStringLiteral("ZELMORA_BACKEND_REDIRECT_URLS")));
-  parser.addOptions({dataDir, port, lifetime, confirm, hide, redirects});
+  parser.addOptions({dataDir, port, lifetime, confirm, hide, hideBatches, redirects});
   parser.process(arguments);
 
   ServerConfig config;
@@ -75,6 +77,8 @@ ServerConfig ServerConfig::fromArguments(const QStringList& arguments) {
   config.confirmSignups = parser.isSet(confirm) || isOn(env.value(QStringLiteral("ZELMORA_BACKEND_CONFIRM_SIGNUPS")));
   config.hideStockProcedures =
       parser.isSet(hide) || isOn(env.value(QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES")));
+  config.hideStockBatches =
+      parser.isSet(hideBatches) || isOn(env.value(QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_BATCHES")));
   for (const QString& url : parser.value(redirects).split(QLatin1Char(','), Qt::SkipEmptyParts))
     config.redirectUrls << url.trimmed();
   return config;

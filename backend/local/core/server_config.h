@@ -10,7 +10,10 @@ struct ServerConfig {
   quint16 port = 54321;
   int tokenLifetimeSeconds = 3600;
   bool confirmSignups = false;
+  // Answer every stock procedure as missing (a backend that predates them), or only the batch procedure (one that
+  // takes stock changes one call each).
   bool hideStockProcedures = false;
+  bool hideStockBatches = false;
   // Addresses (prefixes) that mail links may redirect to besides the server itself.
   QStringList redirectUrls;
 

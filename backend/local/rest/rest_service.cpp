@@ -21,8 +21,9 @@ namespace {
 // Hosted projects cut every read at this many rows.
 constexpr qint64 kMaxRows = 1000;
 
+const QString kStockBatchProcedure = QStringLiteral("apply_stock_deltas");
 const QStringList kStockProcedures = {QStringLiteral("apply_product_stock_delta"),
-                                      QStringLiteral("apply_warehouse_stock_delta")};
+                                      QStringLiteral("apply_warehouse_stock_delta"), kStockBatchProcedure};
 
 struct Rows {
   QByteArray json = QByteArrayLiteral("[]");
@@ -255,6 +256,7 @@ HttpResponse RestService::handleProcedure(const HttpRequest& request, const Call
 
   auto matching = [&](const SchemaCatalog& schema) -> std::optional<FunctionInfo> {
     if (m_config.hideStockProcedures && kStockProcedures.contains(name)) return std::nullopt;
+    if (m_config.hideStockBatches && name == kStockBatchProcedure) return std::nullopt;
     for (const FunctionInfo& f : schema.functions(name)) {
       QStringList names;
       for (const FunctionArg& a : f.args) names << a.name;

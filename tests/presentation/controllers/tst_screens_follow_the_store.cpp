@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 #include "await_task.h"
 #include "core/clock.h"
@@ -15,6 +16,7 @@
 #include "presentation/people/customer_accounts.h"
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/people/people_controller.h"
+#include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
@@ -171,6 +173,8 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     SaleModel creditSale;
     SaleModel partSale;
     std::optional<PurchaseModel> purchase;
+    // A purchase's details sheet left open over its return.
+    std::unique_ptr<PurchaseDetailsState> purchaseSheet;
     // A write of an invoice or a ledger row is one commit, and the person's balance is recalculated in a job of its
     // own after it; the categories screen stores a category that a product names and the store lacks.
     const QList<Row> rows{
@@ -216,11 +220,18 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
          }},
         {"a purchase return",
          [&] {
-           QVERIFY(awaitTask(
-               purchases().returnPurchase(PurchaseModel::fromMap(stored("purchases", *purchase->id)))));
+           const PurchaseModel stored = PurchaseModel::fromMap(this->stored("purchases", *purchase->id));
+           purchaseSheet = std::make_unique<PurchaseDetailsState>(stored, QStringLiteral("نور"), &purchases(),
+                                                                  nullptr, nullptr);
+           QVERIFY(purchaseSheet->canReturn());
+           QVERIFY(awaitTask(purchases().returnPurchase(stored)));
          },
          2, [&] { return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()}; },
-         [&] { return both(productShown("pen"), personShown("s1")); }},
+         [&] {
+           if (!purchaseSheet->returned() || purchaseSheet->canReturn() || purchaseSheet->canEdit())
+             return QStringLiteral("the open purchase sheet shows the purchase before its return");
+           return both(productShown("pen"), personShown("s1"));
+         }},
         {"a product's new price",
          [&] {
            ProductModel tea = *byId(inventory().products(), "tea");
@@ -300,10 +311,13 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
       QStringList commits;
       for (const QList<QVariant>& tables : announced) commits << tables.first().toStringList().join(u'+');
       const QString written = QStringLiteral("%1 (%2)").arg(row.name, commits.join(QStringLiteral(", ")));
-      if (announced.size() != row.commits) failures << written;
+      // The balance-snapshot backfill fills in what an invoice or a ledger row was written without, in a job of its
+      // own once a screen has read it: one more commit, during the row or the next.
+      const int commitsSeen = int(announced.size());
+      if (commitsSeen < row.commits || commitsSeen > row.commits + 1) failures << written;
       for (ScreenController* screen : row.followers()) {
         const int reloads = screen->reloadCount() - before.value(screen);
-        if (reloads < 1 || reloads > row.commits)
+        if (reloads < 1 || reloads > commitsSeen)
           failures << QStringLiteral("%1: %2 reloaded %3 times").arg(written, screen->metaObject()->className()).arg(reloads);
       }
     }

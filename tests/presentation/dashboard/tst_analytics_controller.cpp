@@ -1,3 +1,5 @@
+#include <QCoroSignal>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include "core/clock.h"
@@ -72,6 +74,13 @@ QJsonObject vaultRow(const QString& id, const QString& type, double amount, cons
   return {{"id", id}, {"type", type}, {"amount", amount}, {"title", type}, {"date", stamp(date)}};
 }
 
+// A document being laid out until it is told it is done.
+class LayingOut : public QObject {
+  Q_OBJECT
+ signals:
+  void done();
+};
+
 struct RecordedDocuments : ReportDocuments {
   struct SupplierReport {
     QString label;
@@ -85,10 +94,12 @@ struct RecordedDocuments : ReportDocuments {
     co_return;
   }
   QCoro::Task<> showDailySummaryReport(DailyJournalDay) override { co_return; }
+  // With `layingOut`, a report handed over is finished when it is done.
+  QPointer<LayingOut> layingOut;
   QCoro::Task<> showAnalyticsReport(std::optional<QString> periodLabel, AnalyticsFigures figures) override {
     labels << periodLabel.value_or(QStringLiteral("(all)"));
     analytics << figures;
-    co_return;
+    if (layingOut) co_await qCoro(layingOut.data(), &LayingOut::done);
   }
 };
 
@@ -405,6 +416,25 @@ class AnalyticsControllerTest : public QObject, public RepositoryFixture {
     awaitTask(analytics().exportAnalyticsReport());
     QCOMPARE(m_documents.labels, (QStringList{"(all)", "اليوم"}));
     QCOMPARE(m_documents.analytics[1].totalSales, 10.0);
+  }
+
+  // One report at a time: a second export asked while the first is laid out hands nothing over; the screen's
+  // progress shows from the first until it is done, and then a new export runs.
+  void oneReportAtATime() {
+    QSignalSpy exporting(&analytics(), &AnalyticsController::isExportingChanged);
+    LayingOut layingOut;
+    m_documents.layingOut = &layingOut;
+    QCoro::Task<> first = analytics().exportAnalyticsReport();
+    QVERIFY(analytics().isExporting());
+    awaitTask(analytics().exportAnalyticsReport());
+    QCOMPARE(m_documents.labels.size(), 1);
+    m_documents.layingOut = nullptr;
+    emit layingOut.done();
+    awaitTask(std::move(first));
+    QVERIFY(!analytics().isExporting());
+    QCOMPARE(exporting.count(), 2);
+    awaitTask(analytics().exportAnalyticsReport());
+    QCOMPARE(m_documents.labels.size(), 2);
   }
 };
 

@@ -39,6 +39,12 @@ QStringList ids(const QList<SaleModel>& sales) {
   return ids;
 }
 
+QStringList ids(const QList<DailyReturn>& returns) {
+  QStringList ids;
+  for (const DailyReturn& returned : returns) ids << *returned.sale.id;
+  return ids;
+}
+
 }  // namespace
 
 // The daily journal on a real store: what a day lists, its figures, how its rows read, and its document.
@@ -95,6 +101,7 @@ class DailyJournalTest : public QObject, public RepositoryFixture {
     const DailyJournalDay& day = journal().day();
     QCOMPARE(ids(day.sales), (QStringList{"part", "cash"}));
     QCOMPARE(ids(day.returns), QStringList{"older"});
+    QCOMPARE(day.returns.first().value, 30.0);
     QCOMPARE(journal().totalSales(), 150.0);
     QCOMPARE(journal().cashSales(), 120.0);
     QCOMPARE(journal().creditSales(), 30.0);

@@ -325,7 +325,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
   }
 
   // Seven expired, six low and one out of stock: badges in their order, five rows a card, and one switch that opens
-  // every card; a stock of 0 reads "0.0 قطعة".
+  // every card; a stock of 0 reads "0 قطعة".
   void stockAlerts() {
     openReports();
     // The badges' row lays its delegates out once it is polished.
@@ -334,7 +334,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     QCOMPARE(allNamed("alertRow", named("alertCard_expired")).size(), 5);
     QCOMPARE(allNamed("alertRow", named("alertCard_low")).size(), 5);
     QCOMPARE(allNamed("alertRow", named("alertCard_out")).first()->property("detail").toString(),
-             QStringLiteral("0.0 قطعة"));
+             QStringLiteral("0 قطعة"));
     QVERIFY(!named("showAllAlerts", named("alertCard_out")));
     click(named("showAllAlerts", named("alertCard_low")));
     QTRY_COMPARE(allNamed("alertRow", named("alertCard_low")).size(), 6);
@@ -348,7 +348,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
   void journalDays() {
     openJournal();
     QCOMPARE(textOf("dateText"),
-             SmartFormatter::formatDate(DateTime::fromQDateTime(QDate::currentDate().startOfDay())));
+             SmartFormatter::screenDate(DateTime::fromQDateTime(QDate::currentDate().startOfDay())));
     QVERIFY(!named("todayButton"));
     QStringList tabs;
     for (int tab = 0; tab < 4; ++tab) tabs << textOf(QStringLiteral("journalTab%1").arg(tab));
@@ -369,7 +369,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     click(named("nextDay"));
     QTRY_COMPARE(textOf("journalTab3"), QStringLiteral("الخزينة (0)"));
     QCOMPARE(textOf("dateText"),
-             SmartFormatter::formatDate(DateTime::fromQDateTime(QDate::currentDate().addDays(1).startOfDay())));
+             SmartFormatter::screenDate(DateTime::fromQDateTime(QDate::currentDate().addDays(1).startOfDay())));
     QCOMPARE(textOf("emptyText"), QStringLiteral("لا توجد حركات خزينة مسجلة في هذا اليوم"));
     QVERIFY(!named("exportDay")->isEnabled());
     click(named("journalTab0"));
@@ -379,7 +379,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     QVERIFY(!named("todayButton"));
     click(named("previousDay"));
     QTRY_COMPARE(textOf("dateText"),
-                 SmartFormatter::formatDate(DateTime::fromQDateTime(QDate::currentDate().addDays(-1).startOfDay())));
+                 SmartFormatter::screenDate(DateTime::fromQDateTime(QDate::currentDate().addDays(-1).startOfDay())));
 
     click(named("dateChip"));
     QTRY_VERIFY(named("calendar", topRoute()));
@@ -389,7 +389,7 @@ class ReportScreensTest : public QObject, public RepositoryFixture, public Scree
     named("calendar", topRoute())->setProperty("selectedDate", QStringLiteral("2018-03-10"));
     click(named("confirmButton", topRoute()));
     QTRY_COMPARE(textOf("journalTab2"), QStringLiteral("المصروفات (9)"));
-    QCOMPARE(textOf("dateText"), SmartFormatter::formatDate(DateTime::fromQDateTime(QDate(2018, 3, 10).startOfDay())));
+    QCOMPARE(textOf("dateText"), SmartFormatter::screenDate(DateTime::fromQDateTime(QDate(2018, 3, 10).startOfDay())));
   }
 
   // A failed export says so and leaves the button usable; the day's document then opens in the preview, rendered

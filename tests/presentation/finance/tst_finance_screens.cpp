@@ -484,11 +484,11 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     waitForSheet();
     QCOMPARE(textOf("sheetTitle", topRoute()), QStringLiteral("تعديل المصروف"));
     QCOMPARE(named("input", named("expenseAmount", topRoute()))->property("text").toString(), QStringLiteral("150"));
-    QCOMPARE(textOf("dateText", topRoute()), QStringLiteral("2024-04-24"));
+    QCOMPARE(textOf("dateText", topRoute()), QStringLiteral("2024/04/24"));
     click(named("expenseDate", topRoute()));
     QTRY_COMPARE(m_navigator->depth(), 3);
-    m_navigator->closeTopRoute(QStringLiteral("2024-04-10"));
-    QTRY_COMPARE(textOf("dateText", topRoute()), QStringLiteral("2024-04-10"));
+    m_navigator->closeTopRoute(QStringLiteral("2024/04/10"));
+    QTRY_COMPARE(textOf("dateText", topRoute()), QStringLiteral("2024/04/10"));
 
     awaitTask(db->database().execute(QStringLiteral(
         "CREATE TEMP TRIGGER refuse_queue BEFORE INSERT ON sync_queue BEGIN SELECT RAISE(ABORT, 'refused'); END;")));

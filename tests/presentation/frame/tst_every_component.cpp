@@ -9,6 +9,7 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/inventory/warehouse_form.h"
 #include "presentation/people/account_confirmation.h"
 #include "presentation/people/customer_account_state.h"
 #include "presentation/people/ledger_entry_form.h"
@@ -140,6 +141,8 @@ class EveryComponentTest : public QObject {
       return {{"form",
                QVariant::fromValue(new PartialReturnDialogState({}, std::nullopt, "ج.م", nullptr, nullptr, owner))}};
     if (name == "PurchaseSheet") return {{"accountKey", ""}};
+    if (name == "WarehouseSheet")
+      return {{"form", QVariant::fromValue(new WarehouseForm(nullptr, nullptr, {{"isActive", true}}, owner))}};
     if (name == "PurchaseQuantityDialog")
       return {{"sheet", QVariant::fromValue(new PurchaseSheetState(owner))}, {"productId", ""}};
     if (name == "PurchaseEditDialog")

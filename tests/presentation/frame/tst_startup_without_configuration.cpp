@@ -1,20 +1,50 @@
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "await_task.h"
 #include "core/service_locator.h"
+#include "presentation/frame/root_window.h"
 #include "root_window_fixture.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/supabase_service.h"
 #include "services/remote/warehouse_service.h"
 
 // A machine without `.env`: the program starts, its window opens, and a backend call fails with the Arabic
-// configuration message instead of a crash or a silent nothing.
+// configuration message instead of a crash or a silent nothing. A user who puts `.env` where the README says is
+// read.
 class StartupWithoutConfigurationTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void readsTheFolderTheReadmeNames() {
+    QFile readme(QStringLiteral(ZELMORA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly));
+    static const QRegularExpression linuxFolder(QStringLiteral("`~/([^`]+)` on Linux"));
+    const QRegularExpressionMatch named = linuxFolder.match(QString::fromUtf8(readme.readAll()));
+    QVERIFY2(named.hasMatch(), "the README names no Linux folder for .env");
+
+    QTemporaryDir home, working;
+    QDir::setCurrent(working.path());
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qunsetenv("XDG_CONFIG_HOME");
+    prepareAppearance();  // the program's names, which choose its configuration folder
+    QVERIFY(QDir(home.path()).mkpath(named.captured(1)));
+    QFile env(QDir(home.filePath(named.captured(1))).filePath(QStringLiteral(".env")));
+    QVERIFY(env.open(QIODevice::WriteOnly));
+    env.write("SUPABASE_URL=https://readme.example\nSUPABASE_ANON_KEY=k\n");
+    env.close();
+
+    const SupabaseConfig config = SupabaseConfig::load();
+    qputenv("HOME", oldHome);
+    if (!oldConfig.isNull()) qputenv("XDG_CONFIG_HOME", oldConfig);
+    QVERIFY2(config.isValid(), qPrintable(config.error));
+    QCOMPARE(config.sourcePath, env.fileName());
+    QCOMPARE(config.url, QStringLiteral("https://readme.example"));
+  }
+
   void startsOfflineAndSaysWhy() {
     QTemporaryDir home;
     QDir::setCurrent(home.path());

@@ -18,6 +18,7 @@
 #include "presentation/inventory/item_movements_controller.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "recorded_stock_documents.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "store_generator.h"
@@ -49,6 +50,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   CategoryController* m_categories = nullptr;
   WarehouseController* m_warehouses = nullptr;
   FileChooserDouble m_chooser;
+  RecordedStockDocuments m_stockDocuments;
   FakeCameraFeed m_camera;
   QString m_scannedBarcode;
   QString m_scannedName;
@@ -148,6 +150,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
                                                                                 .preferences = m_preferences.get(),
                                                                                 .may = may,
                                                                                 .navigator = m_navigator,
+                                                                                .documents = &m_stockDocuments,
                                                                                 .files = &m_chooser},
                                                               this));
     m_warehouses = ServiceLocator::put(
@@ -242,6 +245,46 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(cards()->index(0, 0).data(InventoryProductList::NameRole).toString(), m_scannedName);
     QVERIFY(!named("scanSearch"));
     QVERIFY(named("clearSearch"));
+  }
+
+  // The stock count's print options open with its six columns on and the product's fixed; the count prints with
+  // the switches as left, and the next opening starts with every switch on again.
+  void theStockCountPrintOptions() {
+    m_stockDocuments.counts.clear();
+    const QStringList keys{"expiryDate",    "expectedProfit", "salePrice",
+                           "purchasePrice", "warehouseSplit", "totalQuantity"};
+    const auto openOptions = [this] {
+      click(named("moreActions"));
+      QTRY_VERIFY(named("menuPrint"));
+      click(named("menuPrint"));
+      waitForSheet();
+      QTRY_VERIFY(named("printNow", topRoute()));
+    };
+    openInventory();
+    openOptions();
+    QStringList titles;
+    for (const QString& key : keys) {
+      QQuickItem* row = named("printColumn_" + key, topRoute());
+      QVERIFY2(row, qPrintable(key));
+      QVERIFY(row->property("checked").toBool());
+      titles << row->property("title").toString();
+    }
+    QCOMPARE(titles, (QStringList{"تاريخ الصلاحية", "الربح المتوقع", "سعر البيع", "سعر الشراء", "توزيع المخازن",
+                                  "الكمية الإجمالية"}));
+    QVERIFY(!named("columnSwitch", named("productColumn", topRoute()))->isEnabled());
+    picture("inventory_print_options");
+    click(named("columnSwitch", named("printColumn_purchasePrice", topRoute())));
+    click(named("columnSwitch", named("printColumn_expectedProfit", topRoute())));
+    QTRY_VERIFY(!named("printColumn_expectedProfit", topRoute())->property("checked").toBool());
+    click(named("printNow", topRoute()));
+    QTRY_COMPARE(m_stockDocuments.counts.size(), 1);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    const StockCountInput& printed = m_stockDocuments.counts.first();
+    QCOMPARE(printed.columns, (StockCountColumns{.purchasePrice = false, .expectedProfit = false}));
+    QCOMPARE(printed.products.size(), inventory().products().size());
+
+    openOptions();
+    for (const QString& key : keys) QVERIFY(named("printColumn_" + key, topRoute())->property("checked").toBool());
   }
 
   // The sort sheet applies each choice behind it and shows both until it is closed.
@@ -348,7 +391,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QVERIFY(held);
     type(named("warehouseSearch", topRoute()), QStringLiteral("حد المخزون"));
     QTRY_COMPARE(held->rowCount(), 1);
-    QCOMPARE(held->index(0, 0).data(held->roleNames().key("stockText")).toString(), QStringLiteral("6.0"));
+    QCOMPARE(held->index(0, 0).data(held->roleNames().key("stockText")).toString(), QStringLiteral("6"));
     QVERIFY(named("productsSummary", topRoute())->property("text").toString().startsWith("إجمالي الأصناف: 30"));
     picture("warehouse_products");
     m_navigator->closeTopRoute();
@@ -380,9 +423,14 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
         texts << model->index(row, 0).data(model->roleNames().key(role)).toString();
       return texts;
     };
-    QCOMPARE(rows("balanceText"),
-             QStringList({"رصيد: 34.0", "رصيد: 33.0", "رصيد: 34.0", "رصيد: 29.0", "رصيد: 32.0", "رصيد: 20.0"}));
-    QCOMPARE(rows("quantityText"), QStringList({"+1.0", "-1.0", "+5.0", "-3.0", "+12.0", "+20.0"}));
+    // Whole quantities without decimals, each change with its sign kept before it in the Arabic card.
+    const auto signed_ = [](const QStringList& changes) {
+      QStringList isolated;
+      for (const QString& change : changes) isolated << QChar(0x202A) + change + QChar(0x202C);
+      return isolated;
+    };
+    QCOMPARE(rows("balanceText"), QStringList({"رصيد: 34", "رصيد: 33", "رصيد: 34", "رصيد: 29", "رصيد: 32", "رصيد: 20"}));
+    QCOMPARE(rows("quantityText"), signed_({"+1", "-1", "+5", "-3", "+12", "+20"}));
     QCOMPARE(rows("reference"), QStringList({"#a1b2c3", "", "", "#1042", "#PUR-204", ""}));
     // The bare invoice notes are carried by their badge; a record id is shortened.
     QCOMPARE(rows("note"), QStringList({"مرتجع من العميل #a1b2c3", "جرد نهاية الشهر", "تحويل من المخزن الرئيسي", "", "",
@@ -395,7 +443,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     const int branch = warehouses->property("model").toStringList().indexOf(QStringLiteral("فرع المعادي"));
     QVERIFY(branch > 0);
     QVERIFY(QMetaObject::invokeMethod(warehouses, "activated", Q_ARG(int, branch)));
-    QTRY_COMPARE(rows("balanceText"), QStringList({"رصيد: 6.0", "رصيد: 5.0"}));
+    QTRY_COMPARE(rows("balanceText"), QStringList({"رصيد: 6", "رصيد: 5"}));
     QCOMPARE(warehouses->property("currentIndex").toInt(), branch);
 
     const int depth = m_navigator->depth();
@@ -403,13 +451,13 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(m_navigator->depth(), depth + 1);
     m_navigator->closeTopRoute(QVariantMap{{"start", "2026-11-01"}, {"end", "2026-11-30"}});
     QTRY_COMPARE(named("rangeText")->property("text").toString(), QStringLiteral("2026/11/01 - 2026/11/30"));
-    QCOMPARE(rows("quantityText"), QStringList({"+5.0"}));
-    QCOMPARE(rows("balanceText"), QStringList({"رصيد: 5.0"}));
+    QCOMPARE(rows("quantityText"), signed_({"+5"}));
+    QCOMPARE(rows("balanceText"), QStringList({"رصيد: 5"}));
     QTest::mouseMove(m_window, QPoint(1, m_window->height() - 1));
     picture("item_movements_filtered");
 
     QVERIFY(QMetaObject::invokeMethod(warehouses, "activated", Q_ARG(int, 0)));
-    QTRY_COMPARE(rows("quantityText"), QStringList({"+5.0", "-3.0"}));
+    QTRY_COMPARE(rows("quantityText"), signed_({"+5", "-3"}));
     click(named("resetFilter"));
     QTRY_COMPARE(allNamed("movementCard").size(), 6);
     QCOMPARE(named("rangeText")->property("text").toString(), QStringLiteral("كل الفترات (انقر للتحديد)"));

@@ -58,7 +58,7 @@ class ProductFormTest : public QObject, public RepositoryFixture {
     QFETCH(QString, blank);
     auto form = addSheet("سكر");
     form->setField(blank, "");
-    QSignalSpy saved(form.get(), &ProductForm::saved);
+    QSignalSpy saved(form.get(), &ProductForm::done);
     QVERIFY(!awaitTask(form->submit()));
     QCOMPARE(form->message(), QStringLiteral("يرجى إكمال البيانات الأساسية (الاسم، التصنيف، الكمية)"));
     QCOMPARE(saved.count(), 0);
@@ -83,11 +83,11 @@ class ProductFormTest : public QObject, public RepositoryFixture {
   void aStoredNameIsToppedUp() {
     auto form = addSheet("");
     form->chooseName("شاي العروسة");
-    QCOMPARE(form->fields().value("price").toString(), QStringLiteral("10.0"));
+    QCOMPARE(form->fields().value("price").toString(), QStringLiteral("10"));
     QCOMPARE(form->fields().value("barcode").toString(), QStringLiteral("6221"));
     QCOMPARE(form->fields().value("factor").toString(), QStringLiteral("12"));
     form->setField("quantity", "5");
-    QSignalSpy saved(form.get(), &ProductForm::saved);
+    QSignalSpy saved(form.get(), &ProductForm::done);
     QVERIFY(awaitTask(form->submit()));
     QCOMPARE(saved.count(), 1);
     QCOMPARE(stored("tea").stock, 15.0);
@@ -120,13 +120,18 @@ class ProductFormTest : public QObject, public RepositoryFixture {
   }
 
   // The edit sheet writes only what it changed: a barcode blanked is removed, while the cost another device changed
-  // after the sheet opened stays.
+  // after the sheet opened stays. The open sheet says the product changed and keeps what was typed.
   void anEditWritesOnlyWhatItChanged() {
     ProductForm sheet(inventory(), nullptr, stored("tea"));
+    sheet.setField("barcode", "");
+    QVERIFY(sheet.changeNotice().isEmpty());
     QJsonObject changed = *cached("products", "tea");
     changed.insert("cost_price", 7.5);
     seed("products", {changed});
-    sheet.setField("barcode", "");
+    awaitTask(inventory().reloadsSettled());
+    QVERIFY2(sheet.changeNotice().contains(QStringLiteral("تغيّرت")), qPrintable(sheet.changeNotice()));
+    QCOMPARE(sheet.fields().value("barcode").toString(), QString());
+    QCOMPARE(sheet.fields().value("cost").toString(), QStringLiteral("6"));
     QVERIFY(awaitTask(sheet.submit()));
     QVERIFY(!stored("tea").barcode);
     QCOMPARE(stored("tea").costPrice, 7.5);

@@ -121,6 +121,65 @@ class ProductSpreadsheetTest : public QObject {
     QCOMPARE(read.stock, std::optional<double>());
   }
 
+  // What a date cell is to each column of a product row, and a barcode saved from a number column as text.
+  void refusesDatesAndReadsBarcodes_data() {
+    QTest::addColumn<int>("dateColumn");  // -1: none
+    QTest::addColumn<QString>("barcode");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<std::optional<double>>("price");
+    QTest::addColumn<std::optional<QString>>("category");
+    QTest::addColumn<std::optional<QString>>("readBarcode");
+    QTest::addColumn<QList<int>>("invalidRows");
+    QTest::addColumn<QList<int>>("skippedRows");
+    const QStringList both{"شاي", "سكر"};
+    const auto price = std::optional<double>(12);
+    const auto category = std::optional<QString>("مشروبات");
+    const auto code = std::optional<QString>("6221000000017");
+    QTest::newRow("no date") << -1 << "6221000000017" << both << price << category << code << QList<int>{}
+                             << QList<int>{};
+    QTest::newRow("a date in the price column is refused, not read as its serial")
+        << 3 << "6221000000017" << both << std::optional<double>() << category << code << QList<int>{2} << QList<int>{};
+    QTest::newRow("a date in the category column makes no category")
+        << 1 << "6221000000017" << both << price << std::optional<QString>() << code << QList<int>{2} << QList<int>{};
+    QTest::newRow("a date in the barcode column") << 6 << "6221000000017" << both << price << category
+                                                  << std::optional<QString>() << QList<int>{2} << QList<int>{};
+    QTest::newRow("a date for a name: the row is no product")
+        << 0 << "6221000000017" << QStringList{"سكر"} << std::optional<double>(3) << std::optional<QString>("عام")
+        << std::optional<QString>() << QList<int>{} << QList<int>{2};
+    QTest::newRow("a float's text loses its zero fraction")
+        << -1 << "123456789014.0" << both << price << category << std::optional<QString>("123456789014") << QList<int>{}
+        << QList<int>{};
+    QTest::newRow("a fraction that is not zero stays")
+        << -1 << "12345.50" << both << price << category << std::optional<QString>("12345.50") << QList<int>{}
+        << QList<int>{};
+  }
+  void refusesDatesAndReadsBarcodes() {
+    QFETCH(int, dateColumn);
+    QFETCH(QString, barcode);
+    QFETCH(QStringList, names);
+    QFETCH(std::optional<double>, price);
+    QFETCH(std::optional<QString>, category);
+    QFETCH(std::optional<QString>, readBarcode);
+    QFETCH(QList<int>, invalidRows);
+    QFETCH(QList<int>, skippedRows);
+    // The reader gives a date cell the date's text: "2024-01-02" for the serial 45293.
+    Row first = row({"شاي", "مشروبات", "8", "12", "5", "علبة", barcode});
+    if (dateColumn >= 0) first[dateColumn] = QStringLiteral("2024-01-02");
+    SpreadsheetBook book = bookOf({kHeaders, first, row({"سكر", "عام", "2", "3"})});
+    if (dateColumn >= 0) book.sheets[0].dates.insert({1, dateColumn});
+    const ProductSpreadsheet::Reading reading = ProductSpreadsheet::readProducts(book);
+    QStringList read;
+    for (const ProductImportRow& each : reading.import.rows) read << each.name;
+    QCOMPARE(read, names);
+    const ProductImportRow& product = reading.import.rows.first();
+    QCOMPARE(product.fields.price, price);
+    QCOMPARE(product.fields.category, category);
+    QCOMPARE(product.fields.barcode, readBarcode);
+    QCOMPARE(reading.invalidRows, invalidRows);
+    QCOMPARE(reading.invalidCells, int(invalidRows.size()));
+    QCOMPARE(reading.skippedRows, skippedRows);
+  }
+
   void readsTheExportTime() {
     SpreadsheetBook book = bookOf({kHeaders});
     QCOMPARE(ProductSpreadsheet::readProducts(book).import.exportedAt, std::optional<DateTime>());

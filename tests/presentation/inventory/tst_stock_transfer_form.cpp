@@ -70,7 +70,7 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     QFETCH(double, line);
     QFETCH(QString, refusal);
     auto form = formFromTheBranch();
-    QCOMPARE(form->availableText(), QStringLiteral("المتاح: 4.0"));
+    QCOMPARE(form->availableText(), QStringLiteral("المتاح: 4"));
     QVERIFY(form->addLine(first));
     // Each add leaves no product chosen, as the form shows it.
     QVERIFY(form->productId().isEmpty());
@@ -86,7 +86,7 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
   void moreThanTheSourceHoldsIsRefusedWithTheFigure() {
     auto form = formFromTheBranch();
     QVERIFY(!form->addLine("5"));
-    QCOMPARE(form->message(), QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (4.0)"));
+    QCOMPARE(form->message(), QStringLiteral("الكمية المطلوبة أكبر من الرصيد المتاح في المخزن المصدر (4)"));
     form->chooseProduct({});
     QVERIFY(!form->addLine("1"));
     QCOMPARE(form->message(), QStringLiteral("يرجى اختيار المنتج المراد تحويله"));
@@ -112,13 +112,13 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     QTest::addColumn<QString>("available");
     QTest::newRow("another source holding none") << "store"
                                                  << "tea"
-                                                 << "المتاح: 0.0";
+                                                 << "المتاح: 0";
     QTest::newRow("another source holding more") << "main"
                                                  << "tea"
-                                                 << "المتاح: 6.0";
+                                                 << "المتاح: 6";
     QTest::newRow("another product the branch lacks") << "branch"
                                                       << "sugar"
-                                                      << "المتاح: 0.0";
+                                                      << "المتاح: 0";
     QTest::newRow("no product") << "branch"
                                 << ""
                                 << "";
@@ -143,7 +143,7 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     // Until the new choice's answer, nothing was available.
     QVERIFY(!addedMeanwhile);
     QTRY_COMPARE(form->availableText(), available);
-    QVERIFY2(!shown.contains(QStringLiteral("المتاح: 4.0")), qPrintable(shown.join(" | ")));
+    QVERIFY2(!shown.contains(QStringLiteral("المتاح: 4")), qPrintable(shown.join(" | ")));
   }
 
   // The default warehouse holds the product's total less the other rows, without a row of its own.

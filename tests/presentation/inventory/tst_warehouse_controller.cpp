@@ -149,7 +149,7 @@ class WarehouseControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(card.value("count").toString(), QStringLiteral("الأصناف المحولة (1):"));
     const QVariantMap line = card.value("lines").toList().value(0).toMap();
     QCOMPARE(line.value("name").toString(), QStringLiteral("شاي"));
-    QCOMPARE(line.value("quantityText").toString(), QStringLiteral("الكمية: 5.0"));
+    QCOMPARE(line.value("quantityText").toString(), QStringLiteral("الكمية: 5"));
 
     // The same transfer sent again under its id (an answer that was lost) moves nothing more.
     StockTransferModel again{.fromWarehouseId = "wa", .toWarehouseId = "wb"};

@@ -24,6 +24,10 @@
 
 namespace {
 
+// The ledgers' two colours in the light look (AppTheme.ledgerRaises, AppTheme.ledgerLowers).
+const char* const kRaises = "#DC2626";
+const char* const kLowers = "#059669";
+
 // What the account hands over to be printed, in place of the printer.
 struct RecordedDocuments : CustomerDocuments, SaleDocuments {
   int vouchers = 0;
@@ -245,44 +249,53 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
 
   void cleanupTestCase() { closeWindow(); }
 
-  // The third card by the balance's thresholds; the figure above it keeps the balance's own colour.
+  // The third card by the balance's thresholds; the figure above it and the card read in one colour: the ledgers'
+  // "raises" colour while something is owed, their "lowers" colour otherwise.
   void balanceCard_data() {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("value");
-    QTest::addColumn<bool>("negative");
+    QTest::addColumn<bool>("owed");
     QTest::newRow("0.0005 is settled") << "settled"
                                        << "الرصيد"
                                        << "0" << false;
     QTest::newRow("0.002 is owed") << "owing"
                                    << "عليه (متبقي)"
-                                   << "0" << false;
+                                   << "0" << true;
     QTest::newRow("-50 is credit") << "credit"
                                    << "له (رصيد دائن)"
-                                   << "50" << true;
+                                   << "50" << false;
   }
   void balanceCard() {
     QFETCH(QString, id);
     QFETCH(QString, label);
     QFETCH(QString, value);
-    QFETCH(bool, negative);
+    QFETCH(bool, owed);
     open(id);
     QQuickItem* card = named("balanceCard");
     QCOMPARE(card->property("label").toString(), label);
     QVERIFY(card->property("value").toString().startsWith(value));
-    QCOMPARE(named("balanceText")->property("color").value<QColor>() == QColor("#EF4444"), negative);
+    const QColor tone(owed ? kRaises : kLowers);
+    QCOMPARE(named("balanceText")->property("color").value<QColor>(), tone);
+    QCOMPARE(card->property("tone").value<QColor>(), tone);
   }
 
-  // Signs follow the type alone; a refund titled after its sale reads as a refund; an archived row has no buttons.
+  // Signs and colours follow what a row does to the balance: the refund paid out raises what the customer owes, the
+  // payment and the debt decrease lower it. A refund titled after its sale reads as a refund; an archived row has no
+  // buttons.
   void ledgerRows() {
     m_settings->toggleShowDeletedTransactions(true);
     open("rows");
     showLedger();
     QTRY_COMPARE(allNamed("ledgerRow").size(), 4);
-    const QStringList amounts = texts("rowAmount");
-    QVERIFY(amounts.contains("- 30"));
-    QVERIFY(amounts.contains("+ 30"));
-    QVERIFY(amounts.contains("+ 12"));
+    QMap<QString, QColor> amounts;
+    for (QQuickItem* amount : allNamed("rowAmount"))
+      amounts.insert(amount->property("text").toString(), amount->property("color").value<QColor>());
+    const auto isolated = [](const QString& text) { return QChar(0x202A) + text + QChar(0x202C); };
+    QCOMPARE(amounts.value(isolated(QStringLiteral("+ 30"))), QColor(kRaises));
+    QCOMPARE(amounts.value(isolated(QStringLiteral("\u2212 30"))), QColor(kLowers));
+    QCOMPARE(amounts.value(isolated(QStringLiteral("\u2212 12"))), QColor(kLowers));
+    QVERIFY(amounts.contains(isolated(QStringLiteral("\u2212 8"))));  // archived: grey
     const QStringList titles = texts("rowTitle");
     QVERIFY(titles.contains("مرتجع مبيعات"));
     QVERIFY(titles.contains("سداد نقدى (ملغاة)"));
@@ -342,7 +355,8 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QCOMPARE(read.detail, detail);
   }
 
-  // The sheet offers prints while a sale is not archived, edit and return while it is neither returned nor archived.
+  // The sheet offers prints while a sale is not archived, edit and return while it is neither returned nor archived;
+  // the card's delete button stands where a cancellation can be written, as edit and return do.
   void saleSheetActions_data() {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("state");
@@ -366,7 +380,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QTRY_COMPARE(allNamed("saleCard").size(), 3);
     for (QQuickItem* card : allNamed("saleCard"))
       if (card->property("title").toString() == title)
-        QCOMPARE(named("deleteSale", card) != nullptr, !card->property("archived").toBool());
+        QCOMPARE(named("deleteSale", card) != nullptr, edits);
     openSaleCard(title);
     QCOMPARE(named("saleState", topRoute())->property("text").toString(), state);
     QCOMPARE(named("a4Button", topRoute()) != nullptr, prints);
@@ -430,7 +444,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     click(named("dateRow", topRoute()));
     QTRY_VERIFY(named("dialogCard", topRoute()) && !named("amountField", topRoute()));
     m_navigator->closeTopRoute(QStringLiteral("2026-03-08"));
-    QTRY_COMPARE(named("dateText", topRoute())->property("text").toString(), QStringLiteral("2026-03-08"));
+    QTRY_COMPARE(named("dateText", topRoute())->property("text").toString(), QStringLiteral("2026/03/08"));
     type(named("amountField", topRoute()), QStringLiteral(" 25 "));
     QQuickItem* confirm = named("confirmButton", topRoute());
     click(confirm);
@@ -678,7 +692,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
       QCOMPARE(named(card)->property("value").toString(), QStringLiteral("****"));
     QVERIFY(named("privacyNote"));
     showLedger();
-    for (const QString& amount : texts("rowAmount")) QVERIFY(amount.endsWith(QStringLiteral("****")));
+    for (const QString& amount : texts("rowAmount")) QVERIFY(amount.contains(QStringLiteral("****")));
     m_navigator->popToRoot();
     grant({{"sales", false}, {"vault", false}});
     open("rows");

@@ -291,19 +291,20 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(whole.final, 0.0);
   }
 
-  // Deleting is refused, with the figures, while the balance is not 0 or an invoice is live.
+  // Deleting (archiving) is refused, with the balance in the message, while the balance is not 0; a settled
+  // customer goes whatever invoices they have, and the invoices keep naming them.
   void deletingTheCustomer() {
-    const LocalRepository::SaleInvoice written = sell(10, 70);
+    const LocalRepository::SaleInvoice written = sell(10, 40);
     awaitTask(account().fetchData());
     QVERIFY(!awaitTask(account().deletePerson()));
-    QVERIFY(m_messages.last().contains(QStringLiteral("1")));
-    awaitTask(repo->cancelSale(*written.sale.id));
-    QVERIFY(awaitTask(account().increaseDebt(5, "fee")));
-    QVERIFY(!awaitTask(account().deletePerson()));
-    QVERIFY(m_messages.last().contains(QStringLiteral("5")));
-    QVERIFY(awaitTask(account().receivePayment(5, "")));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: لا يمكن حذف العميل: رصيده 30، قم بتسوية الحساب أولاً"));
+    QVERIFY(!cached("persons", "c1")->value("is_deleted").toBool());
+    QVERIFY(awaitTask(account().receivePayment(30, "")));
     QVERIFY(awaitTask(account().deletePerson()));
     QVERIFY(cached("persons", "c1")->value("is_deleted").toBool());
+    const std::optional<QJsonObject> sale = cached("sales", *written.sale.id);
+    QVERIFY(sale && !sale->value("is_deleted").toBool());
+    QCOMPARE(sale->value("customer_id").toString(), QStringLiteral("c1"));
   }
 
   // The record changes only after the store took it; a blank name is refused.

@@ -165,8 +165,9 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
     QCOMPARE(textOf("addHeading", topRoute()), texts.at(8));
   }
 
-  // A customer's badge by the thresholds over the absolute amount; a supplier's signed balance, green from 0 up; the
-  // last movement only for a person with ledger rows; call and WhatsApp only with a phone.
+  // A customer's badge by the thresholds over the absolute amount; a supplier's signed balance; the colour the
+  // ledgers' one reading gives a balance (red while something is owed, whoever owes it); the last movement only for a
+  // person with ledger rows; call and WhatsApp only with a phone.
   void cards_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("name");
@@ -179,35 +180,36 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
                                     << "Owes"
                                     << "عليه (مدين)"
                                     << "500 ج.م"
-                                    << "#ef4444"
+                                    << "#dc2626"
                                     << "201001234567"
-                                    << "آخر حركة: 2026-11-02";
+                                    << "آخر حركة: 2026/11/02";
     QTest::newRow("customer in credit") << "customer"
                                         << "credit"
                                         << "له (دائن)"
                                         << "200 ج.م"
-                                        << "#0ea5e9"
+                                        << "#059669"
                                         << "لا يوجد رقم"
                                         << "";
     QTest::newRow("0.0005 is settled") << "customer"
                                        << "salma"
                                        << "خالص"
                                        << "0 ج.م"
-                                       << "#9ca3af"
+                                       << "#059669"
                                        << "ext."
                                        << "";
     QTest::newRow("supplier at 0") << "supplier"
                                    << "Delta Trading"
                                    << "الرصيد"
                                    << "0 ج.م"
-                                   << "#43a047"
+                                   << "#059669"
                                    << "966500000001"
                                    << "";
     QTest::newRow("supplier at -0.01") << "supplier"
                                        << "nile"
                                        << "الرصيد"
-                                       << "-0.01 ج.م"
-                                       << "#f44336"
+                                       << QChar(0x202A) + QStringLiteral("-0.01") + QChar(0x202C) +
+                                              QStringLiteral(" ج.م")
+                                       << "#059669"
                                        << "لا يوجد رقم"
                                        << "";
   }

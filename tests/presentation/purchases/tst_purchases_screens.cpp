@@ -1,6 +1,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include "core/service_locator.h"
@@ -10,6 +11,7 @@
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
 #include "presentation/inventory/category_controller.h"
+#include "presentation/people/people_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
 #include "presentation/purchases/supplier_accounts.h"
@@ -140,6 +142,19 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
       rows.insert(textOf("rowSub", row), {textOf("rowTitle", row), textOf("rowAmount", row)});
     return rows;
   }
+  // The rights of the signed-in account: a staff member's with these permissions, or (none) the owner's.
+  void grant(const std::optional<QJsonObject>& permissions) {
+    m_account->setProfile(
+        permissions
+            ? QJsonObject{{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", *permissions}}
+            : QJsonObject{{"id", "me"}});
+  }
+  // The supplier's invoice card whose record passes `which`.
+  QQuickItem* invoiceCard(const std::function<bool(const QVariantMap&)>& which) {
+    for (QQuickItem* card : allNamed("invoiceCard"))
+      if (which(card->property("modelData").toMap())) return card;
+    return nullptr;
+  }
   QString textOf(const QString& name, QQuickItem* under = nullptr) {
     QQuickItem* found = named(name, under);
     return found ? found->property("text").toString() : QString();
@@ -185,6 +200,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
                                  {"date", QDateTime::currentDateTime().toString(Qt::ISODate)}},
                                 {{"id", "v-buy"},
                                  {"title", "فاتورة شراء #PUR-7"},
+                                 {"invoice_id", "p-partly"},
                                  {"type", "purchase"},
                                  {"amount", -100},
                                  {"person_id", kSupplier},
@@ -211,6 +227,9 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
         this));
     awaitTask(categories->fetchCategories());
     m_purchases = ServiceLocator::put(new PurchasesController(this));
+    ServiceLocator::put(new PeopleController(
+        PeopleServices{.repository = *repo, .may = [](const QString&) { return true; }, .navigator = m_navigator},
+        this));
     m_accounts = ServiceLocator::put(new SupplierAccounts(this));
     awaitTask(m_purchases->fetchPurchases());
 
@@ -365,7 +384,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_COMPARE(account->purchases().size(), purchasesBefore + 1);
     const PurchaseModel saved = account->purchases().first();
     QCOMPARE(named("invoiceNumber", topRoute())->property("text").toString(),
-             QStringLiteral("فاتورة رقم ") + saved.id->left(8).toUpper());
+             QStringLiteral("فاتورة رقم ") + saved.displayInvoiceNumber());
     QCOMPARE(saved.total, 590.0);
     QCOMPARE(saved.amountPaid, 100.0);
     QCOMPARE(stockOf("tea"), teaBefore + 24);
@@ -378,9 +397,39 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     m_accounts->close(kSupplier);
   }
 
+  // The sheet's search takes a USB scanner's keys: it has the focus from the start, the carton's barcode and Enter
+  // opens the product's quantity and empties the box, the focus comes back to the box when the quantity closes, and
+  // a code that no product carries is said and cleared.
+  void typedCodes() {
+    openAccount();
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+    QQuickItem* sheet = topRoute();
+    QQuickItem* input = named("productSearch", sheet)->findChild<QQuickItem*>(QStringLiteral("input"));
+    QTRY_VERIFY(input->hasActiveFocus());
+    keys(kCartonBarcode);
+    pressEnter();
+    QTRY_VERIFY(topRoute() != sheet && named("addQuantity", topRoute()));
+    QCOMPARE(input->property("text").toString(), QString());
+    m_navigator->closeAllSnackbars();
+    m_navigator->closeTopRoute();
+    QTRY_COMPARE(topRoute(), sheet);
+    QTRY_VERIFY(input->hasActiveFocus());
+    keys(QStringLiteral("6221000000000"));
+    pressEnter();
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QCOMPARE(input->property("text").toString(), QString());
+    QCOMPARE(topRoute(), sheet);
+    m_navigator->closeAllSnackbars();
+    m_navigator->closeTopRoute();
+    waitForNoRoute();
+    m_accounts->close(kSupplier);
+  }
+
   // Whom a card names: a purchase without a supplier is the general supplier's (and "نقداً" in the report), one of a
-  // supplier nobody knows says so; a returned purchase keeps its delete button in the second tab, a cancelled one is
-  // marked and has none. The report is refused over an empty list and opens the preview over a listed one.
+  // supplier nobody knows says so; a returned purchase, which no cancellation can change, has no delete button in the
+  // second tab, a cancelled one is marked and has none either. The report is refused over an empty list and opens the
+  // preview over a listed one.
   void theRegister() {
     openRegister();
     QCOMPARE(card("p-general").value("supplier").toString(), QStringLiteral("مورد عام"));
@@ -394,7 +443,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     setDark(false);
     click(named("returnsTab"));
     QTRY_VERIFY(!card("p-returned").isEmpty());
-    QVERIFY(card("p-returned").value("deletable").toBool());
+    QVERIFY(!card("p-returned").value("deletable").toBool());
     QCOMPARE(card("p-returned").value("accent").toString(), QStringLiteral("#EF4444"));
     QVERIFY(card("p-cancelled").value("title").toString().startsWith(QStringLiteral("[ملغاة] فاتورة شراء #")));
     QVERIFY(!card("p-cancelled").value("deletable").toBool());
@@ -517,9 +566,13 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   void theSupplierAccount() {
     openSupplier();
     QCOMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("شركة النيل للتوريدات"));
-    // The seeded rows by their sub-lines: the title, the sign and the amount shown.
-    QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")), (QStringList{"تسديد للمورد", "+ 250"}));
-    QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")), (QStringList{"فاتورة مشتريات", "- 100"}));
+    // The seeded rows by their sub-lines: the title, the sign and the amount shown. A payment and the amount paid on a
+    // purchase both lower what the store owes the supplier, so both read "−", as a customer's payments do.
+    const auto isolated = [](const QString& text) { return QChar(0x202A) + text + QChar(0x202C); };
+    QTRY_COMPARE(ledgerRows().value(QStringLiteral("دفعة أولى")),
+                 (QStringList{"تسديد للمورد", isolated(QStringLiteral("\u2212 250"))}));
+    QCOMPARE(ledgerRows().value(QStringLiteral("#PUR-7")),
+             (QStringList{"فاتورة مشتريات", isolated(QStringLiteral("\u2212 100"))}));
     for (const bool dark : {false, true}) {
       setDark(dark);
       picture(QStringLiteral("supplier_account_%1").arg(dark ? "dark" : "light"));
@@ -578,6 +631,154 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
       click(named("closePicker", topRoute()));
       QTRY_COMPARE(m_navigator->depth(), 1);
     }
+  }
+
+  // A button is offered only where its operation can succeed for the row and the account: the archive button on a
+  // ledger row no invoice owns and for an account with "vault", the cancel button on a live purchase not returned in
+  // full and for an account with "purchases", the supplier's deletion with "vault".
+  void theAccountOffersOnlyWhatCanBeDone_data() {
+    QTest::addColumn<std::optional<QJsonObject>>("permissions");
+    QTest::addColumn<bool>("archives");
+    QTest::addColumn<bool>("cancels");
+    QTest::newRow("the owner") << std::optional<QJsonObject>() << true << true;
+    QTest::newRow("staff without vault") << std::optional<QJsonObject>(
+                                                QJsonObject{{"purchases", true}, {"vault", false}})
+                                         << false << true;
+    QTest::newRow("staff without purchases")
+        << std::optional<QJsonObject>(QJsonObject{{"purchases", false}, {"vault", true}}) << true << false;
+  }
+  void theAccountOffersOnlyWhatCanBeDone() {
+    QFETCH(std::optional<QJsonObject>, permissions);
+    QFETCH(bool, archives);
+    QFETCH(bool, cancels);
+    grant(permissions);
+    const auto restore = qScopeGuard([this] { grant(std::nullopt); });
+    openSupplier();
+    QTRY_VERIFY(ledgerRows().contains(QStringLiteral("#PUR-7")));
+    for (QQuickItem* row : allNamed("ledgerRow")) {
+      const QString sub = textOf("rowSub", row);
+      // The payment is no invoice's; the purchase's row is its invoice's, changed only by that invoice.
+      if (sub == u"دفعة أولى") QCOMPARE(named("archiveRow", row) != nullptr, archives);
+      if (sub == u"#PUR-7") QVERIFY(!named("archiveRow", row));
+    }
+    QCOMPARE(named("deleteSupplier") != nullptr, archives);
+    click(named("invoicesTab"));
+    QTRY_VERIFY(invoiceCard([](const QVariantMap& invoice) { return invoice.value("returned").toBool(); }));
+    QQuickItem* returned = invoiceCard([](const QVariantMap& invoice) { return invoice.value("returned").toBool(); });
+    QQuickItem* cancelled = invoiceCard([](const QVariantMap& invoice) { return invoice.value("archived").toBool(); });
+    QQuickItem* live = invoiceCard([](const QVariantMap& invoice) {
+      return !invoice.value("returned").toBool() && !invoice.value("archived").toBool();
+    });
+    QVERIFY(returned && cancelled && live);
+    QVERIFY(!named("deleteInvoice", returned));
+    QVERIFY(!named("deleteInvoice", cancelled));
+    QCOMPARE(named("deleteInvoice", live) != nullptr, cancels);
+    if (!permissions) {
+      click(named("ledgerTab"));
+      for (const bool dark : {false, true}) {
+        setDark(dark);
+        picture(QStringLiteral("supplier_ledger_buttons_%1").arg(dark ? "dark" : "light"));
+      }
+      setDark(false);
+    }
+  }
+
+  // Choosing a supplier starts the invoice: the supplier's account opens with the purchase sheet over it. A supplier
+  // added from the chooser goes on to the invoice the same way.
+  void aNewPurchaseStartsAtOnce() {
+    openRegister();
+    click(named("addPurchase"));
+    waitForSheet();
+    click(named(QStringLiteral("supplier_") + kSpareSupplier, topRoute()));
+    QTRY_VERIFY(named("sheetTitle", topRoute()));
+    QCOMPARE(textOf("sheetTitle", topRoute()), QStringLiteral("إنشاء فاتورة: مورد بلا فواتير"));
+    QCOMPARE(m_navigator->depth(), 3);
+    QVERIFY(named("supplierBar"));
+    m_navigator->popToRoot();
+    waitForNoRoute();
+
+    openRegister();
+    click(named("addPurchase"));
+    waitForSheet();
+    click(named("addSupplier", topRoute()));
+    QTRY_VERIFY(named("savePerson", topRoute()));
+    waitForSheet();
+    type(named("personName", topRoute()), QStringLiteral("مطبعة الأمل"));
+    click(named("savePerson", topRoute()));
+    QTRY_COMPARE(textOf("sheetTitle", topRoute()), QStringLiteral("إنشاء فاتورة: مطبعة الأمل"));
+    QTRY_COMPARE(m_navigator->depth(), 3);
+    QCOMPARE(named("supplierBar")->property("title").toString(), QStringLiteral("مطبعة الأمل"));
+    m_navigator->popToRoot();
+    waitForNoRoute();
+  }
+
+  // The purchase sheet's questions through the confirmation dialog, each answer doing what its button says: a part
+  // payment above the total is saved only on "حفظ بالمبلغ المدفوع" ("تعديل المبلغ" keeps the sheet, says so and saves
+  // nothing); a product typed under an existing name is renamed ("تغيير الاسم": nothing written, the form stays) or
+  // updates that product and goes into the cart ("تحديث الموجود").
+  void thePurchaseSheetAsksFirst() {
+    SupplierDetailsController* account = openAccount();
+    const int purchasesBefore = int(account->purchases().size());
+    m_navigator->showBottomSheet(QStringLiteral("PurchaseSheet"), {{"accountKey", kSupplier}});
+    waitForSheet();
+
+    click(named("newProduct", topRoute()));
+    QTRY_VERIFY(named("saveProduct", topRoute()));
+    waitForSheet();
+    type(named("nameChoice", topRoute()), QStringLiteral("شاي العروسة ناعم "));
+    type(named("category", topRoute()), QStringLiteral("مشروبات"));
+    type(named("unit", topRoute()), QStringLiteral("علبة"));
+    type(named("cost", topRoute()), QStringLiteral("6"));
+    type(named("price", topRoute()), QStringLiteral("9"));
+    type(named("quantity", topRoute()), QStringLiteral("3"));
+    click(named("saveProduct", topRoute()));
+    QTRY_COMPARE(textOf("dialogTitle", topRoute()), QStringLiteral("منتج موجود مسبقاً"));
+    QCOMPARE(named("confirmButton", topRoute())->property("text").toString(), QStringLiteral("تحديث الموجود"));
+    click(named("cancelButton", topRoute()));
+    QTRY_VERIFY(m_navigator->hasSnackbar());
+    QTRY_VERIFY(named("saveProduct", topRoute()));
+    QCOMPARE(m_navigator->depth(), 2);
+    QVERIFY(account->cart().lines.isEmpty());
+    QCOMPARE(cached("products", "tea")->value("price").toDouble(), 8.0);
+    m_navigator->closeAllSnackbars();
+    click(named("saveProduct", topRoute()));
+    QTRY_COMPARE(textOf("dialogTitle", topRoute()), QStringLiteral("منتج موجود مسبقاً"));
+    click(named("confirmButton", topRoute()));
+    QTRY_COMPARE(account->cart().lines.size(), 1);
+    QTRY_COMPARE(m_navigator->depth(), 1);
+    QCOMPARE(account->cart().lines.first().product.id, QStringLiteral("tea"));
+    QCOMPARE(cached("products", "tea")->value("price").toDouble(), 9.0);
+    m_navigator->closeAllSnackbars();
+
+    click(named("paymentTab", topRoute()));
+    QTRY_VERIFY(named("savePurchase", topRoute()));
+    click(named("payment_partial", topRoute()));
+    QTRY_VERIFY(named("paidAmount", topRoute()));
+    type(named("paidAmount", topRoute()), QStringLiteral("50"));
+    for (const bool dark : {false, true}) {
+      setDark(dark);
+      click(named("savePurchase", topRoute()));
+      QTRY_COMPARE(textOf("dialogTitle", topRoute()), QStringLiteral("المبلغ المدفوع أكبر من الفاتورة"));
+      QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+      QVERIFY(textOf("dialogMessage", topRoute()).contains(QStringLiteral("صافي الفاتورة 18 ج.م")));
+      picture(QStringLiteral("purchase_overpayment_%1").arg(dark ? "dark" : "light"));
+      if (dark) break;
+      click(named("cancelButton", topRoute()));
+      QTRY_VERIFY(m_navigator->hasSnackbar());
+      QTRY_COMPARE(m_navigator->depth(), 1);
+      QCOMPARE(int(account->purchases().size()), purchasesBefore);
+      QVERIFY(!account->isSaving());
+      m_navigator->closeAllSnackbars();
+    }
+    click(named("confirmButton", topRoute()));
+    QTRY_VERIFY(named("invoiceNumber", topRoute()));
+    setDark(false);
+    QTRY_COMPARE(account->purchases().size(), purchasesBefore + 1);
+    QCOMPARE(account->purchases().first().amountPaid, 50.0);
+    QCOMPARE(account->purchases().first().total, 18.0);
+    click(named("closePostPurchase", topRoute()));
+    waitForNoRoute();
+    m_accounts->close(kSupplier);
   }
 
   // The supplier's edit sheet refuses an empty phone and, saved, renames the account; a ledger row's receipt goes to

@@ -35,8 +35,8 @@ struct RecordedDocuments : PurchaseDocuments {
   }
 };
 
-QCoro::Task<bool> answer(bool yes) {
-  co_return yes;
+QCoro::Task<std::optional<bool>> answer(std::optional<bool> given) {
+  co_return given;
 }
 
 ProductModel productOf(const QJsonObject& map) {
@@ -54,7 +54,9 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
   std::unique_ptr<SupplierAccounts> m_accounts;
   SupplierDetailsController* m_account = nullptr;
   QStringList m_messages;
-  bool m_updateExisting = false;
+  // The answer the user gives to the account's questions (none: the question is closed), and the questions asked.
+  std::optional<bool> m_answer;
+  QList<Question> m_questions;
 
   SupplierDetailsController& account() { return *m_account; }
   SupplierDetailsController* build(PersonModel supplier, std::optional<QString> editId) {
@@ -64,7 +66,11 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
                          .mayManageVault = [] { return true; },
                          .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
                          .documents = &m_documents,
-                         .confirmExistingProduct = [this](QString) { return answer(m_updateExisting); }},
+                         .ask =
+                             [this](Question question) {
+                               m_questions << question;
+                               return answer(m_answer);
+                             }},
         std::move(supplier), std::move(editId));
     connect(controller, &SupplierDetailsController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
@@ -79,9 +85,9 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
       if (!row.value("is_deleted").toBool()) rows << VaultTransactionModel::fromMap(row);
     return rows;
   }
-  std::optional<PurchaseModel> save(const QString& payment, bool confirmed = false) {
+  std::optional<PurchaseModel> save(const QString& payment) {
     account().setPaymentType(payment);
-    return awaitTask(account().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now()), confirmed));
+    return awaitTask(account().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now())));
   }
 
  private slots:
@@ -90,7 +96,8 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     resetRepository();
     m_messages.clear();
     m_documents = {};
-    m_updateExisting = false;
+    m_answer.reset();
+    m_questions.clear();
     seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
     seed("persons", {{{"id", "s1"}, {"name", "Nour"}, {"type", "supplier"}, {"opening_balance", 5}, {"balance", 5}}});
     seed("products",
@@ -176,6 +183,21 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(product("ink").value("cost_price").toDouble(), 7.0);
   }
 
+  // Weighed lines add up as they print: 27.75 at 0.25 and at 0.5 are 6.94 and 13.88, so the purchase is 20.82 (the
+  // unrounded sum would give 20.81).
+  void weighedLinesAddUpAsPrinted() {
+    ProductModel pen = productOf(product("pen"));
+    pen.costPrice = 0.25;
+    account().addToCart(pen, 27.75);
+    ProductModel ink = productOf(product("ink"));
+    ink.costPrice = 0.5;
+    account().addToCart(ink, 27.75);
+    QCOMPARE(account().subtotal(), 20.82);
+    const std::optional<PurchaseModel> saved = save("credit");
+    QVERIFY(saved);
+    QCOMPARE(PurchaseModel::fromMap(*cached("purchases", *saved->id)).total, 20.82);
+  }
+
   // Refused amounts and a failed save keep the cart as it was, with a message.
   void refusalsKeepTheCart() {
     account().addToCart(productOf(product("pen")), 10);
@@ -184,11 +206,12 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QVERIFY(!account().setPaidAmount(-5));
     account().setPaidAmount(30);
     QVERIFY(!save("partial"));
-    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: المبلغ المدفوع أكبر من إجمالي الفاتورة، يرجى التأكيد"));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها"));
     QVERIFY(cachedTable("purchases").isEmpty());
 
     // An edit of a purchase that is no longer there.
-    const std::optional<PurchaseModel> first = save("partial", true);
+    m_answer = true;
+    const std::optional<PurchaseModel> first = save("partial");
     QVERIFY(first);
     awaitTask(repo->deletePurchase(*first->id));
     PurchaseModel gone = *first;
@@ -229,7 +252,7 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
   }
 
   // Payments and earned discounts lower the balance; the whole statement handed to the documents ends on it; a
-  // supplier is deleted only with a balance of 0.
+  // supplier is deleted (archived) only with a balance of 0, a live purchase or not.
   void ledgerStatementAndDeletion() {
     account().addToCart(productOf(product("pen")), 10);
     QVERIFY(save("credit"));
@@ -247,17 +270,63 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(m_documents.statements[0].final, account().currentBalance());
     QCOMPARE(m_documents.statements[0].items.size(), 3);
 
-    // Deleting is refused with the figures while money is owed, and still while a purchase is live.
+    // Deleting is refused with the balance while money is owed; settled, the supplier goes, its purchase stays.
     QVERIFY(!awaitTask(account().deletePerson()));
-    QVERIFY(m_messages.last().contains(QStringLiteral("رصيده 8")));
-    QVERIFY(awaitTask(account().makePayment(8, "")));
-    QVERIFY(!awaitTask(account().deletePerson()));
-    QVERIFY(m_messages.last().contains(QStringLiteral("القائمة 1")));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: لا يمكن حذف المورد: رصيده 8، قم بتسوية الحساب أولاً"));
     QVERIFY(!cached("persons", "s1")->value("is_deleted").toBool());
+    QVERIFY(awaitTask(account().makePayment(8, "")));
+    QVERIFY(awaitTask(account().deletePerson()));
+    QVERIFY(cached("persons", "s1")->value("is_deleted").toBool());
+    QCOMPARE(cachedTable("purchases").size(), 1);
+    QVERIFY(!cachedTable("purchases").first().value("is_deleted").toBool());
   }
 
-  // A product typed by hand under an existing name updates that product's descriptive fields only when the user
-  // says so; its stock and cost stay, and the purchase brings the quantity in at the cost typed.
+  // A part payment above the invoice's total is saved only when the user says so: each answer does what its button
+  // says, with a message; a question closed without an answer saves nothing either. Saved, the difference is the
+  // shop's credit with the supplier.
+  void anOverpaymentIsAskedFirst_data() {
+    QTest::addColumn<std::optional<bool>>("given");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("save with the amount paid") << std::optional<bool>(true) << QString();
+    QTest::newRow("change the amount") << std::optional<bool>(false)
+                                       << QStringLiteral("تنبيه: لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها");
+    QTest::newRow("closed") << std::optional<bool>()
+                            << QStringLiteral("تنبيه: لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها");
+  }
+  void anOverpaymentIsAskedFirst() {
+    QFETCH(std::optional<bool>, given);
+    QFETCH(QString, message);
+    account().addToCart(productOf(product("pen")), 10);
+    account().setPaidAmount(30);
+    m_answer = given;
+    const std::optional<PurchaseModel> saved = save("partial");
+    QCOMPARE(m_questions.size(), 1);
+    QCOMPARE(m_questions[0].confirmText, QStringLiteral("حفظ بالمبلغ المدفوع"));
+    QCOMPARE(m_questions[0].cancelText, QStringLiteral("تعديل المبلغ"));
+    QVERIFY(m_questions[0].message.contains(QStringLiteral("المبلغ المدفوع 30")));
+    QVERIFY(m_questions[0].message.contains(QStringLiteral("صافي الفاتورة 20")));
+    QCOMPARE(bool(saved), given.value_or(false));
+    if (saved) {
+      QCOMPARE(saved->amountPaid, 30.0);
+      QCOMPARE(balance(), 5.0 + 20 - 30);
+      QVERIFY(account().cart().lines.isEmpty());
+    } else {
+      QCOMPARE(m_messages.last(), message);
+      QVERIFY(cachedTable("purchases").isEmpty());
+      QCOMPARE(account().cart().paidAmount, 30.0);
+      QCOMPARE(account().cart().lines.size(), 1);
+    }
+    // No question where nothing is overpaid.
+    m_questions.clear();
+    if (saved) account().addToCart(productOf(product("pen")), 10);
+    account().setPaidAmount(5);
+    QVERIFY(save("partial"));
+    QVERIFY(m_questions.isEmpty());
+  }
+
+  // A product typed by hand under an existing name: "تغيير الاسم" writes nothing and says to rename, a closed
+  // question writes nothing; "تحديث الموجود" updates that product's descriptive fields (its stock and cost stay),
+  // says so, and the purchase brings the quantity in at the cost typed.
   void aProductTypedByHandUnderAnExistingName() {
     ProductModel typed;
     typed.name = QStringLiteral("pen ");
@@ -265,11 +334,20 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     typed.costPrice = 9;
     typed.category = QStringLiteral("أقلام");
     QVERIFY(!awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(m_questions.size(), 1);
+    QCOMPARE(m_questions[0].title, QStringLiteral("منتج موجود مسبقاً"));
+    QCOMPARE(m_questions[0].confirmText, QStringLiteral("تحديث الموجود"));
+    QCOMPARE(m_questions[0].cancelText, QStringLiteral("تغيير الاسم"));
+    QVERIFY(m_messages.isEmpty());
+    m_answer = false;
+    QVERIFY(!awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: غيّر اسم المنتج ليُحفظ منتجاً جديداً"));
     QCOMPARE(product("pen").value("price").toDouble(), 4.0);
     QVERIFY(account().cart().lines.isEmpty());
 
-    m_updateExisting = true;
+    m_answer = true;
     QVERIFY(awaitTask(account().addNewProductManually(typed, 3)));
+    QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم تحديث المنتج \"pen\" وإضافته للفاتورة"));
     QCOMPARE(product("pen").value("price").toDouble(), 5.0);
     QCOMPARE(product("pen").value("category").toString(), QStringLiteral("أقلام"));
     QCOMPARE(product("pen").value("stock").toDouble(), 12.0);

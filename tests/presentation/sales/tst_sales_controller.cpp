@@ -432,6 +432,22 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QVERIFY(!m_documents.invoices[1].previousBalance);
   }
 
+  // Weighed lines: 27.75 at 0.25 is 6.9375 and at 0.5 is 13.875, printed 6.94 and 13.88. The sale stores what
+  // those add up to (20.82, where the unrounded sum would give 20.81), and hands the printer the same figures.
+  void weighedLinesAddUpAsPrinted() {
+    seed("products", {product("cheese", 100, 0.25), product("olives", 100, 0.5)});
+    awaitTask(pos().loadData());
+    const SaleModel sold = sell({{"cheese", 27.75}, {"olives", 27.75}}, "cash", std::nullopt);
+    QCOMPARE(sold.total, 20.82);
+    QCOMPARE(SaleModel::fromMap(*cached("sales", *sold.id)).total, 20.82);
+    awaitTask(pos().printSaleInvoice(sold));
+    QCOMPARE(m_documents.invoices.size(), 1);
+    double printed = 0;
+    for (const SaleItemModel& line : m_documents.invoices[0].lines)
+      printed += Money::lineTotal(line.quantity, line.price);
+    QCOMPARE(Money::round(printed), m_documents.invoices[0].sale.total);
+  }
+
   // A sale whose product was renamed since (here, or by a pull) is edited by its product's id: saved unchanged it
   // moves nothing (26 stays 26), and its line keeps the id.
   void anEditKeepsItsLinesProducts() {

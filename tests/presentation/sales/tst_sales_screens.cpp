@@ -300,7 +300,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     pos().setProductSearch(QStringLiteral("بن البرازيلي"));
     pos().filterProducts();
     QTRY_COMPARE(products->rowCount(), 1);
-    QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7.0"));
+    QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7"));
     QVERIFY(products->index(0).data(ProductGridModel::LowStockRole).toBool());
     QVERIFY(!products->index(0).data(ProductGridModel::OutOfStockRole).toBool());
   }
@@ -311,7 +311,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     ProductModel tea = ProductModel::fromMap(product("p1", "شاي العروسة ناعم", 30, 5, 12, 4));
     UnitChoice choice(pos(), tea, m_settings.get(), m_currency.get(), m_navigator);
     QCOMPARE(choice.basePrice().section(u' ', -1), QStringLiteral("5.00"));
-    QCOMPARE(choice.baseAvailable(), QStringLiteral("متوفر: 30.0 قطعة"));
+    QCOMPARE(choice.baseAvailable(), QStringLiteral("متوفر: 30 قطعة"));
     QCOMPARE(choice.cartonPrice().section(u' ', -1), QStringLiteral("48.00"));
     QCOMPARE(choice.cartonAvailable(), QStringLiteral("متوفر: 2 كرتونة"));
     QCOMPARE(choice.factorLine(), QStringLiteral("(12 قطعة)"));
@@ -320,6 +320,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
 
     tea.priceWholesale = 0;
     QCOMPARE(UnitChoice(pos(), tea, nullptr, nullptr, nullptr).cartonPrice(), QStringLiteral("60.00"));
+    // A product the catalogue has not loaded counts its own stock.
+    tea.id = QStringLiteral("p1-new");
     tea.stock = 11;
     UnitChoice short_(pos(), tea, m_settings.get(), nullptr, m_navigator);
     QVERIFY(short_.noFullCarton());
@@ -542,8 +544,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       QTRY_VERIFY(topRoute() && named("saveCustomer", topRoute()));
       waitForSheet();
       type(named("customerName", topRoute()), QStringLiteral("Omar Farouk"));
-      click(named("importContact", topRoute()));
-      QTRY_VERIFY(named("customerMessage", topRoute()));
+      QVERIFY(!named("importContact", topRoute()));  // the desktop has no contact book to import from
       picture(QStringLiteral("quick_customer_%1").arg(dark ? "dark" : "light"));
       m_navigator->closeAllSnackbars();
       const int before = int(cachedTable("persons").size());
@@ -1219,6 +1220,33 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_COMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(1).toString(), QStringLiteral("المنتج غير موجود في المخزون"));
     QCOMPARE(m_quotations->totalItems(), 1);
+  }
+
+  // The quotation screen's box takes a USB scanner's keys at once: its focus from the start, a code and Enter adds
+  // the product and empties the box, a name and Enter stays, a code that nothing carries is said and cleared.
+  void quotationTypedCodes() {
+    awaitTask(m_quotations->loadProducts());
+    m_navigator->pushScreen(QStringLiteral("QuotationCreateView"));
+    QTRY_VERIFY(named("quotationProducts"));
+    QQuickItem* input = named("quotationSearch", topRoute())->findChild<QQuickItem*>(QStringLiteral("input"));
+    QTRY_VERIFY(input->hasActiveFocus());
+    QSignalSpy shown(m_quotations, &QuotationsController::messageShown);
+    for (const QString& code : {QStringLiteral("6221p1"), QStringLiteral("6221p2")}) {
+      keys(code);
+      QTest::keyClick(m_window, Qt::Key_Return);
+    }
+    QCOMPARE(m_quotations->totalItems(), 2);
+    QCOMPARE(input->property("text").toString(), QString());
+    type(named("quotationSearch", topRoute()), QStringLiteral("شاي"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QCOMPARE(input->property("text").toString(), QStringLiteral("شاي"));
+    QCOMPARE(shown.size(), 0);
+    type(named("quotationSearch", topRoute()), QStringLiteral("6229"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(input->property("text").toString(), QString());
+    QVERIFY(input->hasActiveFocus());
+    QCOMPARE(m_quotations->totalItems(), 2);
   }
 
   void pictures_data() {

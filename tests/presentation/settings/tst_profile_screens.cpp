@@ -140,8 +140,8 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
   void deviceCards() {
     QFETCH(QString, name);
     QTEST(DeviceManagementState::iconFor(name), "icon");
-    QCOMPARE(DeviceManagementState::shortId(QStringLiteral("abc123")), QStringLiteral("ID: abc123"));
-    QCOMPARE(DeviceManagementState::shortId(QStringLiteral("0123456789abcdef")), QStringLiteral("ID: 89abcdef"));
+    QCOMPARE(DeviceManagementState::shortId(QStringLiteral("abc123")), QStringLiteral("المعرّف: abc123"));
+    QCOMPARE(DeviceManagementState::shortId(QStringLiteral("0123456789abcdef")), QStringLiteral("المعرّف: 89abcdef"));
   }
 
   // A big photograph fits the square and the cap, as PNG; a small picture keeps its size.
@@ -342,9 +342,9 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     const QModelIndex row = state.devices()->index(int(deviceIds(state.deviceList()).indexOf("till-2-0123456789")));
     const auto role = [&](const char* name) { return state.devices()->roleNames().key(name); };
     QCOMPARE(row.data(role("icon")).toString(), QStringLiteral("laptop"));
-    QCOMPARE(row.data(role("shortId")).toString(), QStringLiteral("ID: 23456789"));
+    QCOMPARE(row.data(role("shortId")).toString(), QStringLiteral("المعرّف: 23456789"));
     const QString activity = row.data(role("lastActivity")).toString();
-    QVERIFY(activity.startsWith(QStringLiteral("آخر نشاط: ")) && activity.contains(QStringLiteral("2026-05-01")));
+    QVERIFY(activity.startsWith(QStringLiteral("آخر نشاط: ")) && activity.contains(QStringLiteral("2026/05/01")));
     QVERIFY(!row.data(role("isCurrent")).toBool());
 
     awaitTask(owner->auth->logout());

@@ -19,6 +19,7 @@
 #include "services/remote/shared_settings_service.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
+#include "services/settings/support_links.h"
 #include "services/settings/theme_service.h"
 #include "services/updates/app_update_service.h"
 
@@ -304,6 +305,70 @@ class SettingsScreensTest : public QObject, public BackupFixture {
     QTRY_VERIFY(!m_navigator->isDialogOpen());
     QVERIFY(!m_navigator->hasSnackbar());
     QCOMPARE(cached("products", "p1")->value("name").toString(), QStringLiteral("شاي أخضر"));
+  }
+
+  // The support addresses are the configuration's: unset, or not a web address, none is made up and its button is
+  // hidden; a phone number becomes its chat address.
+  void supportAddressesComeFromConfiguration_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("chat");
+    QTest::addColumn<QString>("tutorials");
+    QTest::newRow("unset") << ""
+                           << ""
+                           << ""
+                           << "";
+    QTest::newRow("a chat number") << "ZELMORA_SUPPORT_WHATSAPP"
+                                   << "+20 100 555 1234"
+                                   << "https://wa.me/201005551234"
+                                   << "";
+    QTest::newRow("a blank number") << "ZELMORA_SUPPORT_WHATSAPP"
+                                    << "  "
+                                    << ""
+                                    << "";
+    QTest::newRow("tutorials") << "ZELMORA_TUTORIALS_URL"
+                               << " https://videos.example/zelmora "
+                               << ""
+                               << "https://videos.example/zelmora";
+    QTest::newRow("not a web address") << "ZELMORA_TUTORIALS_URL"
+                                       << "playlist"
+                                       << ""
+                                       << "";
+  }
+  void supportAddressesComeFromConfiguration() {
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, chat);
+    QFETCH(QString, tutorials);
+    QHash<QString, QString> variables;
+    if (!key.isEmpty()) variables.insert(key, value);
+    const SupportLinks::Addresses addresses = SupportLinks::fromVariables(variables);
+    QCOMPARE(addresses.chat.toString(), chat);
+    QCOMPARE(addresses.tutorials.toString(), tutorials);
+    QVERIFY(addresses.social.isEmpty());
+  }
+
+  // Without configured addresses the about screen offers no chat, page or tutorials and the hub no tutorial card;
+  // configured, each button shows.
+  void supportButtonsFollowTheConfiguration() {
+    QVERIFY(!ServiceLocator::isRegistered<SupportLinks>());
+    open("AboutAppView");
+    QTRY_VERIFY(named("backButton"));
+    for (const char* button : {"whatsAppButton", "facebookButton", "tutorialButton"}) QVERIFY2(!named(button), button);
+    open("SettingsView");
+    QTRY_VERIFY(named("shopName"));
+    QVERIFY(!named("tutorialCard"));
+
+    ServiceLocator::put(
+        new SupportLinks(SupportLinks::fromVariables({{"ZELMORA_SUPPORT_WHATSAPP", "201005551234"},
+                                                      {"ZELMORA_TUTORIALS_URL", "https://videos.example/z"},
+                                                      {"ZELMORA_SOCIAL_URL", "https://page.example/z"}}),
+                         this));
+    open("AboutAppView");
+    QTRY_VERIFY(named("backButton"));
+    for (const char* button : {"whatsAppButton", "facebookButton", "tutorialButton"}) QVERIFY2(named(button), button);
+    open("SettingsView");
+    QTRY_VERIFY(named("tutorialCard"));
   }
 
   void pictures_data() {

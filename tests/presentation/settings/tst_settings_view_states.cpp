@@ -134,13 +134,13 @@ class SettingsViewStatesTest : public QObject {
     DisplayPreferencesState prefs(m_settings.get(), m_theme.get(), nullptr, nullptr);
     awaitInit();
     QCOMPARE(prefs.layoutModeText(), QStringLiteral("شبكة قياسية (3 أعمدة)"));
-    QCOMPARE(prefs.timeFormatText(), QStringLiteral("نظام 12 ساعة (AM/PM)"));
+    QCOMPARE(prefs.timeFormatText(), QStringLiteral("نظام 12 ساعة (ص/م)"));
     QCOMPARE(prefs.lowStockText(), QStringLiteral("10 قطع"));
     QCOMPARE(prefs.a4FontSizeText(), QStringLiteral("10.5"));
     QCOMPARE(prefs.balanceText(), QStringLiteral("يعرض الرصيد الفعلي المتبقي على العميل حالياً"));
     QCOMPARE(prefs.footerText(), QStringLiteral("زيلمورا - Zelmora"));
     QCOMPARE(prefs.printerText(), QStringLiteral("الطباعة عبر نافذة النظام (تلقائي)"));
-    QCOMPARE(prefs.paperSizeText(), QStringLiteral("80 مم (طابعات الكاشير الثابتة POS)"));
+    QCOMPARE(prefs.paperSizeText(), QStringLiteral("80 مم (طابعات الكاشير الثابتة)"));
     QCOMPARE(prefs.prefixText(), QStringLiteral("بدون بادئة (تتم إدارتها بواسطة المالك)"));
 
     QSignalSpy changed(&prefs, &DisplayPreferencesState::valuesChanged);

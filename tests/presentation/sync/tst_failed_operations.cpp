@@ -169,11 +169,11 @@ class FailedOperationsTest : public QObject {
     QCOMPARE(sheetState()->count(), 3);
     QCOMPARE(textIn(sheet(), "retryAllButton"), QStringLiteral("إعادة محاولة كافة العمليات (3)"));
     // A stock change can only be retried.
-    QTRY_COMPARE(cardTexts(), (QStringList{"عملية upsert | 2026-03-07 14:07 | الجدول: sales - الإجمالي: 150.5 | "
+    QTRY_COMPARE(cardTexts(), (QStringList{"عملية upsert | 2026/03/07 14:07 | الجدول: sales - الإجمالي: 150.5 | "
                                            "رفض السيرفر العملية (P0001) | retry, ignore",
-                                           "عملية insert | 2026-03-07 14:07 | الجدول: sale_items | "
+                                           "عملية insert | 2026/03/07 14:07 | الجدول: sale_items | "
                                            "السيرفر لا يسمح لهذا الحساب بتعديل هذا السجل (42501) | retry, ignore",
-                                           "عملية stock_delta | 2026-03-07 14:07 | الجدول: products | "
+                                           "عملية stock_delta | 2026/03/07 14:07 | الجدول: products | "
                                            "السجل الذي تخصه العملية غير موجود على السيرفر بعد | retry"}));
   }
 

@@ -6,8 +6,10 @@
 
 using Parts = QList<std::pair<QString, QByteArray>>;
 using Rows = QList<QList<std::optional<QString>>>;
+using Cells = QList<std::pair<int, int>>;  // (row index, column)
 Q_DECLARE_METATYPE(Parts)
 Q_DECLARE_METATYPE(Rows)
+Q_DECLARE_METATYPE(Cells)
 Q_DECLARE_METATYPE(SpreadsheetLimits)
 
 #ifndef Q_MOC_RUN
@@ -65,6 +67,26 @@ std::optional<QString> text(const char* value) {
   return QString::fromUtf8(value);
 }
 
+// `oneSheet` with the cell styles given (the <cellXfs> entries, under the custom number formats given), in a
+// workbook counting its dates from 1904 when asked.
+Parts styledSheet(const QByteArray& sheetData, const QByteArray& numberFormats, const QByteArray& cellFormats,
+                  bool from1904 = false) {
+  Parts parts = oneSheet(sheetData);
+  for (auto& [name, data] : parts) {
+    if (name == QStringLiteral("xl/_rels/workbook.xml.rels"))
+      data.replace(
+          "</Relationships>",
+          R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/></Relationships>)");
+    if (name == QStringLiteral("xl/workbook.xml") && from1904)
+      data.replace("<sheets>", R"(<workbookPr date1904="1"/><sheets>)");
+  }
+  parts.append({QStringLiteral("xl/styles.xml"),
+                R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><numFmts>)" +
+                    numberFormats + "</numFmts><cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs><cellXfs>" +
+                    cellFormats + "</cellXfs></styleSheet>"});
+  return parts;
+}
+
 }  // namespace
 #endif
 
@@ -74,6 +96,9 @@ class TestSpreadsheetReader : public QObject {
  private slots:
   void readsCells_data();
   void readsCells();
+  // A number shown as a date reads as the date the sheet shows, and is known as a date.
+  void readsDates_data();
+  void readsDates();
   // The workbook's order rules, not the parts' names; a sheet whose part is missing is passed over.
   void followsWorkbookOrderAndRelationships();
   void refusesWhatIsNoWorkbook_data();
@@ -129,6 +154,49 @@ void TestSpreadsheetReader::readsCells() {
   QCOMPARE(book.sheets.size(), 1);
   QCOMPARE(book.sheets[0].name, QStringLiteral("S"));
   QCOMPARE(book.sheets[0].rows, rows);
+}
+
+void TestSpreadsheetReader::readsDates_data() {
+  QTest::addColumn<Parts>("parts");
+  QTest::addColumn<Rows>("rows");
+  QTest::addColumn<Cells>("dates");
+  // Styles: 0 general, 1 the built-in short date, 2 a custom date and time, 3 a number whose quoted suffix holds
+  // date letters, 4 a currency format in brackets, 5 elapsed hours.
+  const QByteArray formats =
+      R"(<numFmt numFmtId="164" formatCode="yyyy/mm/dd\ hh:mm"/><numFmt numFmtId="165" formatCode="0.00&quot; day&quot;"/>)"
+      R"(<numFmt numFmtId="166" formatCode="[$EGP-3801]\ #,##0.00"/><numFmt numFmtId="167" formatCode="[h]:mm"/>)";
+  const QByteArray styles =
+      R"(<xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="166"/>)"
+      R"(<xf numFmtId="167"/>)";
+  QTest::newRow("date styles, and numbers that only look dated")
+      << styledSheet(R"(<row r="1"><c r="A1" s="1"><v>45293</v></c><c r="B1" s="2"><v>45366.5</v></c>)"
+                     R"(<c r="C1" s="3"><v>12.5</v></c><c r="D1" s="4"><v>45293</v></c><c r="E1" s="0"><v>7</v></c>)"
+                     R"(</row><row r="2"><c r="B2" s="5"><v>0.25</v></c>)"
+                     R"(<c r="C2" s="1"><v>59</v></c><c r="D2" s="1"><v>61</v></c></row>)",
+                     formats, styles)
+      << Rows{{text("2024-01-02"), text("2024-03-15 12:00:00"), text("12.5"), text("45293"), text("7")},
+              {std::nullopt, text("1899-12-30 06:00:00"), text("1900-02-28"), text("1900-03-01")}}
+      << Cells{{0, 0}, {0, 1}, {1, 1}, {1, 2}, {1, 3}};
+  QTest::newRow("a workbook counting from 1904") << styledSheet(R"(<row r="1"><c r="A1" s="1"><v>0</v></c></row>)", {},
+                                                                R"(<xf numFmtId="0"/><xf numFmtId="14"/>)", true)
+                                                 << Rows{{text("1904-01-01")}} << Cells{{0, 0}};
+  QTest::newRow("a cell stored as a date") << oneSheet(R"(<row r="1"><c r="B1" t="d"><v>2024-05-01</v></c></row>)")
+                                           << Rows{{std::nullopt, text("2024-05-01")}} << Cells{{0, 1}};
+}
+
+void TestSpreadsheetReader::readsDates() {
+  QFETCH(Parts, parts);
+  QFETCH(Rows, rows);
+  QFETCH(Cells, dates);
+  SpreadsheetBook book;
+  try {
+    book = readSpreadsheet(zipOf(parts));
+  } catch (const SpreadsheetError& error) {
+    QFAIL(error.what());
+  }
+  QCOMPARE(book.sheets.value(0).rows, rows);
+  const QSet<std::pair<int, int>> expected(dates.begin(), dates.end());
+  QCOMPARE(book.sheets[0].dates, expected);
 }
 
 void TestSpreadsheetReader::followsWorkbookOrderAndRelationships() {

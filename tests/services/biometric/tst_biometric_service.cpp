@@ -13,6 +13,7 @@
 #include "log_capture.h"
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
+#include "presentation/settings/security_privacy_state.h"
 #include "services/auth/auth_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"
@@ -198,6 +199,31 @@ class BiometricServiceTest : public QObject {
     QVERIFY(!again.isEnabled());
     QVERIFY(m_kept->entries.isEmpty());
     QVERIFY(!m_client->auth()->session());
+  }
+
+  // The privacy screen offers the switch only where the machine answers that it has device authentication, or where
+  // the sign-in is on already (so that it can be turned off).
+  void thePrivacySwitchIsOfferedOnlyWhereItCanWork_data() {
+    QTest::addColumn<bool>("supported");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("no device authentication") << false << false << false;
+    QTest::newRow("device authentication") << true << false << true;
+    QTest::newRow("on already") << false << true << true;
+  }
+
+  void thePrivacySwitchIsOfferedOnlyWhereItCanWork() {
+    QFETCH(bool, supported);
+    QFETCH(bool, kept);
+    QFETCH(bool, offered);
+    m_platform.supported = supported;
+    if (kept) {
+      m_kept->entries.insert(BiometricService::kEmailKey, QStringLiteral("owner@shop.example"));
+      m_kept->entries.insert(BiometricService::kTokenKey, QStringLiteral("r-1"));
+    }
+    awaitTask(m_service->init());
+    SecurityPrivacyState privacy(nullptr, m_service.get(), nullptr, nullptr);
+    QTRY_COMPARE(privacy.biometricAvailable(), offered);
   }
 
   // After a session, preferences, device registration and sign-in by fingerprint have all been written, no file in

@@ -118,20 +118,29 @@ class AccountReportsTest : public QObject {
   }
 
   // A 60-line invoice continues on the next page with its lines' header row, and its totals follow its last line.
+  // Sales are numbered as they print on their invoices (the device's prefix and the serial; the id's start without
+  // a serial); a line prints what is still sold, with what went back beside it.
   void aLongInvoiceBlockContinuesOnTheNextPage() {
-    CustomerInvoicesInput input{person("أحمد علي", "01001234567"),
-                                {sale("11111111-aaaa", 2, 15, 15), sale("22222222-bbbb", 60, 400, 150)}};
+    SaleWithLines numbered = sale("11111111-aaaa", 2, 12.5, 12.5);
+    numbered.sale.serialNumber = 101;
+    numbered.sale.devicePrefix = QStringLiteral("AB");
+    numbered.lines[1].returnedQuantity = 1;
+    CustomerInvoicesInput input{person("أحمد علي", "01001234567"), {numbered, sale("22222222-bbbb", 60, 400, 150)}};
     const Document document = DetailedInvoicesReport::layOutSales(m_resources, input);
     QCOMPARE(document.title, QStringLiteral("Detailed_Sales_Report_أحمد_علي"));
     const PdfProbe pdf(DocumentRenderer::render(document));
     const int pages = pdf.pageCount();
     QVERIFY(pages >= 2);
     const QString first = pdf.text(1);
-    for (const QString words : {"عدد الفواتير المختارة 2", "فاتورة رقم 11111111 aaaa", "إجمالي الفاتورة 15",
-                                "فاتورة رقم 22222222 bbbb", "3.0 2.5 7.5"})
+    for (const QString words :
+         {"عدد الفواتير المختارة 2", "فاتورة رقم AB-101", "إجمالي الفاتورة 12.5", "فاتورة رقم 22222222", "3 2.5 7.5"})
       QVERIFY2(PdfProbe::containsWords(first, words), qPrintable(words));
+    // The returned quantity stands in parentheses beside the net one, which the extractor mirrors.
+    QVERIFY(
+        PdfProbe::containsWords(QString(first).remove(QRegularExpression("[()]")), "صنف رقم 2 2 مرتجع 1 2.5 5"));
     // Paid in full: no remainder; the second is owed 250.
     QVERIFY(!PdfProbe::containsWords(first, "المتبقي"));
+    QVERIFY(!PdfProbe::containsWords(first, "11111111"));
     for (int page = 2; page <= pages; ++page)
       QVERIFY(PdfProbe::containsWords(pdf.text(page), "الإجمالي السعر الكمية اسم الصنف"));
     QVERIFY(PdfProbe::containsWords(pdf.text(pages), "صنف رقم 60 إجمالي الفاتورة 400 المتبقي 250"));
@@ -153,7 +162,7 @@ class AccountReportsTest : public QObject {
         DetailedInvoicesReport::layOutPurchases(m_resources, {person("شركة النيل"), {referenced, bare}})));
     const QString text = pdf.text();
     for (const QString words :
-         {"تقرير مشتريات مفصل", "فاتورة رقم INV-77", "فاتورة رقم ABCDEF12", "صافي الفاتورة 90", "المتبقي علينا 50"})
+         {"تقرير مشتريات مفصل", "فاتورة رقم INV-77", "فاتورة رقم abcdef12", "صافي الفاتورة 90", "المتبقي علينا 50"})
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words));
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 16) < 2);
   }

@@ -59,6 +59,7 @@ const QStringList kAnalyticsTitles{"ملخص المبيعات والأرباح",
                                    "ملخص حركة الخزينة",
                                    "المنتجات الأكثر مبيعا (أعلى 10)",
                                    "المنتجات الأكثر ربحية (أعلى 10)",
+                                   "أكبر العملاء مبيعا وتدينا (أعلى 10)",
                                    "الموردين والمديونيات (أعلى 10)",
                                    "تنبيهات المخزون"};
 }  // namespace
@@ -106,19 +107,13 @@ class AnalyticsReportsTest : public QObject {
     QCOMPARE(SupplierProfitReport::margin(part, total), text);
   }
 
-  // An empty period prints every section with its empty text; the customers' section only when the screen has a
-  // list.
+  // An empty period prints every section with its empty text, the customers' section too.
   void anEmptyPeriodPrintsEverySection() {
-    AnalyticsReportInput input;
-    QString text = wordsOf(AnalyticsReport::layOut(m_resources, input));
+    const QString text = wordsOf(AnalyticsReport::layOut(m_resources, AnalyticsReportInput{}));
     verifyWords(text, kAnalyticsTitles);
     verifyWords(text, {"الفترة كل الأوقات", "لا توجد مصروفات مسجلة لهذه الفترة.",
                        "لا توجد مبيعات للمنتجات في هذه الفترة.", "لا توجد أرباح للمنتجات في هذه الفترة.",
-                       "لا توجد مديونيات للموردين.", "المخزون سليم، لا توجد تنبيهات."});
-    QVERIFY(!PdfProbe::containsWords(text, "أكبر العملاء"));
-    input.topCustomers = QList<PersonModel>();
-    verifyWords(wordsOf(AnalyticsReport::layOut(m_resources, input)),
-                {"أكبر العملاء مبيعا وتدينا (أعلى 10)", "لا توجد بيانات للعملاء."});
+                       "لا توجد مديونيات للموردين.", "المخزون سليم، لا توجد تنبيهات.", "لا توجد بيانات للعملاء."});
   }
 
   // A full period: figures, shares, the ranked lists cut to their titles' cap, and both alert notes.
@@ -135,7 +130,7 @@ class AnalyticsReportsTest : public QObject {
                                .expensesByCategory = {{"إيجارات", 750}, {"كهرباء", 250}},
                                .totalDeposits = 100,
                                .totalWithdrawals = 400,
-                               .topCustomers = QList<PersonModel>{person("أحمد علي", 320)},
+                               .topCustomers = {person("أحمد علي", 320)},
                                .suppliersWithDebt = {person("شركة النيل", 1500)},
                                .lowStockProducts = {product("سكر الأسرة", 4)},
                                .nearExpiryProducts = {product("سكر الأسرة", 4, at(u"2025-03-07T00:00:00"))},
@@ -147,7 +142,7 @@ class AnalyticsReportsTest : public QObject {
     verifyWords(text, kAnalyticsTitles);
     verifyWords(text, {"الفترة المحددة هذا الشهر", "المبيعات النقدية 6,000", "عدد العمليات 42", "إيجارات 750 75.0%",
                        "كهرباء 250 25.0%", "الربح المتوقع 200", "صافي حركة الفترة", "صنف m", "صنف d", "أحمد علي 320",
-                       "شركة النيل 1,500", "قاربت على النفاد الحد 5", "صلاحية قريبة", "2025-3-7", "4.0"});
+                       "شركة النيل 1,500", "قاربت على النفاد الحد 5", "صلاحية قريبة", "2025-3-7", "4"});
     QVERIFY(text.contains("250-") || text.contains("-250"));
     QVERIFY(text.contains("300-") || text.contains("-300"));
     // Twelve sold, ten printed: the two slowest are left out.
@@ -157,42 +152,27 @@ class AnalyticsReportsTest : public QObject {
     QCOMPARE(pdf.savePictures(picturesFolder(), "analytics").size(), pages);
   }
 
-  // The net cash flow follows the rows that moved cash, else what the invoices paid less the expenses.
-  void theNetCashFlow_data() {
+  // Discount rows are earned when their title says so or their amount is negative, else allowed; the other book
+  // entries and the cash rows are no discount.
+  void theDayDiscounts_data() {
     QTest::addColumn<QList<VaultTransactionModel>>("rows");
-    QTest::addColumn<double>("flow");
     QTest::addColumn<double>("earned");
     QTest::addColumn<double>("allowed");
-    QTest::newRow("cash rows") << QList<VaultTransactionModel>{vaultRow(200, "sale"), vaultRow(-50, "expense"),
-                                                               vaultRow(30, "discount", "خصم مكتسب")}
-                               << 150.0 << 30.0 << 0.0;
-    // Paid on sales 300 − paid on purchases 100 − expenses 40.
-    QTest::newRow("no cash row") << QList<VaultTransactionModel>{vaultRow(-20, "discount"), vaultRow(15, "discount"),
-                                                                 vaultRow(500, "debt_increase")}
-                                 << 160.0 << 20.0 << 15.0;
-    QVERIFY(true);
+    QTest::newRow("with cash rows") << QList<VaultTransactionModel>{vaultRow(200, "sale"), vaultRow(-50, "expense"),
+                                                                    vaultRow(30, "discount", "خصم مكتسب")}
+                                    << 30.0 << 0.0;
+    QTest::newRow("book entries only") << QList<VaultTransactionModel>{vaultRow(-20, "discount"),
+                                                                       vaultRow(15, "discount"),
+                                                                       vaultRow(500, "debt_increase")}
+                                       << 20.0 << 15.0;
   }
-  void theNetCashFlow() {
+  void theDayDiscounts() {
     QFETCH(QList<VaultTransactionModel>, rows);
-    QFETCH(double, flow);
     QFETCH(double, earned);
     QFETCH(double, allowed);
-    DailySummaryInput input{at(u"2026-03-07T00:00:00")};
-    input.sales = {sale(500, 300, "partial")};
-    PurchaseModel purchase;
-    purchase.total = 100;
-    purchase.amountPaid = 100;
-    input.purchases = {purchase};
-    ExpenseModel expense;
-    expense.amount = 40;
-    input.expenses = {expense};
-    input.vaultRows = rows;
-    const DailyFigures figures = DailyFigures::of(input);
-    QCOMPARE(figures.netCashFlow, flow);
-    QCOMPARE(figures.earnedDiscounts, earned);
-    QCOMPARE(figures.allowedDiscounts, allowed);
-    QCOMPARE(figures.totalSales, 500.0);
-    QCOMPARE(figures.cashSales + figures.creditSales, 0.0);
+    const DailyDiscounts discounts = DailyDiscounts::of(rows);
+    QCOMPARE(discounts.earned, earned);
+    QCOMPARE(discounts.allowed, allowed);
   }
 
   void anEmptyDayPrintsEveryEmptyText() {
@@ -205,18 +185,44 @@ class AnalyticsReportsTest : public QObject {
                  "لا توجد مصروفات مسجلة في هذا اليوم", "لا توجد حركات خزينة مسجلة في هذا اليوم"});
   }
 
+  // The summary prints the journal's figures as handed over; the day's sales, and its returns of earlier sales, are
+  // listed.
   void aFullDayListsItsRecords() {
-    DailySummaryInput input{at(u"2026-03-07T00:00:00")};
+    DailySummaryInput input{
+        .day = at(u"2026-03-07T00:00:00"), .totalSales = 880, .cashSales = 580, .creditSales = 300, .netCash = 500};
     input.sales = {sale(500, 500, "cash", QStringLiteral("c1")), sale(300, 0, "credit", QStringLiteral("abcdef99")),
                    sale(80, 100, "cash")};
+    SaleModel older = sale(120, 0, "credit", QStringLiteral("c1"));
+    older.serialNumber = 9;
+    older.date = at(u"2026-03-01T10:00:00");
+    older.returnedAt = at(u"2026-03-07T10:15:00");
+    older.isReturn = true;
+    input.returns = {{older, 120}};
     input.customerNames = {{"c1", "أحمد علي"}};
     input.vaultRows = {vaultRow(500, "sale", "دخل فاتورة"), vaultRow(25, "discount", "خصم مكتسب"),
                        vaultRow(10, "discount", "خصم لعميل")};
     const QString text = wordsOf(DailySummaryReport::layOut(m_resources, input));
-    verifyWords(text, {"إجمالي المبيعات 880", "نقدي 580", "آجل 300", "صافي التدفق النقدي الفعلي لليوم 500",
-                       "إجمالي الخصم المكتسب", "وفر للمنشأة", "إجمالي الخصم المسموح به", "تنازل للعميل", "أحمد علي",
-                       "عميل رقم abcd", "عميل نقدي", "AB-17", "دخل مبيعات", "خصم مكتسب (تسوية غير نقدية)",
-                       "خصم مسموح به (تسوية غير نقدية)", "09:30 AM"});
+    verifyWords(text, {"إجمالي المبيعات 880",
+                       "نقدي 580",
+                       "آجل 300",
+                       "صافي التدفق النقدي الفعلي لليوم 500",
+                       "إجمالي الخصم المكتسب",
+                       "وفر للمنشأة",
+                       "إجمالي الخصم المسموح به",
+                       "تنازل للعميل",
+                       "أحمد علي",
+                       "عميل رقم abcd",
+                       "عميل نقدي",
+                       "AB-17",
+                       "دخل مبيعات",
+                       "خصم مكتسب (تسوية غير نقدية)",
+                       "خصم مسموح به (تسوية غير نقدية)",
+                       "09:30",
+                       "مرتجعات اليوم (1 فاتورة)",
+                       "AB-9",
+                       "مرتجع كامل",
+                       "10:15",
+                       "2026-03-01"});
   }
 
   void quantity_data() {

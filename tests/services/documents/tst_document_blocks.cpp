@@ -231,19 +231,21 @@ class DocumentBlocksTest : public QObject {
              qPrintable(pdf.text()));
   }
 
-  // On the narrow roll a long figure keeps a readable size (no smaller than 6 pt) and stands clear of the bars and
-  // the border: its column takes the width from the names' column, and a figure too wide even then wraps.
+  // On the narrow roll a long figure stays on one line and clear of the bars and the border: it shrinks to the
+  // smallest readable size (6 pt), its column takes the width it needs from the names' column, down to the name's
+  // longest word (a name never breaks inside a word), and only where even that is too narrow do the figures go below
+  // that size together.
   void figuresOnTheNarrowRollStayReadable_data() {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("price");
     QTest::addColumn<QString>("total");
-    QTest::addColumn<bool>("oneLine");
+    QTest::addColumn<bool>("readableSize");
     QTest::newRow("seven digits") << ""
                                   << "246,913.58"
                                   << "1,234,567.89" << true;
     QTest::newRow("seven digits beside a unit column") << "كرتونة"
                                                        << "12,345.68"
-                                                       << "1,234,568.00" << true;
+                                                       << "1,234,568.00" << false;
     QTest::newRow("five digits beside a unit column") << "كيس"
                                                       << "3,026.25"
                                                       << "15,131.25" << true;
@@ -255,14 +257,15 @@ class DocumentBlocksTest : public QObject {
     QFETCH(QString, unit);
     QFETCH(QString, price);
     QFETCH(QString, total);
-    QFETCH(bool, oneLine);
+    QFETCH(bool, readableSize);
+    const QString name = QStringLiteral("أرز مصري فاخر معبأ كيس خمسة كيلو");
     m_settings.values.thermalPaperSize = 58;
-    const PdfProbe pdf(receipt({{"أرز مصري فاخر معبأ كيس خمسة كيلو", unit, price, "5", total}}));
+    const PdfProbe pdf(receipt({{name, unit, price, "5", total}}));
     m_settings.values.thermalPaperSize = 80;
     pdf.savePictures(picturesFolder(), QString("narrow_roll_figures_%1").arg(QTest::currentDataTag()).replace(' ', '_'),
                      180);
 
-    // The total's column is the leftmost, left of the quantity: its pieces, top to bottom, make the whole figure.
+    // The total's column is the leftmost, left of the quantity: the figure stands there whole, on one line.
     const QRectF quantity = pdf.boxOf(1, "5");
     QVERIFY(!quantity.isEmpty());
     static const QRegularExpression figureWord(QStringLiteral("^[\\d,.]+$"));
@@ -276,15 +279,24 @@ class DocumentBlocksTest : public QObject {
       }
     }
     QCOMPARE(read, total);
-    QCOMPARE(pieces.size() == 1, oneLine);
+    QCOMPARE(pieces.size(), 1);
+    // Every word of the name stands whole on a line of its own column.
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    const QStringList lines = pdf.text().split(QLatin1Char('\n'));
+    for (const QString& word : PdfProbe::normalised(name).split(' ')) {
+      QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                           [&](const QString& line) { return QString(line).remove(blanks).contains(word); }),
+               qPrintable(word + "\n" + pdf.text()));
+    }
 
     DocumentSection smallest{PageFormat::roll(58)};
     smallest.body = {text(total.left(4), m_fonts.bold, 6)};
     const QRectF reference = PdfProbe(DocumentRenderer::render({"reference", {smallest}})).boxOf(1, total.left(4));
     QVERIFY(!reference.isEmpty());
     for (const QRectF& piece : pieces) {
-      QVERIFY2(piece.height() >= reference.height() - 0.01,
-               qPrintable(QString("%1 < %2").arg(piece.height()).arg(reference.height())));
+      // Below the readable size only where the columns' smallest widths do not fit together, and never below 0.6 of it.
+      const qreal floor = readableSize ? reference.height() : reference.height() * 0.6;
+      QVERIFY2(piece.height() >= floor - 0.01, qPrintable(QString("%1 < %2").arg(piece.height()).arg(floor)));
       QVERIFY2(piece.left() >= 2 + 0.8 + 1, qPrintable(QString::number(piece.left())));  // margin, border, inset
       QVERIFY2(piece.right() + 1 <= quantity.left(), qPrintable(QString::number(piece.right())));
     }

@@ -2,7 +2,9 @@
 #include <QtTest>
 
 #include "document_fixture.h"
+#include "log_capture.h"
 #include "pdf_probe.h"
+#include "services/documents/layout/box_block.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/gap_block.h"
@@ -23,12 +25,12 @@ class DocumentRendererTest : public QObject {
     return std::make_shared<TextBlock>(value, TextStyle{m_fonts.regular, size}, options);
   }
 
-  BlockPtr itemsTable(int rows, int tallRow = -1) {
+  BlockPtr itemsTable(int rows) {
     TableStyle style{.headerFill = QColor(0xEE, 0xEE, 0xEE)};
     const TableRow header{text("الإجمالي"), text("الكمية"), text("اسم الصنف")};
     QList<TableRow> body;
     for (int i = 1; i <= rows; ++i) {
-      const QString name = i == tallRow ? QString("صنف طويل جدا ").repeated(900) : QString("منتج رقم %1").arg(i);
+      const QString name = QString("منتج رقم %1").arg(i);
       body.append({text(QString("L%1").arg(i, 4, 10, QChar('0'))), text(QString::number(i % 7 + 1)), text(name)});
     }
     return std::make_shared<TableBlock>(
@@ -132,30 +134,72 @@ class DocumentRendererTest : public QObject {
     QVERIFY(pdf.boxOf(1, "COLA").right() < pdf.boxOf(1, "COLB").left());
   }
 
-  void contentTallerThanAPageIsClippedAndTheFlowGoesOn_data() {
+  // A row taller than a page goes on over the pages after it: its long cell splits between lines, every line printed
+  // once; the cells that fit (the row's label) stand beside every part; the rows after it follow. A paragraph does
+  // the same outside a table.
+  void contentTallerThanAPageGoesOnOverTheNextPages_data() {
     QTest::addColumn<bool>("inTable");
     QTest::newRow("table row") << true;
     QTest::newRow("paragraph") << false;
   }
-  void contentTallerThanAPageIsClippedAndTheFlowGoesOn() {
+  void contentTallerThanAPageGoesOnOverTheNextPages() {
     QFETCH(bool, inTable);
+    QStringList lines;
+    for (int i = 1; i <= 120; ++i) lines << QString("سطر W%1 من البيان").arg(i, 3, 10, QChar('0'));
+    const BlockPtr tall = text(lines.join(QChar::LineSeparator));
     DocumentSection section{PageFormat::a5()};
     section.footer = m_service.blocks().footerBuilder(m_fonts.regular);
-    if (inTable)
-      section.body = {itemsTable(4, 2)};
-    else
-      section.body = {text("BEFORE"), text(QString("فقرة طويلة جدا ").repeated(900)), text("AFTER")};
+    if (inTable) {
+      const QList<TableRow> rows{{text("L0001"), text("1"), text("منتج")},
+                                 {text("L0002"), text("2"), tall},
+                                 {text("L0003"), text("3"), text("منتج")}};
+      section.body = {text("BEFORE"),
+                      std::make_shared<TableBlock>(
+                          QList<TableColumn>{TableColumn::flex(1), TableColumn::fixed(60), TableColumn::flex(3)},
+                          TableRow{text("الإجمالي"), text("الكمية"), text("اسم الصنف")}, rows)};
+    } else {
+      section.body = {text("BEFORE"), tall, text("L0003")};
+    }
+    LogCapture log;
     const PdfProbe pdf(DocumentRenderer::render({"oversized", {section}}));
     const int pages = pdf.pageCount();
-    QVERIFY2(pages >= 2 && pages <= 4, qPrintable(QString::number(pages)));
-    const QString words = pdf.text();
-    if (inTable) {
-      QSet<QString> seen;
-      rowLabels(words, &seen);
-      QCOMPARE(seen, (QSet<QString>{"L0001", "L0002", "L0003", "L0004"}));
-    } else {
-      QVERIFY(PdfProbe::containsWords(words, "BEFORE AFTER فقرة طويلة"));
+    QVERIFY2(pages >= 4, qPrintable(QString::number(pages)));
+    QMap<QString, int> printed;
+    for (int page = 1; page <= pages; ++page) {
+      const QString words = pdf.text(page);
+      bool holdsTall = false;
+      static const QRegularExpression line(QStringLiteral("W\\d{3}"));
+      for (auto it = line.globalMatch(words); it.hasNext(); holdsTall = true) ++printed[it.next().captured()];
+      if (inTable && holdsTall) {
+        QVERIFY2(words.contains("L0002") && PdfProbe::containsWords(words, "اسم الصنف"), qPrintable(words));
+      }
     }
+    QCOMPARE(printed.size(), 120);
+    for (auto it = printed.cbegin(); it != printed.cend(); ++it) QVERIFY2(it.value() == 1, qPrintable(it.key()));
+    QVERIFY(pdf.text(1).contains("BEFORE"));
+    QVERIFY(pdf.text(pages).contains("L0003"));
+    QVERIFY2(log.lines().filter("clipped").isEmpty(), qPrintable(log.lines().join('\n')));
+  }
+
+  // A cell that cannot split (a box of fixed height taller than a page) is cut at the page's foot under a note that
+  // says so; the row's other cells go on, and so do the rows after it.
+  void aCellThatCannotSplitIsMarkedWhereThePageCutsIt() {
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i) lines << QString("W%1").arg(i, 3, 10, QChar('0'));
+    const BlockPtr fixedBox = std::make_shared<BoxBlock>(text("BOXED"), BoxStyle{.height = 2000});
+    const QList<TableRow> rows{{text("L0001"), text(lines.join(QChar::LineSeparator)), fixedBox},
+                               {text("L0002"), text("2"), text("منتج")}};
+    TableStyle style;
+    style.markFont = m_fonts.regular;
+    DocumentSection section{PageFormat::a5()};
+    section.body = {std::make_shared<TableBlock>(QList<TableColumn>(3, TableColumn::flex(1)), TableRow{}, rows, style)};
+    const PdfProbe pdf(DocumentRenderer::render({"cut", {section}}));
+    const QString first = pdf.text(1);
+    QVERIFY2(first.contains("BOXED") && PdfProbe::containsWords(first, "لا تتسع له الصفحة"), qPrintable(first));
+    const QString all = pdf.text();
+    QVERIFY(all.contains("W060") && all.contains("L0002"));
+    QCOMPARE(all.count("BOXED"), 1);
+    pdf.savePictures(picturesFolder(), "table_cut_cell");
   }
 
   void documentFontsAreEmbeddedAsSubsets() {

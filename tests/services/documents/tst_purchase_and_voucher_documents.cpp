@@ -160,7 +160,7 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
     QTest::addColumn<QStringList>("absent");
     VaultTransactionModel payment = row(200, "تحصيل: أحمد علي - دفعة", "debt_decrease");
     payment.balanceAfter = 300;
-    QTest::newRow("received") << VoucherInput{payment, QStringLiteral("أحمد علي"), {}, {}, {}}
+    QTest::newRow("received") << VoucherInput{payment, QStringLiteral("أحمد علي"), 300.0, {}, {}}
                               << QStringList{"سند قبض",     "رقم السند رقم 9A8B7C6D", "من أحمد علي",
                                              "البيان دفعة", "المبلغ المستلم 200 ج.م", "المديونية المتبقية 300 ج.م"}
                               << QStringList{"سند قبض", "مستلم من أحمد علي", "الاسم أحمد علي", "المبلغ المستلم",
@@ -222,7 +222,8 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
 
     VaultTransactionModel payment = row(200, "تحصيل: أحمد علي - دفعة 12", "debt_decrease");
     payment.balanceAfter = 300;
-    const PdfProbe voucher(DocumentRenderer::render(layout.transactionReceipt({payment, QStringLiteral("أحمد علي")})));
+    const PdfProbe voucher(
+        DocumentRenderer::render(layout.transactionReceipt({payment, QStringLiteral("أحمد علي"), 300.0})));
     const QRectF statement = voucher.boxOf(1, "12");
     const QRectF balance = voucher.boxOf(1, "300");
     const QRectF received = voucher.boxOf(1, "200");
@@ -247,13 +248,13 @@ class PurchaseAndVoucherDocumentsTest : public QObject {
     const PurchaseDocumentInput input{lines, 1000, purchase, supplier};
     const PurchaseDocumentLayout layout(m_resources, m_units);
     const QString a4 = wordsOf(layout.invoice(input));
-    for (const QString words : {"فاتورة مشتريات", "فاتورة رقم C0FFEE12", "المورد شركة النيل للتوريدات", "الاجمالي",
+    for (const QString words : {"فاتورة مشتريات", "فاتورة رقم c0ffee12", "المورد شركة النيل للتوريدات", "الاجمالي",
                                 "إجمالي الأصناف 1,000", "الخصم 100", "الصافي النهائي 900", "المتبقي من الفاتورة 500",
                                 "الرصيد السابق 1,000", "الرصيد الكلي المتبقي 1,500", "طريقة الدفع دفع جزئي"})
       QVERIFY2(PdfProbe::containsWords(a4, words), qPrintable(words));
     QVERIFY(!a4.contains(PdfProbe::normalised("سمن")));
     const QString roll = wordsOf(layout.thermalReceipt(input));
-    for (const QString words : {"رقم C0FFEE12", "المورد شركة النيل للتوريدات", "المجموع 1,000", "الإجمالي 900",
+    for (const QString words : {"رقم c0ffee12", "المورد شركة النيل للتوريدات", "المجموع 1,000", "الإجمالي 900",
                                 "المدفوع 400", "الرصيد السابق 1,000", "الرصيد المتبقي 1,500"})
       QVERIFY2(PdfProbe::containsWords(roll, words), qPrintable(words));
     // Without a supplier: the general supplier and no balance rows.

@@ -209,7 +209,7 @@ class SaleDocumentsTest : public QObject {
     const QString head = "فاتورة مبيعات رقم: AB-17\nالتاريخ: 2026-03-07 09:05\n";
     const QString rule = "--------------------------\n";
     QTest::newRow("cash") << SaleDocumentInput{std::nullopt, {item("سكر", 2, 15), item("شاي", 1, 30)}, {}, sale(60, 60)}
-                          << head + rule + "سكر | 2.0 x 15 = 30 ج.م\nشاي | 1.0 x 30 = 30 ج.م\n" + rule +
+                          << head + rule + "سكر | 2 x 15 = 30 ج.م\nشاي | 1 x 30 = 30 ج.م\n" + rule +
                                  "الإجمالي: 60 ج.م\nالصافي: 60 ج.م\n";
     SaleModel partial = sale(95, 40, "partial");
     partial.discount = 5;
@@ -227,7 +227,7 @@ class SaleDocumentsTest : public QObject {
                                                    {item("سكر", 4, 15, 1), item("شاي", 2, 30, 2)},
                                                    100,
                                                    returned}
-                              << head + "العميل: أحمد علي\n" + rule + "سكر | 3.0 x 15 = 45 ج.م\n" + rule +
+                              << head + "العميل: أحمد علي\n" + rule + "سكر | 3 x 15 = 45 ج.م\n" + rule +
                                      "الإجمالي: 45 ج.م\nالصافي: 45 ج.م\nرصيد سابق: 100 ج.م\nمدفوع: 0 ج.م\n"
                                      "الرصيد الحالي: 145 ج.م\n";
   }

@@ -66,8 +66,8 @@ class StockReportsTest : public QObject {
   void breakdown_data() {
     QTest::addColumn<Split>("split");
     QTest::addColumn<QString>("text");
-    QTest::newRow("both hold") << Split{{"الرئيسي", 70}, {"المحل", 30}} << "الرئيسي: 70.0 - المحل: 30.0";
-    QTest::newRow("an empty warehouse is left out") << Split{{"الرئيسي", 0}, {"المحل", 12}} << "المحل: 12.0";
+    QTest::newRow("both hold") << Split{{"الرئيسي", 70}, {"المحل", 30}} << "الرئيسي: 70 - المحل: 30";
+    QTest::newRow("an empty warehouse is left out") << Split{{"الرئيسي", 0}, {"المحل", 12}} << "المحل: 12";
     QTest::newRow("negative stock holds nothing") << Split{{"الرئيسي", -3}, {"المحل", 0}} << "---";
     QTest::newRow("no warehouse") << Split{} << "---";
   }
@@ -89,14 +89,14 @@ class StockReportsTest : public QObject {
     const QString one = single.text();
     // Purchase 100×15 − 4×8 = 1,468; sale 100×20 − 4×10 = 1,960; profit 492; the rice row's own profit −8.
     for (const QString words : {"إجمالي سعر الشراء 1,468", "إجمالي سعر البيع 1,960", "إجمالي الربح المتوقع 492", "-8",
-                                "-4.0", "100.0", "2027-01-31", "---", "عدد الأصناف 2"})
+                                "-4", "100", "2027-01-31", "---", "عدد الأصناف 2"})
       QVERIFY2(PdfProbe::containsWords(one, words), qPrintable(words));
     QVERIFY(!PdfProbe::containsWords(one, split));
 
     input.warehouseSplit = {{"tea", {{"الرئيسي", 70}, {"المحل", 30}}}, {"rice", {{"الرئيسي", 0}, {"المحل", 0}}}};
     const QString two = PdfProbe(DocumentRenderer::render(StockCountReport::layOut(m_resources, input))).text();
     QVERIFY(PdfProbe::containsWords(two, split));
-    QVERIFY(PdfProbe::containsWords(two, "الرئيسي: 70.0 - المحل: 30.0"));
+    QVERIFY(PdfProbe::containsWords(two, "الرئيسي: 70 - المحل: 30"));
 
     input.columns = {false, false, false, false, false, false};
     const QString bare = PdfProbe(DocumentRenderer::render(StockCountReport::layOut(m_resources, input))).text();
@@ -187,19 +187,66 @@ class StockReportsTest : public QObject {
     known.fromWarehouseName = QStringLiteral("الرئيسي");
     known.toWarehouseName = QStringLiteral("مخزن الفرع");
     known.notes = QStringLiteral("نقل للعرض");
-    known.items = {transferItem(5, "شاي العروسة"), transferItem(2.5, "أرز الضحى"), transferItem(1, {})};
+    known.items = {transferItem(5, "شاي العروسة"), transferItem(2.5, "أرز الضحى"), transferItem(4, {})};
     StockTransferModel bare;
     bare.date = known.date;
     bare.notes = QStringLiteral("  ");
     const PdfProbe pdf(DocumentRenderer::render(StockTransfersReport::layOut(m_resources, {known, bare})));
     const QString text = pdf.text();
-    for (const QString words : {"إجمالي التحويلات 2", "الرئيسي", "مخزن الفرع", "نقل للعرض", "5.0", "2.5", "1.0",
+    for (const QString words : {"إجمالي التحويلات 2", "الرئيسي", "مخزن الفرع", "نقل للعرض", "5", "2.5", "4",
                                 "2026-03-01", "---", "غير معروف"})
       QVERIFY2(PdfProbe::containsWords(text, words), qPrintable(words));
     // Line n of the product cell stands beside line n of the quantity cell.
-    QVERIFY(pdf.boxOf(1, "5.0").top() < pdf.boxOf(1, "2.5").top());
-    QVERIFY(pdf.boxOf(1, "2.5").top() < pdf.boxOf(1, "1.0").top());
+    QVERIFY(pdf.boxOf(1, "5").top() < pdf.boxOf(1, "2.5").top());
+    QVERIFY(pdf.boxOf(1, "2.5").top() < pdf.boxOf(1, "4").top());
     QVERIFY(qAbs(leftmostWord(pdf, 1) - 30) < 2);
+  }
+
+  // A transfer of 90 items is taller than a page: it starts below the transfer before it and goes on over the next
+  // pages with its date and warehouses beside every part, every item printed once, each quantity on its item's line,
+  // and the transfers after it follow.
+  void aTransferLongerThanAPageGoesOnOverTheNextPages() {
+    auto transfer = [](const QString& day, const QString& from, const QString& code, int items) {
+      StockTransferModel made;
+      made.date = *DateTime::parse(QString("2026-03-%1T08:00:00").arg(day));
+      made.fromWarehouseName = from;
+      made.toWarehouseName = QStringLiteral("مخزن الفرع");
+      for (int i = 1; i <= items; ++i)
+        made.items << transferItem(i + 0.25, QStringLiteral("صنف %1%2").arg(code).arg(i, 3, 10, QChar('0')));
+      return made;
+    };
+    const PdfProbe pdf(DocumentRenderer::render(StockTransfersReport::layOut(
+        m_resources,
+        {transfer("01", "الأول", "Q", 2), transfer("02", "الرئيسي", "P", 90), transfer("03", "الأخير", "Q", 1)})));
+    const int pages = pdf.pageCount();
+    QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+    QMap<int, int> printed;  // item of the long transfer -> times printed
+    for (int page = 1; page <= pages; ++page) {
+      const auto boxes = pdf.wordBoxes(page);
+      bool holdsLongTransfer = false;
+      for (const auto& [word, box] : boxes) {
+        static const QRegularExpression item(QStringLiteral("^P(\\d{3})$"));
+        const QRegularExpressionMatch match = item.match(word);
+        if (!match.hasMatch()) continue;
+        const int n = match.captured(1).toInt();
+        const bool besideItsQuantity = std::any_of(boxes.begin(), boxes.end(), [&](const auto& each) {
+          return each.first == QString("%1.25").arg(n) && qAbs(each.second.center().y() - box.center().y()) < 2;
+        });
+        QVERIFY2(besideItsQuantity, qPrintable(QString("P%1 on page %2").arg(n).arg(page)));
+        holdsLongTransfer = true;
+        ++printed[n];
+      }
+      const QString text = pdf.text(page);
+      QVERIFY2(PdfProbe::containsWords(text, "الصنف الكمية من مخزن"), qPrintable(QString::number(page)));
+      if (holdsLongTransfer)
+        QVERIFY2(PdfProbe::containsWords(text, "2026-03-02 الرئيسي مخزن الفرع"), qPrintable(QString::number(page)));
+    }
+    for (int n = 1; n <= 90; ++n) QVERIFY2(printed.value(n) == 1, qPrintable(QString("P%1").arg(n)));
+    QCOMPARE(printed.size(), 90);
+    // The long transfer starts where the one before it ends, on the first page.
+    QVERIFY(PdfProbe::containsWords(pdf.text(1), "2026-03-01 الأول Q001 Q002 P001 2026-03-02 الرئيسي"));
+    QVERIFY(PdfProbe::containsWords(pdf.text(pages), "2026-03-03 الأخير Q001"));
+    pdf.savePictures(picturesFolder(), "transfers_90_items");
   }
 };
 

@@ -75,8 +75,9 @@ class BalanceBackfillTest : public QObject, public RepositoryFixture {
     QCOMPARE(snapshot("vault_transactions", "v2"), std::pair(120.0, 100.0));
   }
 
-  // Readers start the backfill when they meet a record without its snapshot, until it has completed in this run.
-  void readersFillSnapshotsFirst() {
+  // Readers start the backfill when they meet a record without its snapshot, until it has completed in this run: a
+  // reader of one record waits for it, a list reader is answered first and the walk follows.
+  void readersStartTheBackfill() {
     seedCustomerHistory(*this);
     const std::optional<SaleModel> sale = awaitTask(repo->getSale("s1"));
     QCOMPARE(sale->previousBalance, 50.0);
@@ -85,6 +86,8 @@ class BalanceBackfillTest : public QObject, public RepositoryFixture {
     seed("vault_transactions", {row("v9", "c1", 5, "payment", 10)});
     QVERIFY(!awaitTask(repo->getTransactions())[0].previousBalance);
     repo->resetMaintenanceFlags();
+    QVERIFY(!awaitTask(repo->getTransactions())[0].previousBalance);
+    QTRY_VERIFY(cached("vault_transactions", "v9")->contains("previous_balance"));
     const QList<VaultTransactionModel> rows = awaitTask(repo->getTransactions());
     QCOMPARE(rows[0].id, QStringLiteral("v9"));
     QCOMPARE(rows[0].previousBalance, 110.0);

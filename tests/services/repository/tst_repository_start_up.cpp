@@ -1,3 +1,4 @@
+#include "core/clock.h"
 #include "data/database/sqlite_connection.h"
 #include "log_capture.h"
 #include "repository_fixture.h"
@@ -130,12 +131,39 @@ class RepositoryStartUpTest : public QObject, public RepositoryFixture {
     QCOMPARE(cached("vault_transactions", "v2")->value("balance_after").toDouble(), 25.0);
   }
 
+  // It waits for the first screens to have their data, then walks without a read asking for it.
   void backfillStartsWithoutARead() {
+    Clock::setFixed(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
     seed("sales", {{{"id", "s1"}, {"customer_id", "c1"}, {"total", 40}, {"serial_number", 1}}});
     repo->onInit();
+    Clock::advance(LocalRepository::kBackfillDelay.count() - 1);
+    awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    QCoreApplication::processEvents();
     QVERIFY(!cached("sales", "s1")->contains("previous_balance"));
+    Clock::advance(1);
     QTRY_VERIFY(cached("sales", "s1")->contains("previous_balance"));
     QCOMPARE(cached("sales", "s1")->value("balance_after").toDouble(), 40.0);
+    Clock::reset();
+  }
+
+  // The backfill never holds a list read: the first read of the sales is answered as the store holds them, and the
+  // walk that it starts fills them in afterwards, a slice of marks per job of the store.
+  void listReadsAreAnsweredBeforeTheWalk() {
+    QList<QJsonObject> sales;
+    const int count = int(SnapshotBackfill::kMarksPerSlice) * 2 + 1;
+    for (int i = 0; i < count; ++i)
+      sales << QJsonObject{{"id", QStringLiteral("s%1").arg(i)},
+                           {"customer_id", "c1"},
+                           {"total", 1},
+                           {"serial_number", i + 1},
+                           {"date", "2024-03-01T10:00:00"}};
+    seed("sales", sales);
+    const QList<SaleModel> first = awaitTask(repo->getSales());
+    QCOMPARE(first.size(), count);
+    QVERIFY(std::none_of(first.cbegin(), first.cend(), [](const SaleModel& sale) { return sale.previousBalance; }));
+    awaitTask(repo->backfillHistoricalInvoiceSnapshots());
+    const QList<SaleModel> again = awaitTask(repo->getSales());
+    QVERIFY(std::all_of(again.cbegin(), again.cend(), [](const SaleModel& sale) { return sale.previousBalance; }));
   }
 };
 

@@ -42,7 +42,7 @@ class PartialReturnFormTest : public QObject {
     QCOMPARE(form.unitLabel(Mode::SubUnit), QStringLiteral("كرتونة"));
     QCOMPARE(form.equivalence(Mode::SubUnit), QStringLiteral("(تساوي 24 قطعة بمعدل 12 قطعة لكل كرتونة)"));
     QCOMPARE(form.estimate(Mode::BaseUnit, "3"), 30.0);
-    QCOMPARE(form.refusal(Mode::BaseUnit), QStringLiteral("يرجى إدخال كمية صحيحة بين 1 و 24.0 قطعة"));
+    QCOMPARE(form.refusal(Mode::BaseUnit), QStringLiteral("يرجى إدخال كمية صحيحة بين 1 و 24 قطعة"));
 
     const auto fraction = form.confirm(Mode::SubUnit, " 1.25 ");
     QVERIFY(fraction);

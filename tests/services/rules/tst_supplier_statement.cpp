@@ -148,12 +148,12 @@ class SupplierStatementTest : public QObject, public RepositoryFixture {
     for (const StatementItemModel& item : statement.items) kinds << item.kind;
     QCOMPARE(kinds, (QStringList{"فاتورة", "مرتجع", "دفعة", "استرداد نقدي"}));
     QCOMPARE(statement.items[1].debit, 40.0);
-    QCOMPARE(statement.items[3].description, QStringLiteral("إرجاع فاتورة شراء #ABCDEF12"));
+    QCOMPARE(statement.items[3].description, QStringLiteral("إرجاع فاتورة شراء #abcdef12"));
     // Bought for 40 and paid the same morning.
     QCOMPARE(statement.opening, 0.0);
     QCOMPARE(statement.final, 70.0);
     QCOMPARE(statement.returns.size(), 1);
-    QCOMPARE(statement.returns[0].invoiceNumber, QStringLiteral("#ABCDEF12"));
+    QCOMPARE(statement.returns[0].invoiceNumber, QStringLiteral("#abcdef12"));
     QCOMPARE(statement.returns[0].settlementMethod, QStringLiteral("استرداد نقدي من المورد"));
   }
 

@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "services/rules/product_index.h"
 #include "services/rules/product_lookup.h"
 #include "services/rules/unit_formatter.h"
 
@@ -75,7 +76,11 @@ class UnitFormatterTest : public QObject {
 
   void findsInInventoryAndCachesIt() {
     QList<ProductModel> inventory;
-    ProductLookup products([&inventory] { return inventory; });
+    ProductLookup products([&inventory](const std::optional<QString>& id, const QString& name) {
+      const ProductIndex index(inventory);
+      const ProductModel* found = index.ofLine(id, name);
+      return found ? std::optional<ProductModel>(*found) : std::nullopt;
+    });
     QVERIFY(!products.find("p-9", "Sugar"));
     inventory = {ProductModel{.id = "p-8", .name = "Rice"}, ProductModel{.id = "p-9", .name = "Sugar"}};
     QCOMPARE(products.find(std::nullopt, "  SUGAR ")->id, u"p-9");

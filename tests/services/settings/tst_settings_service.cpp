@@ -175,8 +175,8 @@ class SettingsServiceTest : public QObject {
   void datesFollowThe24HourPreference() {
     const auto settings = m_device->start();
     const DateTime afternoon = *DateTime::parse(u"2026-03-07T14:05:00");
-    QCOMPARE(settings->formatTime(afternoon), QStringLiteral("02:05 PM"));
-    QCOMPARE(settings->formatDateTime(afternoon), QStringLiteral("2026/03/07 02:05 PM"));
+    QCOMPARE(settings->formatTime(afternoon), QStringLiteral("02:05 م"));
+    QCOMPARE(settings->formatDateTime(afternoon), QStringLiteral("2026/03/07 02:05 م"));
     QCOMPARE(settings->formatDateOnly(afternoon), QStringLiteral("2026/03/07"));
     settings->toggleTimeFormat(true);
     QCOMPARE(settings->formatTime(afternoon), QStringLiteral("14:05"));

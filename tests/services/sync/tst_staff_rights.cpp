@@ -277,6 +277,27 @@ class StaffRightsTest : public QObject {
     }
   }
 
+  // A batch of stock changes is judged change by change as the single calls are: the cashier's are refused within
+  // an answer that applies nothing, the keeper's applied.
+  void aBatchOfStockChangesIsJudgedChangeByChange() {
+    const QJsonArray changes{
+        QJsonObject{{"id", newRecordId()}, {"product_id", "tea"}, {"delta", 1}, {"kind", "sale"}},
+        QJsonObject{{"id", newRecordId()}, {"product_id", "tea"}, {"delta", 1}, {"warehouse_id", "w1"}}};
+    const auto send = [&](const QByteArray& token) {
+      const HttpReply reply = m_fixture.backend.rest("POST", "rpc/apply_stock_deltas",
+                                                     QJsonDocument(QJsonObject{{"p_deltas", changes}}), token, {});
+      QStringList states;
+      for (const QJsonValue& answer : QJsonDocument::fromJson(reply.body).array())
+        states << answer["state"].toString() + u' ' + answer["code"].toString();
+      return states.join(u',');
+    };
+    const QString before = storeDigest();
+    QCOMPARE(send(m_cashierAccount.accessToken), QStringLiteral("refused 42501,refused 42501"));
+    QCOMPARE(storeDigest(), before);
+    QCOMPARE(send(m_keeperToken), QStringLiteral("refused 42501,applied "));
+    QVERIFY(storeDigest() != before);
+  }
+
   // The refusals follow the rights, read at each write: the owner grants "inventory", and the same token may now add
   // a product.
   void aGrantedRightTakesEffectAtOnce() {

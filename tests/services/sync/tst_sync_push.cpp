@@ -134,15 +134,15 @@ class SyncPushTest : public QObject {
     QFETCH(int, rows);
     QFETCH(QList<int>, failedPositions);
     QFETCH(QStringList, pauses);
-    for (int i = 0; i < rows; ++i)
-      m_device->queue("products", SyncOperation::kStockDelta, QStringLiteral("op-%1").arg(i + 1), zeroDelta());
+    // Deletions of rows the backend lacks: one request each, and delivered.
+    for (int i = 0; i < rows; ++i) queueDeletion(i + 1);
     const QList<QVariantMap> queued = m_device->queueRows();
     for (int position : failedPositions)
       awaitTask(m_device->store.service->markOperationFailed(queued[position - 1]["id"].toLongLong()));
 
     LogCapture log;
-    QCOMPARE(m_device->push(), QStringList{"products"});
-    QCOMPARE(m_device->requests, QStringList());  // a change of nothing is delivered without a request
+    QCOMPARE(m_device->push(), QStringList{"expenses"});
+    QCOMPARE(m_device->requests.size(), rows - failedPositions.size());
     QStringList paused;
     for (const QString& line : log.linesStartingWith("[SyncService] Pausing after request "))
       paused << line.section(' ', 4).chopped(1);
@@ -159,13 +159,12 @@ class SyncPushTest : public QObject {
   // The delivered rows are marked synced together, after every fiftieth request and when the walk ends, rather than
   // by one commit each; none is left unmarked.
   void deliveredRowsAreMarkedTogether() {
-    for (int i = 0; i < 120; ++i)
-      m_device->queue("products", SyncOperation::kStockDelta, QStringLiteral("op-%1").arg(i + 1), zeroDelta());
+    for (int i = 0; i < 120; ++i) queueDeletion(i + 1);
     int queueWrites = 0;
     connect(&m_device->store.service->database(), &DatabaseWorker::tablesChanged, this,
             [&queueWrites](const QStringList& tables) { queueWrites += tables.contains("sync_queue") ? 1 : 0; });
 
-    QCOMPARE(m_device->push(), QStringList{"products"});
+    QCOMPARE(m_device->push(), QStringList{"expenses"});
     QTRY_COMPARE(queueWrites, 3);
     for (const QVariantMap& row : m_device->queueRows()) QVERIFY(row["is_synced"].toBool());
   }
@@ -467,6 +466,11 @@ class SyncPushTest : public QObject {
   }
 
   QString sql(const QString& query) { return m_fixture.backend.sql(query); }
+  // The deletion of an expense the backend lacks: one request, delivered.
+  void queueDeletion(int n) {
+    const QString id = QStringLiteral("gone-%1").arg(n);
+    m_device->queue("expenses", SyncOperation::kDelete, id, {{"id", id}});
+  }
 
   BackendClientFixture m_fixture;
   std::unique_ptr<SyncDevice> m_device;

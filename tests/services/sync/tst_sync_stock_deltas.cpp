@@ -8,6 +8,7 @@
 #include "platform/key_value_store.h"
 #include "services/devices/device_service.h"
 #include "services/localdb/sync_operations.h"
+#include "services/localdb/sync_queue_store.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
 #include "services/sync/queue_push.h"
@@ -27,11 +28,17 @@ QCoro::Task<> sendChange(BackendClient* client) {
   co_await client->rpc(QStringLiteral("apply_product_stock_delta"), product);
 }
 
+// What the backend offers for stock changes: the batch procedure, the single-change procedures only (an older
+// backend), or neither (the push reads and writes the rows itself).
+enum class Procedures { Batches, Calls, ByHand };
+
 }  // namespace
 
+Q_DECLARE_METATYPE(Procedures)
+
 // Stock changes pushed as deltas to the real local backend: applied once under their operation id, and following
-// one rule for warehouse rows whether the backend's stock procedures apply them or, on a backend without them, the
-// push reads and writes the rows itself.
+// one rule for warehouse rows whether the backend's stock procedures apply them (in batches or one call each) or, on
+// a backend without them, the push reads and writes the rows itself.
 class SyncStockDeltasTest : public QObject {
   Q_OBJECT
 
@@ -45,7 +52,7 @@ class SyncStockDeltasTest : public QObject {
   }
 
   void deltaSentAgainAfterAnInterruptedMarkChangesStockOnce() {
-    useProcedures(true);
+    useProcedures(Procedures::Batches);
     sql("insert into public.products (id, user_id, name, stock) values ('p1', '" + m_device->storeId() +
         "', 'شاي', 10)");
     m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
@@ -73,7 +80,7 @@ class SyncStockDeltasTest : public QObject {
   // Changes arriving at once on a product without rows: the default warehouse's first row starts from its share
   // once, and every change counts once.
   void concurrentChangesAllCountOnTheBackend() {
-    useProcedures(true);
+    useProcedures(Procedures::Batches);
     const QString store = m_device->storeId();
     sql(QStringLiteral("insert into public.warehouses (id, user_id, name, is_default) values ('wa', '%1', 'A', true)")
             .arg(store));
@@ -89,7 +96,7 @@ class SyncStockDeltasTest : public QObject {
   // The same change sent many times at once (a push's lost answer, sent again while the first still runs) is
   // applied once: its operation id is claimed by one call only.
   void oneChangeSentManyTimesAtOnceCountsOnce() {
-    useProcedures(true);
+    useProcedures(Procedures::Batches);
     sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', 10)")
             .arg(m_device->storeId()));
     const QJsonObject change{{"p_operation_id", newRecordId()}, {"p_product_id", "p1"}, {"p_delta", -4}};
@@ -102,10 +109,17 @@ class SyncStockDeltasTest : public QObject {
     QCOMPARE(sql("select stock from public.products"), QStringLiteral("6"));
   }
 
-  // The push sends the deltas of different products together, and a product's own in queue order: a warehouse row
-  // kept within its bounds ends where the order of its changes leads (5, then 0 rather than -5, then 3).
+  // The push sends the deltas of different products together (in one batch, or one call each on several calls at
+  // once), and a product's own in queue order: a warehouse row kept within its bounds ends where the order of its
+  // changes leads (5, then 0 rather than -5, then 3). The changes span more than one batch.
+  void aProductsDeltasKeepTheirOrderAmongOthersSentTogether_data() {
+    QTest::addColumn<Procedures>("procedures");
+    QTest::newRow("batches") << Procedures::Batches;
+    QTest::newRow("one call each") << Procedures::Calls;
+  }
   void aProductsDeltasKeepTheirOrderAmongOthersSentTogether() {
-    useProcedures(true);
+    QFETCH(Procedures, procedures);
+    useProcedures(procedures);
     const QString store = m_device->storeId();
     constexpr int kProducts = 3 * QueuePush::kDeltasInFlight;
     for (int p = 0; p < kProducts; ++p)
@@ -127,16 +141,41 @@ class SyncStockDeltasTest : public QObject {
     QVERIFY(awaitTask(m_device->store.service->getPendingOperations()).isEmpty());
   }
 
+  // Each change of a batch is judged on its own: one the backend refuses (a sale's change naming no sale of the
+  // store) stays in the queue as failed, one of a product the backend lacks waits for it, and the others of the
+  // same request are applied and marked sent.
+  void aChangeRefusedLeavesTheOthersOfItsBatchApplied() {
+    useProcedures(Procedures::Batches);
+    sql(QStringLiteral("insert into public.products (id, user_id, name, stock) values ('p1', '%1', 'شاي', 10), "
+                       "('p2', '%1', 'سكر', 10)")
+            .arg(m_device->storeId()));
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p1"}, {"delta", -1}, {"reason", "manual_adjustment"}});
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p1"}, {"delta", -4}, {"kind", "sale"}, {"invoice_id", "not-sent"}});
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p9"}, {"delta", 3}, {"reason", "manual_adjustment"}});
+    m_device->queue("products", SyncOperation::kStockDelta, newRecordId(),
+                    {{"product_id", "p2"}, {"delta", 2}, {"reason", "manual_adjustment"}});
+
+    m_device->push();
+    QCOMPARE(sql("select id, stock from public.products order by id"), QStringLiteral("p1|9\np2|12"));
+    QStringList states;
+    for (const QVariantMap& row : m_device->queueRows())
+      states << QStringLiteral("%1/%2").arg(row["is_synced"].toBool()).arg(row["retry_count"].toInt());
+    QCOMPARE(states, (QStringList{"1/0", QStringLiteral("0/%1").arg(SyncQueueStore::kRetryLimit), "0/1", "1/0"}));
+  }
+
   // The same changes, written on the device and then pushed: a purchase into a product that has no row yet, a sale
   // from a second warehouse, and a count that would take a row below zero. The device's rows and the backend's
   // come out the same.
   void deviceAndBackendKeepTheSameRows_data() {
-    QTest::addColumn<bool>("procedures");
-    QTest::newRow("procedures") << true;
-    QTest::newRow("by hand") << false;
+    QTest::addColumn<Procedures>("procedures");
+    QTest::newRow("procedures") << Procedures::Batches;
+    QTest::newRow("by hand") << Procedures::ByHand;
   }
   void deviceAndBackendKeepTheSameRows() {
-    QFETCH(bool, procedures);
+    QFETCH(Procedures, procedures);
     useProcedures(procedures);
     const QString store = m_device->storeId();
     const QJsonObject product{{"id", "p1"}, {"name", "شاي"}, {"price", 10}, {"cost_price", 6}, {"stock", 10}};
@@ -187,7 +226,7 @@ class SyncStockDeltasTest : public QObject {
   // does not have yet starts from its share; a change queued by earlier builds (the product's delta first) keeps the
   // rule those builds rely on.
   void warehouseRowsFollowOneRule_data() {
-    QTest::addColumn<bool>("procedures");
+    QTest::addColumn<Procedures>("procedures");
     QTest::addColumn<bool>("pending");
     QTest::addColumn<double>("productStock");  // on the backend before the change; -1: the backend lacks it
     QTest::addColumn<QStringList>("rows");     // warehouse rows of the product before: "warehouse=stock"
@@ -195,8 +234,9 @@ class SyncStockDeltasTest : public QObject {
     QTest::addColumn<double>("delta");
     QTest::addColumn<QString>("expected");  // "warehouse row stock|product stock"
 
-    for (const bool procedures : {true, false}) {
-      const QString mode = procedures ? QStringLiteral("procedures: ") : QStringLiteral("by hand: ");
+    for (const Procedures procedures : {Procedures::Batches, Procedures::ByHand}) {
+      const QString mode =
+          procedures == Procedures::Batches ? QStringLiteral("procedures: ") : QStringLiteral("by hand: ");
       const auto row = [&](const char* name) -> QTestData& {
         return QTest::newRow(qPrintable(mode + QLatin1String(name)));
       };
@@ -221,7 +261,7 @@ class SyncStockDeltasTest : public QObject {
   }
 
   void warehouseRowsFollowOneRule() {
-    QFETCH(bool, procedures);
+    QFETCH(Procedures, procedures);
     QFETCH(bool, pending);
     QFETCH(double, productStock);
     QFETCH(QStringList, rows);
@@ -263,11 +303,12 @@ class SyncStockDeltasTest : public QObject {
   }
 
  private:
-  // A device of a new store, on a server that offers the stock procedures or answers them as missing.
-  void useProcedures(bool procedures) {
+  // A device of a new store, on a server that offers the stock procedures named.
+  void useProcedures(Procedures procedures) {
     if (procedures != m_procedures) {
-      const QStringList env{procedures ? QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES=0")
-                                       : QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES=1")};
+      const QStringList env{
+          QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_PROCEDURES=%1").arg(procedures == Procedures::ByHand),
+          QStringLiteral("ZELMORA_BACKEND_HIDE_STOCK_BATCHES=%1").arg(procedures == Procedures::Calls)};
       QVERIFY2(m_fixture.backend.restartServer(env), qPrintable(m_fixture.backend.error()));
       m_procedures = procedures;
     }
@@ -282,7 +323,7 @@ class SyncStockDeltasTest : public QObject {
 
   BackendClientFixture m_fixture;
   std::unique_ptr<SyncDevice> m_device;
-  bool m_procedures = true;
+  Procedures m_procedures = Procedures::Batches;
 };
 
 QTEST_GUILESS_MAIN(SyncStockDeltasTest)

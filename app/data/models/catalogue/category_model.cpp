@@ -4,7 +4,11 @@
 
 using namespace RecordMap;
 
-CategoryModel CategoryModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+CategoryModel read(const Map& map) {
   return CategoryModel{
       .id = text(map, "id"),
       .name = strictText(map, "name", QString()),
@@ -12,6 +16,16 @@ CategoryModel CategoryModel::fromMap(const QJsonObject& map) {
       .updatedAt = strictDate(map, "updated_at"),
       .isDeleted = strictFlag(map, "is_deleted", false),
   };
+}
+
+}  // namespace
+
+CategoryModel CategoryModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+CategoryModel CategoryModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject CategoryModel::toMap() const {

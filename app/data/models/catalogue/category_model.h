@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // A product or expense category (document "categories"). One pulled from the backend may carry the text form of
 // an integer id.
 struct APP_EXPORT CategoryModel {
@@ -17,5 +19,7 @@ struct APP_EXPORT CategoryModel {
   bool isDeleted = false;
 
   static CategoryModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static CategoryModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };

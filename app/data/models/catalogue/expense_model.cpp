@@ -5,7 +5,11 @@
 
 using namespace RecordMap;
 
-ExpenseModel ExpenseModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+ExpenseModel read(const Map& map) {
   return ExpenseModel{
       .id = text(map, "id"),
       .title = strictText(map, "title", QString()),
@@ -17,6 +21,16 @@ ExpenseModel ExpenseModel::fromMap(const QJsonObject& map) {
       .createdBy = strictText(map, "created_by"),
       .createdByName = extractCreatorName(map),
   };
+}
+
+}  // namespace
+
+ExpenseModel ExpenseModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+ExpenseModel ExpenseModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject ExpenseModel::toMap() const {

@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // The fields that ExpenseModel::copyWith replaces; a field left unset keeps the expense's value.
 struct APP_EXPORT ExpenseChanges {
   std::optional<QString> title;
@@ -29,6 +31,8 @@ struct APP_EXPORT ExpenseModel {
   std::optional<QString> createdByName;
 
   static ExpenseModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static ExpenseModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
   ExpenseModel copyWith(const ExpenseChanges& changes) const;
 };

@@ -4,7 +4,11 @@
 
 using namespace RecordMap;
 
-ItemMovementModel ItemMovementModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+ItemMovementModel read(const Map& map) {
   return ItemMovementModel{
       .id = text(map, "id"),
       .productId = text(map, "product_id", QString()),
@@ -16,6 +20,16 @@ ItemMovementModel ItemMovementModel::fromMap(const QJsonObject& map) {
       .createdAt = strictDate(map, "created_at"),
       .warehouseId = text(map, "warehouse_id"),
   };
+}
+
+}  // namespace
+
+ItemMovementModel ItemMovementModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+ItemMovementModel ItemMovementModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject ItemMovementModel::toMap() const {

@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // One entry of a product's stock ledger (document "item_movements"). It has no update time and no deletion flag
 // of its own: a movement is deleted by marking its cached document.
 struct APP_EXPORT ItemMovementModel {
@@ -21,5 +23,7 @@ struct APP_EXPORT ItemMovementModel {
   std::optional<QString> warehouseId;
 
   static ItemMovementModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static ItemMovementModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };

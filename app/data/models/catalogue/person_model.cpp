@@ -4,7 +4,11 @@
 
 using namespace RecordMap;
 
-PersonModel PersonModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+PersonModel read(const Map& map) {
   return PersonModel{
       .id = text(map, "id"),
       .name = strictText(map, "name", QString()),
@@ -16,6 +20,16 @@ PersonModel PersonModel::fromMap(const QJsonObject& map) {
       .updatedAt = strictDate(map, "updated_at"),
       .isDeleted = strictFlag(map, "is_deleted", false),
   };
+}
+
+}  // namespace
+
+PersonModel PersonModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+PersonModel PersonModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject PersonModel::toMap() const {

@@ -7,6 +7,7 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
 // The fields a person's edit sheet changes; a field left unset keeps the stored value, a blank address clears it.
 struct APP_EXPORT PersonChanges {
   std::optional<QString> name;
@@ -30,5 +31,7 @@ struct APP_EXPORT PersonModel {
   bool isDeleted = false;
 
   static PersonModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static PersonModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };

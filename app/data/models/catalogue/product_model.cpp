@@ -1,21 +1,22 @@
 #include "data/models/catalogue/product_model.h"
 
-#include "core/errors.h"
 #include "data/models/record_map.h"
 
 using namespace RecordMap;
 
 namespace {
-// The full name of the embedded creator row; the row must be a map and the name a text when they are present.
-std::optional<QString> creatorFullName(const QJsonObject& map) {
-  const QJsonValue creator = map.value(QLatin1String("creator"));
-  if (isAbsent(creator)) return std::nullopt;
-  if (!creator.isObject()) throw DataFormatError(QStringLiteral("The field \"creator\" must be a map"));
-  return strictText(creator.toObject(), "full_name");
-}
-}  // namespace
 
-ProductModel ProductModel::fromMap(const QJsonObject& map) {
+// The full name of the embedded creator row; the row must be a map and the name a text when they are present.
+template <typename Map>
+std::optional<QString> creatorFullName(const Map& map) {
+  const auto creator = strictObject(map, "creator");
+  if (!creator) return std::nullopt;
+  return strictText(*creator, "full_name");
+}
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+ProductModel read(const Map& map) {
   return ProductModel{
       .id = text(map, "id"),
       .name = strictText(map, "name", QString()),
@@ -40,6 +41,16 @@ ProductModel ProductModel::fromMap(const QJsonObject& map) {
       .isSubUnit = strictFlag(map, "is_sub_unit", false),
       .subUnitPrice = amount(map, "sub_unit_price"),
   };
+}
+
+}  // namespace
+
+ProductModel ProductModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+ProductModel ProductModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject ProductModel::toMap() const {

@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // The fields that ProductModel::copyWith replaces; a field left unset keeps the product's value.
 struct APP_EXPORT ProductChanges {
   std::optional<QString> barcode;
@@ -53,6 +55,8 @@ struct APP_EXPORT ProductModel {
   double subUnitPrice = 0;
 
   static ProductModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static ProductModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
   // Unit, barcode and supplier cannot be cleared through a copy; the expiry date only by `clearsExpiry`.
   ProductModel copyWith(double newStock, const ProductChanges& changes = {}) const;

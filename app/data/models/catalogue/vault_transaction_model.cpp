@@ -5,7 +5,11 @@
 
 using namespace RecordMap;
 
-VaultTransactionModel VaultTransactionModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+VaultTransactionModel read(const Map& map) {
   return VaultTransactionModel{
       .id = text(map, "id"),
       .title = strictText(map, "title", QString()),
@@ -22,6 +26,16 @@ VaultTransactionModel VaultTransactionModel::fromMap(const QJsonObject& map) {
       .balanceAfter = optionalAmount(map, "balance_after"),
       .invoiceId = text(map, "invoice_id"),
   };
+}
+
+}  // namespace
+
+VaultTransactionModel VaultTransactionModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+VaultTransactionModel VaultTransactionModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject VaultTransactionModel::toMap() const {

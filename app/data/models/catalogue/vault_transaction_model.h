@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // One row of the cash box (document "vault_transactions"), and, when it names a person, one row of that person's
 // account. The amount is signed: money into the cash box positive, out negative.
 struct APP_EXPORT VaultTransactionModel {
@@ -27,6 +29,8 @@ struct APP_EXPORT VaultTransactionModel {
   std::optional<QString> invoiceId;
 
   static VaultTransactionModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static VaultTransactionModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 
   // "#" and the first 8 characters of the id without hyphens, in capitals; "#---" without an id.

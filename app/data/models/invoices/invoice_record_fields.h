@@ -42,8 +42,8 @@ struct InvoiceRecordKind<PurchaseItemModel> {
 // record's fromMap and toMap add its own fields.
 namespace InvoiceRecordFields {
 
-template <typename Invoice>
-void readInvoice(Invoice& invoice, const QJsonObject& map) {
+template <typename Invoice, typename Map>
+void readInvoice(Invoice& invoice, const Map& map) {
   using namespace RecordMap;
   using Kind = InvoiceRecordKind<Invoice>;
   invoice.id = text(map, "id");
@@ -96,8 +96,8 @@ std::optional<DateTime> returnDate(const Invoice& invoice) {
   return invoice.returnedAt ? invoice.returnedAt : invoice.updatedAt;
 }
 
-template <typename Line>
-void readLine(Line& line, const QJsonObject& map) {
+template <typename Line, typename Map>
+void readLine(Line& line, const Map& map) {
   using namespace RecordMap;
   using Kind = InvoiceRecordKind<Line>;
   line.id = text(map, "id");

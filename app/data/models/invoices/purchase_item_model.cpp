@@ -5,12 +5,26 @@
 
 using namespace RecordMap;
 
-PurchaseItemModel PurchaseItemModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+PurchaseItemModel read(const Map& map) {
   PurchaseItemModel line;
   InvoiceRecordFields::readLine(line, map);
   line.salePrice = amount(map, "sale_price");
   line.conversionFactor = factor(map, "conversion_factor");
   return line;
+}
+
+}  // namespace
+
+PurchaseItemModel PurchaseItemModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+PurchaseItemModel PurchaseItemModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject PurchaseItemModel::toMap() const {

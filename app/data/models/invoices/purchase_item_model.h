@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // One line of a purchase (document "purchase_items"). Prices and quantities are per the line's own unit.
 struct APP_EXPORT PurchaseItemModel {
   std::optional<QString> id;
@@ -27,5 +29,7 @@ struct APP_EXPORT PurchaseItemModel {
   std::optional<QString> unitName;
 
   static PurchaseItemModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static PurchaseItemModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };

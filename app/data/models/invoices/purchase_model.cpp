@@ -6,11 +6,25 @@
 
 using namespace RecordMap;
 
-PurchaseModel PurchaseModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+PurchaseModel read(const Map& map) {
   PurchaseModel purchase;
   InvoiceRecordFields::readInvoice(purchase, map);
   purchase.referenceNumber = text(map, "reference_number");
   return purchase;
+}
+
+}  // namespace
+
+PurchaseModel PurchaseModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+PurchaseModel PurchaseModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject PurchaseModel::toMap() const {

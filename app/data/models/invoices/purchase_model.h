@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // A purchase invoice or purchase return (document "purchases"). `total` is already net of `discount`.
 struct APP_EXPORT PurchaseModel {
   std::optional<QString> id;
@@ -30,6 +32,8 @@ struct APP_EXPORT PurchaseModel {
   std::optional<DateTime> returnedAt;
 
   static PurchaseModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static PurchaseModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 
   // The reference number when there is one, else the start of the id.

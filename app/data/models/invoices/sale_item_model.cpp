@@ -5,7 +5,11 @@
 
 using namespace RecordMap;
 
-SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+SaleItemModel read(const Map& map) {
   SaleItemModel line;
   InvoiceRecordFields::readLine(line, map);
   line.price = amount(map, "price");
@@ -13,6 +17,16 @@ SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
   line.warehouseId = text(map, "warehouse_id");
   line.conversionFactor = factor(map, "conversion_factor");
   return line;
+}
+
+}  // namespace
+
+SaleItemModel SaleItemModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+SaleItemModel SaleItemModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject SaleItemModel::toMap() const {

@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // One line of a sale or quotation (document "sale_items"). Prices and quantities are per the line's own unit:
 // a carton line (isSubUnit) carries the carton price and counts cartons.
 struct APP_EXPORT SaleItemModel {
@@ -31,5 +33,7 @@ struct APP_EXPORT SaleItemModel {
   int conversionFactor = 1;
 
   static SaleItemModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static SaleItemModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 };

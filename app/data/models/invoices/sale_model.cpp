@@ -6,7 +6,11 @@
 
 using namespace RecordMap;
 
-SaleModel SaleModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+SaleModel read(const Map& map) {
   SaleModel sale;
   InvoiceRecordFields::readInvoice(sale, map);
   sale.serialNumber = count(map, "serial_number");
@@ -16,6 +20,16 @@ SaleModel SaleModel::fromMap(const QJsonObject& map) {
   sale.validityDays = count(map, "validity_days");
   sale.devicePrefix = text(map, "device_prefix");
   return sale;
+}
+
+}  // namespace
+
+SaleModel SaleModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+SaleModel SaleModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject SaleModel::toMap() const {

@@ -7,6 +7,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // The fields that SaleModel::copyWith replaces; a field left unset keeps the sale's value.
 struct APP_EXPORT SaleChanges {
   std::optional<QString> id;
@@ -52,6 +54,8 @@ struct APP_EXPORT SaleModel {
   std::optional<DateTime> returnedAt;
 
   static SaleModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static SaleModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
   // Customer, warehouse and balance snapshot cannot be cleared through a copy.
   SaleModel copyWith(const SaleChanges& changes) const;

@@ -4,9 +4,13 @@
 
 using namespace RecordMap;
 
-WarehouseModel WarehouseModel::fromMap(const QJsonObject& map) {
+namespace {
+
+// The one reader of the record, for its map and for its stored document's fields alike.
+template <typename Map>
+WarehouseModel read(const Map& map) {
   // Older rows spell the active flag "isActive"; it wins when it holds a value.
-  const char* activeKey = isAbsent(map.value(QLatin1String("isActive"))) ? "is_active" : "isActive";
+  const char* activeKey = isPresent(map, "isActive") ? "isActive" : "is_active";
   return WarehouseModel{
       .id = text(map, "id"),
       .name = strictText(map, "name", QString()),
@@ -19,6 +23,16 @@ WarehouseModel WarehouseModel::fromMap(const QJsonObject& map) {
       .updatedAt = lenientDate(map, "updated_at"),
       .syncId = text(map, "sync_id"),
   };
+}
+
+}  // namespace
+
+WarehouseModel WarehouseModel::fromMap(const QJsonObject& map) {
+  return read(map);
+}
+
+WarehouseModel WarehouseModel::fromStored(const StoredFields& fields) {
+  return read(fields);
 }
 
 QJsonObject WarehouseModel::toMap() const {

@@ -8,6 +8,8 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 
+class StoredFields;
+
 // A warehouse of the store (document and backend table "warehouses"). Unlike the business records, an unset
 // update time is written as null rather than as the current time.
 struct APP_EXPORT WarehouseModel {
@@ -23,6 +25,8 @@ struct APP_EXPORT WarehouseModel {
   std::optional<QString> syncId;
 
   static WarehouseModel fromMap(const QJsonObject& map);
+  // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
+  static WarehouseModel fromStored(const StoredFields& fields);
   QJsonObject toMap() const;
 
   // Saved warehouses are the same warehouse when their ids are; warehouses not saved yet (no id) are matched by

@@ -41,15 +41,15 @@ QSizeF RowBlock::layout(qreal maxWidth) {
   qreal used = spacing;
   int flexTotal = 0;
   qreal height = 0;
-  for (int i = 0; i < m_items.size(); ++i) {
-    if (m_items[i].flex > 0) {
-      flexTotal += m_items[i].flex;
-      continue;
+  for (int i = 0; i < m_items.size(); ++i) flexTotal += std::max(m_items[i].flex, 0);
+  for (const bool yielding : {false, true}) {
+    for (int i = 0; i < m_items.size(); ++i) {
+      if (m_items[i].flex > 0 || m_items[i].yields != yielding) continue;
+      const QSizeF size = m_items[i].block->layout(std::max<qreal>(maxWidth - used, 0));
+      m_slots[i] = size.width();
+      used += size.width();
+      height = std::max(height, size.height());
     }
-    const QSizeF size = m_items[i].block->layout(std::max<qreal>(maxWidth - used, 0));
-    m_slots[i] = size.width();
-    used += size.width();
-    height = std::max(height, size.height());
   }
   const bool bounded = std::isfinite(maxWidth);
   const QList<qreal> shares = flexShares(bounded ? std::max<qreal>(maxWidth - used, 0) : 0, flexTotal);

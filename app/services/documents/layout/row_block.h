@@ -10,6 +10,9 @@ struct RowItem {
   BlockPtr block;
   int flex = 0;        // above 0: the child shares the width left by the others in proportion to its flex
   qreal minWidth = 0;  // a flexible child's share does not fall below this while the other flexible ones can give way
+  // A child of no flex that gives way: laid out after the other children of no flex, in the width they leave, so a
+  // long text wraps in its own place instead of squeezing its neighbours.
+  bool yields = false;
 };
 
 struct RowOptions {

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLayout>
+#include <climits>
 #include <cmath>
 
 #include "services/documents/layout/points_device.h"
@@ -39,15 +40,19 @@ TextBlock::TextBlock(QList<TextSpan> spans, TextOptions options) : m_spans(std::
 TextBlock::TextBlock(const QString& text, const TextStyle& style, TextOptions options)
     : TextBlock(QList<TextSpan>{{text, style}}, options) {}
 
+TextBlock::TextBlock(QList<TextSpan> spans, TextOptions options, int firstLine, int endLine)
+    : m_spans(std::move(spans)), m_options(options), m_firstLine(firstLine), m_endLine(endLine) {}
+
 TextBlock::~TextBlock() = default;
 
-void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
+void TextBlock::shape(qreal scale, qreal lineWidth, Wrap wrap) {
   QString text;
   QList<QTextLayout::FormatRange> formats;
   bool rightToLeftLetters = false;
   // A single run needs no format ranges: its font is the layout's and its colour the painter's pen.
-  const bool formatted = m_spans.size() > 1;
-  for (const TextSpan& span : m_spans) {
+  if (m_shown.isEmpty()) m_shown = m_spans;
+  const bool formatted = m_shown.size() > 1;
+  for (const TextSpan& span : m_shown) {
     const QString shown = withNumbersEmbedded(span.text);
     if (formatted) {
       QTextCharFormat format;
@@ -58,12 +63,14 @@ void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
     text += shown;
     rightToLeftLetters = rightToLeftLetters || hasRightToLeftLetters(span.text);
   }
-  const QFont base = m_spans.isEmpty() ? QFont() : m_spans.first().style.font.font(m_spans.first().style.size * scale);
+  const QFont base = m_shown.isEmpty() ? QFont() : m_shown.first().style.font.font(m_shown.first().style.size * scale);
   m_layout = std::make_unique<QTextLayout>(text, base, pointsDevice());
   QTextOption option;
   option.setTextDirection(rightToLeftLetters ? m_options.direction : Qt::LeftToRight);
   option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
-  option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+  option.setWrapMode(wrap == Wrap::None    ? QTextOption::NoWrap
+                     : wrap == Wrap::Words ? QTextOption::WordWrap
+                                           : QTextOption::WrapAtWordBoundaryOrAnywhere);
   option.setUseDesignMetrics(true);
   m_layout->setTextOption(option);
   if (formatted) m_layout->setFormats(formats);
@@ -76,12 +83,14 @@ void TextBlock::shape(qreal scale, qreal lineWidth, bool wrap) {
     QTextLine line = m_layout->createLine();
     if (!line.isValid()) break;
     line.setLineWidth(lineWidth);
+    const int index = line.lineNumber();
+    if (index < m_firstLine || (m_endLine >= 0 && index >= m_endLine)) continue;  // shown by another part
     line.setPosition(QPointF(0, m_height));
     m_height += line.height();
     m_widest = std::max(m_widest, line.naturalTextWidth());
   }
   m_layout->endLayout();
-  m_lines = m_layout->lineCount();
+  m_lines = std::max(std::min(m_layout->lineCount(), m_endLine < 0 ? INT_MAX : m_endLine) - m_firstLine, 0);
 }
 
 qreal TextBlock::smallestScale() const {
@@ -92,12 +101,26 @@ qreal TextBlock::smallestScale() const {
   return std::min<qreal>(scale, 1);
 }
 
+QList<TextSpan> TextBlock::cutShort(qsizetype kept) const {
+  QList<TextSpan> spans;
+  for (const TextSpan& span : m_spans) {
+    if (kept <= 0) break;
+    spans << TextSpan{span.text.left(kept), span.style};
+    kept -= span.text.size();
+  }
+  if (spans.isEmpty()) spans << TextSpan{QString(), m_spans.value(0).style};
+  spans.last().text = spans.last().text.trimmed() + QChar(0x2026);
+  return spans;
+}
+
 QSizeF TextBlock::layout(qreal maxWidth) {
+  m_shown = m_spans;
   const bool bounded = std::isfinite(maxWidth);
   const qreal lineWidth = bounded ? std::max<qreal>(maxWidth, 0) : kUnbounded;
-  const bool fitsAsShaped = m_layout && m_lines == 1 && m_shapedWidth >= lineWidth && m_widest <= lineWidth;
+  const bool whole = m_firstLine == 0 && m_endLine < 0;
+  const bool fitsAsShaped = whole && m_layout && m_lines == 1 && m_shapedWidth >= lineWidth && m_widest <= lineWidth;
   if (!fitsAsShaped) {
-    shape(1, lineWidth, !m_options.shrinkToFit);
+    shape(1, lineWidth, m_options.shrinkToFit ? Wrap::None : Wrap::Anywhere);
     m_shapedWidth = lineWidth;
   }
   if (m_options.shrinkToFit && bounded && m_widest > lineWidth && m_widest > 0) {
@@ -106,9 +129,23 @@ QSizeF TextBlock::layout(qreal maxWidth) {
     qreal scale = 1;
     for (int attempt = 0; attempt < 4 && m_widest > lineWidth && scale > smallest; ++attempt) {
       scale = std::max(scale * lineWidth / m_widest * (attempt == 0 ? 1 : 0.99), smallest);
-      shape(scale, lineWidth, false);
+      shape(scale, lineWidth, Wrap::None);
     }
-    if (m_widest > lineWidth) shape(scale, lineWidth, true);
+    if (m_widest > lineWidth && m_options.elide) {
+      // The longest start of the text that fits with its ellipsis.
+      qsizetype fits = 0;
+      qsizetype fails = 0;
+      for (const TextSpan& span : m_spans) fails += span.text.size();
+      while (fails - fits > 1) {
+        const qsizetype kept = (fits + fails) / 2;
+        m_shown = cutShort(kept);
+        shape(scale, lineWidth, Wrap::None);
+        (m_widest <= lineWidth ? fits : fails) = kept;
+      }
+      m_shown = cutShort(fits);
+      shape(scale, lineWidth, Wrap::None);
+    }
+    if (m_widest > lineWidth) shape(scale, lineWidth, Wrap::Anywhere);
     m_shapedWidth = -1;
   }
   const qreal width = m_options.fillWidth && bounded ? maxWidth : std::min(m_widest, lineWidth);
@@ -117,19 +154,40 @@ QSizeF TextBlock::layout(qreal maxWidth) {
 }
 
 qreal TextBlock::minimumWidth() {
-  if (!m_options.shrinkToFit || m_options.minSize <= 0) return 0;
   // Shaped on a copy whose layout ends here: a table measures its cells while the document is built on the UI thread,
   // and a layout kept in the block would release that thread's font engines on the worker that renders it.
+  if (m_options.shrinkToFit && m_options.minSize <= 0) return 0;
   TextBlock measured(m_spans, m_options);
-  measured.shape(smallestScale(), kUnbounded, false);
+  if (m_options.shrinkToFit)
+    measured.shape(smallestScale(), kUnbounded, Wrap::None);
+  else
+    measured.shape(1, 0, Wrap::Words);  // every word on a line of its own
   return measured.m_widest;
+}
+
+Block::Split TextBlock::split(qreal width, qreal height, bool mustProgress) {
+  layout(width);
+  if (m_options.shrinkToFit || !m_layout) return {};
+  int fitting = 0;
+  for (qreal used = 0; fitting < m_lines; ++fitting) {
+    used += m_layout->lineAt(m_firstLine + fitting).height();
+    if (used > height) break;
+  }
+  if (fitting == 0) {
+    if (!mustProgress || m_lines == 0) return {};
+    fitting = 1;
+  }
+  const int cut = m_firstLine + fitting;
+  Split result{std::shared_ptr<TextBlock>(new TextBlock(m_spans, m_options, m_firstLine, cut))};
+  if (fitting < m_lines) result.tail = std::shared_ptr<TextBlock>(new TextBlock(m_spans, m_options, cut, m_endLine));
+  return result;
 }
 
 void TextBlock::paint(QPainter& painter, QPointF topLeft) const {
   if (!m_layout) return;
-  if (m_spans.size() == 1) painter.setPen(m_spans.first().style.color);
+  if (m_shown.size() == 1) painter.setPen(m_shown.first().style.color);
   const bool rightToLeft = m_options.direction == Qt::RightToLeft;
-  for (int i = 0; i < m_lines; ++i) {
+  for (int i = m_firstLine; i < m_firstLine + m_lines; ++i) {
     const QTextLine line = m_layout->lineAt(i);
     const qreal room = m_size.width() - line.naturalTextWidth();
     qreal offset = 0;

@@ -23,6 +23,7 @@ struct TextOptions {
   bool fillWidth = false;    // take the whole offered width instead of the widest line's
   bool shrinkToFit = false;  // one line, its sizes scaled down when it is wider than the offered width
   qreal minSize = 0;         // with shrinkToFit: no run shrinks below this size; still too wide there, the text wraps
+  bool elide = false;        // with shrinkToFit: still too wide at the smallest size, the line is cut with an ellipsis
   Qt::LayoutDirection direction = Qt::RightToLeft;
 };
 
@@ -37,14 +38,27 @@ class APP_EXPORT TextBlock : public Block {
 
   QSizeF layout(qreal maxWidth) override;
   void paint(QPainter& painter, QPointF topLeft) const override;
-  // A text that shrinks to fit: its one line at the smallest size; any other text can wrap anywhere (0).
+  // A text that shrinks to fit: its one line at the smallest size; any other text: its widest word, the narrowest
+  // width it wraps in without breaking a word.
   qreal minimumWidth() override;
+  // Between lines: the lines that fit above, the rest below.
+  Split split(qreal width, qreal height, bool mustProgress) override;
 
  private:
+  TextBlock(QList<TextSpan> spans, TextOptions options, int firstLine, int endLine);
+
   QList<TextSpan> m_spans;
   TextOptions m_options;
-  void shape(qreal scale, qreal lineWidth, bool wrap);
+  QList<TextSpan> m_shown;  // the runs as shaped: the spans, or their start cut short with an ellipsis
+  // The run of the paragraph's lines this block shows (a paragraph split between pages shows a part of them);
+  // endLine -1: to the last.
+  int m_firstLine = 0;
+  int m_endLine = -1;
+  enum class Wrap { None, Words, Anywhere };
+  void shape(qreal scale, qreal lineWidth, Wrap wrap);
   qreal smallestScale() const;
+  // The first `kept` characters of the runs followed by an ellipsis.
+  QList<TextSpan> cutShort(qsizetype kept) const;
 
   std::unique_ptr<QTextLayout> m_layout;
   int m_lines = 0;

@@ -209,12 +209,6 @@ Item {
             save("login_error")
             dismissSnackbars()
 
-            pictureOfRoute("google_notice", "GoogleSignInNotice", {})
-            mouseClick(named("googleButton"))
-            tryVerify(() => Navigator.isDialogOpen)
-            mouseClick(findNamed(topRoute(), "okButton"))
-            tryVerify(() => !Navigator.isDialogOpen)
-
             mouseClick(named("modeButton"))
             compare(named("title").text, "إنشاء حساب جديد")
             verify(findNamed(home().currentItem, "forgotButton") === null)
@@ -238,7 +232,7 @@ Item {
             // In a window 768 px high the card scrolls down to its last button.
             root.height = 768
             const scroller = named("loginScroller")
-            const last = named("googleButton")
+            const last = named("modeButton")
             mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -2400)
             tryVerify(() => scroller.atYEnd)
             verify(last.mapToItem(root, 0, 0).y + last.height <= root.height)

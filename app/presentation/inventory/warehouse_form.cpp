@@ -1,0 +1,42 @@
+#include "presentation/inventory/warehouse_form.h"
+
+#include "core/detach.h"
+#include "core/logging.h"
+#include "presentation/frame/navigator.h"
+#include "presentation/inventory/inventory_messages.h"
+#include "presentation/inventory/warehouse_controller.h"
+
+WarehouseForm::WarehouseForm(WarehouseController* controller, Navigator* navigator, QVariantMap warehouse,
+                             QObject* parent)
+    : DialogSubmission(parent), m_controller(controller), m_navigator(navigator), m_warehouse(std::move(warehouse)) {}
+
+bool WarehouseForm::isEdit() const {
+  return !m_warehouse.value(QStringLiteral("id")).toString().isEmpty();
+}
+
+void WarehouseForm::save(const QVariantMap& fields) {
+  detach(submit(fields), lcUi(), QStringLiteral("WarehouseForm save"));
+}
+
+QCoro::Task<bool> WarehouseForm::submit(QVariantMap fields) {
+  if (!m_controller || busy()) co_return false;
+  const QString name = fields.value(QStringLiteral("name")).toString().trimmed();
+  if (name.isEmpty()) {
+    showInventoryMessage(m_navigator, QStringLiteral("تنبيه"), QStringLiteral("يرجى إدخال اسم المخزن"),
+                         SnackbarRequest::Tone::Warning);
+    co_return false;
+  }
+  WarehouseModel warehouse;
+  if (isEdit()) warehouse.id = m_warehouse.value(QStringLiteral("id")).toString();
+  warehouse.name = name;
+  warehouse.code = fields.value(QStringLiteral("code")).toString().trimmed();
+  warehouse.address = fields.value(QStringLiteral("address")).toString().trimmed();
+  warehouse.isDefault = fields.value(QStringLiteral("isDefault")).toBool();
+  warehouse.isActive = m_warehouse.value(QStringLiteral("isActive"), true).toBool();
+  Write write = [controller = m_controller, warehouse] {
+    return controller ? controller->saveWarehouse(warehouse) : notWritten();
+  };
+  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  QCoro::Task<bool> submitted = submitWrite(std::move(write));
+  co_return co_await std::move(submitted);
+}
