@@ -85,15 +85,19 @@ class PurchasesControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(register_().statRemaining(), 60.0);
 
     Clock::setFixed(QDateTime::currentDateTime());
+    awaitTask(register_().reloadsSettled());
+    // A reload the store's later jobs start (a balance, a snapshot) filters once too; only the typing is counted.
+    const int reloads = register_().reloadCount();
     const int runs = register_().filterRuns();
+    const auto typedRuns = [&] { return register_().filterRuns() - (register_().reloadCount() - reloads); };
     register_().setSearchQuery("N");
     register_().setSearchQuery("NO");
     register_().setSearchQuery(" nour ");
     Clock::advance(PurchasesController::kSearchDebounce.count() - 1);
     QCoreApplication::processEvents();
-    QCOMPARE(register_().filterRuns(), runs);
+    QCOMPARE(typedRuns(), runs);
     Clock::advance(1);
-    QTRY_COMPARE(register_().filterRuns(), runs + 1);
+    QTRY_COMPARE(typedRuns(), runs + 1);
     QCOMPARE(register_().filteredPurchases().size(), 2);
     QCOMPARE(register_().statTotal(), 150.0);
 
