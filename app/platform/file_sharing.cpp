@@ -1,17 +1,15 @@
 #include "platform/file_sharing.h"
 
-#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/errors.h"
 #include "core/worker_task.h"
+#include "platform/file_chooser.h"
 
 namespace {
 
@@ -43,15 +41,7 @@ QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
 }
 
 QCoro::Task<std::optional<QString>> FileSharing::pickFolder(QString title) {
-  QPointer<QFileDialog> dialog =
-      new QFileDialog(nullptr, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  dialog->setFileMode(QFileDialog::Directory);
-  dialog->setOption(QFileDialog::ShowDirsOnly);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
-  co_return dialog->selectedFiles().first();
+  return chooseWithFileDialog(std::move(title), QFileDialog::Directory);
 }
 
 void FileSharing::openFolder(const QString& folder) {
