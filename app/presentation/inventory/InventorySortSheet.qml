@@ -55,7 +55,7 @@ BottomSheet {
     Option { objectName: "sortByQuantity"; value: "العدد"; glyph: "\ue242" }
     Item { width: 1; height: 12 }
     Rectangle { x: 20; width: parent.width - 40; height: 1; color: AppTheme.border }
-    Label { x: 20; topPadding: 12; bottomPadding: 8; text: "اتجاه الترتيب"; font.bold: true; color: AppTheme.mutedText }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 8; text: "اتجاه الترتيب"; font.bold: true; color: AppTheme.mutedText }
     RowLayout {
         x: 20
         width: parent.width - 40

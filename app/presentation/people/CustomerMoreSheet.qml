@@ -34,7 +34,7 @@ BottomSheet {
         }
     }
 
-    Label { x: 20; topPadding: 12; bottomPadding: 8; text: root.statement ? "خيارات كشف الحساب" : "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 8; text: root.statement ? "خيارات كشف الحساب" : "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
     Action {
         objectName: "statementAction"
         visible: !root.statement

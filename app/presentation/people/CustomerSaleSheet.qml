@@ -102,7 +102,7 @@ BottomSheet {
                     onClicked: root.account.confirmReturn(root.index)
                 }
             }
-            Label { x: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
+            Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
             BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: root.account && root.account.linesLoading; visible: running }
             Label {
                 objectName: "noLines"

@@ -11,7 +11,7 @@ BottomSheet {
     property SalesViewState viewState
     readonly property string sortOption: viewState && viewState.sales ? viewState.sales.sortOption : ""
 
-    Label { x: 20; text: "نمط عرض المنتجات"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: "نمط عرض المنتجات"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
     Item { width: parent.width; height: 10 }
     RowLayout {
         x: 20
@@ -49,7 +49,7 @@ BottomSheet {
     Item { width: parent.width; height: 14 }
     Rectangle { x: 20; width: parent.width - 40; height: 1; color: AppTheme.border }
     Item { width: parent.width; height: 14 }
-    Label { x: 20; text: "ترتيب المنتجات حسب"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: "ترتيب المنتجات حسب"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
     Item { width: parent.width; height: 10 }
     Column {
         x: 20

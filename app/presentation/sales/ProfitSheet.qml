@@ -169,7 +169,7 @@ BottomSheet {
             }
         }
 
-        Label { x: 20; text: root.sheetState.heading; font.bold: true; font.pixelSize: 15; color: AppTheme.text }
+        Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: root.sheetState.heading; font.bold: true; font.pixelSize: 15; color: AppTheme.text }
 
         Label {
             objectName: "noCountedLines"

@@ -29,9 +29,10 @@ Item {
     FastBlur {
         anchors.fill: parent
         radius: 32
-        visible: Navigator.homeLayer !== null
+        visible: backdrop.sourceItem !== null
         source: ShaderEffectSource {
-            sourceItem: Navigator.homeLayer
+            id: backdrop
+            sourceItem: Navigator.backdropOf(root)
             live: false
         }
     }
