@@ -8,6 +8,7 @@
 #include "core/service_locator.h"
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/frame/main_controller.h"
+#include "presentation/frame/timing_marks.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
@@ -125,6 +126,7 @@ QCoro::Task<> DashboardController::fetch(bool showLoading) {
       m_summary = DashboardSummary::of(sales, expenses, period);
       emit summaryChanged();
     }
+    if (!m_hasLoadedOnce) markNextFrame("dashboard figures");
     m_hasLoadedOnce = true;
     qCDebug(lcUi).noquote() << "[DashboardController] Dashboard stats fetched in" << elapsed.elapsed() << "ms";
   } catch (const std::exception& error) {

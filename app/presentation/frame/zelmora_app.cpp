@@ -9,6 +9,7 @@
 #include "core/logging.h"
 #include "core/service_locator.h"
 #include "presentation/frame/startup_state.h"
+#include "presentation/frame/timing_marks.h"
 #include "presentation/frame/view_files.h"
 
 namespace {
@@ -81,6 +82,7 @@ void ZelmoraApp::reselect() {
   if (chosen == m_home) return;
   m_home = chosen;
   emit homeChanged();
+  if (chosen == HomeScreen::Main) markNextFrame("main view");
 }
 
 QUrl ZelmoraApp::homeUrl() const {

@@ -19,6 +19,7 @@
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/frame/timing_marks.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
 #include "presentation/sales/selling_warehouse.h"
@@ -94,8 +95,10 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_tabs(services.tabs),
       m_productSearch(this,
                       [this] {
+                        markTime("search settled");
                         if (!m_productSearch.text().isEmpty()) checkBarcodeAndAdd(m_productSearch.text());
                         filterProducts();
+                        markNextFrame("grid updated");
                       }),
       m_salesSearch(this, [this] { filterSales(); }) {
   reloadOn({CacheTable::kProducts, CacheTable::kWarehouseStocks, CacheTable::kWarehouses, CacheTable::kCategories},
@@ -225,6 +228,7 @@ QCoro::Task<> SalesController::loadProducts() {
   m_categories = m_catalogue.categories();
   emit categoriesChanged();
   filterProducts();
+  if (!m_catalogueLoaded) markNextFrame("point of sale cards");
   m_catalogueLoaded = true;
   lookUpWaitingCodes();
 }
@@ -278,6 +282,7 @@ void SalesController::setSelectedCategory(const QString& category) {
 }
 
 void SalesController::setProductSearch(const QString& text) {
+  markTime("search typed");
   if (m_productSearch.change(text)) emit productSearchChanged();
 }
 
