@@ -144,15 +144,15 @@ QVariantList DailyJournalViewState::rows() const {
                             {"accent", cash ? kGreen : kAmber}};
       }
       // The day's returns, of its own sales or earlier ones: what the sales figure took off.
-      for (const auto& [sale, value] : day.returns)
+      for (const auto& [sale, value, at, full] : day.returns)
         rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
                             {"badge", QStringLiteral("مرتجع")},
                             {"badgeColour", kRed},
                             {"bookEntry", false},
-                            {"line", day.customerName(sale) + " • " + time(*sale.returnedAt)},
+                            {"line", day.customerName(sale) + " • " + time(at)},
                             {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : "-" + m_amounts.money(value)},
                             {"amountColour", kRed},
-                            {"note", sale.isReturn ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
+                            {"note", full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
                             {"noteColour", kRed},
                             {"accent", kRed}};
       break;
