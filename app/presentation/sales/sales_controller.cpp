@@ -181,8 +181,6 @@ void SalesController::clearState() {
   emit checkoutChanged();
 }
 
-// Loads -----------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> SalesController::loadData() {
   setLoading(true);
   QPointer<SalesController> self(this);
@@ -268,8 +266,6 @@ const PersonModel* SalesController::customerById(const std::optional<QString>& i
 QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) {
   return m_repository.getSaleItems(std::move(saleId));
 }
-
-// Catalogue -------------------------------------------------------------------------------------------------------
 
 void SalesController::setSelectedCategory(const QString& category) {
   if (category == m_selectedCategory) return;
@@ -359,8 +355,6 @@ QCoro::Task<> SalesController::openBarcodeScanner() {
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self) checkBarcodeAndAdd(code);
 }
-
-// Cart ------------------------------------------------------------------------------------------------------------
 
 // An edited sale's own quantities went back to the warehouse they came from, and only there.
 double SalesController::editedQuantityOf(const QString& key) const {
@@ -496,8 +490,6 @@ void SalesController::addCustomProductToCart(const QString& name, const QString&
   m_messages.show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
 }
 
-// Customers -------------------------------------------------------------------------------------------------------
-
 void SalesController::setCustomerSearch(const QString& text) {
   if (text == m_customerSearch) return;
   m_customerSearch = text;
@@ -545,8 +537,6 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   const PersonModel* found = customerById(id);
   setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
 }
-
-// Checkout --------------------------------------------------------------------------------------------------------
 
 void SalesController::setPaymentType(const QString& type) {
   m_paymentType = type.isEmpty() ? std::nullopt : std::optional<QString>(type);
@@ -829,8 +819,6 @@ void SalesController::endEditMode() {
   emit checkoutChanged();
 }
 
-// Sales list ------------------------------------------------------------------------------------------------------
-
 void SalesController::setSalesSearch(const QString& text) {
   if (m_salesSearch.change(text)) emit salesSearchChanged();
 }
@@ -864,8 +852,6 @@ void SalesController::recomputeFigures() {
   m_figures = SalesList::Figures::of(m_filteredSales);
   emit salesChanged();
 }
-
-// Edit and import -------------------------------------------------------------------------------------------------
 
 std::optional<ProductModel> SalesController::productOfLine(const std::optional<QString>& id,
                                                            const QString& name) const {
@@ -955,8 +941,6 @@ bool SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
   return true;
 }
 
-// Returns and cancellation ----------------------------------------------------------------------------------------
-
 namespace {
 
 QString unresolvedText(const QStringList& products) {
@@ -972,7 +956,7 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
     co_return false;
   }
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnSale(id, decimals()); };
   std::function<QString(const Written&)> success = [](const Written& returned) {
     return QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
@@ -994,7 +978,7 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
   const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, quantity * factor, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
     return m_repository.returnSaleLine(lineId, quantity, quantityText, decimals());
   };
@@ -1009,7 +993,7 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelSale(id); };
   std::function<QString(const Written&)> success = [](const Written& cancelled) {
     return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
@@ -1029,7 +1013,7 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
     if (self) self->setProcessing(false);
   });
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<Written> writing = write();
     const Written written = co_await std::move(writing);
     if (!self) co_return true;
@@ -1046,8 +1030,6 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
   }
   co_return false;
 }
-
-// Printing --------------------------------------------------------------------------------------------------------
 
 std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
                                                               const SaleModel& sale) const {
@@ -1093,8 +1075,6 @@ QCoro::Task<> SalesController::printThermalInvoice(SaleModel sale) {
     m_messages.show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }
-
-// Helpers ---------------------------------------------------------------------------------------------------------
 
 // Checked in each operation, not only by the screens that offer it.
 bool SalesController::maySell() {
