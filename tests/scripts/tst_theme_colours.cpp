@@ -84,7 +84,8 @@ class ThemeColoursTest : public QObject {
     }
     QVERIFY2(read > 100, "app/ was not found");
     QVERIFY2(themeRead, "AppTheme.qml names no colour");
-    QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("Colours outside the theme:\n") + findings.join(u'\n')));
+    for (const QString& finding : findings) qWarning().noquote() << finding;
+    QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("%1 colours outside the theme").arg(findings.size())));
   }
 };
 
