@@ -14,7 +14,7 @@
 namespace {
 
 // A backup runs to hundreds of MiB: the copy runs on a worker, so that the window keeps turning.
-// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+// GCC 12: a plain function, not a coroutine.
 QCoro::Task<bool> copyOnWorker(QString file, QString copy) {
   return runOnWorker([file = std::move(file), copy = std::move(copy)] {
     if (QFile::exists(copy)) QFile::remove(copy);
@@ -26,7 +26,7 @@ QCoro::Task<bool> copyOnWorker(QString file, QString copy) {
 
 QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QString title = text.isEmpty() ? QStringLiteral("اختر مجلد الحفظ") : text;
   const std::optional<QString> folder = co_await pickFolder(title);
   if (!self || !folder) co_return false;

@@ -110,7 +110,7 @@ bool sendToQueue(const QueueJob& job) {
   return false;
 }
 
-// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+// GCC 12: a plain function, not a coroutine.
 QCoro::Task<bool> sendToQueueOnWorker(QueueJob job) {
   return runOnWorker([job = std::move(job)] { return sendToQueue(job); });
 }

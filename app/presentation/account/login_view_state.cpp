@@ -151,7 +151,7 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
     email = *resolved;
   }
   QPointer<AuthService> auth = m_auth;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   std::function<QCoro::Task<std::optional<QString>>()> call = [auth, email, password] {
     return auth->login(email, password);
   };

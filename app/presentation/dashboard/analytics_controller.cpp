@@ -152,8 +152,7 @@ QCoro::Task<> AnalyticsController::load() {
     m_figures = std::move(figures);
     emit figuresChanged();
     m_hasLoadedOnce = true;
-    // The sources and the task named, not temporaries of the await expression or of the call, which GCC 12
-    // destroys twice.
+    // GCC 12: the sources and the task named first.
     SupplierSalesAnalysis::Sources sources{sold, products, persons, purchases, {}};
     QCoro::Task<> suppliers = analyseSuppliers(std::move(sources));
     co_await std::move(suppliers);

@@ -215,7 +215,7 @@ QCoro::Task<> ExpensesViewState::confirmDelete(ExpenseModel expense) {
                              {"confirmText", QStringLiteral("حذف")},
                              {"destructive", true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_finance || !answer.toBool()) co_return;

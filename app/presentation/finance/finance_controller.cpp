@@ -77,8 +77,6 @@ void FinanceController::onInit() {
             [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> FinanceController::fetchData() {
   QPointer<FinanceController> self(this);
   const int ticket = m_loads.begin();
@@ -141,8 +139,6 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
   co_return changed;
 }
 
-// The vault period ---------------------------------------------------------------------------------------------
-
 void FinanceController::filterTransactions(std::optional<DateTime> start, std::optional<DateTime> end) {
   m_startDate = start;
   m_endDate = end;
@@ -157,8 +153,6 @@ void FinanceController::filterTransactions(std::optional<DateTime> start, std::o
   m_vaultBalance = VaultFigures::balance(m_transactions);
   emit figuresChanged();
 }
-
-// The expense filter -------------------------------------------------------------------------------------------
 
 void FinanceController::searchExpenses(const QString& text) {
   m_expenseSearch = text;
@@ -213,8 +207,6 @@ QString FinanceController::expensesPeriodLabel() const {
   if (!m_expenseSearch.isEmpty()) label += QStringLiteral(" — بحث: \"") + m_expenseSearch + u'"';
   return label;
 }
-
-// Writes -------------------------------------------------------------------------------------------------------
 
 bool FinanceController::allowed(const QString& permission) {
   if (m_may && m_may(permission)) return true;
@@ -346,8 +338,6 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
   }
   co_return false;
 }
-
-// Printing -----------------------------------------------------------------------------------------------------
 
 QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
   const AliveGuard self = alive();

@@ -240,8 +240,6 @@ void VaultViewState::warn(const QString& message) {
   if (m_navigator) m_navigator->showSnackbar(kAlert, message, QStringLiteral("warning"));
 }
 
-// The period ----------------------------------------------------------------------------------------------------
-
 void VaultViewState::openFilter() {
   if (m_navigator)
     m_navigator->showBottomSheet(QStringLiteral("VaultFilterSheet"), {{"view", QVariant::fromValue(this)}});
@@ -270,7 +268,7 @@ QCoro::Task<> VaultViewState::askRange() {
     properties.insert("end", localDay(*m_finance->endDate()).toString(Qt::ISODate));
   }
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || !m_finance) co_return;
@@ -279,8 +277,6 @@ QCoro::Task<> VaultViewState::askRange() {
   if (!start.isValid() || !end.isValid()) co_return;
   m_finance->filterTransactions(DateTime::fromQDateTime(start.startOfDay()), DateTime::fromQDateTime(end.startOfDay()));
 }
-
-// Income ---------------------------------------------------------------------------------------------------------
 
 void VaultViewState::openIncome() {
   if (m_navigator && canAddIncome())
@@ -310,7 +306,7 @@ QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, 
   const AliveGuard self(this);
   m_writing = true;
   emit writingChanged();
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> writing = m_finance->addIncome(reason, *checked.value, notes);
   const bool written = co_await std::move(writing);
   if (!self) co_return written;
@@ -328,8 +324,6 @@ QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, 
   }
   co_return true;
 }
-
-// The breakdown ------------------------------------------------------------------------------------------------
 
 void VaultViewState::openBreakdown() {
   if (m_navigator && !privacy())
@@ -362,8 +356,6 @@ QVariantMap VaultViewState::breakdown() const {
   map.insert("expenseTotal", money(expense));
   return map;
 }
-
-// Printing -----------------------------------------------------------------------------------------------------
 
 void VaultViewState::printReport() {
   if (m_finance) detach(m_finance->generatePdfReport(), lcUi(), QStringLiteral("VaultViewState report"));

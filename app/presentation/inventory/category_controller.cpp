@@ -203,7 +203,7 @@ QCoro::Task<bool> CategoryController::deleteCategory(CategoryModel category) {
 }
 
 // A category still in use would come back with the next load (products) or leave records pointing nowhere.
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> CategoryController::deleteUnused(CategoryModel category) {
   if (!category.id) throw std::runtime_error("the category has no id");
   const qsizetype inUse = co_await usesOf(category);

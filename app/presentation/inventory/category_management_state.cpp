@@ -156,7 +156,7 @@ QCoro::Task<> CategoryManagementState::deleteAfterConfirmation(CategoryModel cat
   const QString note =
       uses > 0 ? QStringLiteral("ملاحظة: هذا التصنيف مستخدم في %1 %2، ولا يُحذف ما دام مستخدماً.").arg(uses).arg(records)
                : QStringLiteral("ملاحظة: لا يستخدم هذا التصنيف أي %1.").arg(records);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QVariantMap properties;
   properties.insert(QStringLiteral("title"), QStringLiteral("حذف التصنيف"));
   properties.insert(QStringLiteral("message"),

@@ -151,7 +151,7 @@ QCoro::Task<> InventoryController::fetchProducts() {
   if (self) setLoading(false);
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::readProducts() {
   const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
@@ -255,7 +255,7 @@ QCoro::Task<> InventoryController::loadWarehouseData() {
   }
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::readWarehouseData() {
   const AliveGuard self = alive();
   QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
@@ -340,7 +340,7 @@ std::optional<ProductModel> InventoryController::findProductByBarcode(const QStr
 QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,
                                                      QString permission) {
   if (!mayWrite(permission)) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<ProductModel> writing = m_repository.upsertProduct(product, startingStock);
   QCoro::Task<bool> saving = afterSave(std::move(writing));
   co_return co_await std::move(saving);
@@ -348,7 +348,7 @@ QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::
 
 QCoro::Task<bool> InventoryController::editProduct(QString id, ProductChanges changes, double stockChange) {
   if (!mayWrite(QStringLiteral("inventory"))) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<ProductModel> writing = m_repository.editProduct(id, changes, stockChange);
   QCoro::Task<bool> saving = afterSave(std::move(writing));
   co_return co_await std::move(saving);
@@ -467,7 +467,7 @@ QCoro::Task<bool> InventoryController::importFile(QString path) {
   co_return imported;
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::importWorkbook(QString path) {
   const AliveGuard self = alive();
   const auto read = [path] {

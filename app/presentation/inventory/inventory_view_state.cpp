@@ -125,7 +125,7 @@ void InventoryViewState::confirmDelete(int row) {
 QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QString name) {
   if (!m_navigator) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QString message = QStringLiteral(
                               "هل أنت متأكد من حذف \"%1\"؟ سيتوقف ظهوره في المخزن والتقارير ولا يمكن "
                               "التراجع عن هذا الإجراء.")

@@ -68,7 +68,7 @@ QCoro::Task<> ItemMovementsController::loadMovements() {
   if (self) setLoading(false);
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> ItemMovementsController::readMovements() {
   if (!m_product.id) throw std::runtime_error("the product has no id");
   const AliveGuard self = alive();

@@ -123,7 +123,7 @@ QCoro::Task<> StockTransferForm::refreshAvailable() {
   emit changed();
   if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);
   const double available = co_await std::move(reading);
   if (!self || request != m_request) co_return;

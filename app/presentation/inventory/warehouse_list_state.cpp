@@ -102,7 +102,7 @@ void WarehouseListState::confirmDelete(int row) {
 QCoro::Task<> WarehouseListState::deleteAfterConfirmation(QString warehouseId, QString name) {
   if (!m_navigator) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QVariantMap properties;
   properties.insert(QStringLiteral("title"), QStringLiteral("تأكيد الحذف"));
   properties.insert(QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف المخزن \"%1\"؟").arg(name));

@@ -173,8 +173,6 @@ void CustomerAccountState::show() {
   emit accountChanged();
 }
 
-// Ledger rows ----------------------------------------------------------------------------------------------------
-
 void CustomerAccountState::printRow(int index) {
   if (!m_controller || index < 0 || index >= m_controller->transactions().size()) return;
   detach(m_controller->printTransaction(m_controller->transactions().at(index)), lcUi(),
@@ -196,14 +194,12 @@ QCoro::Task<> CustomerAccountState::askArchive(int index) {
        QStringLiteral("هل أنت متأكد من أرشفة هذه المعاملة؟\nسيتم إهمال المبلغ وإعادة حساب رصيد العميل فوراً.")},
       {"confirmText", QStringLiteral("تأكيد الأرشفة")},
       {"destructive", true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_controller || !answer.toBool()) co_return;
   co_await m_controller->deleteTransaction(row);
 }
-
-// Sales ----------------------------------------------------------------------------------------------------------
 
 QVariantMap CustomerAccountState::sheet() const {
   if (!m_openSale.id) return {};
@@ -238,7 +234,7 @@ QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
   m_saleLines.setRows({});
   m_linesLoading = true;
   emit linesChanged();
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QList<SaleItemModel>> reading = m_controller->getInvoiceItems(sale.id.value_or(QString()));
   QList<SaleItemModel> lines = co_await std::move(reading);
   if (!self || m_openSale.id != sale.id) co_return;
@@ -311,7 +307,7 @@ void CustomerAccountState::returnPart(int row) {
 QCoro::Task<> CustomerAccountState::reloadSale(QString saleId) {
   if (!m_controller) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<SaleModel>> reading = m_controller->readSale(saleId);
   const std::optional<SaleModel> sale = co_await std::move(reading);
   if (!self || !sale || m_openSale.id != sale->id) co_return;
@@ -332,7 +328,7 @@ QCoro::Task<> CustomerAccountState::askCancel(int index) {
        QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ سيتم عكس كافة تأثيراتها المالية واستعادة المخزون.")},
       {"confirmText", QStringLiteral("حذف نهائياً")},
       {"destructive", true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_controller || !answer.toBool()) co_return;
@@ -348,8 +344,6 @@ void CustomerAccountState::newInvoice() {
   if (m_navigator) m_navigator->popToRoot();
 }
 
-// The customer -----------------------------------------------------------------------------------------------------
-
 void CustomerAccountState::editCustomer() {
   if (m_navigator && m_controller)
     m_navigator->showBottomSheet(
@@ -364,8 +358,6 @@ void CustomerAccountState::confirmDelete() {
       AccountConfirmation::deletion(m_controller, QStringLiteral("حذف العميل"), QStringLiteral("\ue872"));
   m_navigator->showDialog(QStringLiteral("PersonConfirmDialog"), {{"confirmation", QVariant::fromValue(confirmation)}});
 }
-
-// Statements and chosen invoices ------------------------------------------------------------------------------------
 
 void CustomerAccountState::statementOptions() {
   if (m_navigator)
@@ -385,7 +377,7 @@ void CustomerAccountState::printPeriodStatement() {
 
 QCoro::Task<> CustomerAccountState::askPeriod() {
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: the awaited task is named first.
+  // GCC 12: named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, kFirstStatementDay, Clock::now().date(), QStringLiteral("#10B981"));
   const std::optional<Period> period = co_await std::move(asked);

@@ -61,8 +61,6 @@ CustomerDetailsController::CustomerDetailsController(CustomerServices services, 
 
 CustomerDetailsController::~CustomerDetailsController() = default;
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<std::function<void()>> CustomerDetailsController::readInvoices(QString personId, bool includeDeleted) {
   QList<SaleModel> sales = co_await m_repository.getSales(personId, std::nullopt, includeDeleted);
   co_return showing(std::move(sales));
@@ -80,8 +78,6 @@ std::function<void()> CustomerDetailsController::showing(QList<SaleModel> sales)
 bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row) const {
   return !CustomerStatement::saleOf(row).isEmpty();
 }
-
-// Ledger -------------------------------------------------------------------------------------------------------
 
 QCoro::Task<bool> CustomerDetailsController::addLedgerRow(QString type, QString title, double amount, DateTime date,
                                                           QString done, QString failure) {
@@ -156,8 +152,6 @@ QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {
   }
   co_return false;
 }
-
-// Statements and printing --------------------------------------------------------------------------------------------
 
 QList<StatementItemModel> CustomerDetailsController::statementItems() const {
   return CustomerStatement::items(m_sales, m_ledger);
@@ -238,7 +232,7 @@ QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::print
   const AliveGuard self = alive();
   Printed result;
   result.sale = sale;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the id named before the await).
+  // GCC 12: the id named before the await.
   const QString id = sale.id.value_or(QString());
   if (!id.isEmpty()) {
     const std::optional<SaleModel> stored = co_await m_repository.getSale(id);

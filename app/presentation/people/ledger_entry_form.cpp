@@ -113,7 +113,7 @@ QCoro::Task<> LedgerEntryForm::askDate() {
                                {"minimumDate", days.first.toString(kDateFormat)},
                                {"maximumDate", last.toString(kDateFormat)}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || !picked.isValid() || picked.toString().isEmpty()) co_return;
@@ -153,7 +153,7 @@ QCoro::Task<bool> LedgerEntryForm::submit(QString amount, QString notes) {
   Write entry = [account = QPointer<PersonAccountController>(account), kind = m_kind, value, notes, date = date()] {
     return account ? account->writeEntry(kind, value, notes, date) : notWritten();
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(entry));
   co_return co_await std::move(submitted);
 }

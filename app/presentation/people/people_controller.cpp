@@ -177,7 +177,7 @@ QCoro::Task<> PeopleController::printBalancesReport(QString type) {
     co_return;
   }
   const bool suppliers = type != VaultLedger::kCustomer;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
+  // GCC 12: the arguments named before the await.
   QList<PersonModel> shown = suppliers ? filteredSuppliers() : filteredCustomers();
   const AliveGuard self = alive();
   try {

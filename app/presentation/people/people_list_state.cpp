@@ -27,7 +27,7 @@ const QList<PersonModel> kNobody;
 // The add sheet's person written by the lists' controller.
 QCoro::Task<bool> addPerson(QPointer<PeopleController> people, QString kind, PersonEntryForm::Entry entry) {
   if (!people) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> adding =
       people->addPerson(entry.name, entry.phone, kind, entry.address, entry.openingBalance);
   co_return (co_await std::move(adding)).has_value();

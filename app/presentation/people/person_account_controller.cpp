@@ -50,8 +50,6 @@ void PersonAccountController::onInit() {
             [this] { detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData")); });
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> PersonAccountController::fetchData(bool recalculateBalance) {
   if (!m_person.id) co_return;
   const QString id = *m_person.id;
@@ -96,8 +94,6 @@ void PersonAccountController::calculateTotalPaid() {
     if (!row.isDeleted && row.type != VaultLedger::kDebtIncrease && row.type != VaultLedger::kDebtDecrease)
       m_totalPaid += sign * row.amount;
 }
-
-// Ledger -------------------------------------------------------------------------------------------------------
 
 bool PersonAccountController::allowed(const QString& permission) {
   if (holds(permission)) return true;
@@ -162,7 +158,7 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
   if (!invoiceId || !mayTrade()) co_return false;
   const AliveGuard self = alive();
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<> returned = returning(*invoiceId);
     co_await std::move(returned);
     if (!self) co_return true;
@@ -181,8 +177,6 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
 QCoro::Task<> PersonAccountController::afterWrite() {
   return reloadsSettled();
 }
-
-// The person ---------------------------------------------------------------------------------------------------
 
 QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString phone, QString address) {
   if (!mayTrade()) co_return false;
@@ -243,8 +237,6 @@ QCoro::Task<bool> PersonAccountController::deletePerson() {
   }
   co_return false;
 }
-
-// Statements and printing ----------------------------------------------------------------------------------------
 
 AccountStatement PersonAccountController::statement(const std::optional<Period>& period) const {
   return AccountStatements::build(m_person.openingBalance, statementItems(), statementReturns(), period);

@@ -111,7 +111,7 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   PersonAccountController(AccountServices services, PersonModel person, Kind kind, QObject* parent);
 
   // Reads the kind's own lists for a load; the function returned shows them, and runs only when the load is the
-  // newest to finish (built outside the coroutine: GCC 12 coroutine workaround, see docs/architecture.md).
+  // newest to finish (built outside the coroutine for GCC 12).
   virtual QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) = 0;
   virtual QList<StatementItemModel> statementItems() const = 0;
   virtual QList<StatementReturnModel> statementReturns() const = 0;

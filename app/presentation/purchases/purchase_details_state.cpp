@@ -125,7 +125,7 @@ QCoro::Task<> PurchaseDetailsState::load() {
   QList<PurchaseItemModel> read;
   if (m_purchases) {
     try {
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      // GCC 12: named first.
       QCoro::Task<QList<PurchaseItemModel>> reading = m_purchases->getInvoiceItems(m_purchase.id.value_or(QString()));
       read = co_await std::move(reading);
     } catch (const std::exception& error) {
@@ -162,7 +162,7 @@ QCoro::Task<> PurchaseDetailsState::openEdit() {
   const QString purchaseId = m_purchase.id.value_or(QString());
   std::optional<PersonModel> supplier;
   if (m_purchases && m_purchase.supplierId) {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(m_purchase.supplierId);
     supplier = co_await std::move(reading);
   }
@@ -199,7 +199,7 @@ QCoro::Task<> PurchaseDetailsState::confirmReturn() {
                           "هل ترغب حقاً في استرجاع هذه الفاتورة بالكامل؟")},
       {QStringLiteral("confirmText"), QStringLiteral("تأكيد الاسترجاع")},
       {QStringLiteral("destructive"), true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!purchases || !answer.toBool()) co_return;
@@ -216,7 +216,7 @@ QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
   std::optional<ProductModel> product;
   if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
     if (line.productId && !line.productId->isEmpty()) {
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      // GCC 12: named first.
       QCoro::Task<std::optional<ProductModel>> byId = repository->getProduct(*line.productId);
       product = co_await std::move(byId);
     }

@@ -104,8 +104,6 @@ void PurchaseSheetState::refuse(const QString& message) {
   m_navigator->showSnackbar(request);
 }
 
-// Products -----------------------------------------------------------------------------------------------------------
-
 void PurchaseSheetState::setSearch(const QString& text) {
   if (text == m_search) return;
   m_search = text;
@@ -231,8 +229,6 @@ void PurchaseSheetState::newProduct() {
                                                              *m_account, m_navigator, m_search.trimmed()))}});
 }
 
-// The cart -----------------------------------------------------------------------------------------------------------
-
 QVariantList PurchaseSheetState::lines() const {
   QVariantList shown;
   if (!m_account) return shown;
@@ -270,9 +266,6 @@ void PurchaseSheetState::removeLine(int index) {
   if (m_account) m_account->removeFromCart(index);
 }
 
-// The checkout
-// ---------------------------------------------------------------------------------------------------------
-
 QString PurchaseSheetState::dateText() const {
   return SmartFormatter::screenDate(m_date);
 }
@@ -288,7 +281,7 @@ QCoro::Task<> PurchaseSheetState::askDate() {
                                {"minimumDate", kFirstDate.toString(kDateFormat)},
                                {"maximumDate", kLastDate.toString(kDateFormat)}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self) co_return;
@@ -401,7 +394,7 @@ QCoro::Task<bool> PurchaseSheetState::saveInvoice() {
     co_return false;
   }
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PurchaseModel>> saving = m_account->savePurchaseInvoice(m_date);
   const std::optional<PurchaseModel> purchase = co_await std::move(saving);
   if (!self || !purchase) co_return false;

@@ -146,7 +146,7 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
   const QString number = purchase.displayInvoiceNumber();
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnPurchase(id, decimals()); };
   std::function<QString(const Written&)> success = [number](const Written&) {
     return QStringLiteral("تم إرجاع فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
@@ -161,7 +161,7 @@ QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
   const QString number = purchase.displayInvoiceNumber();
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelPurchase(id); };
   std::function<QString(const Written&)> success = [number](const Written&) {
     return QStringLiteral("تم حذف فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
@@ -182,7 +182,7 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
   const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, baseQuantity, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
     return m_repository.returnPurchaseLine(lineId, quantity, quantityText, decimals());
   };
@@ -205,7 +205,7 @@ QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Wri
     if (self) self->setProcessing(false);
   });
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<Written> writing = write();
     const Written written = co_await std::move(writing);
     if (!self) co_return true;

@@ -28,7 +28,7 @@ namespace {
 QCoro::Task<bool> addSupplierThenBuy(QPointer<PeopleController> people, QPointer<PurchasesViewState> view,
                                      PersonEntryForm::Entry entry) {
   if (!people) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> adding =
       people->addPerson(entry.name, entry.phone, VaultLedger::kSupplier, entry.address, entry.openingBalance);
   const std::optional<PersonModel> added = co_await std::move(adding);
@@ -232,7 +232,7 @@ QCoro::Task<> PurchasesViewState::confirmDelete(PurchaseModel purchase) {
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_purchases || !answer.toBool()) co_return;
@@ -252,7 +252,7 @@ void PurchasesViewState::chooseSupplier(const QString& supplierId) {
 QCoro::Task<> PurchasesViewState::openSupplier(QString supplierId) {
   if (!m_purchases) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(supplierId);
   const std::optional<PersonModel> supplier = co_await std::move(reading);
   if (!self || !supplier) co_return;
@@ -316,7 +316,7 @@ QCoro::Task<> PurchasesViewState::buildReport() {
     if (navigator && progress) navigator->closeRoute(progress);
   };
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<QByteArray> making = m_documents->generateHistoryReport(std::move(input));
     const QByteArray pdf = co_await std::move(making);
     closeProgress();

@@ -275,7 +275,7 @@ void SupplierAccountState::printPeriodStatement() {
 
 QCoro::Task<> SupplierAccountState::askPeriod() {
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
   const std::optional<Period> period = co_await std::move(asked);
@@ -324,7 +324,7 @@ QCoro::Task<> SupplierAccountState::confirmArchive(int index) {
       {QStringLiteral("confirmText"), QStringLiteral("تأكيد الأرشفة")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_account || !answer.toBool()) co_return;
@@ -346,7 +346,7 @@ QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_account || !answer.toBool()) co_return;
@@ -358,8 +358,6 @@ void SupplierAccountState::printRow(int index) {
     detach(m_account->printTransaction(m_account->transactions().at(index)), lcUi(),
            QStringLiteral("Supplier row voucher"));
 }
-
-// The supplier ------------------------------------------------------------------------------------------------------
 
 void SupplierAccountState::editSupplier() {
   if (m_account && m_navigator)

@@ -129,8 +129,6 @@ QCoro::Task<std::optional<bool>> SupplierDetailsController::askUser(Question que
   return m_ask ? m_ask(std::move(question)) : ask(m_navigator, std::move(question));
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<std::function<void()>> SupplierDetailsController::readInvoices(QString personId, bool includeDeleted) {
   // The repository outlives the account's screen, which may close between the reads.
   LocalRepository& repository = m_repository;
@@ -174,8 +172,6 @@ void SupplierDetailsController::updateSuggestions() {
   categories.sort();
   m_categorySuggestions = categories;
 }
-
-// Ledger -------------------------------------------------------------------------------------------------------
 
 // Money paid to the supplier lowers what the shop owes: the row is negative.
 QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString titlePrefix, double amount,
@@ -235,8 +231,6 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
   co_await afterWrite();
   co_return cancelled;
 }
-
-// The cart ---------------------------------------------------------------------------------------------------------
 
 void SupplierDetailsController::addToCart(const ProductModel& product, double quantity, bool inCartons) {
   PurchaseCartLine line{product};
@@ -355,7 +349,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
                                  QStringLiteral(" لصالحك في حساب المورد. هل تريد حفظ الفاتورة بهذا المبلغ؟"),
                       .confirmText = QStringLiteral("حفظ بالمبلغ المدفوع"),
                       .cancelText = QStringLiteral("تعديل المبلغ")};
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!self) co_return std::nullopt;
@@ -400,7 +394,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
       const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
       saved = written.purchase;
     } else {
-      // GCC 12 coroutine workaround: see docs/architecture.md (the payment named before the await).
+      // GCC 12: the payment named before the await.
       const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
       const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
       saved = written.purchase;
@@ -478,7 +472,7 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
                                     "تريد تغيير الاسم ليكون منتجاً جديداً؟"),
           .confirmText = QStringLiteral("تحديث الموجود"),
           .cancelText = QStringLiteral("تغيير الاسم")};
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      // GCC 12: named first.
       QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
       const std::optional<bool> update = co_await std::move(asking);
       // Closed without an answer: nothing happens, the form stays as it was.
@@ -523,8 +517,6 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
   }
   co_return std::nullopt;
 }
-
-// Statements and printing --------------------------------------------------------------------------------------------
 
 QList<StatementItemModel> SupplierDetailsController::statementItems() const {
   return SupplierStatement::items(m_purchasesList, m_ledger);
@@ -660,8 +652,6 @@ QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel 
       m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }
-
-// Helpers ---------------------------------------------------------------------------------------------------------
 
 void SupplierDetailsController::setBusy(bool& flag, bool value) {
   if (flag == value) return;

@@ -25,21 +25,21 @@ BottomSheet {
                 objectName: "layout_" + modelData.key
                 Layout.fillWidth: true
                 Layout.preferredHeight: 76
-                radius: 14
-                color: chosen ? "#6366F1" : (root.dark ? "#334155" : "#F1F5F9")
+                radius: AppTheme.rowRadius
+                color: chosen ? AppTheme.brand : root.look.sunken
                 Column {
                     anchors.centerIn: parent
                     spacing: 4
                     MaterialIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         icon: modelData.icon
-                        color: chosen ? "white" : AppTheme.mutedText
+                        color: chosen ? AppTheme.onAccent : AppTheme.mutedText
                     }
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.label
                         font.bold: chosen
-                        color: chosen ? "white" : AppTheme.mutedText
+                        color: chosen ? AppTheme.onAccent : AppTheme.mutedText
                     }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.viewState.setLayoutMode(modelData.key) }
@@ -60,12 +60,12 @@ BottomSheet {
             Rectangle {
                 required property var modelData
                 readonly property bool chosen: root.sortOption === modelData.key
-                readonly property color tone: root.dark ? "white" : AppTheme.primary
+                readonly property color tone: root.dark ? AppTheme.onAccent : AppTheme.primary
                 objectName: "sort_" + modelData.key
                 width: parent.width
                 height: 50
-                radius: 12
-                color: chosen ? Qt.rgba(0.39, 0.4, 0.95, 0.1) : "transparent"
+                radius: AppTheme.controlRadius
+                color: chosen ? Qt.alpha(AppTheme.brand, 0.1) : "transparent"
                 border.width: chosen ? 1.5 : 0
                 border.color: tone
                 RowLayout {

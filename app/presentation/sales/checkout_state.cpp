@@ -64,7 +64,7 @@ QCoro::Task<> CheckoutState::askDate(QPointer<SalesController> sales, QPointer<N
   const QVariantMap properties{
       {QStringLiteral("title"), QStringLiteral("تاريخ الفاتورة")},
       {QStringLiteral("selectedDate"), sales->effectiveSaleDate().toQDateTime().date().toString(Qt::ISODate)}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!sales || !picked.isValid()) co_return;
@@ -224,7 +224,7 @@ bool CheckoutState::clearCart() {
 
 QCoro::Task<bool> CheckoutState::askToClearEdit(QPointer<SalesController> sales, QPointer<Navigator> navigator) {
   if (!navigator) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("إفراغ السلة")},
       {QStringLiteral("message"), QStringLiteral("أنت تعدل فاتورة محفوظة. هل تريد إفراغ السلة وإلغاء التعديل؟")}};

@@ -57,8 +57,6 @@ QuotationsController::QuotationsController(QObject* parent) : QuotationsControll
 
 QuotationsController::~QuotationsController() = default;
 
-// Loading ---------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> QuotationsController::loadInitialData() {
   co_await loadProducts();
   co_await loadSavedQuotations();
@@ -121,8 +119,6 @@ void QuotationsController::filterProducts() {
   }
   emit productsChanged();
 }
-
-// The cart --------------------------------------------------------------------------------------------------------
 
 double QuotationsController::cartTotal() const {
   return m_cart.total();
@@ -188,8 +184,6 @@ bool QuotationsController::setValidityDays(std::optional<int> days) {
   emit cartChanged();
   return true;
 }
-
-// Saving, deleting, converting, printing --------------------------------------------------------------------------
 
 bool QuotationsController::maySell() {
   if (m_maySell && m_maySell()) return true;

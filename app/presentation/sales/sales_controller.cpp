@@ -184,8 +184,6 @@ void SalesController::clearState() {
   emit checkoutChanged();
 }
 
-// Loads -----------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> SalesController::loadData() {
   setLoading(true);
   QPointer<SalesController> self(this);
@@ -272,8 +270,6 @@ const PersonModel* SalesController::customerById(const std::optional<QString>& i
 QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) {
   return m_repository.getSaleItems(std::move(saleId));
 }
-
-// Catalogue -------------------------------------------------------------------------------------------------------
 
 void SalesController::setSelectedCategory(const QString& category) {
   if (category == m_selectedCategory) return;
@@ -364,8 +360,6 @@ QCoro::Task<> SalesController::openBarcodeScanner() {
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self) checkBarcodeAndAdd(code);
 }
-
-// Cart ------------------------------------------------------------------------------------------------------------
 
 // An edited sale's own quantities went back to the warehouse they came from, and only there.
 double SalesController::editedQuantityOf(const QString& key) const {
@@ -501,8 +495,6 @@ void SalesController::addCustomProductToCart(const QString& name, const QString&
   m_messages.show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
 }
 
-// Customers -------------------------------------------------------------------------------------------------------
-
 void SalesController::setCustomerSearch(const QString& text) {
   if (text == m_customerSearch) return;
   m_customerSearch = text;
@@ -550,8 +542,6 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   const PersonModel* found = customerById(id);
   setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
 }
-
-// Checkout --------------------------------------------------------------------------------------------------------
 
 void SalesController::setPaymentType(const QString& type) {
   m_paymentType = type.isEmpty() ? std::nullopt : std::optional<QString>(type);
@@ -834,8 +824,6 @@ void SalesController::endEditMode() {
   emit checkoutChanged();
 }
 
-// Sales list ------------------------------------------------------------------------------------------------------
-
 void SalesController::setSalesSearch(const QString& text) {
   if (m_salesSearch.change(text)) emit salesSearchChanged();
 }
@@ -869,8 +857,6 @@ void SalesController::recomputeFigures() {
   m_figures = SalesList::Figures::of(m_filteredSales);
   emit salesChanged();
 }
-
-// Edit and import -------------------------------------------------------------------------------------------------
 
 std::optional<ProductModel> SalesController::productOfLine(const std::optional<QString>& id,
                                                            const QString& name) const {
@@ -960,8 +946,6 @@ bool SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
   return true;
 }
 
-// Returns and cancellation ----------------------------------------------------------------------------------------
-
 namespace {
 
 QString unresolvedText(const QStringList& products) {
@@ -977,7 +961,7 @@ QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
     co_return false;
   }
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnSale(id, decimals()); };
   std::function<QString(const Written&)> success = [](const Written& returned) {
     return QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
@@ -999,7 +983,7 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
   const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, quantity * factor, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
     return m_repository.returnSaleLine(lineId, quantity, quantityText, decimals());
   };
@@ -1014,7 +998,7 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelSale(id); };
   std::function<QString(const Written&)> success = [](const Written& cancelled) {
     return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
@@ -1034,7 +1018,7 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
     if (self) self->setProcessing(false);
   });
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<Written> writing = write();
     const Written written = co_await std::move(writing);
     if (!self) co_return true;
@@ -1051,8 +1035,6 @@ QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written
   }
   co_return false;
 }
-
-// Printing --------------------------------------------------------------------------------------------------------
 
 std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
                                                               const SaleModel& sale) const {
@@ -1098,8 +1080,6 @@ QCoro::Task<> SalesController::printThermalInvoice(SaleModel sale) {
     m_messages.show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }
-
-// Helpers ---------------------------------------------------------------------------------------------------------
 
 // Checked in each operation, not only by the screens that offer it.
 bool SalesController::maySell() {

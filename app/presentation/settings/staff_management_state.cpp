@@ -228,7 +228,7 @@ QCoro::Task<> StaffManagementState::deleteAfterConfirmation(QString staffId, QSt
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائي")},
       {QStringLiteral("cancelText"), QStringLiteral("تراجع")},
       {QStringLiteral("destructive"), true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asking = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asking);
   if (!self || !m_controller || !answer.toBool()) co_return;

@@ -173,7 +173,7 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   SqliteStatement lines =
       connection.prepare(withParts(liveLines(kLineColumns, ofTheSales + QStringLiteral(" ORDER BY l.doc_sale_id"))));
   bindPeriod(lines);
-  const std::optional<Period::Instants> within = made ? std::optional(made->instants()) : std::nullopt;
+  const Period::Instants within = made ? made->instants() : Period::Instants{};
   SoldTally sold;
   // The lines come grouped by their sale: it is looked up once per group.
   std::optional<QByteArray> saleId;
@@ -184,7 +184,7 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
       saleId = lines.utf8View(0).toByteArray();
       const auto found = byId.constFind(QString::fromUtf8(*saleId));
       sale = found == byId.cend() ? nullptr : &sums[*found];
-      saleWasMade = sale && within && !sale->sale.isReturn && within->contains(sale->sale.date);
+      saleWasMade = sale && made && !sale->sale.isReturn && within.contains(sale->sale.date);
     }
     if (!sale) continue;
     sale->lines.add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));

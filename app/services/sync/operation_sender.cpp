@@ -267,7 +267,7 @@ QCoro::Task<OperationSender::DeltaOutcomes> OperationSender::stockDeltas(
 
   QJsonValue answer;
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    // GCC 12: arguments named first.
     const QJsonObject arguments{{QStringLiteral("p_deltas"), elements}};
     answer = co_await m_client.rpc(QStringLiteral("apply_stock_deltas"), arguments);
   } catch (const BackendError& error) {
