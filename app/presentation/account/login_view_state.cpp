@@ -53,11 +53,6 @@ QCoro::Task<void> offerQuickLogin(QPointer<BiometricService> biometric, QPointer
 
 }  // namespace
 
-LoginViewState::LoginViewState(QObject* parent)
-    : LoginViewState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<BiometricService>(),
-          ServiceLocator::findIfRegistered<NetworkService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 LoginViewState::LoginViewState(AuthService* auth, BiometricService* biometric, NetworkService* network,
                                Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_auth(auth), m_biometric(biometric), m_network(network) {

@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
@@ -19,19 +18,7 @@ namespace {
 
 const QString kMask = QStringLiteral("****");
 
-// The controllers are built over the local repository: without one (no store yet) the screen lists nothing.
-template <typename Controller>
-Controller* registered() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<Controller>() : nullptr;
-}
-
 }  // namespace
-
-ExpensesViewState::ExpensesViewState(QObject* parent)
-    : ExpensesViewState(
-          registered<FinanceController>(), registered<CategoryController>(),
-          ServiceLocator::findIfRegistered<SettingsService>(), ServiceLocator::findIfRegistered<CurrencyService>(),
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 ExpensesViewState::ExpensesViewState(FinanceController* finance, CategoryController* categories,
                                      SettingsService* settings, CurrencyService* currency, AuthService* auth,

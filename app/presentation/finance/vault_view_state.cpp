@@ -9,7 +9,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/finance/finance_controller.h"
@@ -29,12 +28,6 @@ const QString kSaleInvoice = QStringLiteral("فاتورة مبيعات");
 const QString kSaleReturn = QStringLiteral("مرتجع مبيعات");
 const QStringList kChips{QStringLiteral("today"), QStringLiteral("yesterday"), QStringLiteral("last7"),
                          QStringLiteral("last30"), QStringLiteral("month")};
-
-// The controller is built over the local repository: without one (no store yet) the screen shows nothing.
-FinanceController* registeredFinance() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<FinanceController>()
-                                                         : nullptr;
-}
 
 QDate localDay(const DateTime& moment) {
   return moment.toLocal().toQDateTime().date();
@@ -57,12 +50,6 @@ QString iconOfLabel(const QString& label) {
 }
 
 }  // namespace
-
-VaultViewState::VaultViewState(QObject* parent)
-    : VaultViewState(registeredFinance(), ServiceLocator::findIfRegistered<SettingsService>(),
-                     ServiceLocator::findIfRegistered<CurrencyService>(),
-                     ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<Navigator>(),
-                     parent) {}
 
 VaultViewState::VaultViewState(FinanceController* finance, SettingsService* settings, CurrencyService* currency,
                                AuthService* auth, Navigator* navigator, QObject* parent)

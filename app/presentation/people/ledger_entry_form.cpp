@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
@@ -56,11 +55,6 @@ Days daysOf(LedgerEntryForm::Holder holder) {
 }
 
 }  // namespace
-
-LedgerEntryForm::LedgerEntryForm(QObject* parent)
-    : DialogSubmission(parent),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_openedAt(DateTime::fromQDateTime(Clock::now())) {}
 
 LedgerEntryForm::LedgerEntryForm(Holder holder, QString kind, PersonAccountController* controller, Navigator* navigator,
                                  QObject* parent)

@@ -4,7 +4,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -36,8 +35,7 @@ void PurchaseDetailsState::follow() {
   if (found == listed.end()) return;
   m_purchase = *found;
   const QHash<QString, QString>& names = m_purchases->supplierNames();
-  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId))
-    m_supplier = names.value(*m_purchase.supplierId);
+  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId)) m_supplier = names.value(*m_purchase.supplierId);
   emit purchaseChanged();
   detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
 }
@@ -214,16 +212,10 @@ void PurchaseDetailsState::returnPart(int line) {
 QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
   const AliveGuard self(this);
   std::optional<ProductModel> product;
-  if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
-    if (line.productId && !line.productId->isEmpty()) {
-      // GCC 12: named first.
-      QCoro::Task<std::optional<ProductModel>> byId = repository->getProduct(*line.productId);
-      product = co_await std::move(byId);
-    }
-    if (!product) {
-      QCoro::Task<std::optional<ProductModel>> byName = repository->getProductByName(line.productName);
-      product = co_await std::move(byName);
-    }
+  if (m_purchases) {
+    // GCC 12: named first.
+    QCoro::Task<std::optional<ProductModel>> reading = m_purchases->productOfLine(line);
+    product = co_await std::move(reading);
   }
   if (!self || !m_navigator) co_return;
   QPointer<PurchasesController> purchases = m_purchases;

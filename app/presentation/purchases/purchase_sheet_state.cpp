@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
@@ -31,12 +30,10 @@ QString cartKey(const ProductModel& product) {
 
 }  // namespace
 
-PurchaseSheetState::PurchaseSheetState(QObject* parent)
-    : PurchaseSheetState(ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
-PurchaseSheetState::PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent)
+PurchaseSheetState::PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent,
+                                       SupplierAccounts* accounts)
     : QObject(parent),
+      m_accounts(accounts),
       m_currencyService(currency),
       m_navigator(navigator),
       m_category(kAll),
@@ -47,8 +44,7 @@ PurchaseSheetState::~PurchaseSheetState() = default;
 void PurchaseSheetState::setAccountKey(const QString& key) {
   if (key == m_key) return;
   m_key = key;
-  auto* accounts = ServiceLocator::findIfRegistered<SupplierAccounts>();
-  setAccount(accounts ? accounts->find(key) : nullptr);
+  setAccount(m_accounts ? m_accounts->find(key) : nullptr);
 }
 
 void PurchaseSheetState::setAccount(SupplierDetailsController* account) {

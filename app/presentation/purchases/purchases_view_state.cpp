@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -37,12 +36,6 @@ QCoro::Task<bool> addSupplierThenBuy(QPointer<PeopleController> people, QPointer
   co_return true;
 }
 
-// The controller is built over the local repository: without one (no store yet) the screen lists nothing.
-PurchasesController* registeredPurchases() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PurchasesController>()
-                                                         : nullptr;
-}
-
 // The card's accent and leading icon mark its state before its payment.
 struct CardLook {
   QString accent;
@@ -59,17 +52,12 @@ CardLook lookOf(const PurchaseModel& purchase) {
 }
 }  // namespace
 
-PurchasesViewState::PurchasesViewState(QObject* parent)
-    : PurchasesViewState(registeredPurchases(), ServiceLocator::findIfRegistered<SettingsService>(),
-                         ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), ServiceLocator::findIfRegistered<PdfService>(),
-                         parent) {}
-
 PurchasesViewState::PurchasesViewState(PurchasesController* purchases, SettingsService* settings,
                                        CurrencyService* currency, Navigator* navigator, PdfService* documents,
-                                       QObject* parent)
+                                       std::function<PeopleController*()> people, QObject* parent)
     : QObject(parent),
       m_purchases(purchases),
+      m_people(std::move(people)),
       m_settings(settings),
       m_currency(currency),
       m_navigator(navigator),
@@ -167,7 +155,7 @@ QVariantList PurchasesViewState::suppliers() const {
 std::optional<QString> PurchasesViewState::supplierOf(const QString& supplierId) const {
   if (m_purchases && m_purchases->supplierNames().contains(supplierId))
     return m_purchases->supplierNames().value(supplierId);
-  if (auto* people = ServiceLocator::findIfRegistered<PeopleController>())
+  if (PeopleController* people = m_people ? m_people() : nullptr)
     for (const PersonModel& person : people->suppliers())
       if (person.id == supplierId) return person.name;
   return std::nullopt;
@@ -269,7 +257,7 @@ void PurchasesViewState::startPurchase(const PersonModel& supplier) {
 }
 
 void PurchasesViewState::addSupplier() {
-  auto* people = ServiceLocator::findIfRegistered<PeopleController>();
+  PeopleController* people = m_people ? m_people() : nullptr;
   if (!m_navigator || !people) return;
   const auto write = [people = QPointer<PeopleController>(people), view = QPointer<PurchasesViewState>(this)](
                          PersonEntryForm::Entry entry) { return addSupplierThenBuy(people, view, std::move(entry)); };

@@ -5,7 +5,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -20,8 +19,9 @@ namespace {
 constexpr double kTierTolerance = 0.01;
 }
 
-CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent)
-    : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator) {
+CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent,
+                             LinkOpener* links)
+    : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator), m_links(links) {
   const auto bump = [this] {
     ++m_revision;
     emit changed();
@@ -244,14 +244,14 @@ QCoro::Task<> CheckoutState::handleConfirm() {
   QPointer<SalesController> sales = m_sales;
   QPointer<Navigator> navigator = m_navigator;
   QPointer<CurrencyService> currency = m_currency;
+  QPointer<LinkOpener> links = m_links;
   if (!sales || sales->totalItems() == 0 || sales->isProcessing()) co_return;
   const std::optional<PersonModel> customer = sales->selectedCustomer();
   const std::optional<SaleModel> sale = co_await sales->completeSale();
   if (!sale || !sales) co_return;
   const QList<SaleItemModel> lines = co_await sales->getSaleItems(sale->id.value_or(QString()));
   if (!sales) co_return;
-  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator,
-                                      ServiceLocator::findIfRegistered<LinkOpener>());
+  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator, links);
   if (self) emit saved();
   if (navigator)
     navigator->showDialog(QStringLiteral("PostSaleDialog"),

@@ -6,11 +6,6 @@
 #include "services/auth/auth_service.h"
 #include "services/backup/backup_service.h"
 
-BackupSettingsState::BackupSettingsState(QObject* parent)
-    : BackupSettingsState(ServiceLocator::findIfRegistered<BackupService>(),
-                          ServiceLocator::findIfRegistered<AuthService>(),
-                          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 BackupSettingsState::BackupSettingsState(BackupService* backup, AuthService* auth, Navigator* navigator,
                                          QObject* parent)
     : ViewState(navigator, parent), m_backup(backup), m_auth(auth) {}

@@ -21,12 +21,6 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
 }
 }  // namespace
 
-DataResetState::DataResetState(QObject* parent)
-    : DataResetState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<StoreResetService>(),
-          ServiceLocator::findIfRegistered<LocalRepository>(), ServiceLocator::findIfRegistered<LocalDbService>(),
-          ServiceLocator::findIfRegistered<SyncService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 DataResetState::DataResetState(AuthService* auth, StoreResetService* reset, LocalRepository* repository,
                                LocalDbService* localDb, SyncService* sync, Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent),

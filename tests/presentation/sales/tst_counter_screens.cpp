@@ -9,9 +9,9 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/sales_controller.h"
-#include "presentation/sales/selling_warehouse.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
+#include "startup/selling_warehouse.h"
 
 namespace {
 
