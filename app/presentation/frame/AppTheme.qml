@@ -104,8 +104,8 @@ Look {
         readonly property color alertBackground: dark ? "#0B1120" : "#FFF7F7"
 
         // Loading placeholders and their moving shine.
-        readonly property color skeleton: dark ? "#1E293B" : "#CBD5E1"
-        readonly property color skeletonShine: dark ? "#334155" : "#F1F5F9"
+        readonly property color skeleton: dark ? "#1F2937" : "#D1D5DB"
+        readonly property color skeletonShine: dark ? "#374151" : "#F3F4F6"
         // The shadow of cards: black at 30 % in the dark look, 10 % in the light one.
         readonly property color shadow: dark ? Qt.rgba(0, 0, 0, 0.3) : Qt.rgba(0, 0, 0, 0.1)
         readonly property color shadowFade: "#22000000"

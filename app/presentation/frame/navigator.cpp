@@ -180,12 +180,6 @@ QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& properties, QQ
   return item;
 }
 
-QQuickItem* Navigator::backdropOf(QQuickItem* route) const {
-  for (auto it = m_routes.crbegin(); it != m_routes.crend(); ++it)
-    if (it->item && it->item != route && it->kind == RouteKind::Screen) return it->item;
-  return m_homeLayer;
-}
-
 void Navigator::closeSender() {
   closeRoute(qobject_cast<QQuickItem*>(sender()));
 }

@@ -31,10 +31,9 @@ Item {
     FastBlur {
         anchors.fill: parent
         radius: 32
-        visible: backdrop.sourceItem !== null
+        visible: Navigator.homeLayer !== null
         source: ShaderEffectSource {
-            id: backdrop
-            sourceItem: Navigator.backdropOf(root)
+            sourceItem: Navigator.homeLayer
             live: false
         }
     }

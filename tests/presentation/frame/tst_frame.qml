@@ -123,28 +123,6 @@ Item {
             tryVerify(() => !button.hovered)
         }
 
-        // A dialog blurs what lies behind it: the screen it opened over, or the home when no screen is open.
-        function test_aDialogBlursTheScreenBehindIt() {
-            const routes = () => {
-                const layer = root.findNamed(frame, "routeLayer")
-                let open = []
-                for (let i = 0; i < layer.children.length; ++i)
-                    if (layer.children[i].visible)
-                        open.push(layer.children[i])
-                return open
-            }
-            const home = root.findNamed(frame, "homeLayer")
-            Navigator.pushScreen(root.sampleHome)
-            Navigator.pushScreen(root.sampleHome)
-            const screen = routes()[1]
-            Navigator.showBottomSheet(root.sampleSheet)
-            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
-            compare(Navigator.backdropOf(routes()[3]), screen)
-            Navigator.popToRoot()
-            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
-            compare(Navigator.backdropOf(routes()[0]), home)
-        }
-
         function test_routeButtonsCloseTheTopRoute() {
             Navigator.showBottomSheet(root.sampleSheet)
             Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
