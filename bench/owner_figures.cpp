@@ -82,21 +82,6 @@ void figure(QTextStream& out, const QString& what, Timing value, Timing baseline
       << Qt::endl;
 }
 
-// The calendar year that holds most days of the generated trade.
-int busiestYear(const StoreSize& size) {
-  int busiest = size.firstDay().year();
-  qint64 most = 0;
-  for (int year = size.firstDay().year(); year <= size.lastDay().year(); ++year) {
-    const QDate first = std::max(size.firstDay(), QDate(year, 1, 1));
-    const QDate last = std::min(size.lastDay(), QDate(year, 12, 31));
-    if (first.daysTo(last) + 1 > most) {
-      most = first.daysTo(last) + 1;
-      busiest = year;
-    }
-  }
-  return busiest;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -140,7 +125,7 @@ int main(int argc, char** argv) {
            baseline, 200);
   }
 
-  const int year = busiestYear(size);
+  const int year = size.busiestYear();
   const QString inYear = QStringLiteral("substr(%1, 1, 4) = '%2'").arg(field("s", "date")).arg(year);
   {
     AnalyticsController analytics(AnalyticsServices{.repository = repository, .store = store});

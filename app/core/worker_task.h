@@ -28,7 +28,7 @@ QCoro::Task<Result> finish(QFuture<Outcome<Result>> running) {
 // Runs `work` on Qt's thread pool at once, so that long work leaves the UI thread free; the task completes with its
 // result on the awaiting thread. An exception it throws reaches the awaiting coroutine unchanged (QtConcurrent alone
 // would wrap it in QUnhandledException and lose its message). A plain function, not a coroutine.
-// GCC 12 coroutine workaround: see docs/architecture.md (closure by value).
+// GCC 12: closure by value.
 template <typename Work, typename Result = std::invoke_result_t<Work&>>
 QCoro::Task<Result> runOnWorker(Work work) {
   using Outcome = worker_task_detail::Outcome<Result>;

@@ -1,22 +1,20 @@
 #include "platform/file_sharing.h"
 
-#include <QCoroSignal>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include "core/errors.h"
 #include "core/worker_task.h"
+#include "platform/file_chooser.h"
 
 namespace {
 
 // A backup runs to hundreds of MiB: the copy runs on a worker, so that the window keeps turning.
-// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+// GCC 12: a plain function, not a coroutine.
 QCoro::Task<bool> copyOnWorker(QString file, QString copy) {
   return runOnWorker([file = std::move(file), copy = std::move(copy)] {
     if (QFile::exists(copy)) QFile::remove(copy);
@@ -28,7 +26,7 @@ QCoro::Task<bool> copyOnWorker(QString file, QString copy) {
 
 QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
   QPointer<FileSharing> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QString title = text.isEmpty() ? QStringLiteral("اختر مجلد الحفظ") : text;
   const std::optional<QString> folder = co_await pickFolder(title);
   if (!self || !folder) co_return false;
@@ -43,15 +41,7 @@ QCoro::Task<bool> FileSharing::shareFiles(QStringList files, QString text) {
 }
 
 QCoro::Task<std::optional<QString>> FileSharing::pickFolder(QString title) {
-  QPointer<QFileDialog> dialog =
-      new QFileDialog(nullptr, title, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-  dialog->setFileMode(QFileDialog::Directory);
-  dialog->setOption(QFileDialog::ShowDirsOnly);
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
-  dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-  if (result != QDialog::Accepted || !dialog || dialog->selectedFiles().isEmpty()) co_return std::nullopt;
-  co_return dialog->selectedFiles().first();
+  return chooseWithFileDialog(std::move(title), QFileDialog::Directory);
 }
 
 void FileSharing::openFolder(const QString& folder) {

@@ -5,7 +5,6 @@
 #include <QCoroSignal>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -111,7 +110,7 @@ bool sendToQueue(const QueueJob& job) {
   return false;
 }
 
-// A plain function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+// GCC 12: a plain function, not a coroutine.
 QCoro::Task<bool> sendToQueueOnWorker(QueueJob job) {
   return runOnWorker([job = std::move(job)] { return sendToQueue(job); });
 }
@@ -164,10 +163,10 @@ QCoro::Task<bool> PrinterAccess::printWithDialog(QByteArray pdf, QString jobName
     throw AppError(QStringLiteral("نافذة الطباعة غير متاحة"));
   auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   printer->setDocName(jobName);
-  QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get());
-  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  // The dialog is the coroutine's own: one that deletes itself on closing drops the queued answer this waits for.
+  const auto dialog = std::make_unique<QPrintDialog>(printer.get());
   dialog->open();
-  const int result = co_await qCoro(dialog.data(), &QDialog::finished);
+  const int result = co_await qCoro(dialog.get(), &QDialog::finished);
   if (result != QDialog::Accepted) co_return false;
   co_return co_await printOnSystem(printer, pdf);
 }

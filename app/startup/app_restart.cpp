@@ -4,9 +4,9 @@
 
 #include "core/clock.h"
 #include "core/logging.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
+#include "startup/screen_controllers.h"
 
 namespace {
 const QString kCleansing = QStringLiteral("جاري التطهير الأمني وتأمين الجلسة...");

@@ -8,7 +8,6 @@
 #include "core/service_locator.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
@@ -33,6 +32,7 @@
 #include "services/sync/sync_service.h"
 #include "services/updates/app_update_service.h"
 #include "startup/app_restart.h"
+#include "startup/screen_controllers.h"
 #include "startup/service_registration.h"
 #include "startup/session_steps.h"
 

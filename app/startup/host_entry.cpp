@@ -15,6 +15,7 @@
 #include "presentation/account/login_callback.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
+#include "presentation/frame/timing_marks.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/supabase_service.h"
 #include "startup/application_startup.h"
@@ -27,6 +28,8 @@ int runRootWindow(HostConnection& connection) {
   // In the host's window the root window is shown once it is placed there, not before as a window of its own.
   if (connection.hostsWindow()) engine.setInitialProperties({{QStringLiteral("visible"), false}});
   if (!loadRootWindow(engine)) return 1;
+  markTime("root window made");
+  markNextFrame("first frame");
   auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
   initializeServicesAfterFirstFrame(window, startupSteps());
   connection.attachWindow(window);
@@ -43,6 +46,7 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   static int toolkitArgumentCount = 1;
   // A widget application: the system print dialog and the folder picker are widgets.
   QApplication application(toolkitArgumentCount, toolkitArguments);
+  markTime("application made");
   installLogFormat();
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromUtf8(argv[i]);
@@ -60,6 +64,7 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   }
 
   prepareAppearance();
+  markTime("appearance prepared");
   // The backend client is registered at once; the kept session comes back while the window opens. Without a usable
   // `.env` the program still starts and works on its local store.
   detach(SupabaseService::init(), lcBackend(), QStringLiteral("Reading the backend configuration"));
@@ -69,6 +74,7 @@ extern "C" APP_EXPORT int zelmoraHostMain(int argc, const char* const* argv, Zel
   ServiceLocator::put(&instance);
   QObject::connect(&instance, &InstanceChannel::argumentsReceived, &connection, &HostConnection::bringToFront);
   startServices();
+  markTime("services built");
   // A mailed link reaches the program on its own command line or through a later start.
   LoginCallback links(ServiceLocator::find<BackendClient>()->auth(), ServiceLocator::find<Navigator>());
   QObject::connect(&instance, &InstanceChannel::argumentsReceived, &links, &LoginCallback::openFrom);

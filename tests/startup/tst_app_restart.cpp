@@ -7,13 +7,13 @@
 #include "core/errors.h"
 #include "core/service_locator.h"
 #include "log_capture.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/startup_state.h"
 #include "presentation/frame/zelmora_app.h"
 #include "root_window_fixture.h"
 #include "startup/app_restart.h"
+#include "startup/screen_controllers.h"
 
 namespace {
 const QString kPassword = QStringLiteral("secret-pass");

@@ -1,9 +1,13 @@
 #include "local_backend_fixture.h"
 
+#include <libpq-fe.h>
+
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
@@ -44,6 +48,60 @@ quint16 freePort() {
   return probe.serverPort();
 }
 
+// Runs scripts/backend on the backend in `dir` listening on `port`; false with `error` set when it fails.
+bool runBackendScript(const QString& dir, quint16 port, const QStringList& arguments, const QStringList& env,
+                      QByteArray* output, QString* error) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_DIR"), dir);
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_PORT"), QString::number(port));
+  environment.insert(QStringLiteral("ZELMORA_BACKEND_BIN"), QStringLiteral(ZELMORA_BACKEND_BIN));
+  for (const QString& entry : env)
+    environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+  process.setProcessEnvironment(environment);
+  process.start(repositoryRoot() + QStringLiteral("/scripts/backend"), arguments);
+  if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    *error = QStringLiteral("scripts/backend %1 failed: %2")
+                 .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(process.readAllStandardError()));
+    return false;
+  }
+  if (output) *output = process.readAllStandardOutput();
+  return true;
+}
+
+// The folder of a stopped backend whose database this build's server has set up: made by the first test program
+// of the build that needs it and copied by every one, since a new cluster and its migrations take seconds and a copy
+// a fraction of one. A new server makes a new one; empty with `error` set when it could not be made.
+QString backendTemplate(QString* error) {
+  const QFileInfo server(QStringLiteral(ZELMORA_BACKEND_BIN));
+  const QString name = QStringLiteral("%1-%2").arg(server.lastModified().toMSecsSinceEpoch()).arg(server.size());
+  QDir templates(QStringLiteral(ZELMORA_BACKEND_TEMPLATES));
+  if (QFileInfo::exists(templates.filePath(name + QStringLiteral("/pg/PG_VERSION")))) return templates.filePath(name);
+
+  QTemporaryDir staging(QDir::tempPath() + QStringLiteral("/zb-XXXXXX"));
+  const quint16 port = freePort();
+  watchOver(staging.path(), port);
+  if (!runBackendScript(staging.path(), port, {QStringLiteral("start")}, {}, nullptr, error) ||
+      !runBackendScript(staging.path(), port, {QStringLiteral("stop")}, {}, nullptr, error))
+    return {};
+  for (const QString& old : templates.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    if (!old.startsWith(name)) QDir(templates.filePath(old)).removeRecursively();
+  }
+  // Copied beside its place and renamed into it, so programs starting together never copy half of one; when another
+  // program's is there first, this one goes.
+  templates.mkpath(QStringLiteral("."));
+  const QString partial =
+      templates.filePath(name + QStringLiteral(".partial-") + QString::number(QCoreApplication::applicationPid()));
+  templates.mkpath(partial);
+  const int copied = QProcess::execute(
+      QStringLiteral("cp"),
+      {QStringLiteral("-a"), staging.path() + QStringLiteral("/pg"), partial + QStringLiteral("/pg")});
+  if (copied != 0 || !templates.rename(partial, name)) QDir(partial).removeRecursively();
+  if (QFileInfo::exists(templates.filePath(name + QStringLiteral("/pg/PG_VERSION")))) return templates.filePath(name);
+  *error = QStringLiteral("the backend's template could not be kept in ") + templates.path();
+  return {};
+}
+
 }  // namespace
 
 LocalBackendFixture::~LocalBackendFixture() {
@@ -51,26 +109,14 @@ LocalBackendFixture::~LocalBackendFixture() {
 }
 
 bool LocalBackendFixture::runScript(const QStringList& arguments, const QStringList& env, QByteArray* output) {
-  QProcess process;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("ZELMORA_BACKEND_DIR"), m_dir->path());
-  environment.insert(QStringLiteral("ZELMORA_BACKEND_PORT"), QString::number(m_port));
-  environment.insert(QStringLiteral("ZELMORA_BACKEND_BIN"), QStringLiteral(ZELMORA_BACKEND_BIN));
-  for (const QString& entry : env)
-    environment.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
-  process.setProcessEnvironment(environment);
-  process.start(repositoryRoot() + QStringLiteral("/scripts/backend"), arguments);
-  if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-    m_error = QStringLiteral("scripts/backend %1 failed: %2")
-                  .arg(arguments.join(QLatin1Char(' ')), QString::fromUtf8(process.readAllStandardError()));
-    return false;
-  }
-  if (output) *output = process.readAllStandardOutput();
-  return true;
+  return runBackendScript(m_dir->path(), m_port, arguments, m_databaseEnv + env, output, &m_error);
 }
 
 bool LocalBackendFixture::start(const QStringList& env) {
-  m_dir = std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/zb-XXXXXX"));
+  const QString made = backendTemplate(&m_error);
+  if (made.isEmpty()) return false;
+  m_databaseEnv = {QStringLiteral("ZELMORA_BACKEND_TEMPLATE=") + made, QStringLiteral("ZELMORA_BACKEND_THROWAWAY=1")};
+  m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/zb-XXXXXX"));
   m_port = freePort();
   watchOver(m_dir->path(), m_port);
   QByteArray output;
@@ -99,6 +145,7 @@ bool LocalBackendFixture::restartServer(const QStringList& env) {
 }
 
 void LocalBackendFixture::stop() {
+  closeOwnerConnection();
   if (m_running) runScript({QStringLiteral("stop")}, {});
   m_running = false;
 }
@@ -163,14 +210,48 @@ QList<QJsonObject> LocalBackendFixture::outbox() const {
   return mails;
 }
 
+pg_conn* LocalBackendFixture::ownerConnection() const {
+  if (m_owner && PQstatus(m_owner) == CONNECTION_OK) return m_owner;
+  if (m_owner) PQfinish(m_owner);
+  const QByteArray info =
+      "host='" + (m_dir->path() + QStringLiteral("/pg")).toUtf8() + "' user=postgres dbname=postgres";
+  m_owner = PQconnectdb(info.constData());
+  if (PQstatus(m_owner) != CONNECTION_OK) qWarning() << "the database refused the owner:" << PQerrorMessage(m_owner);
+  return m_owner;
+}
+
+void LocalBackendFixture::closeOwnerConnection() const {
+  if (m_owner) PQfinish(m_owner);
+  m_owner = nullptr;
+}
+
 QString LocalBackendFixture::sql(const QString& query) const {
-  QProcess psql;
-  psql.start(QStringLiteral("/usr/lib/postgresql/15/bin/psql"),
-             {QStringLiteral("-h"), m_dir->path() + QStringLiteral("/pg"), QStringLiteral("-U"),
-              QStringLiteral("postgres"), QStringLiteral("-d"), QStringLiteral("postgres"), QStringLiteral("-qAt"),
-              QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), query});
-  psql.waitForFinished(30000);
-  return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+  // A connection the database dropped (it was restarted meanwhile) is opened again, and the query sent once more.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    pg_conn* connection = ownerConnection();
+    if (!PQsendQuery(connection, query.toUtf8().constData())) {
+      closeOwnerConnection();
+      continue;
+    }
+    QStringList rows;
+    while (PGresult* result = PQgetResult(connection)) {
+      if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+        for (int row = 0; row < PQntuples(result); ++row) {
+          QStringList values;
+          for (int column = 0; column < PQnfields(result); ++column)
+            values << QString::fromUtf8(PQgetvalue(result, row, column), PQgetlength(result, row, column));
+          rows << values.join(QLatin1Char('|'));
+        }
+      } else if (PQresultStatus(result) != PGRES_COMMAND_OK && PQstatus(connection) == CONNECTION_OK) {
+        qWarning() << "the query failed:" << query << PQresultErrorMessage(result);
+      }
+      PQclear(result);
+    }
+    if (PQstatus(connection) == CONNECTION_OK) return rows.join(QLatin1Char('\n')).trimmed();
+    closeOwnerConnection();
+  }
+  qWarning() << "the database could not be reached for:" << query;
+  return {};
 }
 
 bool LocalBackendFixture::makeAdmin(const QString& email) {

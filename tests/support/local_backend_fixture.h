@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
+struct pg_conn;
+
 struct HttpReply {
   int status = 0;
   QByteArray body;
@@ -25,7 +27,8 @@ struct HttpReply {
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // A throwaway local backend for one test program: its own PostgreSQL cluster and server in a temporary folder on
-// a free loopback port, started through scripts/backend exactly as a developer starts it.
+// a free loopback port, started through scripts/backend exactly as a developer starts it. The cluster is a copy of
+// one the same server set up before, and flushes nothing to disk.
 class LocalBackendFixture {
  public:
   ~LocalBackendFixture();
@@ -60,7 +63,9 @@ class LocalBackendFixture {
 
   // The mails the server wrote, oldest first.
   QList<QJsonObject> outbox() const;
-  // One SQL query as the database owner (for checks no API caller may make); the rows, one per line.
+  // One SQL query as the database owner (for checks no API caller may make); the rows, one per line, their values
+  // parted by "|" (as psql -At prints them). Several statements in one query run in one transaction, and the rows of
+  // each are listed.
   QString sql(const QString& query) const;
   bool makeAdmin(const QString& email);
   // How the realtime server answers the next `count` joins (all of them for -1): "error", "timeout" (no answer) or
@@ -71,6 +76,9 @@ class LocalBackendFixture {
 
  private:
   bool runScript(const QStringList& arguments, const QStringList& env, QByteArray* output = nullptr);
+  // The owner's connection of sql(), opened at the first query and kept; closed when the database stops.
+  pg_conn* ownerConnection() const;
+  void closeOwnerConnection() const;
   std::unique_ptr<QTemporaryDir> m_dir;
   quint16 m_port = 0;
   QString m_url;
@@ -79,4 +87,7 @@ class LocalBackendFixture {
   QByteArray m_secret;
   QString m_error;
   bool m_running = false;
+  // The template the database is copied from, and that it keeps nothing on disk: for every start of scripts/backend.
+  QStringList m_databaseEnv;
+  mutable pg_conn* m_owner = nullptr;
 };

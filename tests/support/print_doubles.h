@@ -33,10 +33,12 @@ class FolderPickerDoubleSharing : public FileSharing {
   bool cancel = false;
   QStringList opened;
   QStringList titles;  // of the folder dialogs, in order
+  bool system = false;  // the system's own folder dialog opens, for a test to drive (FileDialogDriver)
 
  protected:
   QCoro::Task<std::optional<QString>> pickFolder(QString title) override {
     titles << title;
+    if (system) co_return co_await FileSharing::pickFolder(title);
     if (cancel) co_return std::nullopt;
     co_return picked.path();
   }

@@ -411,6 +411,20 @@ QDate StoreSize::lastDay() const {
   return firstDay().addDays(qint64(months) * 30 - 1);
 }
 
+int StoreSize::busiestYear() const {
+  int busiest = firstDay().year();
+  qint64 most = 0;
+  for (int year = firstDay().year(); year <= lastDay().year(); ++year) {
+    const QDate first = std::max(firstDay(), QDate(year, 1, 1));
+    const QDate last = std::min(lastDay(), QDate(year, 12, 31));
+    if (first.daysTo(last) + 1 > most) {
+      most = first.daysTo(last) + 1;
+      busiest = year;
+    }
+  }
+  return busiest;
+}
+
 GeneratedStore generateStore(LocalDbService& db, const StoreSize& size, quint32 seed) {
   auto g = std::make_shared<Generation>(size, seed);
   g->start = QDateTime(size.firstDay(), QTime(0, 0));

@@ -23,6 +23,8 @@ struct StoreSize {
   // The first and the last day of the months of trade, so a reader can date its periods inside them.
   QDate firstDay() const;
   QDate lastDay() const;
+  // The calendar year that holds most days of the trade.
+  int busiestYear() const;
 
   // A shop after years at the till: 20,000 products, 2,000 customers, 50,000 sales with 200,000 lines, 5,000
   // purchases with 50,000 lines and about 38,000 vault rows.

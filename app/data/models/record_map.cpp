@@ -1,5 +1,6 @@
 #include "data/models/record_map.h"
 
+#include <QJsonDocument>
 #include <QLatin1String>
 #include <QSet>
 #include <algorithm>
@@ -164,6 +165,17 @@ std::optional<QJsonObject> object(const QJsonObject& map, const char* key) {
 
 std::optional<StoredFields> object(const StoredFields& map, const char* key) {
   return objectAt(map, key);
+}
+
+QJsonArray list(const QJsonObject& map, const char* key) {
+  return valueOf(map, key).toArray();
+}
+
+QJsonArray list(const StoredFields& map, const char* key) {
+  const StoredValue value = valueOf(map, key);
+  if (!value.isArray()) return {};
+  const std::string_view json = value.utf8();
+  return QJsonDocument::fromJson(QByteArray(json.data(), qsizetype(json.size()))).array();
 }
 
 std::optional<QString> text(const QJsonObject& map, const char* key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -25,6 +26,10 @@ APP_EXPORT std::optional<StoredFields> strictObject(const StoredFields& map, con
 // The map a value holds, none for any other kind.
 APP_EXPORT std::optional<QJsonObject> object(const QJsonObject& map, const char* key);
 APP_EXPORT std::optional<StoredFields> object(const StoredFields& map, const char* key);
+
+// The list a value holds; empty for any other kind.
+APP_EXPORT QJsonArray list(const QJsonObject& map, const char* key);
+APP_EXPORT QJsonArray list(const StoredFields& map, const char* key);
 
 // Text form of any value (the number 12 reads "12").
 APP_EXPORT std::optional<QString> text(const QJsonObject& map, const char* key);

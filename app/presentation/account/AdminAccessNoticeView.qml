@@ -22,7 +22,7 @@ Rectangle {
             height: content.implicitHeight + 64
             x: (scroller.width - width) / 2
             y: Math.max(32, (scroller.height - height) / 2)
-            radius: 24
+            radius: AppTheme.largeRadius
             color: AppTheme.card
             border.color: AppTheme.border
 
@@ -38,7 +38,7 @@ Rectangle {
                     width: 96
                     height: 96
                     radius: 48
-                    color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.22 : 0.12)
+                    color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.22 : 0.12)
                     MaterialIcon { anchors.centerIn: parent; icon: "\uef3d"; size: 52; color: AppTheme.primary }
                 }
                 Label {
@@ -61,9 +61,9 @@ Rectangle {
                 Rectangle {
                     Layout.fillWidth: true
                     implicitHeight: hint.implicitHeight + 28
-                    radius: 14
-                    color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.16 : 0.08)
-                    border.color: Qt.rgba(0.39, 0.4, 0.95, 0.3)
+                    radius: AppTheme.rowRadius
+                    color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.16 : 0.08)
+                    border.color: Qt.alpha(AppTheme.brand, 0.3)
 
                     RowLayout {
                         id: hint
@@ -97,8 +97,8 @@ Rectangle {
                     contentItem: RowLayout {
                         spacing: 8
                         Item { Layout.fillWidth: true }
-                        MaterialIcon { icon: "\ue9ba"; size: 22; color: "white" }
-                        Label { text: logout.text; font: logout.font; color: "white" }
+                        MaterialIcon { icon: "\ue9ba"; size: 22; color: AppTheme.onAccent }
+                        Label { text: logout.text; font: logout.font; color: AppTheme.onAccent }
                         Item { Layout.fillWidth: true }
                     }
                 }

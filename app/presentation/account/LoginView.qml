@@ -74,7 +74,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 28
                 implicitHeight: card.implicitHeight + 48
-                radius: 24
+                radius: AppTheme.largeRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
 
@@ -101,7 +101,7 @@ Item {
                         visible: form.isSignUp
                         leftToRight: true
                         icon: "\uea9c"
-                        iconColor: "#25D366"
+                        iconColor: AppTheme.whatsApp
                         placeholder: "رقم الواتساب (مثال: 01012345678)"
                         inputMethodHints: Qt.ImhDialableCharactersOnly
                         text: form.phone
@@ -196,9 +196,9 @@ Item {
                             enabled: !form.isLoading
                             onClicked: form.biometricLogin()
                             background: Rectangle {
-                                radius: 14
-                                color: fingerprint.down ? AppTheme.primaryTint : Qt.rgba(0.39, 0.4, 0.95, 0.12)
-                                border.color: Qt.rgba(0.39, 0.4, 0.95, 0.35)
+                                radius: AppTheme.rowRadius
+                                color: fingerprint.down ? AppTheme.primaryTint : Qt.alpha(AppTheme.brand, 0.12)
+                                border.color: Qt.alpha(AppTheme.brand, 0.35)
                             }
                             contentItem: MaterialIcon { icon: "\ue90d"; size: 30; color: AppTheme.primary }
                         }

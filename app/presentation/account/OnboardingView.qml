@@ -45,15 +45,15 @@ Rectangle {
         Rectangle {
             implicitWidth: brand.implicitWidth + 24
             implicitHeight: 40
-            radius: 20
+            radius: AppTheme.panelRadius
             color: root.accent
             Behavior on color { ColorAnimation { duration: 600 } }
             RowLayout {
                 id: brand
                 anchors.centerIn: parent
                 spacing: 6
-                MaterialIcon { icon: "\ueb9b"; size: 20; color: "white" }
-                Label { text: "Zelmora Pro"; font.bold: true; font.pixelSize: 15; color: "white" }
+                MaterialIcon { icon: "\ueb9b"; size: 20; color: AppTheme.onAccent }
+                Label { text: "Zelmora Pro"; font.bold: true; font.pixelSize: 15; color: AppTheme.onAccent }
             }
         }
         Item { Layout.fillWidth: true }
@@ -169,7 +169,7 @@ Rectangle {
                                 Rectangle {
                                     width: 48
                                     height: 48
-                                    radius: 24
+                                    radius: AppTheme.largeRadius
                                     color: root.tint(modelData.color, AppTheme.dark ? 0.22 : 0.12)
                                     Image {
                                         anchors.centerIn: parent
@@ -231,7 +231,7 @@ Rectangle {
 
     readonly property var methods: [
         {title: "البريد الإلكتروني مع كلمة المرور", badge: "من أي جهاز",
-         description: "ادخل ببريدك الإلكتروني أو رقم هاتفك وكلمة المرور.", image: "", icon: "\ue897", color: "#6366F1"},
+         description: "ادخل ببريدك الإلكتروني أو رقم هاتفك وكلمة المرور.", image: "", icon: "\ue897", color: AppTheme.brand},
     ]
 
     ColumnLayout {
@@ -273,8 +273,8 @@ Rectangle {
             contentItem: RowLayout {
                 spacing: 8
                 Item { Layout.fillWidth: true }
-                Label { text: next.text; font: next.font; color: "white" }
-                MaterialIcon { icon: form.isLastPage ? "\ue5c4" : "\ue5e0"; size: 22; color: "white" }
+                Label { text: next.text; font: next.font; color: AppTheme.onAccent }
+                MaterialIcon { icon: form.isLastPage ? "\ue5c4" : "\ue5e0"; size: 22; color: AppTheme.onAccent }
                 Item { Layout.fillWidth: true }
             }
         }

@@ -24,7 +24,7 @@ BottomSheet {
                 width: 96
                 height: 96
                 radius: 48
-                color: Qt.rgba(0.39, 0.4, 0.95, root.dark ? 0.22 : 0.12)
+                color: Qt.alpha(AppTheme.brand, root.dark ? 0.22 : 0.12)
                 MaterialIcon { anchors.centerIn: parent; icon: "\ue90d"; size: 60; color: AppTheme.primary }
             }
             Label {
@@ -41,7 +41,7 @@ BottomSheet {
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
                 lineHeight: 1.3
-                color: root.dark ? "#CBD5E1" : "#475569"
+                color: root.look.softText
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -25,7 +25,7 @@ Item {
             height: content.implicitHeight + 64
             x: (scroller.width - width) / 2
             y: Math.max(32, (scroller.height - height) / 2)
-            radius: 24
+            radius: AppTheme.largeRadius
             color: AppTheme.card
             border.color: AppTheme.border
 

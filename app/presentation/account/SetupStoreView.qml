@@ -33,7 +33,7 @@ Rectangle {
             height: content.implicitHeight + 56
             x: (scroller.width - width) / 2
             y: Math.max(32, (scroller.height - height) / 2)
-            radius: 24
+            radius: AppTheme.largeRadius
             color: AppTheme.card
             border.color: AppTheme.border
 
@@ -49,7 +49,7 @@ Rectangle {
                     implicitWidth: badge.implicitWidth + 28
                     implicitHeight: badge.implicitHeight + 12
                     radius: height / 2
-                    color: Qt.rgba(0.06, 0.73, 0.51, AppTheme.dark ? 0.2 : 0.12)
+                    color: Qt.alpha(AppTheme.success, AppTheme.dark ? 0.2 : 0.12)
                     RowLayout {
                         id: badge
                         anchors.centerIn: parent
@@ -69,7 +69,7 @@ Rectangle {
                     width: 88
                     height: 88
                     radius: 44
-                    color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.22 : 0.12)
+                    color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.22 : 0.12)
                     MaterialIcon { anchors.centerIn: parent; icon: "\uea12"; size: 48; color: AppTheme.primary }
                 }
                 Label {
@@ -114,7 +114,7 @@ Rectangle {
                     objectName: "phoneField"
                     Layout.fillWidth: true
                     icon: "\uea9c"
-                    iconColor: "#25D366"
+                    iconColor: AppTheme.whatsApp
                     placeholder: "مثال: 01012345678"
                     inputMethodHints: Qt.ImhDialableCharactersOnly
                     text: form.phone

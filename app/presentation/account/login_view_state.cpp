@@ -53,11 +53,6 @@ QCoro::Task<void> offerQuickLogin(QPointer<BiometricService> biometric, QPointer
 
 }  // namespace
 
-LoginViewState::LoginViewState(QObject* parent)
-    : LoginViewState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<BiometricService>(),
-          ServiceLocator::findIfRegistered<NetworkService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 LoginViewState::LoginViewState(AuthService* auth, BiometricService* biometric, NetworkService* network,
                                Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_auth(auth), m_biometric(biometric), m_network(network) {
@@ -151,7 +146,7 @@ QCoro::Task<void> LoginViewState::handleSubmit() {
     email = *resolved;
   }
   QPointer<AuthService> auth = m_auth;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   std::function<QCoro::Task<std::optional<QString>>()> call = [auth, email, password] {
     return auth->login(email, password);
   };

@@ -41,7 +41,7 @@ class APP_EXPORT LoginViewState : public ViewState {
   static inline const QString kUnkeptSession = QStringLiteral(
       "لا يمكن حفظ الجلسة على هذا الجهاز لعدم توفر مخزن آمن لبيانات الدخول، لذلك سيلزم تسجيل الدخول عند كل تشغيل.");
 
-  // Takes the services from the locator; without the account service the screen does nothing.
+  // Composed from the registered services (startup/compose_account.cpp); without the account service the screen does nothing.
   explicit LoginViewState(QObject* parent = nullptr);
   LoginViewState(AuthService* auth, BiometricService* biometric, NetworkService* network, Navigator* navigator,
                  QObject* parent = nullptr);

@@ -27,10 +27,6 @@ const QList<OnboardingData>& OnboardingViewState::pages() {
   return kPages;
 }
 
-OnboardingViewState::OnboardingViewState(QObject* parent)
-    : OnboardingViewState(ServiceLocator::findIfRegistered<SettingsService>(),
-                          ServiceLocator::findIfRegistered<KeyValueStore>(), parent) {}
-
 OnboardingViewState::OnboardingViewState(SettingsService* settings, KeyValueStore* preferences, QObject* parent)
     : QObject(parent), m_settings(settings), m_preferences(preferences) {}
 

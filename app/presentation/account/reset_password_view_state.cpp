@@ -5,11 +5,6 @@
 #include "presentation/frame/zelmora_app.h"
 #include "services/auth/auth_service.h"
 
-ResetPasswordViewState::ResetPasswordViewState(QObject* parent)
-    : ResetPasswordViewState(ServiceLocator::findIfRegistered<AuthService>(),
-                             ServiceLocator::findIfRegistered<ZelmoraApp>(),
-                             ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 ResetPasswordViewState::ResetPasswordViewState(AuthService* auth, ZelmoraApp* app, Navigator* navigator,
                                                QObject* parent)
     : ViewState(navigator, parent), m_auth(auth), m_app(app) {}

@@ -19,11 +19,6 @@ QString textOf(const QJsonValue& value) {
 }
 }  // namespace
 
-SetupStoreViewState::SetupStoreViewState(QObject* parent)
-    : SetupStoreViewState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<WarehouseService>(),
-          ServiceLocator::findIfRegistered<LocalDbService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 SetupStoreViewState::SetupStoreViewState(AuthService* auth, WarehouseService* warehouses, LocalDbService* localDb,
                                          Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_auth(auth), m_warehouses(warehouses), m_localDb(localDb) {

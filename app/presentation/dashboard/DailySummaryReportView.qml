@@ -36,7 +36,7 @@ Page {
                 text: "\ue415"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 24
-                Material.foreground: "#EF4444"
+                Material.foreground: AppTheme.error
                 ToolTip.visible: hovered
                 ToolTip.text: "معاينة وطباعة التقرير (PDF)"
                 onClicked: journal.exportDay()
@@ -139,7 +139,7 @@ Page {
                         objectName: "figureCard"
                         width: (figureGrid.width - 12) / 2
                         height: 96
-                        radius: 16
+                        radius: AppTheme.cardRadius
                         color: AppTheme.card
                         border.color: Qt.alpha(modelData.colour, 0.35)
                         ColumnLayout {
@@ -184,11 +184,11 @@ Page {
                     width: tabLabel.implicitWidth + 32
                     height: 40
                     y: 2
-                    radius: 20
-                    color: current ? AppTheme.primary : (AppTheme.dark ? "#1E293B" : "white")
+                    radius: AppTheme.panelRadius
+                    color: current ? AppTheme.primary : AppTheme.surface
                     border.width: current ? 0 : 1
                     border.color: AppTheme.border
-                    Label { id: tabLabel; anchors.centerIn: parent; text: tabChip.modelData; font.bold: tabChip.current; color: tabChip.current ? "white" : AppTheme.text }
+                    Label { id: tabLabel; anchors.centerIn: parent; text: tabChip.modelData; font.bold: tabChip.current; color: tabChip.current ? AppTheme.onAccent : AppTheme.text }
                     MouseArea { anchors.fill: parent; onClicked: journal.tab = tabChip.index }
                 }
             }
@@ -225,7 +225,7 @@ Page {
                         objectName: "journalRow"
                         width: ListView.view.width
                         height: 72
-                        radius: 14
+                        radius: AppTheme.rowRadius
                         color: AppTheme.card
                         border.color: Qt.alpha(modelData.accent, 0.3)
                         RowLayout {
@@ -244,9 +244,9 @@ Page {
                                         visible: row.modelData.badge.length > 0
                                         implicitWidth: rowBadge.implicitWidth + 14
                                         implicitHeight: 22
-                                        radius: 8
-                                        color: Qt.alpha(row.modelData.badgeColour || "#94A3B8", 0.15)
-                                        Label { id: rowBadge; objectName: "rowBadge"; anchors.centerIn: parent; text: row.modelData.badge; font.pixelSize: 11; font.bold: true; color: row.modelData.badgeColour || "#94A3B8" }
+                                        radius: AppTheme.smallRadius
+                                        color: Qt.alpha(row.modelData.badgeColour || AppTheme.neutral, 0.15)
+                                        Label { id: rowBadge; objectName: "rowBadge"; anchors.centerIn: parent; text: row.modelData.badge; font.pixelSize: 11; font.bold: true; color: row.modelData.badgeColour || AppTheme.neutral }
                                     }
                                     Item { Layout.fillWidth: true }
                                 }
@@ -256,8 +256,8 @@ Page {
                                         visible: row.modelData.bookEntry
                                         implicitWidth: bookLabel.implicitWidth + 12
                                         implicitHeight: 20
-                                        radius: 6
-                                        color: Qt.alpha("#94A3B8", 0.2)
+                                        radius: AppTheme.badgeRadius
+                                        color: Qt.alpha(AppTheme.neutral, 0.2)
                                         Label { id: bookLabel; objectName: "bookEntry"; anchors.centerIn: parent; text: "تسوية دفترية"; font.pixelSize: 11; color: AppTheme.mutedText }
                                     }
                                     Label { objectName: "rowLine"; Layout.fillWidth: true; text: row.modelData.line; font.pixelSize: 12; color: AppTheme.mutedText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }

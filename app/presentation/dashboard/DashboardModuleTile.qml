@@ -25,7 +25,7 @@ ItemDelegate {
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 48
                 height: 48
-                radius: 24
+                radius: AppTheme.largeRadius
                 color: Qt.alpha(root.colour, AppTheme.dark ? 0.22 : 0.12)
                 MaterialIcon {
                     anchors.centerIn: parent

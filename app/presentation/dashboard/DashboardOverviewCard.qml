@@ -27,7 +27,7 @@ ItemDelegate {
             Rectangle {
                 Layout.preferredWidth: 34
                 Layout.preferredHeight: 34
-                radius: 10
+                radius: AppTheme.tileRadius
                 color: Qt.alpha(root.colour, AppTheme.dark ? 0.22 : 0.12)
                 MaterialIcon {
                     anchors.centerIn: parent
@@ -56,7 +56,7 @@ ItemDelegate {
             verticalAlignment: Text.AlignVCenter
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 10
-            font.family: "Tajawal"
+            font.family: AppTheme.fontFamily
             font.pixelSize: 18
             font.bold: true
             color: AppTheme.text

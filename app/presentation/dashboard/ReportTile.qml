@@ -12,7 +12,7 @@ Rectangle {
     property string icon
     property color colour: AppTheme.primary
 
-    radius: 16
+    radius: AppTheme.cardRadius
     color: AppTheme.card
     border.color: AppTheme.border
 
@@ -25,7 +25,7 @@ Rectangle {
         Rectangle {
             implicitWidth: 36
             implicitHeight: 36
-            radius: 12
+            radius: AppTheme.controlRadius
             color: Qt.alpha(root.colour, 0.15)
             MaterialIcon { anchors.centerIn: parent; icon: root.icon; size: 20; color: root.colour }
         }

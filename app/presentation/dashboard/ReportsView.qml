@@ -24,7 +24,7 @@ Page {
         closePolicy: Popup.NoAutoClose
         visible: reports.isExporting
         padding: 20
-        background: Rectangle { radius: 16; color: AppTheme.card }
+        background: Rectangle { radius: AppTheme.cardRadius; color: AppTheme.card }
         BusyIndicator { running: true }
     }
 
@@ -46,7 +46,7 @@ Page {
             text: "\ue415"
             font.family: AppTheme.iconFont
             font.pixelSize: 24
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "تصدير التقرير كملف PDF"
             onClicked: reports.exportReport()
@@ -61,7 +61,7 @@ Page {
     }
 
     component Card: Rectangle {
-        radius: 16
+        radius: AppTheme.cardRadius
         color: AppTheme.card
         border.color: AppTheme.border
     }
@@ -120,9 +120,9 @@ Page {
                     visible: shareCard.pill.length > 0
                     implicitWidth: pillLabel.implicitWidth + 20
                     implicitHeight: 28
-                    radius: 14
-                    color: Qt.alpha("#EF4444", 0.12)
-                    Label { id: pillLabel; objectName: "pill"; anchors.centerIn: parent; text: shareCard.pill; font.bold: true; font.pixelSize: 12; color: "#EF4444" }
+                    radius: AppTheme.rowRadius
+                    color: Qt.alpha(AppTheme.error, 0.12)
+                    Label { id: pillLabel; objectName: "pill"; anchors.centerIn: parent; text: shareCard.pill; font.bold: true; font.pixelSize: 12; color: AppTheme.error }
                 }
             }
             Label {
@@ -326,7 +326,7 @@ Page {
                     objectName: "supplierCard"
                     Layout.fillWidth: true
                     implicitHeight: supplierColumn.implicitHeight + 32
-                    border.color: Qt.alpha("#10B981", 0.4)
+                    border.color: Qt.alpha(AppTheme.success, 0.4)
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
@@ -340,14 +340,14 @@ Page {
                         spacing: 8
                         RowLayout {
                             Layout.fillWidth: true
-                            MaterialIcon { icon: "\ue558"; size: 26; color: "#10B981" }
+                            MaterialIcon { icon: "\ue558"; size: 26; color: AppTheme.success }
                             Label { Layout.fillWidth: true; text: "مبيعات وأرباح المنتجات حسب الموردين"; font.bold: true; color: AppTheme.text; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight }
                             Rectangle {
                                 implicitWidth: tagLabel.implicitWidth + 16
                                 implicitHeight: 24
-                                radius: 12
-                                color: "#F59E0B"
-                                Label { id: tagLabel; anchors.centerIn: parent; text: "ميزة جديدة"; font.pixelSize: 11; font.bold: true; color: "white" }
+                                radius: AppTheme.controlRadius
+                                color: AppTheme.warning
+                                Label { id: tagLabel; anchors.centerIn: parent; text: "ميزة جديدة"; font.pixelSize: 11; font.bold: true; color: AppTheme.onAccent }
                             }
                         }
                         Label {
@@ -361,7 +361,7 @@ Page {
                         RowLayout {
                             Layout.fillWidth: true
                             Label { text: "إجمالي أرباح الموردين: "; color: AppTheme.text }
-                            Label { objectName: "supplierProfit"; Layout.fillWidth: true; text: reports.supplierProfitText; font.bold: true; color: "#10B981"; horizontalAlignment: Text.AlignLeft }
+                            Label { objectName: "supplierProfit"; Layout.fillWidth: true; text: reports.supplierProfitText; font.bold: true; color: AppTheme.success; horizontalAlignment: Text.AlignLeft }
                             Label { text: "عرض التقرير"; color: AppTheme.primary; font.bold: true }
                             MaterialIcon { icon: "\ue5cb"; size: 18; color: AppTheme.primary }
                         }
@@ -433,7 +433,7 @@ Page {
                         Layout.preferredHeight: reports.listHeight
                         title: "المنتجات الأكثر مبيعاً"
                         icon: "\ue8e5"
-                        colour: "#3B82F6"
+                        colour: AppTheme.info
                         rows: reports.topSelling
                     }
                     ListCard {
@@ -443,7 +443,7 @@ Page {
                         Layout.preferredHeight: reports.listHeight
                         title: "المنتجات الأكثر ربحاً"
                         icon: "\ue227"
-                        colour: "#10B981"
+                        colour: AppTheme.success
                         rows: reports.topProfitable
                     }
                 }
@@ -457,7 +457,7 @@ Page {
                     ColumnLayout {
                         anchors.centerIn: parent
                         spacing: 6
-                        MaterialIcon { Layout.alignment: Qt.AlignHCenter; icon: "\ue86c"; size: 40; color: "#10B981" }
+                        MaterialIcon { Layout.alignment: Qt.AlignHCenter; icon: "\ue86c"; size: 40; color: AppTheme.success }
                         Label { Layout.alignment: Qt.AlignHCenter; text: "كل شيء بحالة جيدة ✅"; font.bold: true; color: AppTheme.text }
                         Label { Layout.alignment: Qt.AlignHCenter; text: "لا يوجد تنبيهات للمخزن حالياً"; color: AppTheme.mutedText }
                     }
@@ -488,9 +488,9 @@ Page {
                             Rectangle {
                                 width: Math.max(24, countLabel.implicitWidth + 10)
                                 height: 24
-                                radius: 6
+                                radius: AppTheme.badgeRadius
                                 color: badge.modelData.colour
-                                Label { id: countLabel; anchors.centerIn: parent; text: String(badge.count); color: "white"; font.bold: true; font.pixelSize: 12 }
+                                Label { id: countLabel; anchors.centerIn: parent; text: String(badge.count); color: AppTheme.onAccent; font.bold: true; font.pixelSize: 12 }
                             }
                             Label { anchors.verticalCenter: parent.verticalCenter; text: badge.label; color: badge.modelData.colour; font.bold: true }
                         }

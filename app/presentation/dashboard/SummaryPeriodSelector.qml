@@ -52,7 +52,7 @@ ItemDelegate {
                     MaterialIcon {
                         icon: modelData.icon
                         size: 20
-                        color: modelData.current ? "#3B82F6" : AppTheme.mutedText
+                        color: modelData.current ? AppTheme.info : AppTheme.mutedText
                     }
                     Label {
                         Layout.fillWidth: true

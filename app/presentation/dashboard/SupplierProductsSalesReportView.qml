@@ -23,7 +23,7 @@ Page {
             text: "\ue415"
             font.family: AppTheme.iconFont
             font.pixelSize: 24
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "تصدير التقرير PDF"
             onClicked: report.exportReport()
@@ -191,13 +191,13 @@ Page {
                         delegate: Rectangle {
                             id: group
                             required property var modelData
-                            readonly property color accent: modelData.withoutSupplier ? "#F59E0B" : "#3B82F6"
+                            readonly property color accent: modelData.withoutSupplier ? AppTheme.warning : AppTheme.info
                             objectName: "supplierGroup"
                             property string key: modelData.key
                             property bool open: modelData.open
                             width: groupList.width
                             implicitHeight: groupColumn.implicitHeight
-                            radius: 16
+                            radius: AppTheme.cardRadius
                             color: AppTheme.card
                             border.width: open ? 2 : 1
                             border.color: open ? group.accent : AppTheme.border
@@ -238,7 +238,7 @@ Page {
                                                 Rectangle {
                                                     implicitWidth: Math.max(22, countLabel.implicitWidth + 10)
                                                     implicitHeight: 20
-                                                    radius: 10
+                                                    radius: AppTheme.tileRadius
                                                     color: Qt.alpha(group.accent, 0.15)
                                                     Label { id: countLabel; anchors.centerIn: parent; text: String(group.modelData.count); font.pixelSize: 11; font.bold: true; color: group.accent }
                                                 }
@@ -249,7 +249,7 @@ Page {
                                         Rectangle {
                                             implicitWidth: profitColumn.implicitWidth + 20
                                             implicitHeight: 44
-                                            radius: 10
+                                            radius: AppTheme.tileRadius
                                             color: Qt.alpha(group.modelData.profitColour, 0.1)
                                             Column {
                                                 id: profitColumn

@@ -41,7 +41,7 @@ Flickable {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: 36
-            radius: 8
+            radius: AppTheme.smallRadius
             color: Qt.alpha(AppTheme.primary, AppTheme.dark ? 0.2 : 0.08)
             RowLayout {
                 anchors.fill: parent
@@ -85,7 +85,7 @@ Flickable {
                                 visible: line.modelData.category.length > 0
                                 implicitWidth: categoryLabel.implicitWidth + 10
                                 implicitHeight: 18
-                                radius: 6
+                                radius: AppTheme.badgeRadius
                                 color: Qt.alpha(AppTheme.mutedText, 0.15)
                                 Label { id: categoryLabel; anchors.centerIn: parent; text: line.modelData.category; font.pixelSize: 10; color: AppTheme.mutedText }
                             }

@@ -5,29 +5,14 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/dashboard/report_documents.h"
 #include "presentation/frame/controller_messages.h"
-#include "services/localdb/local_db_service.h"
 #include "services/localdb/cache_tables.h"
+#include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-
-namespace {
-
-AnalyticsServices servicesFromLocator() {
-  return AnalyticsServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .store = *ServiceLocator::find<LocalDbService>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .documents = ServiceLocator::findIfRegistered<PrintedReportDocuments>(),
-  };
-}
-
-}  // namespace
 
 AnalyticsController::AnalyticsController(AnalyticsServices services, QObject* parent)
     : ScreenController(&services.repository.changes(), parent),
@@ -42,8 +27,6 @@ AnalyticsController::AnalyticsController(AnalyticsServices services, QObject* pa
   if (m_currency)
     connect(m_currency, &CurrencyService::currencyChanged, this, &AnalyticsController::currencySymbolChanged);
 }
-
-AnalyticsController::AnalyticsController(QObject* parent) : AnalyticsController(servicesFromLocator(), parent) {}
 
 AnalyticsController::~AnalyticsController() = default;
 
@@ -112,12 +95,6 @@ void AnalyticsController::chooseRange(QDate first, QDate last) {
   detach(pickRange(first, last), lcUi(), QStringLiteral("AnalyticsController pickRange"));
 }
 
-void AnalyticsController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit isLoadingChanged();
-}
-
 QCoro::Task<> AnalyticsController::load() {
   const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
@@ -131,7 +108,7 @@ QCoro::Task<> AnalyticsController::load() {
     m_period = period;
     emit periodChanged();
   }
-  if (!m_hasLoadedOnce) setLoading(true);
+  if (!m_hasLoadedOnce) setBusy(Work::Reading, true);
   try {
     const FigureReads::PeriodSales trade = co_await sums.getPeriodSales(period.period);
     const QList<SaleProfit::SaleSums>& sales = trade.sales;
@@ -152,8 +129,7 @@ QCoro::Task<> AnalyticsController::load() {
     m_figures = std::move(figures);
     emit figuresChanged();
     m_hasLoadedOnce = true;
-    // The sources and the task named, not temporaries of the await expression or of the call, which GCC 12
-    // destroys twice.
+    // GCC 12: the sources and the task named first.
     SupplierSalesAnalysis::Sources sources{sold, products, persons, purchases, {}};
     QCoro::Task<> suppliers = analyseSuppliers(std::move(sources));
     co_await std::move(suppliers);
@@ -162,7 +138,7 @@ QCoro::Task<> AnalyticsController::load() {
   } catch (const std::exception& error) {
     if (self) qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading reports:" << error.what();
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
 QCoro::Task<> AnalyticsController::exportAnalyticsReport() {

@@ -37,7 +37,7 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   Q_PROPERTY(QDate startDate READ startDate NOTIFY periodChanged)
   Q_PROPERTY(QDate endDate READ endDate NOTIFY periodChanged)
   Q_PROPERTY(QString activeFilterLabel READ activeFilterLabel NOTIFY periodChanged)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
   Q_PROPERTY(bool isExporting READ isExporting NOTIFY isExportingChanged)
   Q_PROPERTY(double totalSales READ totalSales NOTIFY figuresChanged)
   Q_PROPERTY(double cashSales READ cashSales NOTIFY figuresChanged)
@@ -89,7 +89,7 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   QDate startDate() const { return m_period.firstDay(); }
   QDate endDate() const { return m_period.lastDay(); }
   QString activeFilterLabel() const { return m_period.label(); }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   const AnalyticsFigures& figures() const { return m_figures; }
   double totalSales() const { return m_figures.totalSales; }
   double cashSales() const { return m_figures.cashSales; }
@@ -155,12 +155,10 @@ class APP_EXPORT AnalyticsController : public ScreenController {
 
  signals:
   void periodChanged();
-  void isLoadingChanged();
   void isExportingChanged();
   void figuresChanged();
   void switchesChanged();
   void currencySymbolChanged();
-  void messageShown(const QString& title, const QString& message);
   void isLoadingSupplierReportChanged();
   void supplierViewChanged();
 
@@ -170,7 +168,6 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   QCoro::Task<> analyseSuppliers(SupplierSalesAnalysis::Sources sources);
   void setSupplierGroups(QList<SupplierSalesReportGroup> groups);
   QCoro::Task<> usePeriod(AnalyticsPeriod period);
-  void setLoading(bool loading);
 
   LocalRepository& m_repository;
   FigureReads m_sums;
@@ -180,7 +177,6 @@ class APP_EXPORT AnalyticsController : public ScreenController {
   ReloadGate* m_gate;
   AnalyticsPeriod m_period;
   AnalyticsFigures m_figures;
-  bool m_isLoading = false;
   bool m_isExporting = false;
   bool m_hasLoadedOnce = false;
   bool m_showAllStockCategories = false;

@@ -86,17 +86,11 @@ void AnalyticsFigures::countSales(const QList<SaleModel>& sales, const SaleLines
 }
 
 void AnalyticsFigures::countPurchases(const QList<PurchaseModel>& purchases, const Period& period) {
-  totalPurchases = cashPurchases = creditPurchases = 0;
-  purchasesCount = 0;
-  const Period::Instants within = period.instants();
-  for (const PurchaseModel& purchase : purchases) {
-    if (purchase.isDeleted || purchase.isReturn || !within.contains(purchase.date)) continue;
-    const double paid = SaleProfit::paidPart(purchase.paymentType, purchase.total, purchase.amountPaid);
-    totalPurchases += purchase.total;
-    cashPurchases += paid;
-    creditPurchases += purchase.total - paid;
-    ++purchasesCount;
-  }
+  const PeriodPurchases bought = PeriodPurchases::of(purchases, period);
+  totalPurchases = bought.total;
+  cashPurchases = bought.paid;
+  creditPurchases = bought.credit();
+  purchasesCount = bought.count;
 }
 
 void AnalyticsFigures::countStock(const QList<ProductModel>& products, int threshold, const QDateTime& now) {

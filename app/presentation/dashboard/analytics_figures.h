@@ -27,7 +27,8 @@ using RankedAmounts = QList<NamedAmount>;
 APP_EXPORT QVariantList toVariantList(const RankedAmounts& amounts);
 
 // The analytics of a period, each part worked out from the records it needs. Sales count as the dashboard's
-// snapshot does (one profit rule, returns on their own day, the paid part of a sale as cash and the rest as credit);
+// snapshot does (one profit rule, returns on their own day, the paid part of a sale as cash and the rest as credit),
+// and purchases likewise (PeriodPurchases);
 // the vault counts only rows that moved cash (VaultLedger::isCash).
 struct APP_EXPORT AnalyticsFigures {
   static constexpr int kTopCount = 10;

@@ -42,14 +42,16 @@ DailyJournalDay DailyJournalDay::of(QDate day, const QList<SaleModel>& sales, co
         .insert(*person.id, person.name);
   }
   QList<SaleModel> counted;
+  const Period::Instants within = period.instants();
   for (const SaleModel& sale : sales) {
     if (sale.isQuotation || sale.isDeleted) continue;
     counted.append(sale);
-    if (sale.id && sale.returnedAt && period.contains(*sale.returnedAt))
-      journal.returns.append({sale, SaleProfit::of(sale, lines.value(*sale.id)).returnedValue()});
+    if (!sale.id || (!sale.returnedAt && sale.returns.isEmpty())) continue;
+    for (const InvoiceReturn& entry : SaleProfit::of(sale, lines.value(*sale.id)).returns)
+      if (within.contains(entry.at)) journal.returns.append({sale, entry.value, entry.at, entry.full});
   }
   std::stable_sort(journal.returns.begin(), journal.returns.end(),
-                   [](const DailyReturn& a, const DailyReturn& b) { return *a.sale.returnedAt > *b.sale.returnedAt; });
+                   [](const DailyReturn& a, const DailyReturn& b) { return a.at > b.at; });
   journal.sales = onDay(counted, period);
   journal.purchases = onDay(purchases, period);
   journal.expenses = onDay(expenses, period);
@@ -61,11 +63,9 @@ DailyJournalDay DailyJournalDay::of(QDate day, const QList<SaleModel>& sales, co
   journal.creditSales = trade.creditSales;
   double paidIn = 0;
   for (const SaleModel& sale : journal.sales) paidIn += sale.amountPaid;
+  journal.totalPurchases = PeriodPurchases::of(purchases, period).total;
   double paidOut = 0;
-  for (const PurchaseModel& purchase : journal.purchases) {
-    journal.totalPurchases += purchase.total;
-    paidOut += purchase.amountPaid;
-  }
+  for (const PurchaseModel& purchase : journal.purchases) paidOut += purchase.amountPaid;
   for (const ExpenseModel& expense : journal.expenses) journal.totalExpenses += expense.amount;
   bool anyCashRow = false;
   double cash = 0;
@@ -159,11 +159,10 @@ QCoro::Task<> DailyJournal::load() {
   try {
     const QList<PersonModel> persons = co_await repository.getPersons();
     const QList<SaleModel> sales = co_await repository.getSales(std::nullopt, std::nullopt, false);
-    const Period period = Periods::day(day);
+    const Period::Instants within = Periods::day(day).instants();
     QStringList ids;
     for (const SaleModel& sale : sales)
-      if (sale.id && (period.contains(sale.date) || (sale.returnedAt && period.contains(*sale.returnedAt))))
-        ids << *sale.id;
+      if (sale.id && InvoiceFiguresRule::touches(sale, within)) ids << *sale.id;
     const SaleLines lines = co_await repository.getMultiSaleItems(ids);
     const QList<PurchaseModel> purchases = co_await repository.getPurchases();
     const QList<ExpenseModel> expenses = co_await repository.getExpenses();

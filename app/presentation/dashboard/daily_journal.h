@@ -22,8 +22,8 @@ class ReportDocuments;
 struct APP_EXPORT DailyJournalDay {
   QDate day;
   QList<SaleModel> sales;    // made that day, newest first; quotations left out
-  // Sales that went back (in full or in part) that day, whenever they were made, newest return first, with what the
-  // day's sales figure took off for each.
+  // The returns (full or partial) made that day, whenever their sale was made, newest first, each with its sale and
+  // what the day's sales figure took off for it.
   QList<DailyReturn> returns;
   QList<PurchaseModel> purchases;
   QList<ExpenseModel> expenses;
@@ -31,7 +31,8 @@ struct APP_EXPORT DailyJournalDay {
   QHash<QString, QString> customerNames;
   QHash<QString, QString> supplierNames;
 
-  // Sales less what went back that day (the one profit rule's values), split into the paid part and credit.
+  // Sales less what went back that day (the one profit rule's values), split into the paid part and credit; the
+  // purchases likewise.
   double totalSales = 0;
   double cashSales = 0;
   double creditSales = 0;

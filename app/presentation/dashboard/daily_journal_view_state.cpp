@@ -6,7 +6,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/dashboard/daily_journal.h"
 #include "presentation/dashboard/report_documents.h"
@@ -32,13 +31,14 @@ QString vaultColour(const VaultTransactionModel& row, const QString& sign) {
 
 }  // namespace
 
-DailyJournalViewState::DailyJournalViewState(QObject* parent)
+DailyJournalViewState::DailyJournalViewState(DailyJournalServices services, QObject* parent)
     : QObject(parent),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
-      m_amounts(m_settings, ServiceLocator::findIfRegistered<CurrencyService>()) {
-  if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
-    m_journal = std::make_unique<DailyJournal>(*repository, ServiceLocator::findIfRegistered<PrintedReportDocuments>());
+      m_repository(services.repository),
+      m_navigator(services.navigator),
+      m_settings(services.settings),
+      m_amounts(m_settings, services.currency) {
+  if (m_repository) {
+    m_journal = std::make_unique<DailyJournal>(*m_repository, services.documents);
     connect(m_journal.get(), &DailyJournal::selectedDayChanged, this, &DailyJournalViewState::dayChanged);
     connect(m_journal.get(), &DailyJournal::dayLoaded, this, &DailyJournalViewState::dayChanged);
     connect(m_journal.get(), &DailyJournal::dayLoaded, this, &DailyJournalViewState::rowsChanged);
@@ -144,15 +144,15 @@ QVariantList DailyJournalViewState::rows() const {
                             {"accent", cash ? kGreen : kAmber}};
       }
       // The day's returns, of its own sales or earlier ones: what the sales figure took off.
-      for (const auto& [sale, value] : day.returns)
+      for (const auto& [sale, value, at, full] : day.returns)
         rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
                             {"badge", QStringLiteral("مرتجع")},
                             {"badgeColour", kRed},
                             {"bookEntry", false},
-                            {"line", day.customerName(sale) + " • " + time(*sale.returnedAt)},
+                            {"line", day.customerName(sale) + " • " + time(at)},
                             {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : "-" + m_amounts.money(value)},
                             {"amountColour", kRed},
-                            {"note", sale.isReturn ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
+                            {"note", full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
                             {"noteColour", kRed},
                             {"accent", kRed}};
       break;
@@ -248,8 +248,7 @@ void DailyJournalViewState::pickDate() {
     QCoro::Task<> showing = self->m_journal->showDay(picked);
     co_await std::move(showing);
   };
-  detach(pick(this, m_navigator, ServiceLocator::findIfRegistered<LocalRepository>()), lcUi(),
-         QStringLiteral("DailyJournalViewState pick date"));
+  detach(pick(this, m_navigator, m_repository), lcUi(), QStringLiteral("DailyJournalViewState pick date"));
 }
 
 void DailyJournalViewState::exportDay() {

@@ -13,8 +13,20 @@
 #include "app_export.h"
 #include "presentation/dashboard/report_amounts.h"
 
+class CurrencyService;
 class DailyJournal;
+class LocalRepository;
 class Navigator;
+class PrintedReportDocuments;
+
+// What the daily journal screen reads, prints and shows through; without a repository (no store yet) it shows nothing.
+struct DailyJournalServices {
+  LocalRepository* repository = nullptr;
+  PrintedReportDocuments* documents = nullptr;
+  SettingsService* settings = nullptr;
+  CurrencyService* currency = nullptr;
+  Navigator* navigator = nullptr;
+};
 
 // The daily journal screen over the journal's model: the day chosen (stepped by calendar days without bound, today,
 // or picked between the earliest pickable day and 1 January 2035), the four figure cards, the four tabs with their
@@ -44,7 +56,9 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
   static constexpr int kExpensesTab = 2;
   static constexpr int kVaultTab = 3;
 
+  // Over the running application's services (startup/compose_dashboard.cpp).
   explicit DailyJournalViewState(QObject* parent = nullptr);
+  DailyJournalViewState(DailyJournalServices services, QObject* parent);
   ~DailyJournalViewState() override;
 
   void classBegin() override {}
@@ -84,6 +98,7 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
   QString time(const DateTime& when) const;
 
   std::unique_ptr<DailyJournal> m_journal;
+  QPointer<LocalRepository> m_repository;
   QPointer<Navigator> m_navigator;
   QPointer<SettingsService> m_settings;
   ReportAmounts m_amounts;

@@ -5,29 +5,15 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/dashboard/reload_gate.h"
 #include "presentation/frame/main_controller.h"
-#include "services/localdb/local_db_service.h"
+#include "presentation/frame/timing_marks.h"
 #include "services/localdb/cache_tables.h"
+#include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-
-namespace {
-
-DashboardServices servicesFromLocator() {
-  return DashboardServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .store = *ServiceLocator::find<LocalDbService>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .tabs = ServiceLocator::findIfRegistered<MainController>(),
-  };
-}
-
-}  // namespace
 
 DashboardController::DashboardController(DashboardServices services, QObject* parent)
     : ScreenController(&services.repository.changes(), parent),
@@ -43,8 +29,6 @@ DashboardController::DashboardController(DashboardServices services, QObject* pa
   if (m_currency)
     connect(m_currency, &CurrencyService::currencyChanged, this, &DashboardController::currencySymbolChanged);
 }
-
-DashboardController::DashboardController(QObject* parent) : DashboardController(servicesFromLocator(), parent) {}
 
 DashboardController::~DashboardController() = default;
 
@@ -95,12 +79,6 @@ void DashboardController::scheduleRefresh() {
   m_gate->schedule();
 }
 
-void DashboardController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit isLoadingChanged();
-}
-
 QCoro::Task<> DashboardController::fetch(bool showLoading) {
   const AliveGuard self = alive();
   // The repository and the store outlive this object, which may be gone after an await.
@@ -108,7 +86,7 @@ QCoro::Task<> DashboardController::fetch(bool showLoading) {
   FigureReads sums = m_sums;
   QElapsedTimer elapsed;
   elapsed.start();
-  if (showLoading && !m_hasLoadedOnce) setLoading(true);
+  if (showLoading && !m_hasLoadedOnce) setBusy(Work::Reading, true);
   const quint64 round = ++m_summaryRound;
   const Period period = DashboardPeriods::summary(summaryPeriod(), Clock::now().date());
   try {
@@ -125,12 +103,13 @@ QCoro::Task<> DashboardController::fetch(bool showLoading) {
       m_summary = DashboardSummary::of(sales, expenses, period);
       emit summaryChanged();
     }
+    if (!m_hasLoadedOnce) markNextFrame("dashboard figures");
     m_hasLoadedOnce = true;
     qCDebug(lcUi).noquote() << "[DashboardController] Dashboard stats fetched in" << elapsed.elapsed() << "ms";
   } catch (const std::exception& error) {
     if (self) qCWarning(lcUi).noquote() << "[DashboardController] Error fetching dashboard stats:" << error.what();
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
 QCoro::Task<> DashboardController::setSummaryPeriod(QString period) {

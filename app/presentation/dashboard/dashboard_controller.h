@@ -40,7 +40,7 @@ class APP_EXPORT DashboardController : public ScreenController {
   Q_PROPERTY(double summaryNetSales READ summaryNetSales NOTIFY summaryChanged)
   Q_PROPERTY(double summaryExpenses READ summaryExpenses NOTIFY summaryChanged)
   Q_PROPERTY(double summaryNetProfit READ summaryNetProfit NOTIFY summaryChanged)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
   Q_PROPERTY(bool hideSummaryValues READ hideSummaryValues WRITE setHideSummaryValues NOTIFY hidingChanged)
   Q_PROPERTY(bool hideOverviewValues READ hideOverviewValues WRITE setHideOverviewValues NOTIFY hidingChanged)
   Q_PROPERTY(QString summaryPeriod READ summaryPeriod NOTIFY summaryPeriodChanged)
@@ -63,7 +63,7 @@ class APP_EXPORT DashboardController : public ScreenController {
   double summaryNetSales() const { return m_summary.netSales; }
   double summaryExpenses() const { return m_summary.expenses; }
   double summaryNetProfit() const { return m_summary.netProfit; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   bool hideSummaryValues() const { return m_hideSummary; }
   bool hideOverviewValues() const { return m_hideOverview; }
   void setHideSummaryValues(bool hide);
@@ -84,7 +84,6 @@ class APP_EXPORT DashboardController : public ScreenController {
  signals:
   void figuresChanged();
   void summaryChanged();
-  void isLoadingChanged();
   void hidingChanged();
   void summaryPeriodChanged();
   void currencySymbolChanged();
@@ -92,7 +91,6 @@ class APP_EXPORT DashboardController : public ScreenController {
  private:
   QCoro::Task<> fetch(bool showLoading);
   QCoro::Task<> updateSummary();
-  void setLoading(bool loading);
 
   LocalRepository& m_repository;
   FigureReads m_sums;
@@ -102,7 +100,6 @@ class APP_EXPORT DashboardController : public ScreenController {
   ReloadGate* m_gate;
   DashboardOverview m_overview;
   DashboardSummary m_summary;
-  bool m_isLoading = false;
   bool m_hasLoadedOnce = false;
   bool m_showLoadingNext = true;
   bool m_hideSummary = false;

@@ -31,30 +31,43 @@ PeriodTrade PeriodTrade::of(const QList<SaleProfit::SaleSums>& sales, const Peri
   PeriodTrade trade;
   const Period::Instants within = period.instants();
   for (const auto& [sale, lines] : sales) {
-    if (!counted(sale)) continue;
-    const bool made = within.contains(sale.date);
-    const bool wentBack = sale.returnedAt && within.contains(*sale.returnedAt);
-    if (!made && !wentBack) continue;
+    if (!counted(sale) || !InvoiceFiguresRule::touches(sale, within)) continue;
     const SaleProfit::Figures figures = SaleProfit::of(sale, lines);
-    double value = 0;
-    if (made) {
+    if (within.contains(sale.date)) {
       ++trade.salesCount;
-      value += figures.soldValue;
-      trade.grossProfit += figures.soldProfit;
+      trade.add(figures.soldValue, figures.soldPaid, figures.soldProfit);
     }
-    if (wentBack) {
-      value -= figures.returnedValue();
-      trade.grossProfit -= figures.returnedProfit();
-    }
-    // The share paid in cash of what the sale holds now stands for both what was sold and what went back.
-    const double base = sale.isReturn ? figures.soldValue : figures.keptValue;
-    const double cashShare = base != 0 ? SaleProfit::paidPart(sale.paymentType, base, sale.amountPaid) / base
-                                       : (sale.paymentType == u"cash");
-    trade.netSales += value;
-    trade.cashSales += value * cashShare;
-    trade.creditSales += value * (1 - cashShare);
+    for (const InvoiceReturn& entry : figures.returns)
+      if (within.contains(entry.at)) trade.add(-entry.value, -entry.paid, -entry.profit);
   }
   return trade;
+}
+
+void PeriodTrade::add(double value, double paid, double profit) {
+  netSales += value;
+  cashSales += paid;
+  creditSales += value - paid;
+  grossProfit += profit;
+}
+
+PeriodPurchases PeriodPurchases::of(const QList<PurchaseModel>& purchases, const Period& period) {
+  PeriodPurchases bought;
+  const Period::Instants within = period.instants();
+  for (const PurchaseModel& purchase : purchases) {
+    if (purchase.isDeleted) continue;
+    const InvoiceFigures figures = InvoiceFiguresRule::ofPurchase(purchase);
+    if (within.contains(purchase.date)) {
+      ++bought.count;
+      bought.total += figures.soldValue;
+      bought.paid += figures.soldPaid;
+    }
+    for (const InvoiceReturn& entry : figures.returns) {
+      if (!within.contains(entry.at)) continue;
+      bought.total -= entry.value;
+      bought.paid -= entry.paid;
+    }
+  }
+  return bought;
 }
 
 DashboardSummary DashboardSummary::of(const QList<SaleProfit::SaleSums>& sales, const QList<ExpenseModel>& expenses,

@@ -9,6 +9,7 @@
 #include "data/models/catalogue/expense_model.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/catalogue/product_model.h"
+#include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
 #include "services/rules/sale_profit.h"
@@ -26,7 +27,8 @@ struct APP_EXPORT DashboardOverview {
                               const QList<PersonModel>& suppliers);
 };
 
-// What a period brought: the sales made in it less the returns made in it, whenever their sale was made.
+// What a period brought: the sales made in it, at what they were made with, less each return made in it, whenever
+// its sale was made.
 struct APP_EXPORT PeriodTrade {
   double netSales = 0;
   double grossProfit = 0;  // profit of the sales made, less the profit of what went back
@@ -37,6 +39,20 @@ struct APP_EXPORT PeriodTrade {
   // Sales that are deleted or quotations are left out.
   static PeriodTrade of(const QList<SaleProfit::SaleSums>& sales, const Period& period);
   static PeriodTrade of(const QList<SaleModel>& sales, const SaleLines& lines, const Period& period);
+
+ private:
+  void add(double value, double paid, double profit);
+};
+
+// The purchases of a period as the sales count: those made in it at what they were made with, less each return made
+// in it. Deleted purchases are left out.
+struct APP_EXPORT PeriodPurchases {
+  double total = 0;
+  double paid = 0;  // the cash part; the rest is credit
+  int count = 0;    // purchases made in the period
+
+  double credit() const { return total - paid; }
+  static PeriodPurchases of(const QList<PurchaseModel>& purchases, const Period& period);
 };
 
 // The dashboard's snapshot of today or this month.

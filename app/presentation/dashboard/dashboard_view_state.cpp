@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/frame/navigator.h"
@@ -40,18 +39,7 @@ QVariantMap entry(std::initializer_list<std::pair<QString, QVariant>> fields) {
   return map;
 }
 
-// The controller is built over the local repository: without one (no store yet) the screen shows no figures.
-DashboardController* registeredDashboard() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<DashboardController>()
-                                                         : nullptr;
-}
-
 }  // namespace
-
-DashboardViewState::DashboardViewState(QObject* parent)
-    : DashboardViewState(registeredDashboard(), ServiceLocator::findIfRegistered<AuthService>(),
-                         ServiceLocator::findIfRegistered<SettingsService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 DashboardViewState::DashboardViewState(DashboardController* dashboard, AuthService* auth, SettingsService* settings,
                                        Navigator* navigator, QObject* parent)
@@ -60,7 +48,7 @@ DashboardViewState::DashboardViewState(DashboardController* dashboard, AuthServi
   if (m_settings)
     connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &DashboardViewState::figuresChanged);
   if (m_dashboard) {
-    connect(m_dashboard, &DashboardController::isLoadingChanged, this, &DashboardViewState::loadingChanged);
+    connect(m_dashboard, &DashboardController::busyChanged, this, &DashboardViewState::loadingChanged);
     connect(m_dashboard, &DashboardController::summaryPeriodChanged, this, &DashboardViewState::periodChanged);
     // The snapshot's labels name the period.
     connect(m_dashboard, &DashboardController::summaryPeriodChanged, this, &DashboardViewState::figuresChanged);

@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/report_period_bar.h"
@@ -79,18 +78,17 @@ QString toggleText(bool showingAll) {
 
 }  // namespace
 
-ReportsViewState::ReportsViewState(QObject* parent)
+ReportsViewState::ReportsViewState(ReportScreenServices services, QObject* parent)
     : QObject(parent),
       m_lease(true),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_amounts(ServiceLocator::findIfRegistered<SettingsService>(),
-                ServiceLocator::findIfRegistered<CurrencyService>()),
-      m_periodBar(new ReportPeriodBar(m_lease.get(), m_navigator, ServiceLocator::findIfRegistered<LocalRepository>(),
-                                      ReportPeriodBar::RangeEnd::Today, this)) {
+      m_navigator(services.navigator),
+      m_amounts(services.settings, services.currency),
+      m_periodBar(new ReportPeriodBar(m_lease.get(), m_navigator, services.repository, ReportPeriodBar::RangeEnd::Today,
+                                      this)) {
   if (AnalyticsController* analytics = controller()) {
-    for (auto change : {&AnalyticsController::isLoadingChanged, &AnalyticsController::figuresChanged,
-                        &AnalyticsController::switchesChanged, &AnalyticsController::currencySymbolChanged,
-                        &AnalyticsController::supplierViewChanged})
+    connect(analytics, &AnalyticsController::busyChanged, this, &ReportsViewState::reportChanged);
+    for (auto change : {&AnalyticsController::figuresChanged, &AnalyticsController::switchesChanged,
+                        &AnalyticsController::currencySymbolChanged, &AnalyticsController::supplierViewChanged})
       connect(analytics, change, this, &ReportsViewState::reportChanged);
     connect(analytics, &AnalyticsController::isExportingChanged, this, &ReportsViewState::isExportingChanged);
     connect(analytics, &AnalyticsController::messageShown, this, [this](const QString& title, const QString& message) {
@@ -98,7 +96,7 @@ ReportsViewState::ReportsViewState(QObject* parent)
         m_navigator->showSnackbar({.title = title, .message = message, .tone = SnackbarRequest::Tone::Error});
     });
   }
-  if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>())
+  if (SettingsService* settings = services.settings)
     connect(settings, &SettingsService::isPrivacyModeEnabledChanged, this, &ReportsViewState::reportChanged);
 }
 

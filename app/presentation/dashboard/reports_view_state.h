@@ -62,7 +62,9 @@ class APP_EXPORT ReportsViewState : public QObject {
   static constexpr int kFoldedAlertRows = 5;
   static constexpr int kListRows = 5;
 
+  // Over the running application's services (startup/compose_dashboard.cpp).
   explicit ReportsViewState(QObject* parent = nullptr);
+  ReportsViewState(ReportScreenServices services, QObject* parent);
   ~ReportsViewState() override;
 
   AnalyticsController* controller() const { return m_lease.get(); }

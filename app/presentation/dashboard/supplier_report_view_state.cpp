@@ -5,7 +5,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/report_period_bar.h"
@@ -25,13 +24,12 @@ QString keyOf(const SupplierSalesReportGroup& group) {
 
 }  // namespace
 
-SupplierReportViewState::SupplierReportViewState(QObject* parent)
+SupplierReportViewState::SupplierReportViewState(ReportScreenServices services, QObject* parent)
     : QObject(parent),
       m_lease(false),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_amounts(ServiceLocator::findIfRegistered<SettingsService>(),
-                ServiceLocator::findIfRegistered<CurrencyService>()),
-      m_periodBar(new ReportPeriodBar(m_lease.get(), m_navigator, ServiceLocator::findIfRegistered<LocalRepository>(),
+      m_navigator(services.navigator),
+      m_amounts(services.settings, services.currency),
+      m_periodBar(new ReportPeriodBar(m_lease.get(), m_navigator, services.repository,
                                       ReportPeriodBar::RangeEnd::YearAhead, this)) {
   if (AnalyticsController* analytics = controller()) {
     connect(analytics, &AnalyticsController::supplierViewChanged, this, [this] {
@@ -52,7 +50,7 @@ SupplierReportViewState::SupplierReportViewState(QObject* parent)
                QStringLiteral("SupplierReportViewState loadSupplierSalesAndProfits"));
     });
   }
-  if (auto* settings = ServiceLocator::findIfRegistered<SettingsService>())
+  if (SettingsService* settings = services.settings)
     connect(settings, &SettingsService::isPrivacyModeEnabledChanged, this, &SupplierReportViewState::reportChanged);
 }
 

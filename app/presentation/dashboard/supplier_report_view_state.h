@@ -49,7 +49,9 @@ class APP_EXPORT SupplierReportViewState : public QObject, public QQmlParserStat
   static constexpr double kWideWidth = 750;
   static inline const QString kGeneralKey = QStringLiteral("__general__");
 
+  // Over the running application's services (startup/compose_dashboard.cpp).
   explicit SupplierReportViewState(QObject* parent = nullptr);
+  SupplierReportViewState(ReportScreenServices services, QObject* parent);
   ~SupplierReportViewState() override;
 
   void classBegin() override {}

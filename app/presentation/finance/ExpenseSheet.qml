@@ -9,7 +9,7 @@ BottomSheet {
     id: root
 
     property ExpenseForm form
-    readonly property color tone: form && form.editing ? "#6366F1" : "#EF4444"
+    readonly property color tone: form && form.editing ? AppTheme.brand : AppTheme.error
 
     dismissible: !(form && form.busy)
 
@@ -76,8 +76,8 @@ BottomSheet {
                     Layout.fillWidth: true
                     implicitHeight: 54
                     background: Rectangle {
-                        radius: 14
-                        color: root.dark ? "#0F172A" : "#F8FAFC"
+                        radius: AppTheme.rowRadius
+                        color: root.look.background
                         border.color: AppTheme.border
                     }
                     contentItem: RowLayout {

@@ -10,9 +10,6 @@ Page {
 
     signal closeRequested()
 
-    readonly property color expenseRed: "#EF4444"
-    readonly property color indigo: "#6366F1"
-
     ExpensesViewState { id: expenses }
 
     background: Rectangle { color: AppTheme.background }
@@ -40,7 +37,7 @@ Page {
             anchors.margins: 14
             spacing: 12
             Rectangle {
-                width: 44; height: 44; radius: 14
+                width: 44; height: 44; radius: AppTheme.rowRadius
                 color: Qt.alpha(stat.tone, 0.14)
                 MaterialIcon { anchors.centerIn: parent; icon: stat.icon; size: 24; color: stat.tone }
             }
@@ -97,14 +94,14 @@ Page {
                     objectName: "totalCard"
                     title: "إجمالي المصروفات"
                     icon: "\ue227"
-                    tone: root.expenseRed
+                    tone: AppTheme.error
                     value: expenses.totalText
                 }
                 StatCard {
                     objectName: "countCard"
                     title: "عدد المصروفات"
                     icon: "\ue065"
-                    tone: root.indigo
+                    tone: AppTheme.brand
                     value: expenses.countText
                 }
             }
@@ -138,7 +135,7 @@ Page {
                     objectName: "printReport"
                     text: "\ue415"
                     tip: "طباعة تقرير المصروفات (A4)"
-                    tone: root.indigo
+                    tone: AppTheme.brand
                     font.pixelSize: 24
                     onClicked: expenses.printReport()
                 }
@@ -148,7 +145,7 @@ Page {
                 objectName: "periodBar"
                 Layout.fillWidth: true
                 bar: expenses.periodBar
-                accent: root.indigo
+                accent: AppTheme.brand
                 markPickers: true
             }
 
@@ -157,7 +154,7 @@ Page {
                 Layout.fillWidth: true
                 visible: expenses.periodSet
                 spacing: 8
-                MaterialIcon { icon: "\ue152"; size: 18; color: root.indigo }
+                MaterialIcon { icon: "\ue152"; size: 18; color: AppTheme.brand }
                 Label {
                     objectName: "periodSentence"
                     Layout.fillWidth: true
@@ -171,14 +168,14 @@ Page {
                     objectName: "clearPeriod"
                     width: cancelRow.implicitWidth + 16
                     height: 28
-                    radius: 14
-                    color: Qt.alpha(root.expenseRed, 0.12)
+                    radius: AppTheme.rowRadius
+                    color: Qt.alpha(AppTheme.error, 0.12)
                     Row {
                         id: cancelRow
                         anchors.centerIn: parent
                         spacing: 4
-                        MaterialIcon { icon: "\ue5cd"; size: 14; color: root.expenseRed }
-                        Label { text: "إلغاء"; font.pixelSize: 12; font.bold: true; color: root.expenseRed }
+                        MaterialIcon { icon: "\ue5cd"; size: 14; color: AppTheme.error }
+                        Label { text: "إلغاء"; font.pixelSize: 12; font.bold: true; color: AppTheme.error }
                     }
                     MouseArea { anchors.fill: parent; onClicked: expenses.clearPeriod() }
                 }
@@ -201,7 +198,7 @@ Page {
                         objectName: "expenseCard"
                         width: list.width
                         height: cardColumn.implicitHeight + 24
-                        radius: 16
+                        radius: AppTheme.cardRadius
                         color: AppTheme.card
                         border.color: AppTheme.border
 
@@ -217,7 +214,7 @@ Page {
                                 spacing: 12
                                 Rectangle {
                                     Layout.alignment: Qt.AlignTop
-                                    width: 44; height: 44; radius: 12
+                                    width: 44; height: 44; radius: AppTheme.controlRadius
                                     color: Qt.alpha(card.modelData.colour, 0.14)
                                     MaterialIcon { objectName: "categoryIcon"; anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.colour }
                                 }
@@ -241,7 +238,7 @@ Page {
                                             visible: card.modelData.category.length > 0
                                             width: categoryLabel.implicitWidth + 14
                                             height: 22
-                                            radius: 8
+                                            radius: AppTheme.smallRadius
                                             color: Qt.alpha(card.modelData.colour, 0.12)
                                             Label { id: categoryLabel; anchors.centerIn: parent; text: card.modelData.category; font.pixelSize: 11; color: card.modelData.colour }
                                         }
@@ -260,7 +257,7 @@ Page {
                                     text: card.modelData.amount
                                     font.bold: true
                                     font.pixelSize: 17
-                                    color: root.expenseRed
+                                    color: AppTheme.error
                                     LayoutMirroring.enabled: false
                                 }
                             }
@@ -285,7 +282,7 @@ Page {
                                     visible: expenses.canWrite
                                     text: "\ue3c9"
                                     tip: "تعديل"
-                                    tone: root.indigo
+                                    tone: AppTheme.brand
                                     onClicked: expenses.openEdit(card.modelData.id)
                                 }
                                 CardAction {
@@ -293,7 +290,7 @@ Page {
                                     visible: expenses.canWrite
                                     text: "\ue872"
                                     tip: "حذف"
-                                    tone: root.expenseRed
+                                    tone: AppTheme.error
                                     onClicked: expenses.askDelete(card.modelData.id)
                                 }
                             }
@@ -314,7 +311,7 @@ Page {
                     y: 40
                     visible: !expenses.loading && expenses.cards.length === 0
                     spacing: 10
-                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue227"; size: 72; color: Qt.alpha(root.expenseRed, 0.3) }
+                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue227"; size: 72; color: Qt.alpha(AppTheme.error, 0.3) }
                     Label {
                         objectName: "emptyText"
                         anchors.horizontalCenter: parent.horizontalCenter
@@ -336,8 +333,8 @@ Page {
         height: 56
         leftPadding: 20
         rightPadding: 20
-        background: Rectangle { radius: 28; color: root.expenseRed }
-        contentItem: IconText { icon: "\ue145"; text: "مصروف جديد"; tone: "white" }
+        background: Rectangle { radius: 28; color: AppTheme.error }
+        contentItem: IconText { icon: "\ue145"; text: "مصروف جديد"; tone: AppTheme.onAccent }
         onClicked: expenses.openAdd()
     }
 }

@@ -35,7 +35,7 @@ BottomSheet {
             id: entries
             readonly property bool income: tabs.currentIndex === 0
             readonly property var list: (income ? root.details.income : root.details.expense) || []
-            readonly property color tone: income ? AppTheme.success : "#EF4444"
+            readonly property color tone: income ? AppTheme.success : AppTheme.error
             width: parent.width
             spacing: 10
 
@@ -52,7 +52,7 @@ BottomSheet {
                 visible: entries.list.length > 0
                 width: parent.width
                 height: 64
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: Qt.alpha(entries.tone, 0.12)
                 RowLayout {
                     anchors.fill: parent
@@ -81,7 +81,7 @@ BottomSheet {
                     objectName: "detailsEntry"
                     width: entries.width
                     height: 84
-                    radius: 14
+                    radius: AppTheme.rowRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
                     Column {

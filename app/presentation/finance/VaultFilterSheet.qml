@@ -33,15 +33,15 @@ BottomSheet {
                 objectName: "vaultChip_" + modelData.key
                 width: chipLabel.implicitWidth + 32
                 height: 40
-                radius: 20
-                color: active ? AppTheme.primary : (root.dark ? "#0F172A" : "#F1F5F9")
+                radius: AppTheme.panelRadius
+                color: active ? AppTheme.primary : root.look.sunken
                 border.color: active ? AppTheme.primary : AppTheme.border
                 Label {
                     id: chipLabel
                     anchors.centerIn: parent
                     text: chip.modelData.label
                     font.bold: chip.active
-                    color: chip.active ? "white" : AppTheme.text
+                    color: chip.active ? AppTheme.onAccent : AppTheme.text
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -67,7 +67,7 @@ BottomSheet {
         objectName: "clearFilter"
         width: parent.width
         visible: root.view && root.view.periodSet
-        contentItem: IconText { icon: "\ue5cd"; text: "إلغاء الفلتر"; tone: "#EF4444" }
+        contentItem: IconText { icon: "\ue5cd"; text: "إلغاء الفلتر"; tone: AppTheme.error }
         onClicked: {
             root.view.clearPeriod()
             root.close(undefined)

@@ -59,8 +59,8 @@ BottomSheet {
                 horizontalAlignment: TextInput.AlignLeft
                 color: AppTheme.text
                 background: Rectangle {
-                    radius: 14
-                    color: root.dark ? "#0F172A" : "#F8FAFC"
+                    radius: AppTheme.rowRadius
+                    color: root.look.background
                     border.color: notes.activeFocus ? AppTheme.success : AppTheme.border
                 }
             }

@@ -29,8 +29,8 @@ Page {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         height: 64
-        radius: 16
-        color: Qt.rgba(1, 1, 1, 0.14)
+        radius: AppTheme.cardRadius
+        color: Qt.alpha(AppTheme.onAccent, 0.14)
         Column {
             anchors.fill: parent
             anchors.margins: 10
@@ -38,13 +38,13 @@ Page {
             Row {
                 spacing: 4
                 MaterialIcon { icon: stat.icon; size: 16; color: stat.tone }
-                Label { text: stat.caption; color: Qt.rgba(1, 1, 1, 0.8); font.pixelSize: 12 }
+                Label { text: stat.caption; color: Qt.alpha(AppTheme.onAccent, 0.8); font.pixelSize: 12 }
             }
             Label {
                 objectName: "statValue"
                 width: parent.width
                 text: stat.value
-                color: "white"
+                color: AppTheme.onAccent
                 font.bold: true
                 font.pixelSize: 16
                 fontSizeMode: Text.HorizontalFit
@@ -88,11 +88,11 @@ Page {
                     objectName: "balanceCard"
                     width: parent.width
                     height: balanceColumn.implicitHeight + 40
-                    radius: 24
+                    radius: AppTheme.largeRadius
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: AppTheme.dark ? "#312E81" : "#4F46E5" }
-                        GradientStop { position: 1; color: AppTheme.dark ? "#1E1B4B" : "#7C3AED" }
+                        GradientStop { position: 0; color: AppTheme.vaultGradientStart }
+                        GradientStop { position: 1; color: AppTheme.vaultGradientEnd }
                     }
                     MouseArea { anchors.fill: parent; onClicked: vault.openBreakdown() }
 
@@ -104,13 +104,13 @@ Page {
                         spacing: 10
                         RowLayout {
                             width: parent.width
-                            Label { Layout.fillWidth: true; text: "الرصيد الإجمالي المتوفر"; color: Qt.rgba(1, 1, 1, 0.8); font.pixelSize: 14 }
-                            MaterialIcon { icon: vault.privacy ? "\ue8f5" : "\ue8f4"; size: 20; color: Qt.rgba(1, 1, 1, 0.7) }
+                            Label { Layout.fillWidth: true; text: "الرصيد الإجمالي المتوفر"; color: Qt.alpha(AppTheme.onAccent, 0.8); font.pixelSize: 14 }
+                            MaterialIcon { icon: vault.privacy ? "\ue8f5" : "\ue8f4"; size: 20; color: Qt.alpha(AppTheme.onAccent, 0.7) }
                         }
                         Label {
                             objectName: "balance"
                             text: vault.balanceText
-                            color: "white"
+                            color: AppTheme.onAccent
                             font.pixelSize: 32
                             font.bold: true
                             LayoutMirroring.enabled: false
@@ -118,7 +118,7 @@ Page {
                         Label {
                             visible: vault.privacy
                             text: "وضع الخصوصية مفعّل: المبالغ مخفية"
-                            color: Qt.rgba(1, 1, 1, 0.75)
+                            color: Qt.alpha(AppTheme.onAccent, 0.75)
                             font.pixelSize: 12
                         }
                         RowLayout {
@@ -128,14 +128,14 @@ Page {
                                 objectName: "incomeStat"
                                 caption: "الدخل"
                                 icon: "\ue5db"
-                                tone: "#34D399"
+                                tone: AppTheme.darkLook.ledgerLowers
                                 value: vault.incomeText
                             }
                             CompactStat {
                                 objectName: "expenseStat"
                                 caption: "المصروفات"
                                 icon: "\ue5d8"
-                                tone: "#F87171"
+                                tone: AppTheme.darkLook.ledgerRaises
                                 value: vault.expenseText
                             }
                         }
@@ -163,11 +163,11 @@ Page {
                         objectName: "filterButton"
                         text: "\ue152"
                         tip: "تصفية"
-                        tone: vault.periodSet ? "white" : AppTheme.primary
+                        tone: vault.periodSet ? AppTheme.onAccent : AppTheme.primary
                         background: Rectangle {
                             implicitWidth: 40
                             implicitHeight: 40
-                            radius: 20
+                            radius: AppTheme.panelRadius
                             color: vault.periodSet ? AppTheme.primary : "transparent"
                         }
                         onClicked: vault.openFilter()
@@ -183,7 +183,7 @@ Page {
                         visible: vault.periodSet
                         text: "\ue5cd"
                         tip: "إلغاء التصفية"
-                        tone: "#EF4444"
+                        tone: AppTheme.error
                         onClicked: vault.clearPeriod()
                     }
                 }
@@ -206,11 +206,11 @@ Page {
                 id: row
                 required property var modelData
                 required property int index
-                readonly property color tone: modelData.archived ? "#9CA3AF" : modelData.incoming ? "#10B981" : "#EF4444"
+                readonly property color tone: modelData.archived ? AppTheme.neutral : modelData.incoming ? AppTheme.success : AppTheme.error
                 objectName: "vaultRow"
                 width: list.width
                 height: rowLayout.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 opacity: modelData.archived ? 0.6 : 1

@@ -47,7 +47,7 @@ QCoro::Task<> ExpenseForm::askDate() {
                                {"maximumDate", kLastDay.toString(Qt::ISODate)},
                                {"accent", QStringLiteral("#6366F1")}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || !picked.isValid()) co_return;
@@ -89,7 +89,7 @@ QCoro::Task<bool> ExpenseForm::submit(QString amount, QString category, QString 
     return expense ? finance->updateExpense(*expense, title, amount, category, date)
                    : finance->addExpense(title, amount, category, date);
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> writing = submitWrite(std::move(write));
   co_return co_await std::move(writing);
 }

@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
@@ -19,19 +18,7 @@ namespace {
 
 const QString kMask = QStringLiteral("****");
 
-// The controllers are built over the local repository: without one (no store yet) the screen lists nothing.
-template <typename Controller>
-Controller* registered() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<Controller>() : nullptr;
-}
-
 }  // namespace
-
-ExpensesViewState::ExpensesViewState(QObject* parent)
-    : ExpensesViewState(
-          registered<FinanceController>(), registered<CategoryController>(),
-          ServiceLocator::findIfRegistered<SettingsService>(), ServiceLocator::findIfRegistered<CurrencyService>(),
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 ExpensesViewState::ExpensesViewState(FinanceController* finance, CategoryController* categories,
                                      SettingsService* settings, CurrencyService* currency, AuthService* auth,
@@ -215,7 +202,7 @@ QCoro::Task<> ExpensesViewState::confirmDelete(ExpenseModel expense) {
                              {"confirmText", QStringLiteral("حذف")},
                              {"destructive", true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_finance || !answer.toBool()) co_return;

@@ -9,13 +9,11 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "data/models/catalogue/category_model.h"
 #include "platform/key_value_store.h"
 #include "presentation/finance/finance_documents.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "services/localdb/cache_tables.h"
@@ -27,7 +25,6 @@
 
 namespace {
 
-const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoPrinting = QStringLiteral("الطباعة غير متاحة");
@@ -35,17 +32,6 @@ const QString kLegacyEditPrefix = QStringLiteral("تعديل مصروف");
 const QString kDefaultCategory = QStringLiteral("عام");
 // Rows this small are not listed.
 constexpr double kAmountTolerance = 0.001;
-
-FinanceServices servicesFromLocator() {
-  return FinanceServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = AccountPermissions::check(),
-      .documents = ServiceLocator::findIfRegistered<PrintedFinanceDocuments>(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-  };
-}
 
 bool newestFirst(const VaultTransactionModel& a, const VaultTransactionModel& b) {
   if (a.date != b.date) return a.date > b.date;
@@ -55,18 +41,14 @@ bool newestFirst(const VaultTransactionModel& a, const VaultTransactionModel& b)
 }  // namespace
 
 FinanceController::FinanceController(FinanceServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
-      m_documents(services.documents),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator) {
+      m_documents(services.documents) {
   reloadOn({CacheTable::kVault, CacheTable::kExpenses, CacheTable::kCategories}, [this] { return fetchData(); });
 }
-
-FinanceController::FinanceController(QObject* parent) : FinanceController(servicesFromLocator(), parent) {}
 
 FinanceController::~FinanceController() = default;
 
@@ -77,15 +59,13 @@ void FinanceController::onInit() {
             [this] { detach(fetchData(), lcUi(), QStringLiteral("FinanceController fetchData")); });
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> FinanceController::fetchData() {
   QPointer<FinanceController> self(this);
   const int ticket = m_loads.begin();
   const bool showsLoading = m_transactions.isEmpty() && m_expenses.isEmpty();
-  if (showsLoading) setLoading(true);
+  if (showsLoading) setBusy(Work::Reading, true);
   const auto done = qScopeGuard([self, showsLoading] {
-    if (self && showsLoading) self->setLoading(false);
+    if (self && showsLoading) self->setBusy(Work::Reading, false);
   });
   try {
     QList<ExpenseModel> expenses = co_await m_repository.getExpenses();
@@ -141,8 +121,6 @@ QCoro::Task<bool> FinanceController::repairEditRows(QList<VaultTransactionModel>
   co_return changed;
 }
 
-// The vault period ---------------------------------------------------------------------------------------------
-
 void FinanceController::filterTransactions(std::optional<DateTime> start, std::optional<DateTime> end) {
   m_startDate = start;
   m_endDate = end;
@@ -157,8 +135,6 @@ void FinanceController::filterTransactions(std::optional<DateTime> start, std::o
   m_vaultBalance = VaultFigures::balance(m_transactions);
   emit figuresChanged();
 }
-
-// The expense filter -------------------------------------------------------------------------------------------
 
 void FinanceController::searchExpenses(const QString& text) {
   m_expenseSearch = text;
@@ -214,20 +190,18 @@ QString FinanceController::expensesPeriodLabel() const {
   return label;
 }
 
-// Writes -------------------------------------------------------------------------------------------------------
-
 bool FinanceController::allowed(const QString& permission) {
   if (m_may && m_may(permission)) return true;
-  m_messages.show(kAlert,
-                  permission == QStringLiteral("vault") ? QStringLiteral("ليس لديك صلاحية إدارة الخزينة")
-                                                        : QStringLiteral("ليس لديك صلاحية إدارة المصروفات"),
-                  Tone::Error);
+  show(kAlert,
+       permission == QStringLiteral("vault") ? QStringLiteral("ليس لديك صلاحية إدارة الخزينة")
+                                             : QStringLiteral("ليس لديك صلاحية إدارة المصروفات"),
+       Tone::Error);
   return false;
 }
 
 std::optional<double> FinanceController::checkedAmount(double amount) {
   const Money::ParseResult checked = Money::check(amount, true);
-  if (!checked.ok()) m_messages.show(kAlert, checked.message(), Tone::Warning);
+  if (!checked.ok()) show(kAlert, checked.message(), Tone::Warning);
   return checked.value;
 }
 
@@ -236,7 +210,7 @@ std::optional<ExpenseModel> FinanceController::checkedExpense(ExpenseModel expen
   const std::optional<double> checked = checkedAmount(amount);
   if (!checked) return std::nullopt;
   if (title.trimmed().isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى إدخال عنوان المصروف"), Tone::Warning);
     return std::nullopt;
   }
   expense.title = title.trimmed();
@@ -244,12 +218,6 @@ std::optional<ExpenseModel> FinanceController::checkedExpense(ExpenseModel expen
   expense.category = category.trimmed().isEmpty() ? kDefaultCategory : category.trimmed();
   expense.date = date;
   return expense;
-}
-
-void FinanceController::reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
-                                      const std::exception& error) {
-  qCWarning(lcUi).noquote() << "[FinanceController]" << what << ControllerFailures::text(error);
-  if (self) self->m_messages.show(kError, prefix + ControllerFailures::text(error), Tone::Error);
 }
 
 QCoro::Task<> FinanceController::storeCategory(QString category) {
@@ -274,7 +242,7 @@ QCoro::Task<bool> FinanceController::addExpense(QString title, double amount, QS
     if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
-    reportFailure(self, "Error adding expense:", QStringLiteral("فشل حفظ المصروف: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل حفظ المصروف: ")}, error);
   }
   co_return false;
 }
@@ -299,10 +267,10 @@ QCoro::Task<bool> FinanceController::updateExpense(ExpenseModel expense, QString
     if (!self) co_return true;
     co_await reloadsSettled();
     if (!self) co_return true;
-    m_messages.show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
+    show(kSuccess, QStringLiteral("تم تعديل المصروف بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    reportFailure(self, "Error updating expense:", QStringLiteral("فشل تعديل المصروف: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل تعديل المصروف: ")}, error);
   }
   co_return false;
 }
@@ -316,10 +284,10 @@ QCoro::Task<bool> FinanceController::deleteExpenseWithVaultReversal(ExpenseModel
     if (!self) co_return true;
     co_await reloadsSettled();
     if (!self) co_return true;
-    m_messages.show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
+    show(kSuccess, QStringLiteral("تم حذف المصروف وإعادة المبلغ للخزينة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    reportFailure(self, "Error deleting expense:", QStringLiteral("فشل حذف المصروف: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل حذف المصروف: ")}, error);
   }
   co_return false;
 }
@@ -342,27 +310,24 @@ QCoro::Task<bool> FinanceController::addIncome(QString title, double amount, QSt
     if (!self) co_return true;
     co_return true;
   } catch (const std::exception& error) {
-    reportFailure(self, "Error adding income:", QStringLiteral("فشل إضافة المبلغ: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل إضافة المبلغ: ")}, error);
   }
   co_return false;
 }
-
-// Printing -----------------------------------------------------------------------------------------------------
 
 QCoro::Task<> FinanceController::handOver(QCoro::Task<> document, QString operation) {
   const AliveGuard self = alive();
   try {
     co_await std::move(document);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[FinanceController]"
-                              << "Error in" << operation + QLatin1Char(':') << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, ControllerFailures::kReportFailed, Tone::Error);
+    qCWarning(lcUi).noquote() << "[FinanceController]" << operation;
+    if (self) showFailure(FailureText::fixed(ControllerFailures::kReportFailed), error);
   }
 }
 
 QCoro::Task<> FinanceController::printTransactionReceipt(VaultTransactionModel row) {
   if (!m_documents) {
-    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
   const AliveGuard self = alive();
@@ -404,7 +369,7 @@ QCoro::Task<> FinanceController::printThermalTransactionReceipt(VaultTransaction
     co_await m_documents->printVoucher(party, BalanceSnapshot::printed(m_settings, row.balanceAfter), row, category,
                                        number);
   } catch (const std::exception& error) {
-    reportFailure(self, "Error in printThermalTransactionReceipt:", QStringLiteral("فشل طباعة السند حرارياً: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل طباعة السند حرارياً: ")}, error);
   }
 }
 
@@ -424,7 +389,7 @@ QCoro::Task<> FinanceController::printThermalExpenseReceipt(ExpenseModel expense
 
 QCoro::Task<> FinanceController::printExpenseReceipt(ExpenseModel expense) {
   if (!m_documents) {
-    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
   QCoro::Task<> receipt = m_documents->showExpenseReceipt(std::move(expense));
@@ -433,11 +398,11 @@ QCoro::Task<> FinanceController::printExpenseReceipt(ExpenseModel expense) {
 
 QCoro::Task<> FinanceController::printFilteredExpensesReport() {
   if (m_filteredExpenses.isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("لا توجد مصروفات لطباعتها"), Tone::Warning);
+    show(kAlert, QStringLiteral("لا توجد مصروفات لطباعتها"), Tone::Warning);
     co_return;
   }
   if (!m_documents) {
-    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
   QCoro::Task<> report = m_documents->showExpensesReport(m_filteredExpenses, expensesPeriodLabel());
@@ -446,15 +411,9 @@ QCoro::Task<> FinanceController::printFilteredExpensesReport() {
 
 QCoro::Task<> FinanceController::generatePdfReport() {
   if (!m_documents) {
-    m_messages.show(kAlert, kNoPrinting, Tone::Warning);
+    show(kAlert, kNoPrinting, Tone::Warning);
     co_return;
   }
   QCoro::Task<> report = m_documents->showVaultReport(m_startDate, m_endDate, m_filteredTransactions, m_vaultBalance);
   co_await handOver(std::move(report), QStringLiteral("generatePdfReport"));
-}
-
-void FinanceController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit busyChanged();
 }

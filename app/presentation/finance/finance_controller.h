@@ -54,7 +54,7 @@ class APP_EXPORT FinanceController : public ScreenController {
   static inline const QString kRepairKey = QStringLiteral("expense_edit_rows_repaired");
 
   FinanceController(FinanceServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_finance.cpp), as the screen controllers are registered.
   explicit FinanceController(QObject* parent);
   ~FinanceController() override;
 
@@ -71,7 +71,7 @@ class APP_EXPORT FinanceController : public ScreenController {
   double vaultBalance() const { return m_vaultBalance; }
   double totalIncome() const { return m_totals.income; }
   double totalExpense() const { return m_totals.expense; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   const std::optional<DateTime>& startDate() const { return m_startDate; }
   const std::optional<DateTime>& endDate() const { return m_endDate; }
 
@@ -105,33 +105,25 @@ class APP_EXPORT FinanceController : public ScreenController {
  signals:
   void figuresChanged();
   void expensesChanged();
-  void busyChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
-  using Tone = ControllerMessages::Tone;
   bool allowed(const QString& permission);
   std::optional<double> checkedAmount(double amount);
   // `expense` with the typed title, amount, category and date, as an add and an edit check them: none, with the
   // warning shown, when the amount or the title is refused.
   std::optional<ExpenseModel> checkedExpense(ExpenseModel expense, const QString& title, double amount,
                                              const QString& category, const DateTime& date);
-  // Logs a failed write and, while the controller lives, shows the failure after `prefix`.
-  static void reportFailure(const QPointer<FinanceController>& self, const char* what, const QString& prefix,
-                            const std::exception& error);
   QCoro::Task<bool> repairEditRows(QList<VaultTransactionModel> rows, QList<ExpenseModel> expenses);
   QCoro::Task<> storeCategory(QString category);
   // Awaits a document handed to the preview; a failure is logged and shown, never taken for done.
   QCoro::Task<> handOver(QCoro::Task<> document, QString operation);
   void applyExpenseFilter();
-  void setLoading(bool loading);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
   KeyValueStore* m_preferences;
   std::function<bool(const QString&)> m_may;
   FinanceDocuments* m_documents;
-  ControllerMessages m_messages;
   LoadOrder m_loads;
   bool m_repaired = false;
 
@@ -140,7 +132,6 @@ class APP_EXPORT FinanceController : public ScreenController {
   QList<VaultTransactionModel> m_filteredTransactions;
   double m_vaultBalance = 0;
   VaultFigures::Totals m_totals;
-  bool m_isLoading = false;
   std::optional<DateTime> m_startDate;
   std::optional<DateTime> m_endDate;
   QString m_expenseSearch;

@@ -25,7 +25,7 @@ QCoro::Task<> PrintedFinanceDocuments::showTransactionReceipt(VaultTransactionMo
 QCoro::Task<> PrintedFinanceDocuments::printVoucher(std::optional<QString> partyName, std::optional<double> balance,
                                                     VaultTransactionModel row, std::optional<QString> category,
                                                     std::optional<QString> invoiceNumber) {
-  // GCC 12 coroutine workaround: see docs/architecture.md (the input named before the await).
+  // GCC 12: the input named before the await.
   VoucherInput voucher{.row = std::move(row),
                        .partyName = std::move(partyName),
                        .remainingBalance = balance,

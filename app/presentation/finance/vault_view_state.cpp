@@ -9,7 +9,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/finance/finance_controller.h"
@@ -29,12 +28,6 @@ const QString kSaleInvoice = QStringLiteral("فاتورة مبيعات");
 const QString kSaleReturn = QStringLiteral("مرتجع مبيعات");
 const QStringList kChips{QStringLiteral("today"), QStringLiteral("yesterday"), QStringLiteral("last7"),
                          QStringLiteral("last30"), QStringLiteral("month")};
-
-// The controller is built over the local repository: without one (no store yet) the screen shows nothing.
-FinanceController* registeredFinance() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<FinanceController>()
-                                                         : nullptr;
-}
 
 QDate localDay(const DateTime& moment) {
   return moment.toLocal().toQDateTime().date();
@@ -57,12 +50,6 @@ QString iconOfLabel(const QString& label) {
 }
 
 }  // namespace
-
-VaultViewState::VaultViewState(QObject* parent)
-    : VaultViewState(registeredFinance(), ServiceLocator::findIfRegistered<SettingsService>(),
-                     ServiceLocator::findIfRegistered<CurrencyService>(),
-                     ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<Navigator>(),
-                     parent) {}
 
 VaultViewState::VaultViewState(FinanceController* finance, SettingsService* settings, CurrencyService* currency,
                                AuthService* auth, Navigator* navigator, QObject* parent)
@@ -240,8 +227,6 @@ void VaultViewState::warn(const QString& message) {
   if (m_navigator) m_navigator->showSnackbar(kAlert, message, QStringLiteral("warning"));
 }
 
-// The period ----------------------------------------------------------------------------------------------------
-
 void VaultViewState::openFilter() {
   if (m_navigator)
     m_navigator->showBottomSheet(QStringLiteral("VaultFilterSheet"), {{"view", QVariant::fromValue(this)}});
@@ -270,7 +255,7 @@ QCoro::Task<> VaultViewState::askRange() {
     properties.insert("end", localDay(*m_finance->endDate()).toString(Qt::ISODate));
   }
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || !m_finance) co_return;
@@ -279,8 +264,6 @@ QCoro::Task<> VaultViewState::askRange() {
   if (!start.isValid() || !end.isValid()) co_return;
   m_finance->filterTransactions(DateTime::fromQDateTime(start.startOfDay()), DateTime::fromQDateTime(end.startOfDay()));
 }
-
-// Income ---------------------------------------------------------------------------------------------------------
 
 void VaultViewState::openIncome() {
   if (m_navigator && canAddIncome())
@@ -310,7 +293,7 @@ QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, 
   const AliveGuard self(this);
   m_writing = true;
   emit writingChanged();
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> writing = m_finance->addIncome(reason, *checked.value, notes);
   const bool written = co_await std::move(writing);
   if (!self) co_return written;
@@ -328,8 +311,6 @@ QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, 
   }
   co_return true;
 }
-
-// The breakdown ------------------------------------------------------------------------------------------------
 
 void VaultViewState::openBreakdown() {
   if (m_navigator && !privacy())
@@ -362,8 +343,6 @@ QVariantMap VaultViewState::breakdown() const {
   map.insert("expenseTotal", money(expense));
   return map;
 }
-
-// Printing -----------------------------------------------------------------------------------------------------
 
 void VaultViewState::printReport() {
   if (m_finance) detach(m_finance->generatePdfReport(), lcUi(), QStringLiteral("VaultViewState report"));

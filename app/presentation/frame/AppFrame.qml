@@ -12,7 +12,7 @@ Item {
     property url homeSource
 
     // The surface that Material's own controls draw on (combo boxes and their lists, menus, panes) is the theme's,
-    // not Material's neutral grey (#424242 in its dark look, far lighter than the dark slate screens): every screen,
+    // not Material's neutral grey (in its dark look far lighter than the dark slate screens): every screen,
     // sheet and dialog inherits it from here.
     Material.background: AppTheme.surface
 

@@ -6,7 +6,7 @@ import Zelmora
 // Shown while a sign-out or restart runs; red marks it as the sign-out screen.
 Rectangle {
     id: root
-    color: AppTheme.dark ? "#0B1120" : "#FFF7F7"
+    color: AppTheme.alertBackground
 
     RadialGradient {
         x: -parent.width * 0.2
@@ -14,7 +14,7 @@ Rectangle {
         width: parent.width * 0.8
         height: parent.width * 0.8
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.94, 0.27, 0.27, AppTheme.dark ? 0.2 : 0.14) }
+            GradientStop { position: 0; color: Qt.alpha(AppTheme.error, AppTheme.dark ? 0.2 : 0.14) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -24,7 +24,7 @@ Rectangle {
         width: parent.width * 0.7
         height: parent.width * 0.7
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.98, 0.55, 0.0, AppTheme.dark ? 0.14 : 0.1) }
+            GradientStop { position: 0; color: Qt.alpha(AppTheme.warning, AppTheme.dark ? 0.14 : 0.1) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -38,8 +38,8 @@ Rectangle {
             width: 112
             height: 112
             radius: 56
-            color: Qt.rgba(0.94, 0.27, 0.27, AppTheme.dark ? 0.2 : 0.12)
-            MaterialIcon { anchors.centerIn: parent; icon: "\ue9ba"; size: 56; color: "#EF4444" }
+            color: Qt.alpha(AppTheme.error, AppTheme.dark ? 0.2 : 0.12)
+            MaterialIcon { anchors.centerIn: parent; icon: "\ue9ba"; size: 56; color: AppTheme.error }
         }
         Label {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -53,16 +53,16 @@ Rectangle {
             width: shieldRow.implicitWidth + 32
             height: shieldRow.implicitHeight + 14
             radius: height / 2
-            color: Qt.rgba(0.94, 0.27, 0.27, AppTheme.dark ? 0.18 : 0.1)
+            color: Qt.alpha(AppTheme.error, AppTheme.dark ? 0.18 : 0.1)
             Row {
                 id: shieldRow
                 anchors.centerIn: parent
                 spacing: 8
-                MaterialIcon { icon: "\ue32a"; size: 18; color: "#EF4444" }
+                MaterialIcon { icon: "\ue32a"; size: 18; color: AppTheme.error }
                 Label {
                     text: "تأمين الجلسة وتطهير البيانات المؤقتة..."
                     font.pixelSize: 14
-                    color: AppTheme.dark ? "#FCA5A5" : "#B91C1C"
+                    color: AppTheme.errorText
                 }
             }
         }
@@ -84,7 +84,7 @@ Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 180
             indeterminate: true
-            Material.accent: "#EF4444"
+            Material.accent: AppTheme.error
         }
     }
 }

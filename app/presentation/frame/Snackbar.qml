@@ -22,7 +22,7 @@ Item {
         width: Math.min(AppTheme.snackbarMaxWidth, root.width - 32)
         height: content.implicitHeight + 24
         y: root.atBottom ? root.height - height - 16 : 16
-        radius: 16
+        radius: AppTheme.cardRadius
         color: root.tinted ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.1) : root.accent
         border.color: root.tinted ? Qt.rgba(root.accent.r, root.accent.g, root.accent.b, 0.35) : "transparent"
         opacity: 0
@@ -47,7 +47,7 @@ Item {
             MaterialIcon {
                 icon: root.icon
                 size: 22
-                color: root.tinted ? root.accent : "white"
+                color: root.tinted ? root.accent : AppTheme.onAccent
                 Layout.alignment: Qt.AlignTop
             }
             ColumnLayout {
@@ -60,7 +60,7 @@ Item {
                     visible: text.length > 0
                     font.bold: true
                     font.pixelSize: 15
-                    color: root.tinted ? root.accent : "white"
+                    color: root.tinted ? root.accent : AppTheme.onAccent
                     wrapMode: Text.Wrap
                 }
                 Label {
@@ -68,7 +68,7 @@ Item {
                     Layout.fillWidth: true
                     text: root.message
                     font.pixelSize: 14
-                    color: root.tinted ? root.accent : "white"
+                    color: root.tinted ? root.accent : AppTheme.onAccent
                     wrapMode: Text.Wrap
                 }
             }

@@ -7,7 +7,7 @@ import Zelmora
 // status stands near the bottom over an indeterminate bar.
 Rectangle {
     id: root
-    color: AppTheme.dark ? "#0B1120" : "#F8FAFC"
+    color: AppTheme.background
 
     RadialGradient {
         x: -parent.width * 0.2
@@ -15,7 +15,7 @@ Rectangle {
         width: parent.width * 0.8
         height: parent.width * 0.8
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.22 : 0.16) }
+            GradientStop { position: 0; color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.22 : 0.16) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -25,7 +25,7 @@ Rectangle {
         width: parent.width * 0.7
         height: parent.width * 0.7
         gradient: Gradient {
-            GradientStop { position: 0; color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.16 : 0.1) }
+            GradientStop { position: 0; color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.16 : 0.1) }
             GradientStop { position: 0.5; color: "transparent" }
         }
     }
@@ -46,8 +46,8 @@ Rectangle {
             width: 120
             height: 120
             radius: 32
-            color: AppTheme.dark ? "#1E293B" : "white"
-            border.color: Qt.rgba(0.39, 0.4, 0.95, 0.25)
+            color: AppTheme.surface
+            border.color: Qt.alpha(AppTheme.brand, 0.25)
 
             Image {
                 objectName: "logo"
@@ -71,21 +71,21 @@ Rectangle {
             text: "Zelmora Pro"
             font.pixelSize: 40
             font.weight: Font.Black
-            color: AppTheme.dark ? "white" : "#1E1B4B"
+            color: AppTheme.brandInk
         }
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
             width: tagline.implicitWidth + 32
             height: tagline.implicitHeight + 14
             radius: height / 2
-            color: Qt.rgba(0.39, 0.4, 0.95, AppTheme.dark ? 0.18 : 0.1)
+            color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.18 : 0.1)
             Label {
                 id: tagline
                 anchors.centerIn: parent
                 text: "بساطة في الإدارة، احترافية في الأداء"
                 font.pixelSize: 16
                 font.weight: Font.Medium
-                color: AppTheme.dark ? "#C7D2FE" : "#4338CA"
+                color: AppTheme.brandText
             }
         }
     }

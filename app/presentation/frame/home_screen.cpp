@@ -18,6 +18,9 @@ HomeScreen selectHomeScreen(const HomeInputs& inputs) {
   if (inputs.isFirstRun) return HomeScreen::Onboarding;
   if (!inputs.isLoggedIn) return HomeScreen::Login;
   if (inputs.isAdmin) return HomeScreen::AdminNotice;
+  // Every read of the account's profile lays one over it (the kept copy, the server's row, or, failing both, the
+  // read's error): an empty one is still being read, and the screen it decides is not known yet.
+  if (inputs.profile.isEmpty()) return HomeScreen::Splash;
   if (inputs.isEmployee || (hasText(inputs.profile, "shop_name") && hasText(inputs.profile, "phone")))
     return HomeScreen::Main;
   return HomeScreen::SetupStore;

@@ -22,8 +22,9 @@ struct HomeInputs {
 };
 
 // The first rule that applies decides: the waiting screens while the services start or a sign-out runs, then a
-// password recovery, the splash while a signed-in store's first pull runs, the first run, the signed-in account's
-// screen by its role and store, and else the login.
+// password recovery, the splash while a signed-in store's first pull runs, the first run, the login when nobody is
+// signed in, and the signed-in account's screen by its role and store, which waits on the splash while its profile
+// is still being read (so no screen shows that the profile would leave at once).
 APP_EXPORT HomeScreen selectHomeScreen(const HomeInputs& inputs);
 
 // The name of the screen's QML file ("LoginView").

@@ -2,6 +2,7 @@
 
 #include <QVariantMap>
 
+#include "presentation/frame/timing_marks.h"
 
 QVariantList MainController::tabs() {
   struct Tab {
@@ -23,6 +24,7 @@ QVariantList MainController::tabs() {
 }
 
 void MainController::navigateTo(int index) {
+  if (index == kPointOfSaleTab && m_currentIndex != index) markTime("point of sale chosen");
   if (m_currentIndex != index) {
     m_currentIndex = index;
     emit currentIndexChanged();

@@ -10,7 +10,6 @@
 
 #include "core/clock.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/keyboard_focus.h"
 #include "presentation/frame/view_files.h"
 
@@ -78,14 +77,6 @@ Navigator::Navigator(QObject* parent)
     : QObject(parent), m_keys(new KeyboardFocus([this] { return topRoute(); }, this)) {}
 
 Navigator::~Navigator() = default;
-
-Navigator* Navigator::create(QQmlEngine*, QJSEngine*) {
-  Navigator* navigator = ServiceLocator::isRegistered<Navigator>()
-                             ? ServiceLocator::find<Navigator>()
-                             : ServiceLocator::put(new Navigator(QCoreApplication::instance()));
-  QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
-  return navigator;
-}
 
 void Navigator::attach(QQuickItem* homeLayer, QQuickItem* routeLayer, QQuickItem* snackbarLayer) {
   m_homeLayer = homeLayer;

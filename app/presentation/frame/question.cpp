@@ -12,7 +12,7 @@ QCoro::Task<std::optional<bool>> ask(Navigator* navigator, Question question) {
                                {QStringLiteral("confirmText"), question.confirmText},
                                {QStringLiteral("cancelText"), question.cancelText},
                                {QStringLiteral("destructive"), question.destructive}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
   const QVariant answer = co_await std::move(asked);
   if (!answer.isValid()) co_return std::nullopt;

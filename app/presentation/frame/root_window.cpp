@@ -3,8 +3,11 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QTranslator>
 
 #include "platform/application_fonts.h"
 #include "presentation/frame/view_files.h"
@@ -13,9 +16,22 @@ namespace {
 const char* const kFontFolder = ":/Zelmora/resources/fonts";
 const char* const kScreenFont = "Tajawal";
 const char* const kFallbackFont = "Noto Sans Arabic";
+
+// The toolkit's own texts (the file chooser's labels and buttons, the standard dialog buttons) in Arabic, from the
+// toolkit's translations where the system has them; without them those texts stay in English.
+void installToolkitTranslations() {
+  auto* translations = new QTranslator(QCoreApplication::instance());
+  if (translations->load(QLocale(QLocale::Arabic), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(translations);
+  else
+    delete translations;
+}
+
 }  // namespace
 
 void prepareAppearance() {
+  installToolkitTranslations();
   QQuickStyle::setStyle(QStringLiteral("Material"));
   QGuiApplication::setLayoutDirection(Qt::RightToLeft);
   QGuiApplication::setApplicationName(QStringLiteral("Zelmora Pro"));

@@ -9,8 +9,58 @@
 #include "core/logging.h"
 #include "services/localdb/store_changes.h"
 
-ScreenController::ScreenController(StoreChanges* changes, QObject* parent) : QObject(parent), m_changes(changes) {
+ScreenController::ScreenController(StoreChanges* changes, QObject* parent)
+    : ScreenController(changes, nullptr, parent) {}
+
+ScreenController::ScreenController(StoreChanges* changes, Navigator* navigator, QObject* parent)
+    : QObject(parent), m_changes(changes), m_navigator(navigator) {
   if (m_changes) connect(m_changes, &StoreChanges::tablesChanged, this, &ScreenController::note);
+}
+
+void ScreenController::setBusy(Work work, bool busy) {
+  bool& flag = work == Work::Reading ? m_reading : m_writing;
+  if (flag == busy) return;
+  flag = busy;
+  emit busyChanged();
+}
+
+ControllerMessages ScreenController::messages() const {
+  auto* self = const_cast<ScreenController*>(this);
+  return ControllerMessages(
+      [self](const QString& title, const QString& message) { emit self->messageShown(title, message); }, m_navigator);
+}
+
+QString ScreenController::FailureText::of(const std::exception& error) const {
+  switch (reason) {
+    case Reason::Omitted:
+      return text;
+    case Reason::RefusalAlone:
+      return ControllerFailures::refusalOr(text, error);
+    case Reason::Appended:
+      break;
+  }
+  return text + ControllerFailures::text(error);
+}
+
+void ScreenController::showFailure(const FailureText& failure, const std::exception& error) const {
+  qCWarning(lcUi).noquote() << '[' + QLatin1String(metaObject()->className()) + ']' << failure.text
+                            << ControllerFailures::text(error);
+  show(QStringLiteral("خطأ"), failure.of(error), Tone::Error);
+}
+
+QCoro::Task<bool> ScreenController::run(std::function<QCoro::Task<void>()> operation, FailureText failure, Work work) {
+  if (isBusyWith(work)) co_return false;
+  const auto busy = busyWhile(work);
+  const AliveGuard self = alive();
+  try {
+    // GCC 12: named first.
+    QCoro::Task<void> running = operation();
+    co_await std::move(running);
+    co_return true;
+  } catch (const std::exception& error) {
+    if (self) showFailure(failure, error);
+  }
+  co_return false;
 }
 
 QCoro::Task<void> ScreenController::finished() {
@@ -54,13 +104,13 @@ void ScreenController::runDue() {
     follower.due = false;
     follower.running = true;
     reloaded = true;
-    detach(run(index), lcUi(), QString::fromLatin1(metaObject()->className()) + QStringLiteral(" reload"));
+    detach(runReload(index), lcUi(), QString::fromLatin1(metaObject()->className()) + QStringLiteral(" reload"));
   }
   if (reloaded) ++m_reloadCount;
   settleIfDone();
 }
 
-QCoro::Task<void> ScreenController::run(std::size_t follower) {
+QCoro::Task<void> ScreenController::runReload(std::size_t follower) {
   const AliveGuard self = alive();
   std::exception_ptr failure;
   try {

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include "app_export.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 

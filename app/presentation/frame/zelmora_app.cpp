@@ -7,8 +7,8 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/startup_state.h"
+#include "presentation/frame/timing_marks.h"
 #include "presentation/frame/view_files.h"
 
 namespace {
@@ -26,16 +26,6 @@ ZelmoraApp::ZelmoraApp(SessionExits exits, QObject* parent) : QObject(parent), m
   connect(&state, &StartupState::isLoadingStoreChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::loadingStatusChanged, this, &ZelmoraApp::logoutStatusLineChanged);
   reselect();
-}
-
-ZelmoraApp* ZelmoraApp::create(QQmlEngine*, QJSEngine*) {
-  if (!ServiceLocator::isRegistered<ZelmoraApp>()) {
-    const std::function<QCoro::Task<void>()> nothing = []() -> QCoro::Task<void> { co_return; };
-    ServiceLocator::put(new ZelmoraApp({nothing, nothing, nothing}, QCoreApplication::instance()));
-  }
-  ZelmoraApp* app = ServiceLocator::find<ZelmoraApp>();
-  QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
-  return app;
 }
 
 void ZelmoraApp::watch(QObject* session, QObject* settings, QObject* theme) {
@@ -81,6 +71,7 @@ void ZelmoraApp::reselect() {
   if (chosen == m_home) return;
   m_home = chosen;
   emit homeChanged();
+  if (chosen == HomeScreen::Main) markNextFrame("main view");
 }
 
 QUrl ZelmoraApp::homeUrl() const {

@@ -47,7 +47,7 @@ Page {
                             Layout.fillHeight: true
                             background: Rectangle {
                                 radius: height / 2
-                                color: tabButton.selected ? "#6366F1" : "transparent"
+                                color: tabButton.selected ? AppTheme.brand : "transparent"
                             }
                             contentItem: Item {
                                 Row {
@@ -57,13 +57,13 @@ Page {
                                         anchors.verticalCenter: parent.verticalCenter
                                         icon: tabButton.modelData.glyph
                                         size: 20
-                                        color: tabButton.selected ? "white" : AppTheme.mutedText
+                                        color: tabButton.selected ? AppTheme.onAccent : AppTheme.mutedText
                                     }
                                     Label {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: tabButton.modelData.title
                                         font.bold: true
-                                        color: tabButton.selected ? "white" : AppTheme.mutedText
+                                        color: tabButton.selected ? AppTheme.onAccent : AppTheme.mutedText
                                     }
                                 }
                             }
@@ -92,7 +92,7 @@ Page {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 110; height: 110; radius: 55
             color: AppTheme.primaryTint
-            MaterialIcon { anchors.centerIn: parent; icon: "\ue892"; size: 56; color: "#6366F1" }
+            MaterialIcon { anchors.centerIn: parent; icon: "\ue892"; size: 56; color: AppTheme.brand }
         }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لا توجد تصنيفات حالياً"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "اضغط على زر + لإضافة تصنيف جديد"; color: AppTheme.mutedText }
@@ -121,7 +121,7 @@ Page {
                 x: 16
                 width: list.width - 32
                 height: 68
-                radius: 14
+                radius: AppTheme.rowRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 RowLayout {
@@ -130,9 +130,9 @@ Page {
                     anchors.rightMargin: 12
                     spacing: 12
                     Rectangle {
-                        width: 42; height: 42; radius: 12
+                        width: 42; height: 42; radius: AppTheme.controlRadius
                         color: AppTheme.primaryTint
-                        MaterialIcon { anchors.centerIn: parent; icon: "\ue892"; size: 22; color: "#6366F1" }
+                        MaterialIcon { anchors.centerIn: parent; icon: "\ue892"; size: 22; color: AppTheme.brand }
                     }
                     Label {
                         objectName: "categoryName"
@@ -147,14 +147,14 @@ Page {
                         objectName: "editCategory"
                         visible: listState.canWrite
                         glyph: "\ue3c9"
-                        tone: "#3B82F6"
+                        tone: AppTheme.info
                         onClicked: listState.openEdit(card.index)
                     }
                     SquareAction {
                         objectName: "deleteCategory"
                         visible: listState.canWrite
                         glyph: "\ue872"
-                        tone: "#EF4444"
+                        tone: AppTheme.error
                         onClicked: listState.confirmDelete(card.index)
                     }
                 }
@@ -169,7 +169,7 @@ Page {
         Layout.preferredWidth: 40
         Layout.preferredHeight: 40
         background: Rectangle {
-            radius: 10
+            radius: AppTheme.tileRadius
             color: Qt.rgba(square.tone.r, square.tone.g, square.tone.b, square.down ? 0.22 : 0.1)
         }
         contentItem: MaterialIcon { icon: square.glyph; size: 20; color: square.tone }
@@ -187,7 +187,7 @@ Page {
         text: "+  إضافة تصنيف"
         font.bold: true
         highlighted: true
-        Material.background: "#6366F1"
+        Material.background: AppTheme.brand
         onClicked: listState.openAdd()
     }
 }

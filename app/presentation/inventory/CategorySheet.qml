@@ -38,7 +38,7 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         icon: "\ue892"
-        iconColor: "#6366F1"
+        iconColor: AppTheme.brand
         placeholder: root.isEdit ? "" : "مثال: ملابس، إلكترونيات، إيجار..."
         text: root.currentName
         Component.onCompleted: input.forceActiveFocus()
@@ -51,20 +51,20 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         height: notice.implicitHeight + 20
-        radius: 12
-        color: Qt.rgba(0.96, 0.62, 0.04, 0.12)
+        radius: AppTheme.controlRadius
+        color: Qt.alpha(AppTheme.warning, 0.12)
         RowLayout {
             id: notice
             anchors.fill: parent
             anchors.margins: 10
             spacing: 8
-            MaterialIcon { icon: "\ue88e"; size: 20; color: "#F59E0B" }
+            MaterialIcon { icon: "\ue88e"; size: 20; color: AppTheme.warning }
             Label {
                 Layout.fillWidth: true
                 text: "تنبيه: سيتم تحديث هذا التصنيف في كافة السجلات الحالية."
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: "#D97706"
+                color: AppTheme.caution
             }
         }
     }

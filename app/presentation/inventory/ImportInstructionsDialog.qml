@@ -26,8 +26,8 @@ AppDialog {
                 width: 64
                 height: 64
                 radius: 32
-                color: Qt.rgba(0.05, 0.65, 0.91, 0.12)
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue24d"; size: 34; color: "#0EA5E9" }
+                color: Qt.alpha(AppTheme.sky, 0.12)
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue24d"; size: 34; color: AppTheme.sky }
             }
             Label {
                 objectName: "dialogTitle"
@@ -48,19 +48,19 @@ AppDialog {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: notice.implicitHeight + 20
-                radius: 12
-                color: Qt.rgba(0.98, 0.45, 0.09, 0.1)
+                radius: AppTheme.controlRadius
+                color: Qt.alpha(AppTheme.orange, 0.1)
                 RowLayout {
                     id: notice
                     anchors.fill: parent
                     anchors.margins: 10
                     spacing: 8
-                    MaterialIcon { icon: "\ue002"; size: 22; color: "#F97316" }
+                    MaterialIcon { icon: "\ue002"; size: 22; color: AppTheme.orange }
                     Label {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
-                        color: root.dark ? "#FDBA74" : "#C2410C"
+                        color: root.look.orangeText
                         text: "هذه العملية تقوم بتحديث المخزون فقط، ولا تؤثر على حسابات الموردين أو الخزينة."
                     }
                 }
@@ -70,9 +70,9 @@ AppDialog {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: [["1. الاسم", "#3B82F6"], ["2. التصنيف", "#F97316"], ["3. سعر الشراء", "#22C55E"],
-                            ["4. سعر البيع", "#14B8A6"], ["5. الكمية", "#A855F7"], ["6. الوحدة", "#6366F1"],
-                            ["7. الباركود", "#64748B"]]
+                    model: [["1. الاسم", AppTheme.info], ["2. التصنيف", AppTheme.orange], ["3. سعر الشراء", AppTheme.online],
+                            ["4. سعر البيع", AppTheme.teal], ["5. الكمية", AppTheme.purple], ["6. الوحدة", AppTheme.brand],
+                            ["7. الباركود", AppTheme.neutralStrong]]
                     delegate: Rectangle {
                         required property var modelData
                         width: tag.implicitWidth + 20
@@ -110,7 +110,7 @@ AppDialog {
                     text: "استيراد"
                     font.bold: true
                     highlighted: true
-                    Material.accent: "#0EA5E9"
+                    Material.accent: AppTheme.sky
                     onClicked: root.close(true)
                 }
             }

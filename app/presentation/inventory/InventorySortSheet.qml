@@ -18,7 +18,7 @@ BottomSheet {
         width: parent.width - 40
         height: 56
         background: Rectangle {
-            radius: 12
+            radius: AppTheme.controlRadius
             color: option.chosen ? AppTheme.primaryTint : "transparent"
             border.color: option.chosen ? AppTheme.primary : AppTheme.border
             border.width: option.chosen ? 2 : 1
@@ -37,8 +37,8 @@ BottomSheet {
         Layout.fillWidth: true
         height: 48
         highlighted: chosen
-        Material.background: chosen ? "#6366F1" : AppTheme.card
-        Material.foreground: chosen ? "white" : AppTheme.text
+        Material.background: chosen ? AppTheme.brand : AppTheme.card
+        Material.foreground: chosen ? AppTheme.onAccent : AppTheme.text
         onClicked: root.inventory.isAscending = up
     }
 
@@ -55,7 +55,7 @@ BottomSheet {
     Option { objectName: "sortByQuantity"; value: "العدد"; glyph: "\ue242" }
     Item { width: 1; height: 12 }
     Rectangle { x: 20; width: parent.width - 40; height: 1; color: AppTheme.border }
-    Label { x: 20; topPadding: 12; bottomPadding: 8; text: "اتجاه الترتيب"; font.bold: true; color: AppTheme.mutedText }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 8; text: "اتجاه الترتيب"; font.bold: true; color: AppTheme.mutedText }
     RowLayout {
         x: 20
         width: parent.width - 40

@@ -30,8 +30,8 @@ Page {
         }
     }
 
-    readonly property var statusColours: ({ out: "#EF4444", low: "#F59E0B", normal: "#10B981" })
-    readonly property var expiryColours: ({ expired: "#EF4444", near: "#F59E0B", later: AppTheme.mutedText })
+    readonly property var statusColours: ({ out: AppTheme.error, low: AppTheme.warning, normal: AppTheme.success })
+    readonly property var expiryColours: ({ expired: AppTheme.error, near: AppTheme.warning, later: AppTheme.mutedText })
 
     component Badge: Rectangle {
         property alias text: badgeLabel.text
@@ -40,7 +40,7 @@ Page {
         property bool strong: false
         height: 24
         width: badgeRow.implicitWidth + 14
-        radius: 8
+        radius: AppTheme.smallRadius
         color: Qt.rgba(tone.r, tone.g, tone.b, 0.12)
         Row {
             id: badgeRow
@@ -58,7 +58,7 @@ Page {
         Layout.preferredWidth: 54
         Layout.preferredHeight: 54
         background: Rectangle {
-            radius: 14
+            radius: AppTheme.rowRadius
             color: Qt.rgba(square.tone.r, square.tone.g, square.tone.b, square.down ? 0.25 : 0.14)
         }
         contentItem: MaterialIcon { icon: square.glyph; size: 26; color: square.tone }
@@ -72,7 +72,7 @@ Page {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         height: 76
-        radius: 14
+        radius: AppTheme.rowRadius
         color: AppTheme.card
         border.color: AppTheme.border
         Column {
@@ -105,9 +105,9 @@ Page {
             objectName: "figures"
             width: parent.width
             spacing: 8
-            Figure { title: "عدد المنتجات"; value: viewState.countText; glyph: "\ue8ef"; tone: "#6366F1" }
-            Figure { title: "قيمة البيع"; value: viewState.saleValueText; glyph: "\ue227"; tone: "#10B981" }
-            Figure { title: "قيمة الشراء"; value: viewState.costValueText; glyph: "\ue8cc"; tone: "#F59E0B" }
+            Figure { title: "عدد المنتجات"; value: viewState.countText; glyph: "\ue8ef"; tone: AppTheme.brand }
+            Figure { title: "قيمة البيع"; value: viewState.saleValueText; glyph: "\ue227"; tone: AppTheme.success }
+            Figure { title: "قيمة الشراء"; value: viewState.costValueText; glyph: "\ue8cc"; tone: AppTheme.warning }
         }
         ListView {
             objectName: "categoryChips"
@@ -124,8 +124,8 @@ Page {
                 text: modelData
                 font.bold: chosen
                 highlighted: chosen
-                Material.background: chosen ? "#6366F1" : AppTheme.primaryTint
-                Material.foreground: chosen ? "white" : AppTheme.text
+                Material.background: chosen ? AppTheme.brand : AppTheme.primaryTint
+                Material.foreground: chosen ? AppTheme.onAccent : AppTheme.text
                 Material.elevation: chosen ? 2 : 0
                 onClicked: if (!chosen) root.inventory.selectedCategory = modelData
             }
@@ -143,7 +143,7 @@ Page {
         visible: root.inventory !== null && root.inventory.isImporting
         width: progress.implicitWidth + 48
         height: progress.implicitHeight + 40
-        radius: 16
+        radius: AppTheme.cardRadius
         color: AppTheme.surface
         border.color: AppTheme.border
         Column {
@@ -225,7 +225,7 @@ Page {
                             objectName: "addProduct"
                             visible: viewState.canWrite
                             glyph: "\ue145"
-                            tone: "#10B981"
+                            tone: AppTheme.success
                             ToolTip.visible: hovered
                             ToolTip.text: "منتج جديد"
                             onClicked: viewState.openAdd()
@@ -233,7 +233,7 @@ Page {
                         SquareButton {
                             objectName: "moreActions"
                             glyph: "\ue5d4"
-                            tone: "#6366F1"
+                            tone: AppTheme.brand
                             onClicked: actions.open()
                             Menu {
                                 id: actions
@@ -291,10 +291,10 @@ Page {
                     objectName: "productCard"
                     width: parent.width
                     height: cardColumn.implicitHeight + 24
-                    radius: 16
+                    radius: AppTheme.cardRadius
                     color: AppTheme.card
                     border.width: 1
-                    border.color: row.stockStatus === "out" ? Qt.rgba(0.937, 0.267, 0.267, 0.25) : AppTheme.border
+                    border.color: row.stockStatus === "out" ? Qt.alpha(AppTheme.error, 0.25) : AppTheme.border
                     ColumnLayout {
                         id: cardColumn
                         anchors.fill: parent
@@ -307,8 +307,8 @@ Page {
                                 Layout.alignment: Qt.AlignTop
                                 width: 46
                                 height: 46
-                                radius: 12
-                                readonly property color iconTone: row.stockStatus === "normal" ? "#0EA5E9" : row.tone
+                                radius: AppTheme.controlRadius
+                                readonly property color iconTone: row.stockStatus === "normal" ? AppTheme.sky : row.tone
                                 color: Qt.rgba(iconTone.r, iconTone.g, iconTone.b, 0.12)
                                 MaterialIcon {
                                     anchors.centerIn: parent
@@ -332,7 +332,7 @@ Page {
                                         font.pixelSize: 15
                                         color: AppTheme.text
                                     }
-                                    Badge { visible: row.unit.length > 0; text: row.unit; tone: "#6366F1" }
+                                    Badge { visible: row.unit.length > 0; text: row.unit; tone: AppTheme.brand }
                                     Item { Layout.fillWidth: true }
                                 }
                                 Flow {
@@ -358,7 +358,7 @@ Page {
                             Column {
                                 Layout.alignment: Qt.AlignTop
                                 spacing: 4
-                                Label { anchors.right: parent.right; text: row.priceText; font.weight: Font.Black; font.pixelSize: 16; color: "#6366F1" }
+                                Label { anchors.right: parent.right; text: row.priceText; font.weight: Font.Black; font.pixelSize: 16; color: AppTheme.brand }
                                 Label { anchors.right: parent.right; visible: row.costText.length > 0; text: row.costText; font.pixelSize: 12; color: AppTheme.mutedText }
                             }
                         }
@@ -380,7 +380,7 @@ Page {
                                 text: "\ue889"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#6366F1"
+                                Material.foreground: AppTheme.brand
                                 ToolTip.visible: hovered
                                 ToolTip.text: "حركة الصنف"
                                 onClicked: viewState.openMovements(row.index)
@@ -392,7 +392,7 @@ Page {
                                 text: "\ue3c9"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#0EA5E9"
+                                Material.foreground: AppTheme.sky
                                 ToolTip.visible: hovered
                                 ToolTip.text: "تعديل الصنف"
                                 onClicked: viewState.openEdit(row.index)
@@ -404,7 +404,7 @@ Page {
                                 text: "\ue872"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#EF4444"
+                                Material.foreground: AppTheme.error
                                 ToolTip.visible: hovered
                                 ToolTip.text: "حذف الصنف"
                                 onClicked: viewState.confirmDelete(row.index)

@@ -24,7 +24,7 @@ Page {
             text: "\ue415"
             font.family: AppTheme.iconFont
             font.pixelSize: 24
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "طباعة التقرير"
             onClicked: ledger.print()
@@ -40,7 +40,7 @@ Page {
         font.pixelSize: 11
         font.bold: true
         color: tone
-        background: Rectangle { radius: 8; color: Qt.rgba(parent.tone.r, parent.tone.g, parent.tone.b, 0.12) }
+        background: Rectangle { radius: AppTheme.smallRadius; color: Qt.rgba(parent.tone.r, parent.tone.g, parent.tone.b, 0.12) }
     }
 
     ResponsiveContainer {
@@ -54,7 +54,7 @@ Page {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: filters.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 ColumnLayout {
@@ -92,8 +92,8 @@ Page {
                             flat: true
                             contentItem: Row {
                                 spacing: 4
-                                MaterialIcon { icon: "\ue5d5"; size: 16; color: "#EF4444" }
-                                Label { text: "إعادة ضبط"; font.pixelSize: 12; color: "#EF4444" }
+                                MaterialIcon { icon: "\ue5d5"; size: 16; color: AppTheme.error }
+                                Label { text: "إعادة ضبط"; font.pixelSize: 12; color: AppTheme.error }
                             }
                             onClicked: ledger.clearFilter()
                         }
@@ -156,7 +156,7 @@ Page {
                         objectName: "movementCard"
                         width: list.width
                         height: cardRow.implicitHeight + 24
-                        radius: 14
+                        radius: AppTheme.rowRadius
                         color: AppTheme.card
                         border.color: AppTheme.border
                         RowLayout {
@@ -169,7 +169,7 @@ Page {
                                 Layout.alignment: Qt.AlignTop
                                 width: 44
                                 height: 44
-                                radius: 12
+                                radius: AppTheme.controlRadius
                                 color: Qt.rgba(card.toneColour.r, card.toneColour.g, card.toneColour.b, 0.12)
                                 MaterialIcon { anchors.centerIn: parent; icon: card.icon; size: 22; color: card.toneColour }
                             }
@@ -187,7 +187,7 @@ Page {
                                         text: card.quantityText
                                         font.pixelSize: 15
                                         font.weight: Font.Black
-                                        color: card.positive ? "#10B981" : "#EF4444"
+                                        color: card.positive ? AppTheme.success : AppTheme.error
                                     }
                                 }
                                 RowLayout {

@@ -29,7 +29,7 @@ BottomSheet {
             id: input
             objectName: entry.key
             width: entry.width
-            iconColor: "#6366F1"
+            iconColor: AppTheme.brand
             leftToRight: entry.number
             inputMethodHints: entry.number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
             text: root.form ? (root.form.fields[entry.key] ?? "") : ""
@@ -128,7 +128,7 @@ BottomSheet {
                 width: parent.width - 40
                 contentItem: RowLayout {
                     spacing: 10
-                    MaterialIcon { icon: "\ue1a1"; size: 22; color: "#6366F1" }
+                    MaterialIcon { icon: "\ue1a1"; size: 22; color: AppTheme.brand }
                     Label {
                         Layout.fillWidth: true
                         text: "تعبئة الكرتونة / الوحدة الكبرى (اختياري)"
@@ -173,10 +173,10 @@ BottomSheet {
                 x: 20
                 width: parent.width - 40
                 height: 56
-                background: Rectangle { radius: 14; color: AppTheme.background; border.color: AppTheme.border }
+                background: Rectangle { radius: AppTheme.rowRadius; color: AppTheme.background; border.color: AppTheme.border }
                 contentItem: RowLayout {
                     spacing: 10
-                    MaterialIcon { icon: "\ue916"; size: 22; color: "#6366F1" }
+                    MaterialIcon { icon: "\ue916"; size: 22; color: AppTheme.brand }
                     Label {
                         objectName: "expiryText"
                         Layout.fillWidth: true
@@ -188,7 +188,7 @@ BottomSheet {
                         visible: expiryRow.chosen.length > 0
                         text: "\ue5cd"
                         font.family: AppTheme.iconFont
-                        Material.foreground: "#EF4444"
+                        Material.foreground: AppTheme.error
                         onClicked: root.form.clearExpiry()
                     }
                 }

@@ -36,7 +36,7 @@ BottomSheet {
         Label { Layout.fillWidth: true; text: "خيارات طباعة التقرير"; font.bold: true; font.pixelSize: 18; color: AppTheme.text; horizontalAlignment: Text.AlignLeft }
         ToolButton { objectName: "closeOptions"; text: "\ue5cd"; font.family: AppTheme.iconFont; font.pixelSize: 22; onClicked: root.close(undefined) }
     }
-    Label { x: 20; bottomPadding: 8; text: "اختر الأعمدة التي ترغب في طباعتها"; color: AppTheme.mutedText }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; bottomPadding: 8; text: "اختر الأعمدة التي ترغب في طباعتها"; color: AppTheme.mutedText }
     Repeater {
         model: root.viewState ? root.viewState.printColumns : []
         delegate: SwitchRow {

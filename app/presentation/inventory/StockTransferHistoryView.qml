@@ -20,7 +20,7 @@ Page {
             text: "\ue415"
             font.family: AppTheme.iconFont
             font.pixelSize: 24
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "طباعة السجل"
             onClicked: history.print()
@@ -55,7 +55,7 @@ Page {
                 objectName: "transferCard"
                 width: list.width
                 height: cardColumn.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 TapHandler { onTapped: card.open = !card.open }
@@ -68,7 +68,7 @@ Page {
                     RowLayout {
                         width: parent.width
                         spacing: 8
-                        MaterialIcon { icon: "\ue8d4"; size: 24; color: "#6366F1" }
+                        MaterialIcon { icon: "\ue8d4"; size: 24; color: AppTheme.brand }
                         Label { Layout.maximumWidth: parent.width / 3; text: card.modelData.from; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
                         MaterialIcon { icon: "\ue5c4"; size: 18; color: AppTheme.mutedText }
                         Label { Layout.maximumWidth: parent.width / 3; text: card.modelData.to; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
@@ -84,7 +84,7 @@ Page {
                             width: cardColumn.width
                             MaterialIcon { icon: "\ue1a1"; size: 18; color: AppTheme.mutedText }
                             Label { Layout.fillWidth: true; text: modelData.name; color: AppTheme.text }
-                            Label { text: modelData.quantityText; font.bold: true; color: "#10B981" }
+                            Label { text: modelData.quantityText; font.bold: true; color: AppTheme.success }
                         }
                     }
                     Label {

@@ -23,7 +23,7 @@ Page {
         default property alias content: cardBody.data
         width: parent.width
         height: cardBody.implicitHeight + 32
-        radius: 16
+        radius: AppTheme.cardRadius
         color: AppTheme.card
         border.color: AppTheme.border
         Column { id: cardBody; x: 16; y: 16; width: parent.width - 32; spacing: 10 }
@@ -42,7 +42,7 @@ Page {
         anchors.centerIn: parent
         visible: form.warehouses.length < 2
         spacing: 10
-        MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue002"; size: 72; color: "#F59E0B" }
+        MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue002"; size: 72; color: AppTheme.warning }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "يتطلب التحويل وجود مخزنين على الأقل"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لديك حالياً مخزن واحد فقط. يرجى إضافة مخزن فرعي آخر للتمكن من التحويل."; color: AppTheme.mutedText }
     }
@@ -76,7 +76,7 @@ Page {
                         chosenId: form.sourceId
                         onActivated: form.chooseSource(currentValue)
                     }
-                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue5db"; size: 26; color: "#6366F1" }
+                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue5db"; size: 26; color: AppTheme.brand }
                     Caption { text: "إلى مخزن (المستهدف) *" }
                     Choice {
                         objectName: "targetChoice"
@@ -115,7 +115,7 @@ Page {
                                 visible: form.availableText.length > 0
                                 text: form.availableText
                                 font.bold: true
-                                color: "#10B981"
+                                color: AppTheme.success
                             }
                         }
                         Button {
@@ -123,7 +123,7 @@ Page {
                             Layout.alignment: Qt.AlignTop
                             text: "+  إضافة صنف"
                             highlighted: true
-                            Material.background: "#6366F1"
+                            Material.background: AppTheme.brand
                             onClicked: if (form.addLine(quantity.text)) quantity.text = ""
                         }
                     }
@@ -143,7 +143,7 @@ Page {
                         objectName: "transferLine"
                         width: content.width
                         height: 56
-                        radius: 12
+                        radius: AppTheme.controlRadius
                         color: AppTheme.card
                         border.color: AppTheme.border
                         RowLayout {
@@ -151,14 +151,14 @@ Page {
                             anchors.leftMargin: 8
                             anchors.rightMargin: 14
                             spacing: 10
-                            MaterialIcon { icon: "\ue1a1"; size: 22; color: "#6366F1" }
+                            MaterialIcon { icon: "\ue1a1"; size: 22; color: AppTheme.brand }
                             Label { Layout.fillWidth: true; text: modelData.name; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
                             Label { text: modelData.quantityText; color: AppTheme.mutedText }
                             ToolButton {
                                 objectName: "removeLine"
                                 text: "\ue5cd"
                                 font.family: AppTheme.iconFont
-                                Material.foreground: "#EF4444"
+                                Material.foreground: AppTheme.error
                                 onClicked: form.removeLine(index)
                             }
                         }

@@ -57,7 +57,7 @@ Page {
             anchors.horizontalCenter: parent.horizontalCenter
             width: 120; height: 120; radius: 60
             color: AppTheme.primaryTint
-            MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 64; color: "#6366F1" }
+            MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 64; color: AppTheme.brand }
         }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لا توجد مخازن مضافة بعد"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "قم بإضافة مخزن جديد لإدارة الكميات والتحويلات بكل سهولة"; color: AppTheme.mutedText }
@@ -67,7 +67,7 @@ Page {
             text: "إضافة مخزن جديد"
             icon.source: ""
             highlighted: true
-            Material.background: "#6366F1"
+            Material.background: AppTheme.brand
             onClicked: listState.openAdd()
         }
     }
@@ -96,14 +96,14 @@ Page {
                     objectName: "warehouseHeader"
                     width: parent.width
                     height: 84
-                    radius: 16
+                    radius: AppTheme.cardRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
                     RowLayout {
                         anchors.fill: parent
                         anchors.margins: 16
                         spacing: 12
-                        MaterialIcon { icon: "\ue0af"; size: 32; color: "#6366F1" }
+                        MaterialIcon { icon: "\ue0af"; size: 32; color: AppTheme.brand }
                         Column {
                             Layout.fillWidth: true
                             Label { text: "المخازن المتاحة"; font.bold: true; font.pixelSize: 16; color: AppTheme.text }
@@ -114,7 +114,7 @@ Page {
                             visible: listState.canWrite
                             flat: true
                             text: "⇄  تحويل مخزني"
-                            Material.foreground: "#6366F1"
+                            Material.foreground: AppTheme.brand
                             onClicked: listState.openTransfer()
                         }
                     }
@@ -136,10 +136,10 @@ Page {
                             objectName: "warehouseCard"
                             width: root.grid ? (content.width - 16 * (root.columns - 1)) / root.columns : content.width
                             height: root.grid ? 210 : cardColumn.implicitHeight + 32
-                            radius: 16
+                            radius: AppTheme.cardRadius
                             color: AppTheme.card
                             border.width: isDefault ? 2 : 1
-                            border.color: isDefault ? "#6366F1" : AppTheme.border
+                            border.color: isDefault ? AppTheme.brand : AppTheme.border
                             ColumnLayout {
                                 id: cardColumn
                                 anchors.fill: parent
@@ -149,9 +149,9 @@ Page {
                                     Layout.fillWidth: true
                                     spacing: 10
                                     Rectangle {
-                                        width: 44; height: 44; radius: 12
-                                        color: card.isDefault ? AppTheme.primaryTint : Qt.rgba(0.5, 0.5, 0.5, 0.12)
-                                        MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 24; color: card.isDefault ? "#6366F1" : AppTheme.mutedText }
+                                        width: 44; height: 44; radius: AppTheme.controlRadius
+                                        color: card.isDefault ? AppTheme.primaryTint : Qt.alpha(AppTheme.mid, 0.12)
+                                        MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 24; color: card.isDefault ? AppTheme.brand : AppTheme.mutedText }
                                     }
                                     Label {
                                         Layout.fillWidth: true
@@ -163,11 +163,11 @@ Page {
                                     }
                                     Rectangle {
                                         visible: card.isDefault
-                                        radius: 8
+                                        radius: AppTheme.smallRadius
                                         height: 26
                                         width: defaultLabel.implicitWidth + 16
                                         color: AppTheme.primaryTint
-                                        Label { id: defaultLabel; anchors.centerIn: parent; text: "الافتراضي ⭐️"; font.pixelSize: 12; font.bold: true; color: "#6366F1" }
+                                        Label { id: defaultLabel; anchors.centerIn: parent; text: "الافتراضي ⭐️"; font.pixelSize: 12; font.bold: true; color: AppTheme.brand }
                                     }
                                 }
                                 Label { visible: card.code.length > 0; text: "كود: " + card.code; color: AppTheme.mutedText }
@@ -185,7 +185,7 @@ Page {
                                         objectName: "showProducts"
                                         flat: true
                                         text: "عرض المنتجات"
-                                        Material.foreground: "#6366F1"
+                                        Material.foreground: AppTheme.brand
                                         onClicked: listState.openProducts(card.index)
                                     }
                                     Item { Layout.fillWidth: true }
@@ -195,7 +195,7 @@ Page {
                                         text: "\ue3c9"
                                         font.family: AppTheme.iconFont
                                         font.pixelSize: 20
-                                        Material.foreground: "#3B82F6"
+                                        Material.foreground: AppTheme.info
                                         onClicked: listState.openEdit(card.index)
                                     }
                                     ToolButton {
@@ -204,7 +204,7 @@ Page {
                                         text: "\ue872"
                                         font.family: AppTheme.iconFont
                                         font.pixelSize: 20
-                                        Material.foreground: "#EF4444"
+                                        Material.foreground: AppTheme.error
                                         onClicked: listState.confirmDelete(card.index)
                                     }
                                 }
@@ -228,7 +228,7 @@ Page {
         text: "+  إضافة مخزن"
         font.bold: true
         highlighted: true
-        Material.background: "#6366F1"
+        Material.background: AppTheme.brand
         onClicked: listState.openAdd()
     }
 }

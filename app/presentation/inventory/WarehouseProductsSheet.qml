@@ -16,9 +16,9 @@ BottomSheet {
         width: parent.width - 40
         spacing: 12
         Rectangle {
-            width: 48; height: 48; radius: 14
+            width: 48; height: 48; radius: AppTheme.rowRadius
             color: AppTheme.primaryTint
-            MaterialIcon { anchors.centerIn: parent; icon: "\ue1a1"; size: 26; color: "#6366F1" }
+            MaterialIcon { anchors.centerIn: parent; icon: "\ue1a1"; size: 26; color: AppTheme.brand }
         }
         Column {
             Layout.fillWidth: true
@@ -64,7 +64,7 @@ BottomSheet {
             required property string unit
             width: list.width
             height: 76
-            radius: 16
+            radius: AppTheme.cardRadius
             color: AppTheme.background
             border.color: AppTheme.border
             RowLayout {
@@ -72,9 +72,9 @@ BottomSheet {
                 anchors.margins: 12
                 spacing: 12
                 Rectangle {
-                    width: 44; height: 44; radius: 12
+                    width: 44; height: 44; radius: AppTheme.controlRadius
                     color: AppTheme.primaryTint
-                    MaterialIcon { anchors.centerIn: parent; icon: "\ue2c8"; size: 22; color: "#6366F1" }
+                    MaterialIcon { anchors.centerIn: parent; icon: "\ue2c8"; size: 22; color: AppTheme.brand }
                 }
                 Column {
                     Layout.fillWidth: true
@@ -84,22 +84,22 @@ BottomSheet {
                         spacing: 8
                         Rectangle {
                             visible: category.length > 0
-                            height: 20; radius: 6
+                            height: 20; radius: AppTheme.badgeRadius
                             width: categoryLabel.implicitWidth + 12
-                            color: Qt.rgba(0.5, 0.5, 0.5, 0.15)
+                            color: Qt.alpha(AppTheme.mid, 0.15)
                             Label { id: categoryLabel; anchors.centerIn: parent; text: category; font.pixelSize: 11; color: AppTheme.mutedText }
                         }
-                        Label { text: priceText; font.pixelSize: 12; color: "#6366F1" }
+                        Label { text: priceText; font.pixelSize: 12; color: AppTheme.brand }
                     }
                 }
                 Rectangle {
                     objectName: "heldQuantity"
-                    width: 80; height: 52; radius: 12
-                    color: Qt.rgba(0.063, 0.725, 0.506, 0.12)
+                    width: 80; height: 52; radius: AppTheme.controlRadius
+                    color: Qt.alpha(AppTheme.success, 0.12)
                     Column {
                         anchors.centerIn: parent
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: stockText; font.weight: Font.Black; color: "#10B981" }
-                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: unit; font.pixelSize: 11; color: "#10B981" }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: stockText; font.weight: Font.Black; color: AppTheme.success }
+                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: unit; font.pixelSize: 11; color: AppTheme.success }
                     }
                 }
             }

@@ -28,14 +28,14 @@ BottomSheet {
         width: parent.width - 40
         spacing: 6
         Label { id: caption; font.bold: true; font.pixelSize: 12; color: AppTheme.mutedText }
-        FormField { id: input; width: parent.width; iconColor: "#6366F1" }
+        FormField { id: input; width: parent.width; iconColor: AppTheme.brand }
     }
 
     Item { width: 1; height: 12 }
     RowLayout {
         x: 20
         width: parent.width - 40
-        MaterialIcon { icon: root.isEdit ? "\ue3c9" : "\ue145"; size: 26; color: "#6366F1" }
+        MaterialIcon { icon: root.isEdit ? "\ue3c9" : "\ue145"; size: 26; color: AppTheme.brand }
         Label {
             Layout.fillWidth: true
             text: root.isEdit ? "تعديل بيانات المخزن" : "إضافة مخزن جديد"

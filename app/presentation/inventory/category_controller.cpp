@@ -7,8 +7,6 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
@@ -29,27 +27,15 @@ QString failureText(const std::exception& error) {
   return QString::fromUtf8(error.what());
 }
 
-CategoryServices servicesFromLocator() {
-  return CategoryServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .may = AccountPermissions::check(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-  };
-}
-
 }  // namespace
 
 CategoryController::CategoryController(CategoryServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_may(std::move(services.may)),
       m_navigator(services.navigator) {
   // Products bring the categories they name.
   reloadOn({CacheTable::kCategories, CacheTable::kProducts}, [this] { return fetchCategories(); });
-}
-
-CategoryController::CategoryController(QObject* parent) : CategoryController(servicesFromLocator(), parent) {
-  detach(fetchCategories(), lcUi(), QStringLiteral("CategoryController fetchCategories"));
 }
 
 QStringList CategoryController::productCategoryNames() const {
@@ -85,13 +71,13 @@ QCoro::Task<> CategoryController::fetchCategories() {
   const AliveGuard self = alive();
   AsyncMutex::Guard guard = co_await m_loads.lock();
   if (!self) co_return;
-  if (m_productCategories.isEmpty() && m_expenseCategories.isEmpty()) setLoading(true);
+  if (m_productCategories.isEmpty() && m_expenseCategories.isEmpty()) setBusy(Work::Reading, true);
   try {
     co_await load();
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[CategoryController] Error fetching categories:" << error.what();
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
 QCoro::Task<> CategoryController::load() {
@@ -203,7 +189,7 @@ QCoro::Task<bool> CategoryController::deleteCategory(CategoryModel category) {
 }
 
 // A category still in use would come back with the next load (products) or leave records pointing nowhere.
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> CategoryController::deleteUnused(CategoryModel category) {
   if (!category.id) throw std::runtime_error("the category has no id");
   const qsizetype inUse = co_await usesOf(category);
@@ -237,10 +223,4 @@ void CategoryController::show(const QString& title, const QString& message, bool
   emit messageShown(title, message);
   showInventoryMessage(m_navigator, title, message,
                        isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Success);
-}
-
-void CategoryController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit loadingChanged();
 }

@@ -33,21 +33,21 @@ class APP_EXPORT CategoryController : public ScreenController {
   Q_OBJECT
   Q_PROPERTY(QStringList productCategoryNames READ productCategoryNames NOTIFY categoriesChanged)
   Q_PROPERTY(QStringList expenseCategoryNames READ expenseCategoryNames NOTIFY categoriesChanged)
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
 
  public:
   // The "all" chip of the product filters, never a category of its own.
   static inline const QString kAll = QStringLiteral("الكل");
 
   explicit CategoryController(CategoryServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_inventory.cpp), as the screen controllers are registered.
   explicit CategoryController(QObject* parent);
 
   const QList<CategoryModel>& productCategories() const { return m_productCategories; }
   const QList<CategoryModel>& expenseCategories() const { return m_expenseCategories; }
   QStringList productCategoryNames() const;
   QStringList expenseCategoryNames() const;
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
 
   // Reloads both lists and makes the missing product categories. Loads run one at a time, so two that overlap make
   // a missing category once. Never fails: an error is logged and the lists keep what they had.
@@ -68,15 +68,12 @@ class APP_EXPORT CategoryController : public ScreenController {
 
  signals:
   void categoriesChanged();
-  void loadingChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   QCoro::Task<> load();
   QCoro::Task<> deleteUnused(CategoryModel category);
   bool mayWrite(const QString& type, const QString& permission);
   void show(const QString& title, const QString& message, bool isError);
-  void setLoading(bool loading);
   const QList<CategoryModel>& listOf(const QString& type) const;
 
   LocalRepository& m_repository;
@@ -84,6 +81,5 @@ class APP_EXPORT CategoryController : public ScreenController {
   QPointer<Navigator> m_navigator;
   QList<CategoryModel> m_productCategories;
   QList<CategoryModel> m_expenseCategories;
-  bool m_isLoading = false;
   AsyncMutex m_loads;
 };

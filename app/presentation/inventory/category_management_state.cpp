@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
@@ -14,11 +13,6 @@ namespace {
 const QString kProduct = QStringLiteral("product");
 const QString kExpense = QStringLiteral("expense");
 
-CategoryController* registeredCategories() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<CategoryController>()
-                                                         : nullptr;
-}
-
 QList<QVariantMap> rowsOf(const QList<CategoryModel>& categories) {
   QList<QVariantMap> rows;
   for (const CategoryModel& category : categories)
@@ -26,10 +20,6 @@ QList<QVariantMap> rowsOf(const QList<CategoryModel>& categories) {
   return rows;
 }
 }  // namespace
-
-CategoryManagementState::CategoryManagementState(QObject* parent)
-    : CategoryManagementState(registeredCategories(), ServiceLocator::findIfRegistered<AuthService>(),
-                              ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 CategoryManagementState::CategoryManagementState(CategoryController* categories, AuthService* auth,
                                                  Navigator* navigator, QObject* parent)
@@ -41,7 +31,7 @@ CategoryManagementState::CategoryManagementState(CategoryController* categories,
       m_expenses({"id", "name"}) {
   if (m_categories) {
     connect(m_categories, &CategoryController::categoriesChanged, this, &CategoryManagementState::show);
-    connect(m_categories, &CategoryController::loadingChanged, this, &CategoryManagementState::loadingChanged);
+    connect(m_categories, &CategoryController::busyChanged, this, &CategoryManagementState::loadingChanged);
   }
   if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &CategoryManagementState::canWriteChanged);
   show();
@@ -156,7 +146,7 @@ QCoro::Task<> CategoryManagementState::deleteAfterConfirmation(CategoryModel cat
   const QString note =
       uses > 0 ? QStringLiteral("ملاحظة: هذا التصنيف مستخدم في %1 %2، ولا يُحذف ما دام مستخدماً.").arg(uses).arg(records)
                : QStringLiteral("ملاحظة: لا يستخدم هذا التصنيف أي %1.").arg(records);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QVariantMap properties;
   properties.insert(QStringLiteral("title"), QStringLiteral("حذف التصنيف"));
   properties.insert(QStringLiteral("message"),

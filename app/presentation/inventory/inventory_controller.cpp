@@ -10,13 +10,11 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/worker_task.h"
 #include "platform/file_chooser.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_messages.h"
@@ -51,22 +49,10 @@ QCoro::Task<bool> askOnScreen(QPointer<Navigator> navigator, QString message) {
   co_return answer.toBool();
 }
 
-InventoryServices servicesFromLocator() {
-  return InventoryServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .categories = ServiceLocator::findIfRegistered<CategoryController>(),
-      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = AccountPermissions::check(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .sharing = ServiceLocator::findIfRegistered<FileSharing>(),
-      .files = ServiceLocator::findIfRegistered<FileChooser>(),
-  };
-}
-
 }  // namespace
 
 InventoryController::InventoryController(InventoryServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_categoryController(services.categories),
       m_preferences(services.preferences),
@@ -92,14 +78,6 @@ InventoryController::InventoryController(InventoryServices services, QObject* pa
       emit productsChanged();
       filterProducts();
     });
-}
-
-InventoryController::InventoryController(QObject* parent) : InventoryController(servicesFromLocator(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>()) {
-    m_ownDocuments = std::make_unique<PreviewedStockDocuments>(*ServiceLocator::find<PdfService>());
-    m_documents = m_ownDocuments.get();
-  }
-  detach(fetchProducts(), lcUi(), QStringLiteral("InventoryController fetchProducts"));
 }
 
 InventoryController::~InventoryController() = default;
@@ -142,16 +120,16 @@ void InventoryController::setAscending(bool ascending) {
 
 QCoro::Task<> InventoryController::fetchProducts() {
   const AliveGuard self = alive();
-  if (m_products.isEmpty()) setLoading(true);
+  if (m_products.isEmpty()) setBusy(Work::Reading, true);
   try {
     co_await readProducts();
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[InventoryController] Error fetching inventory:" << error.what();
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::readProducts() {
   const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
@@ -255,7 +233,7 @@ QCoro::Task<> InventoryController::loadWarehouseData() {
   }
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::readWarehouseData() {
   const AliveGuard self = alive();
   QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
@@ -340,7 +318,7 @@ std::optional<ProductModel> InventoryController::findProductByBarcode(const QStr
 QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,
                                                      QString permission) {
   if (!mayWrite(permission)) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<ProductModel> writing = m_repository.upsertProduct(product, startingStock);
   QCoro::Task<bool> saving = afterSave(std::move(writing));
   co_return co_await std::move(saving);
@@ -348,7 +326,7 @@ QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::
 
 QCoro::Task<bool> InventoryController::editProduct(QString id, ProductChanges changes, double stockChange) {
   if (!mayWrite(QStringLiteral("inventory"))) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<ProductModel> writing = m_repository.editProduct(id, changes, stockChange);
   QCoro::Task<bool> saving = afterSave(std::move(writing));
   co_return co_await std::move(saving);
@@ -405,7 +383,7 @@ QCoro::Task<bool> InventoryController::deleteProduct(QString productId) {
 
 QCoro::Task<QString> InventoryController::exportToExcel() {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QList<ProductModel> products;
   products.reserve(m_products.size());
   for (const int at : m_byName) products << m_products[at];
@@ -430,7 +408,7 @@ QCoro::Task<QString> InventoryController::exportToExcel() {
     qCWarning(lcUi).noquote() << "[InventoryController] Error exporting excel:" << error.what();
     if (self) show(kError, QStringLiteral("فشل تصدير الملف: ") + QString::fromUtf8(error.what()), true);
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
   co_return written;
 }
 
@@ -451,7 +429,7 @@ QCoro::Task<bool> InventoryController::importFile(QString path) {
   }
   const AliveGuard self = alive();
   setImporting(true);
-  setLoading(true);
+  setBusy(Work::Reading, true);
   bool imported = true;
   try {
     co_await importWorkbook(path);
@@ -462,12 +440,12 @@ QCoro::Task<bool> InventoryController::importFile(QString path) {
     if (self) show(kError, kImportFailed, true);
   }
   if (!self) co_return imported;
-  setLoading(false);
+  setBusy(Work::Reading, false);
   setImporting(false);
   co_return imported;
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> InventoryController::importWorkbook(QString path) {
   const AliveGuard self = alive();
   const auto read = [path] {
@@ -547,10 +525,4 @@ void InventoryController::setImporting(bool importing) {
   if (m_isImporting == importing) return;
   m_isImporting = importing;
   emit importingChanged();
-}
-
-void InventoryController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit loadingChanged();
 }

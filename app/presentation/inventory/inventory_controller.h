@@ -54,7 +54,7 @@ struct InventoryServices {
 // re-creatable, it reloads when products, warehouses or their stock rows are pulled or change remotely.
 class APP_EXPORT InventoryController : public ScreenController {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
   Q_PROPERTY(bool isImporting READ isImporting NOTIFY importingChanged)
   Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY filterChanged)
   Q_PROPERTY(QString selectedCategory READ selectedCategory WRITE setSelectedCategory NOTIFY filterChanged)
@@ -76,11 +76,11 @@ class APP_EXPORT InventoryController : public ScreenController {
   static inline const QString kAscendingKey = QStringLiteral("inventory_is_ascending");
 
   explicit InventoryController(InventoryServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered, and starts its load.
+  // Composed from the registered services (startup/compose_inventory.cpp), as the screen controllers are registered, and starts its load.
   explicit InventoryController(QObject* parent);
   ~InventoryController() override;
 
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   bool isImporting() const { return m_isImporting; }
   const QList<ProductModel>& products() const { return m_products; }
   // The filtered and sorted list as positions in products(): a keystroke copies no product.
@@ -153,7 +153,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   QCoro::Task<bool> printReport();
 
  signals:
-  void loadingChanged();
   void importingChanged();
   // An import ended with its summary.
   void importFinished(const QString& title, const QString& message);
@@ -161,7 +160,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   void productsChanged();
   void filteredProductsChanged();
   void warehousesChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   // A product write's end: its failure shown, else the product's category made when new and the list reloaded.
@@ -176,7 +174,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   void matchSearch(const QString& search);
   bool mayWrite(const QString& permission);
   void show(const QString& title, const QString& message, bool isError);
-  void setLoading(bool loading);
   void setImporting(bool importing);
 
   LocalRepository& m_repository;
@@ -205,7 +202,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   std::vector<bool> m_matches;
   std::optional<QString> m_matchedSearch;
   std::vector<int> m_filteredRows;
-  bool m_isLoading = false;
   bool m_isImporting = false;
   QString m_searchQuery;
   QString m_selectedCategory = kAll;

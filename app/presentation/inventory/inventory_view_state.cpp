@@ -5,7 +5,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -18,12 +17,6 @@
 #include "services/settings/settings_service.h"
 
 namespace {
-// The controller is built over the local repository: without one (no store yet) the screen stays empty.
-InventoryController* registeredInventory() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<InventoryController>()
-                                                         : nullptr;
-}
-
 // The sheet's switches, in its order, and the column each one shows.
 struct PrintSwitch {
   const char* key;
@@ -39,12 +32,6 @@ constexpr PrintSwitch kPrintSwitches[]{
     {"totalQuantity", "الكمية الإجمالية", &StockCountColumns::totalQuantity},
 };
 }  // namespace
-
-InventoryViewState::InventoryViewState(QObject* parent)
-    : InventoryViewState(registeredInventory(), ServiceLocator::findIfRegistered<AuthService>(),
-                         ServiceLocator::findIfRegistered<SettingsService>(),
-                         ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 InventoryViewState::InventoryViewState(InventoryController* inventory, AuthService* auth, SettingsService* settings,
                                        CurrencyService* currency, Navigator* navigator, QObject* parent)
@@ -125,7 +112,7 @@ void InventoryViewState::confirmDelete(int row) {
 QCoro::Task<> InventoryViewState::deleteAfterConfirmation(QString productId, QString name) {
   if (!m_navigator) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QString message = QStringLiteral(
                               "هل أنت متأكد من حذف \"%1\"؟ سيتوقف ظهوره في المخزن والتقارير ولا يمكن "
                               "التراجع عن هذا الإجراء.")

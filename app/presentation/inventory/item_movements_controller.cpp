@@ -5,7 +5,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/period.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_messages.h"
@@ -26,15 +25,10 @@ bool newerFirst(const ItemMovementModel& a, const ItemMovementModel& b) {
   return a.id.value_or(QString()) > b.id.value_or(QString());
 }
 
-ItemMovementsServices servicesFromLocator() {
-  return ItemMovementsServices{.repository = *ServiceLocator::find<LocalRepository>(),
-                               .navigator = ServiceLocator::findIfRegistered<Navigator>()};
-}
-
 }  // namespace
 
 ItemMovementsController::ItemMovementsController(ProductModel product, ItemMovementsServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_documents(services.documents),
       m_navigator(services.navigator),
@@ -42,19 +36,11 @@ ItemMovementsController::ItemMovementsController(ProductModel product, ItemMovem
   reloadOn({CacheTable::kMovements}, [this] { return loadMovements(); });
 }
 
-ItemMovementsController::ItemMovementsController(ProductModel product, QObject* parent)
-    : ItemMovementsController(std::move(product), servicesFromLocator(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>()) {
-    m_ownDocuments = std::make_unique<PreviewedStockDocuments>(*ServiceLocator::find<PdfService>());
-    m_documents = m_ownDocuments.get();
-  }
-}
-
 ItemMovementsController::~ItemMovementsController() = default;
 
 QCoro::Task<> ItemMovementsController::loadMovements() {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   if (m_warehouses.isEmpty()) {
     QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
     if (!self) co_return;
@@ -65,10 +51,10 @@ QCoro::Task<> ItemMovementsController::loadMovements() {
   } catch (const std::exception& error) {
     qCWarning(lcUi).noquote() << "[ItemMovementsController] Error loading item movements:" << error.what();
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<> ItemMovementsController::readMovements() {
   if (!m_product.id) throw std::runtime_error("the product has no id");
   const AliveGuard self = alive();
@@ -166,10 +152,4 @@ void ItemMovementsController::show(const QString& title, const QString& message,
   emit messageShown(title, message);
   showInventoryMessage(m_navigator, title, message,
                        isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Warning);
-}
-
-void ItemMovementsController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit loadingChanged();
 }

@@ -31,13 +31,13 @@ struct ItemMovementsServices {
 // a print still running when the screen closes ends without touching the controller.
 class APP_EXPORT ItemMovementsController : public ScreenController {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
   Q_PROPERTY(QDate startDate READ startDateValue NOTIFY filterChanged)
   Q_PROPERTY(QDate endDate READ endDateValue NOTIFY filterChanged)
 
  public:
   ItemMovementsController(ProductModel product, ItemMovementsServices services, QObject* parent = nullptr);
-  // Takes its services from the locator and prints through the document service when one is registered.
+  // Composed from the registered services (startup/compose_inventory.cpp); prints through the document service when one is registered.
   explicit ItemMovementsController(ProductModel product, QObject* parent = nullptr);
   ~ItemMovementsController() override;
 
@@ -46,7 +46,7 @@ class APP_EXPORT ItemMovementsController : public ScreenController {
   const QList<ItemMovementModel>& filteredMovements() const { return m_filteredMovements; }
   const QList<WarehouseModel>& warehouses() const { return m_warehouses; }
   const std::optional<WarehouseModel>& selectedWarehouse() const { return m_selectedWarehouse; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   const std::optional<QDate>& startDate() const { return m_startDate; }
   const std::optional<QDate>& endDate() const { return m_endDate; }
   QDate startDateValue() const { return m_startDate.value_or(QDate()); }
@@ -68,15 +68,12 @@ class APP_EXPORT ItemMovementsController : public ScreenController {
   QCoro::Task<bool> printReport();
 
  signals:
-  void loadingChanged();
   void movementsChanged();
   void filterChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   QCoro::Task<> readMovements();
   void show(const QString& title, const QString& message, bool isError);
-  void setLoading(bool loading);
 
   LocalRepository& m_repository;
   StockDocuments* m_documents;
@@ -87,7 +84,6 @@ class APP_EXPORT ItemMovementsController : public ScreenController {
   QList<ItemMovementModel> m_filteredMovements;
   QList<WarehouseModel> m_warehouses;
   std::optional<WarehouseModel> m_selectedWarehouse;
-  bool m_isLoading = true;
   std::optional<QDate> m_startDate;
   std::optional<QDate> m_endDate;
 };

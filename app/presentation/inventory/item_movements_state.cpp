@@ -5,12 +5,10 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/item_movements_controller.h"
-#include "services/repository/local_repository.h"
 
 namespace {
 
@@ -42,28 +40,24 @@ QString isoOf(const std::optional<QDate>& day) {
 
 }  // namespace
 
-ItemMovementsState::ItemMovementsState(QObject* parent)
+ItemMovementsState::ItemMovementsState(MovementLedgers ledgers, QObject* parent)
     : QObject(parent),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
+      m_ledgers(std::move(ledgers)),
+      m_navigator(m_ledgers.navigator),
       m_rows({"label", "tone", "icon", "reference", "quantityText", "positive", "dateText", "warehouse", "balanceText",
               "note"}) {}
 
 ItemMovementsState::~ItemMovementsState() {
   // The ledger belongs to its screen: it ends with it, and a load still running ends without touching it.
-  if (m_controller && ServiceLocator::findIfRegistered<ItemMovementsController>() == m_controller)
-    ServiceLocator::remove<ItemMovementsController>();
+  if (m_controller && m_ledgers.close) m_ledgers.close(m_controller);
 }
 
 void ItemMovementsState::setProduct(const QVariantMap& product) {
-  if (m_controller || !ServiceLocator::isRegistered<LocalRepository>()) return;
+  if (m_controller || !m_ledgers.open) return;
   m_product = product;
-  // Registered so that its screen can remove it: a put registration would be permanent. One already registered
-  // stays and is the one shown.
-  const ProductModel model = ProductModel::fromMap(QJsonObject::fromVariantMap(product));
-  ServiceLocator::lazyPut<ItemMovementsController>([model] { return new ItemMovementsController(model); });
-  m_controller = ServiceLocator::find<ItemMovementsController>();
+  m_controller = m_ledgers.open(ProductModel::fromMap(QJsonObject::fromVariantMap(product)));
   connect(m_controller, &ItemMovementsController::movementsChanged, this, &ItemMovementsState::show);
-  connect(m_controller, &ItemMovementsController::loadingChanged, this, &ItemMovementsState::loadingChanged);
+  connect(m_controller, &ItemMovementsController::busyChanged, this, &ItemMovementsState::loadingChanged);
   connect(m_controller, &ItemMovementsController::filterChanged, this, &ItemMovementsState::filterChanged);
   emit productChanged();
   emit filterChanged();

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 #include "app_export.h"
 #include "presentation/inventory/item_movements_controller.h"
@@ -14,8 +15,16 @@
 
 class Navigator;
 
-// The item movements screen as it reads: it registers the product's ledger controller when the product is given
-// (keeping one already registered) and removes it when the screen ends; each movement a card with its kind, signed
+// Where the item movements screen gets the product's ledger controller and gives it back: the composition root keeps
+// one ledger at a time (one already open stays and is the one shown). Without `open` (no store yet) nothing is shown.
+struct MovementLedgers {
+  std::function<ItemMovementsController*(const ProductModel& product)> open;
+  std::function<void(ItemMovementsController* ledger)> close;
+  Navigator* navigator = nullptr;
+};
+
+// The item movements screen as it reads: it opens the product's ledger controller when the product is given and
+// closes it when the screen ends; each movement a card with its kind, signed
 // quantity, reference badge, date, warehouse, running balance and note as a person reads it.
 class APP_EXPORT ItemMovementsState : public QObject {
   Q_OBJECT
@@ -35,7 +44,9 @@ class APP_EXPORT ItemMovementsState : public QObject {
   Q_PROPERTY(bool canReset READ canReset NOTIFY filterChanged)
 
  public:
+  // Over the running application's ledgers (startup/compose_inventory.cpp).
   explicit ItemMovementsState(QObject* parent = nullptr);
+  ItemMovementsState(MovementLedgers ledgers, QObject* parent);
   ~ItemMovementsState() override;
 
   QVariantMap product() const { return m_product; }
@@ -74,6 +85,7 @@ class APP_EXPORT ItemMovementsState : public QObject {
   QCoro::Task<> askRange();
 
   QVariantMap m_product;
+  MovementLedgers m_ledgers;
   QPointer<ItemMovementsController> m_controller;
   QPointer<Navigator> m_navigator;
   RowListModel m_rows;

@@ -41,7 +41,7 @@ QCoro::Task<> ProductFieldsForm::askExpiry() {
                                {"minimumDate", std::min(initial, kFirstExpiry).toString(kDateFormat)},
                                {"maximumDate", kLastExpiry.toString(kDateFormat)}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || picked.toString().isEmpty()) co_return;

@@ -216,7 +216,7 @@ QCoro::Task<bool> ProductForm::submit() {
   };
   // Taken before the write: the sheet and its form may be gone when it ends.
   QPointer<Navigator> navigator = m_navigator;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> saving = submitWrite(std::move(write));
   const bool saved = co_await std::move(saving);
   if (saved) showInventoryMessage(navigator, QStringLiteral("تم"), made.success, SnackbarRequest::Tone::Success);

@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
@@ -12,23 +11,12 @@
 #include "presentation/inventory/warehouse_controller.h"
 #include "services/repository/local_repository.h"
 
-namespace {
-template <typename Controller>
-Controller* registered() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<Controller>() : nullptr;
-}
-}  // namespace
-
-StockTransferForm::StockTransferForm(QObject* parent)
-    : StockTransferForm(registered<WarehouseController>(), registered<InventoryController>(),
-                        ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 StockTransferForm::StockTransferForm(WarehouseController* warehouses, InventoryController* inventory,
                                      Navigator* navigator, QObject* parent)
     : QObject(parent), m_controller(warehouses), m_inventory(inventory), m_navigator(navigator) {
   if (m_controller) {
     connect(m_controller, &WarehouseController::warehousesChanged, this, &StockTransferForm::warehousesArrived);
-    connect(m_controller, &WarehouseController::loadingChanged, this, &StockTransferForm::changed);
+    connect(m_controller, &WarehouseController::busyChanged, this, &StockTransferForm::changed);
     m_controller->startNewTransfer();
     const QList<WarehouseModel>& list = m_controller->warehouses();
     if (!list.isEmpty()) m_sourceId = list[0].id.value_or(QString());
@@ -123,7 +111,7 @@ QCoro::Task<> StockTransferForm::refreshAvailable() {
   emit changed();
   if (m_sourceId.isEmpty() || m_productId.isEmpty() || !m_controller) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<double> reading = m_controller->stockInWarehouse(m_productId, m_sourceId);
   const double available = co_await std::move(reading);
   if (!self || request != m_request) co_return;

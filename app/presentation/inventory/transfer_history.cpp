@@ -2,16 +2,9 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "services/repository/local_repository.h"
-
-TransferHistory::TransferHistory(QObject* parent)
-    : TransferHistory(ServiceLocator::isRegistered<LocalRepository>()
-                          ? ServiceLocator::findIfRegistered<WarehouseController>()
-                          : nullptr,
-                      parent) {}
 
 TransferHistory::TransferHistory(WarehouseController* warehouses, QObject* parent)
     : QObject(parent), m_controller(warehouses) {

@@ -8,15 +8,13 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/stock_documents.h"
 #include "services/documents/pdf_service.h"
+#include "services/localdb/cache_tables.h"
 #include "services/remote/stock_transfer_service.h"
 #include "services/remote/warehouse_service.h"
-#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/warehouse_stock_rule.h"
 
@@ -39,20 +37,10 @@ QJsonObject transferContents(const QString& from, const QString& to, const QList
                      {QStringLiteral("items"), lines}};
 }
 
-WarehouseServices servicesFromLocator() {
-  return WarehouseServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .warehouses = ServiceLocator::findIfRegistered<WarehouseService>(),
-      .transfers = ServiceLocator::findIfRegistered<StockTransferService>(),
-      .may = AccountPermissions::check(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-  };
-}
-
 }  // namespace
 
 WarehouseController::WarehouseController(WarehouseServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_remoteWarehouses(services.warehouses),
       m_remoteTransfers(services.transfers),
@@ -63,20 +51,11 @@ WarehouseController::WarehouseController(WarehouseServices services, QObject* pa
   reloadOn({CacheTable::kWarehouseStocks, CacheTable::kProducts}, [this] { return loadSelectedWarehouseStocks(); });
 }
 
-WarehouseController::WarehouseController(QObject* parent) : WarehouseController(servicesFromLocator(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>()) {
-    m_ownDocuments = std::make_unique<PreviewedStockDocuments>(*ServiceLocator::find<PdfService>());
-    m_documents = m_ownDocuments.get();
-  }
-  detach(loadWarehouses(), lcUi(), QStringLiteral("WarehouseController loadWarehouses"));
-  detach(loadTransfersHistory(), lcUi(), QStringLiteral("WarehouseController loadTransfersHistory"));
-}
-
 WarehouseController::~WarehouseController() = default;
 
 QCoro::Task<> WarehouseController::loadWarehouses() {
   const AliveGuard self = alive();
-  if (m_warehouses.isEmpty()) setLoading(true);
+  if (m_warehouses.isEmpty()) setBusy(Work::Reading, true);
   QList<WarehouseModel> list = co_await m_repository.getWarehouses();
   if (!self) co_return;
   if (list.isEmpty() && !m_backendWarehousesTried && m_remoteWarehouses) {
@@ -100,7 +79,7 @@ QCoro::Task<> WarehouseController::loadWarehouses() {
   }
   emit warehousesChanged();
   co_await loadSelectedWarehouseStocks();
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
 }
 
 std::optional<QString> WarehouseController::defaultWarehouseId() const {
@@ -168,19 +147,19 @@ void WarehouseController::selectWarehouse(WarehouseModel warehouse) {
 QCoro::Task<bool> WarehouseController::saveWarehouse(WarehouseModel warehouse) {
   if (!mayWrite()) co_return false;
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   std::optional<QString> failure = QStringLiteral("فشل في حفظ المخزن");
   if (m_remoteWarehouses) failure = co_await m_remoteWarehouses->upsertWarehouse(warehouse);
   if (!self) co_return !failure;
   if (failure) {
     show(kError, *failure, true);
-    setLoading(false);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   co_await loadWarehouses();
   if (!self) co_return true;
   show(kDone, QStringLiteral("تم حفظ بيانات المخزن بنجاح"), false);
-  setLoading(false);
+  setBusy(Work::Reading, false);
   co_return true;
 }
 
@@ -193,19 +172,19 @@ QCoro::Task<bool> WarehouseController::deleteWarehouse(QString warehouseId) {
     show(kAlert, QStringLiteral("لا يمكن حذف مخزن يحتوي على مخزون، يرجى تحويل المخزون منه أولاً"), true);
     co_return false;
   }
-  setLoading(true);
+  setBusy(Work::Reading, true);
   std::optional<QString> failure = QStringLiteral("فشل في حذف المخزن");
   if (m_remoteWarehouses) failure = co_await m_remoteWarehouses->deleteWarehouse(warehouseId);
   if (!self) co_return !failure;
   if (failure) {
     show(kAlert, *failure, true);
-    setLoading(false);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   co_await loadWarehouses();
   if (!self) co_return true;
   show(QStringLiteral("تم"), QStringLiteral("تم حذف المخزن بنجاح"), false);
-  setLoading(false);
+  setBusy(Work::Reading, false);
   co_return true;
 }
 
@@ -257,13 +236,13 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
   transfer.id = m_pendingTransferId;
   transfer.items = merged;
   if (!notes.trimmed().isEmpty()) transfer.notes = notes.trimmed();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   std::optional<QString> failure = QStringLiteral("فشل في تنفيذ التحويل المخزني");
   if (m_remoteTransfers) failure = co_await m_remoteTransfers->createStockTransfer(transfer);
   if (!self) co_return !failure;
   if (failure) {
     show(kError, *failure, true);
-    setLoading(false);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   m_pendingTransferId.reset();
@@ -273,7 +252,7 @@ QCoro::Task<bool> WarehouseController::executeStockTransfer(QString fromWarehous
   if (!self) co_return true;
   if (m_navigator) m_navigator->closeTopRoute();
   show(kDone, QStringLiteral("تم تنفيذ التحويل المخزني بنجاح"), false);
-  setLoading(false);
+  setBusy(Work::Reading, false);
   co_return true;
 }
 
@@ -293,7 +272,7 @@ QCoro::Task<bool> WarehouseController::printTransfersHistory() {
   }
   const AliveGuard self = alive();
   const QList<StockTransferModel> transfers = m_transfers;
-  setLoading(true);
+  setBusy(Work::Reading, true);
   bool printed = false;
   try {
     if (!m_documents) throw std::runtime_error("no document service");
@@ -303,7 +282,7 @@ QCoro::Task<bool> WarehouseController::printTransfersHistory() {
     qCWarning(lcUi).noquote() << "[WarehouseController] printTransfersHistory error:" << error.what();
     if (self) show(kError, QStringLiteral("حدث خطأ أثناء إعداد التقرير للطباعة"), true);
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
   co_return printed;
 }
 
@@ -317,10 +296,4 @@ void WarehouseController::show(const QString& title, const QString& message, boo
   emit messageShown(title, message);
   showInventoryMessage(m_navigator, title, message,
                        isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Success);
-}
-
-void WarehouseController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit loadingChanged();
 }

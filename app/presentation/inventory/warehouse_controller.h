@@ -41,15 +41,15 @@ struct WarehouseServices {
 // is its share (WarehouseStockRule::shareWithoutRow). A screen controller, registered lazily and re-creatable.
 class APP_EXPORT WarehouseController : public ScreenController {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
 
  public:
   explicit WarehouseController(WarehouseServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered, and starts its loads.
+  // Composed from the registered services (startup/compose_inventory.cpp), as the screen controllers are registered, and starts its loads.
   explicit WarehouseController(QObject* parent);
   ~WarehouseController() override;
 
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   const QList<WarehouseModel>& warehouses() const { return m_warehouses; }
   const std::optional<WarehouseModel>& selectedWarehouse() const { return m_selectedWarehouse; }
   const QList<StockTransferModel>& transfers() const { return m_transfers; }
@@ -84,15 +84,12 @@ class APP_EXPORT WarehouseController : public ScreenController {
   QCoro::Task<bool> printTransfersHistory();
 
  signals:
-  void loadingChanged();
   void warehousesChanged();
   void stocksChanged();
   void transfersChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   void show(const QString& title, const QString& message, bool isError);
-  void setLoading(bool loading);
   bool mayWrite();
   std::optional<QString> defaultWarehouseId() const;
 
@@ -115,5 +112,4 @@ class APP_EXPORT WarehouseController : public ScreenController {
   QList<StockTransferModel> m_transfers;
   std::optional<QString> m_pendingTransferId;
   QJsonObject m_pendingTransferContents;  // what the pending id was sent with
-  bool m_isLoading = false;
 };

@@ -36,7 +36,7 @@ QCoro::Task<bool> WarehouseForm::submit(QVariantMap fields) {
   Write write = [controller = m_controller, warehouse] {
     return controller ? controller->saveWarehouse(warehouse) : notWritten();
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(write));
   co_return co_await std::move(submitted);
 }

@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/inventory_controller.h"
@@ -16,19 +15,6 @@
 #include "services/rules/warehouse_stock_rule.h"
 #include "services/settings/currency_service.h"
 
-namespace {
-template <typename Controller>
-Controller* registered() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<Controller>() : nullptr;
-}
-}  // namespace
-
-WarehouseListState::WarehouseListState(QObject* parent)
-    : WarehouseListState(registered<WarehouseController>(), registered<InventoryController>(),
-                         ServiceLocator::findIfRegistered<AuthService>(),
-                         ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 WarehouseListState::WarehouseListState(WarehouseController* warehouses, InventoryController* inventory,
                                        AuthService* auth, CurrencyService* currency, Navigator* navigator,
                                        QObject* parent)
@@ -41,7 +27,7 @@ WarehouseListState::WarehouseListState(WarehouseController* warehouses, Inventor
       m_rows({"id", "name", "code", "address", "isDefault"}) {
   if (m_controller) {
     connect(m_controller, &WarehouseController::warehousesChanged, this, &WarehouseListState::show);
-    connect(m_controller, &WarehouseController::loadingChanged, this, &WarehouseListState::loadingChanged);
+    connect(m_controller, &WarehouseController::busyChanged, this, &WarehouseListState::loadingChanged);
   }
   if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &WarehouseListState::canWriteChanged);
   show();
@@ -102,7 +88,7 @@ void WarehouseListState::confirmDelete(int row) {
 QCoro::Task<> WarehouseListState::deleteAfterConfirmation(QString warehouseId, QString name) {
   if (!m_navigator) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QVariantMap properties;
   properties.insert(QStringLiteral("title"), QStringLiteral("تأكيد الحذف"));
   properties.insert(QStringLiteral("message"), QStringLiteral("هل أنت متأكد من حذف المخزن \"%1\"؟").arg(name));

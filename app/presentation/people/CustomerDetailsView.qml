@@ -15,15 +15,15 @@ Page {
 
     function toneColour(tone) {
         switch (tone) {
-        case "red": return "#EF4444"
-        case "sky": return "#0EA5E9"
-        case "amber": return "#F59E0B"
-        case "pink": return "#EC4899"
-        case "indigo": return "#6366F1"
-        case "orange": return "#F97316"
-        case "purple": return "#8B5CF6"
-        case "grey": return "#9CA3AF"
-        default: return "#10B981"
+        case "red": return AppTheme.error
+        case "sky": return AppTheme.sky
+        case "amber": return AppTheme.warning
+        case "pink": return AppTheme.pink
+        case "indigo": return AppTheme.brand
+        case "orange": return AppTheme.orange
+        case "purple": return AppTheme.violet
+        case "grey": return AppTheme.neutral
+        default: return AppTheme.success
         }
     }
     function openEntry(kind) {
@@ -41,7 +41,7 @@ Page {
             text: "\ue3c9"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
-            Material.foreground: "#10B981"
+            Material.foreground: AppTheme.success
             ToolTip.visible: hovered
             ToolTip.text: "تعديل"
             onClicked: account.editCustomer()
@@ -52,7 +52,7 @@ Page {
             text: "\ue872"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "حذف"
             onClicked: account.confirmDelete()
@@ -66,7 +66,7 @@ Page {
         property string icon
         Layout.fillWidth: true
         implicitHeight: 76
-        radius: 14
+        radius: AppTheme.rowRadius
         color: Qt.rgba(tone.r, tone.g, tone.b, AppTheme.dark ? 0.16 : 0.08)
         border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.3)
         ColumnLayout {
@@ -112,7 +112,7 @@ Page {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 implicitHeight: headerColumn.implicitHeight + 32
-                radius: 20
+                radius: AppTheme.panelRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 ColumnLayout {
@@ -142,8 +142,8 @@ Page {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                         spacing: 8
-                        SummaryCard { objectName: "salesCard"; label: "المبيعات"; value: account.salesText; tone: "#3B82F6"; icon: "\ue8cc" }
-                        SummaryCard { objectName: "paidCard"; label: "المدفوع"; value: account.paidText; tone: "#10B981"; icon: "\ue227" }
+                        SummaryCard { objectName: "salesCard"; label: "المبيعات"; value: account.salesText; tone: AppTheme.info; icon: "\ue8cc" }
+                        SummaryCard { objectName: "paidCard"; label: "المدفوع"; value: account.paidText; tone: AppTheme.success; icon: "\ue227" }
                         SummaryCard {
                             objectName: "balanceCard"
                             label: account.cardLabel
@@ -202,11 +202,11 @@ Page {
                             required property bool archived
                             required property bool canPrint
                             required property bool canArchive
-                            readonly property color toneColour: archived ? "#9CA3AF" : root.toneColour(tone)
+                            readonly property color toneColour: archived ? AppTheme.neutral : root.toneColour(tone)
                             objectName: "ledgerRow"
                             width: ledgerList.width
                             height: rowLayout.implicitHeight + 20
-                            radius: 14
+                            radius: AppTheme.rowRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             opacity: archived ? 0.6 : 1
@@ -219,7 +219,7 @@ Page {
                                 Rectangle {
                                     implicitWidth: 42
                                     implicitHeight: 42
-                                    radius: 12
+                                    radius: AppTheme.controlRadius
                                     color: Qt.rgba(row.toneColour.r, row.toneColour.g, row.toneColour.b, 0.15)
                                     MaterialIcon { anchors.centerIn: parent; icon: row.archived ? "\ue14b" : row.icon; size: 22; color: row.toneColour }
                                 }
@@ -233,7 +233,7 @@ Page {
                                         font.pixelSize: 14
                                         font.bold: true
                                         font.strikeout: row.archived
-                                        color: row.archived ? "#9CA3AF" : AppTheme.text
+                                        color: row.archived ? AppTheme.neutral : AppTheme.text
                                         elide: Text.ElideRight
                                     }
                                     Label {
@@ -255,7 +255,7 @@ Page {
                                         font.pixelSize: 17
                                         font.bold: true
                                         font.strikeout: row.archived
-                                        color: row.archived ? "#9CA3AF" : AppTheme.ledgerTone(row.effect)
+                                        color: row.archived ? AppTheme.neutral : AppTheme.ledgerTone(row.effect)
                                         LayoutMirroring.enabled: false
                                     }
                                     Row {
@@ -270,7 +270,7 @@ Page {
                                     text: "\ue8b0"
                                     font.family: AppTheme.iconFont
                                     font.pixelSize: 20
-                                    Material.foreground: "#3B82F6"
+                                    Material.foreground: AppTheme.info
                                     ToolTip.visible: hovered
                                     ToolTip.text: "طباعة حرارية"
                                     onClicked: account.printRow(row.index)
@@ -281,7 +281,7 @@ Page {
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     font.pixelSize: 20
-                                    Material.foreground: "#EF4444"
+                                    Material.foreground: AppTheme.error
                                     ToolTip.visible: hovered
                                     ToolTip.text: "أرشفة المعاملة"
                                     onClicked: account.archiveRow(row.index)
@@ -324,14 +324,14 @@ Page {
                             objectName: "saleCard"
                             width: salesList.width
                             height: 72
-                            background: Rectangle { radius: 14; color: AppTheme.card; border.color: AppTheme.border }
+                            background: Rectangle { radius: AppTheme.rowRadius; color: AppTheme.card; border.color: AppTheme.border }
                             onClicked: account.openSale(index)
                             contentItem: RowLayout {
                                 spacing: 10
                                 Rectangle {
                                     implicitWidth: 40
                                     implicitHeight: 40
-                                    radius: 20
+                                    radius: AppTheme.panelRadius
                                     color: Qt.rgba(saleCard.toneColour.r, saleCard.toneColour.g, saleCard.toneColour.b, 0.15)
                                     MaterialIcon { anchors.centerIn: parent; icon: saleCard.returned ? "\ue166" : "\ue8b0"; size: 20; color: saleCard.toneColour }
                                 }
@@ -343,7 +343,7 @@ Page {
                                         text: saleCard.title
                                         font.bold: true
                                         font.strikeout: saleCard.archived
-                                        color: saleCard.archived ? "#9CA3AF" : AppTheme.text
+                                        color: saleCard.archived ? AppTheme.neutral : AppTheme.text
                                     }
                                     Label { text: saleCard.dateText; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
@@ -354,18 +354,18 @@ Page {
                                         text: saleCard.totalText
                                         font.bold: true
                                         font.strikeout: saleCard.archived
-                                        color: saleCard.archived ? "#9CA3AF" : saleCard.returned ? "#EF4444" : "#10B981"
+                                        color: saleCard.archived ? AppTheme.neutral : saleCard.returned ? AppTheme.error : AppTheme.success
                                     }
                                     Label { Layout.alignment: Qt.AlignRight; text: saleCard.itemsText; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
-                                MaterialIcon { visible: saleCard.archived; icon: "\ue149"; size: 20; color: "#9CA3AF" }
+                                MaterialIcon { visible: saleCard.archived; icon: "\ue149"; size: 20; color: AppTheme.neutral }
                                 ToolButton {
                                     objectName: "deleteSale"
                                     visible: saleCard.canDelete
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     font.pixelSize: 20
-                                    Material.foreground: "#EF4444"
+                                    Material.foreground: AppTheme.error
                                     onClicked: account.deleteSale(saleCard.index)
                                 }
                             }
@@ -387,7 +387,7 @@ Page {
                         enabled: account.canTrade
                         text: "قبض دفعة"
                         glyph: "\ue227"
-                        tone: "#10B981"
+                        tone: AppTheme.success
                         onClicked: root.openEntry("payment")
                     }
                     Rectangle { implicitWidth: 1; implicitHeight: 30; color: AppTheme.border }
@@ -396,7 +396,7 @@ Page {
                         enabled: account.canTrade
                         text: "فاتورة جديدة"
                         glyph: "\ue8cc"
-                        tone: "#0EA5E9"
+                        tone: AppTheme.sky
                         onClicked: account.newInvoice()
                     }
                     Rectangle { implicitWidth: 1; implicitHeight: 30; color: AppTheme.border }
@@ -404,7 +404,7 @@ Page {
                         objectName: "moreButton"
                         text: "المزيد"
                         glyph: "\ue5d3"
-                        tone: "#6B7280"
+                        tone: AppTheme.neutralStrong
                         onClicked: Navigator.showBottomSheet("CustomerMoreSheet", { account: account, page: root })
                     }
                 }

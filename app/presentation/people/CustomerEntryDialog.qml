@@ -10,7 +10,7 @@ AppDialog {
 
     property var account: null
     property string kind: "payment"
-    readonly property color tone: kind === "discount" ? "#EC4899" : kind === "debt" ? "#F97316" : "#10B981"
+    readonly property color tone: kind === "discount" ? AppTheme.pink : kind === "debt" ? AppTheme.orange : AppTheme.success
 
     dismissible: !form.busy
 
@@ -36,7 +36,7 @@ AppDialog {
                 Rectangle {
                     implicitWidth: 40
                     implicitHeight: 40
-                    radius: 20
+                    radius: AppTheme.panelRadius
                     color: Qt.rgba(root.tone.r, root.tone.g, root.tone.b, 0.15)
                     MaterialIcon {
                         anchors.centerIn: parent

@@ -47,7 +47,7 @@ BottomSheet {
                     Rectangle {
                         implicitWidth: 40
                         implicitHeight: 40
-                        radius: 10
+                        radius: AppTheme.tileRadius
                         color: pick.chosen ? Qt.alpha(AppTheme.success, 0.15) : Qt.alpha(AppTheme.mutedText, 0.12)
                         MaterialIcon {
                             anchors.centerIn: parent

@@ -25,7 +25,7 @@ BottomSheet {
             Rectangle {
                 implicitWidth: 40
                 implicitHeight: 40
-                radius: 10
+                radius: AppTheme.tileRadius
                 color: Qt.rgba(action.tone.r, action.tone.g, action.tone.b, 0.15)
                 MaterialIcon { anchors.centerIn: parent; icon: action.glyph; size: 22; color: action.tone }
             }
@@ -34,13 +34,13 @@ BottomSheet {
         }
     }
 
-    Label { x: 20; topPadding: 12; bottomPadding: 8; text: root.statement ? "خيارات كشف الحساب" : "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 8; text: root.statement ? "خيارات كشف الحساب" : "خيارات إضافية"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
     Action {
         objectName: "statementAction"
         visible: !root.statement
         text: "كشف حساب العميل"
         glyph: "\ue873"
-        tone: "#6366F1"
+        tone: AppTheme.brand
         onClicked: { root.close(undefined); root.account.statementOptions() }
     }
     Action {
@@ -48,7 +48,7 @@ BottomSheet {
         visible: root.statement
         text: "كشف حساب كامل"
         glyph: "\ue873"
-        tone: "#8B5CF6"
+        tone: AppTheme.violet
         onClicked: { root.close(undefined); root.account.printStatement() }
     }
     Action {
@@ -56,7 +56,7 @@ BottomSheet {
         visible: root.statement
         text: "كشف لفترة محددة"
         glyph: "\ue916"
-        tone: "#3B82F6"
+        tone: AppTheme.info
         onClicked: { root.close(undefined); root.account.printPeriodStatement() }
     }
     Action {
@@ -64,7 +64,7 @@ BottomSheet {
         visible: root.statement
         text: "طباعة فاتورة محددة"
         glyph: "\ue8ad"
-        tone: "#14B8A6"
+        tone: AppTheme.teal
         onClicked: { root.close(undefined); root.account.pickInvoices() }
     }
     Action {
@@ -72,7 +72,7 @@ BottomSheet {
         visible: !root.statement && root.account && root.account.canTrade
         text: "تسجيل زيادة دين"
         glyph: "\ue5d8"
-        tone: "#F59E0B"
+        tone: AppTheme.warning
         onClicked: { root.close(undefined); root.page.openEntry("debt") }
     }
     Action {
@@ -80,7 +80,7 @@ BottomSheet {
         visible: !root.statement && root.account && root.account.canTrade
         text: "إضافة خصم للعميل"
         glyph: "\ue892"
-        tone: "#EC4899"
+        tone: AppTheme.pink
         onClicked: { root.close(undefined); root.page.openEntry("discount") }
     }
     Item { width: 1; height: 20 }

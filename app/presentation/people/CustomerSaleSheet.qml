@@ -14,11 +14,11 @@ BottomSheet {
     readonly property var sale: account ? account.sheet : ({})
     readonly property color tone: {
         switch (sale.tone) {
-        case "red": return "#EF4444"
-        case "orange": return "#F97316"
-        case "purple": return "#8B5CF6"
-        case "grey": return "#9CA3AF"
-        default: return "#10B981"
+        case "red": return AppTheme.error
+        case "orange": return AppTheme.orange
+        case "purple": return AppTheme.violet
+        case "grey": return AppTheme.neutral
+        default: return AppTheme.success
         }
     }
 
@@ -31,7 +31,7 @@ BottomSheet {
         property color tone
         Layout.fillWidth: true
         implicitHeight: 54
-        radius: 10
+        radius: AppTheme.tileRadius
         color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
         Column {
             anchors.centerIn: parent
@@ -73,10 +73,10 @@ BottomSheet {
                 x: 20
                 width: parent.width - 40
                 spacing: 8
-                Chip { objectName: "saleTotal"; label: "الإجمالي"; value: root.sale.totalText || ""; tone: "#0EA5E9" }
-                Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: "#8B5CF6" }
-                Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: "#14B8A6" }
-                Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: "#F97316" }
+                Chip { objectName: "saleTotal"; label: "الإجمالي"; value: root.sale.totalText || ""; tone: AppTheme.sky }
+                Chip { label: "المنتجات"; value: root.sale.itemsText || ""; tone: AppTheme.violet }
+                Chip { label: "التاريخ"; value: root.sale.dateText || ""; tone: AppTheme.teal }
+                Chip { visible: (root.sale.createdBy || "").length > 0; label: "بواسطة"; value: root.sale.createdBy || ""; tone: AppTheme.orange }
             }
             Item { width: 1; height: 10 }
             RowLayout {
@@ -90,7 +90,7 @@ BottomSheet {
                     visible: root.sale.canEdit === true
                     Layout.fillWidth: true
                     text: "تعديل"
-                    Material.foreground: "#F97316"
+                    Material.foreground: AppTheme.orange
                     onClicked: root.account.editSale(root.index)
                 }
                 Button {
@@ -98,11 +98,11 @@ BottomSheet {
                     visible: root.sale.canEdit === true
                     Layout.fillWidth: true
                     text: "إرجاع"
-                    Material.foreground: "#EF4444"
+                    Material.foreground: AppTheme.error
                     onClicked: root.account.confirmReturn(root.index)
                 }
             }
-            Label { x: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
+            Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 12; bottomPadding: 6; text: "المنتجات"; font.bold: true; color: AppTheme.text }
             BusyIndicator { anchors.horizontalCenter: parent.horizontalCenter; running: root.account && root.account.linesLoading; visible: running }
             Label {
                 objectName: "noLines"
@@ -134,8 +134,8 @@ BottomSheet {
                         Label { Layout.fillWidth: true; text: saleLine.name; elide: Text.ElideRight; color: AppTheme.text }
                         Label { Layout.fillWidth: true; text: saleLine.detail; elide: Text.ElideRight; font.pixelSize: 11; color: AppTheme.mutedText }
                     }
-                    Label { visible: saleLine.returnedText.length > 0; text: saleLine.returnedText; font.pixelSize: 10; color: "#EF4444" }
-                    Label { text: saleLine.amountText; font.bold: true; color: "#10B981" }
+                    Label { visible: saleLine.returnedText.length > 0; text: saleLine.returnedText; font.pixelSize: 10; color: AppTheme.error }
+                    Label { text: saleLine.amountText; font.bold: true; color: AppTheme.success }
                     // The same place on every line, empty where nothing is left to return.
                     Item {
                         Layout.preferredWidth: 40
@@ -145,7 +145,7 @@ BottomSheet {
                             anchors.fill: parent
                             visible: saleLine.returnable
                             padding: 0
-                            contentItem: MaterialIcon { icon: "\ue166"; size: 20; color: "#F97316" }
+                            contentItem: MaterialIcon { icon: "\ue166"; size: 20; color: AppTheme.orange }
                             ToolTip.visible: hovered
                             ToolTip.text: "مرتجع جزئي"
                             onClicked: root.account.returnPart(saleLine.index)

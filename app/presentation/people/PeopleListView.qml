@@ -31,7 +31,7 @@ Page {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         height: 86
-        radius: 16
+        radius: AppTheme.cardRadius
         color: AppTheme.card
         border.color: AppTheme.border
         RowLayout {
@@ -39,7 +39,7 @@ Page {
             anchors.margins: 12
             spacing: 10
             Rectangle {
-                width: 44; height: 44; radius: 12
+                width: 44; height: 44; radius: AppTheme.controlRadius
                 color: Qt.alpha(tone, 0.14)
                 MaterialIcon { anchors.centerIn: parent; icon: glyph; size: 24; color: tone }
             }
@@ -69,7 +69,7 @@ Page {
             title: list.totalTitle
             value: list.totalText
             glyph: list.isCustomers ? "\ue8e5" : "\ue263"
-            tone: list.isCustomers ? "#10B981" : "#F97316"
+            tone: list.isCustomers ? AppTheme.success : AppTheme.orange
         }
         Statistic {
             objectName: "countStatistic"
@@ -87,7 +87,7 @@ Page {
         Layout.preferredWidth: 54
         Layout.preferredHeight: 54
         background: Rectangle {
-            radius: 14
+            radius: AppTheme.rowRadius
             color: Qt.alpha(square.tone, square.down ? 0.25 : 0.14)
         }
         contentItem: MaterialIcon { icon: square.glyph; size: 26; color: square.tone }
@@ -155,7 +155,7 @@ Page {
                         SquareButton {
                             objectName: "printButton"
                             glyph: "\ue415"
-                            tone: "#EF4444"
+                            tone: AppTheme.error
                             ToolTip.visible: hovered
                             ToolTip.text: list.printTip
                             onClicked: list.printReport()
@@ -225,10 +225,10 @@ Page {
         anchors.bottom: parent.bottom
         anchors.margins: 20
         height: 56
-        radius: 16
+        radius: AppTheme.cardRadius
         highlighted: true
         Material.background: root.accent
-        contentItem: IconText { objectName: "addText"; icon: "\ue145"; text: list.addText; tone: "white" }
+        contentItem: IconText { objectName: "addText"; icon: "\ue145"; text: list.addText; tone: AppTheme.onAccent }
         leftPadding: 20
         rightPadding: 20
         onClicked: list.openAdd()

@@ -12,7 +12,7 @@ BottomSheet {
     readonly property color accent: list ? list.accent : AppTheme.primary
 
     Item { width: 1; height: 12 }
-    Label { x: 20; bottomPadding: 10; text: "فرز حسب"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; bottomPadding: 10; text: "فرز حسب"; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
     Repeater {
         model: root.list ? root.list.sortOptions : []
         delegate: ItemDelegate {

@@ -9,7 +9,7 @@ BottomSheet {
     id: root
 
     property PersonEntryForm form
-    readonly property color accent: form && !form.isCustomer ? "#0EA5E9" : "#10B981"
+    readonly property color accent: form && !form.isCustomer ? AppTheme.sky : AppTheme.success
 
     Connections {
         target: root.form

@@ -10,12 +10,12 @@ Rectangle {
     id: root
 
     required property var person
-    readonly property color accent: card.isCustomer ? "#10B981" : "#0EA5E9"
+    readonly property color accent: card.isCustomer ? AppTheme.success : AppTheme.sky
 
     PersonCardState { id: card; person: root.person }
 
     implicitHeight: content.implicitHeight + 24
-    radius: 16
+    radius: AppTheme.cardRadius
     color: AppTheme.card
     border.color: AppTheme.border
 
@@ -32,7 +32,7 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 12
             Rectangle {
-                width: 50; height: 50; radius: 14
+                width: 50; height: 50; radius: AppTheme.rowRadius
                 color: Qt.alpha(root.accent, 0.15)
                 Label { objectName: "avatar"; anchors.centerIn: parent; text: card.avatar; font.bold: true; font.pixelSize: 20; color: root.accent }
             }
@@ -64,7 +64,7 @@ Rectangle {
                     anchors.right: parent.right
                     width: badge.implicitWidth + (card.isCustomer ? 16 : 0)
                     height: badge.implicitHeight + (card.isCustomer ? 6 : 0)
-                    radius: 8
+                    radius: AppTheme.smallRadius
                     color: card.isCustomer ? Qt.alpha(AppTheme.ledgerTone(card.balanceTone), 0.12) : "transparent"
                     Label {
                         id: badge
@@ -88,8 +88,8 @@ Rectangle {
         Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
         RowLayout {
             Layout.fillWidth: true
-            QuickAction { objectName: "callAction"; visible: card.hasPhone; label: "اتصال"; glyph: "\ue0b0"; tone: "#10B981"; onClicked: card.call() }
-            QuickAction { objectName: "whatsAppAction"; visible: card.hasPhone; label: "واتساب"; glyph: "\ue0b7"; tone: "#25D366"; onClicked: card.whatsApp() }
+            QuickAction { objectName: "callAction"; visible: card.hasPhone; label: "اتصال"; glyph: "\ue0b0"; tone: AppTheme.success; onClicked: card.call() }
+            QuickAction { objectName: "whatsAppAction"; visible: card.hasPhone; label: "واتساب"; glyph: "\ue0b7"; tone: AppTheme.whatsApp; onClicked: card.whatsApp() }
             QuickAction { objectName: "detailsAction"; label: "التفاصيل"; glyph: "\ue88e"; tone: root.accent; onClicked: card.openAccount() }
         }
     }

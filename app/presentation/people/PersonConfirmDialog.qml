@@ -35,7 +35,7 @@ AppDialog {
                 implicitHeight: 56
                 radius: 28
                 color: AppTheme.error
-                MaterialIcon { anchors.centerIn: parent; icon: root.confirmation.icon; size: 28; color: "white" }
+                MaterialIcon { anchors.centerIn: parent; icon: root.confirmation.icon; size: 28; color: AppTheme.onAccent }
             }
             Label {
                 objectName: "dialogTitle"
@@ -53,7 +53,7 @@ AppDialog {
                 text: root.confirmation.message
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
-                color: root.dark ? "#CBD5E1" : "#475569"
+                color: root.look.softText
             }
             RowLayout {
                 Layout.fillWidth: true

@@ -17,7 +17,7 @@ BottomSheet {
         function onDone() { root.close(true) }
     }
 
-    Label { x: 20; topPadding: 4; bottomPadding: 12; text: root.form.title; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; topPadding: 4; bottomPadding: 12; text: root.form.title; font.bold: true; font.pixelSize: 18; color: AppTheme.text }
     ColumnLayout {
         x: 20
         width: parent.width - 40

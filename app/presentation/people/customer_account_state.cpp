@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/main_controller.h"
@@ -39,24 +38,30 @@ QString number(double value) {
 
 }  // namespace
 
-CustomerAccountState::CustomerAccountState(QObject* parent)
+CustomerAccountState::CustomerAccountState(CustomerAccountServices services, QObject* parent)
     : QObject(parent),
-      m_accounts(ServiceLocator::findIfRegistered<CustomerAccounts>()),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_settings(ServiceLocator::findIfRegistered<SettingsService>()),
-      m_currency(ServiceLocator::findIfRegistered<CurrencyService>()),
-      m_auth(ServiceLocator::findIfRegistered<AuthService>()),
+      m_accounts(services.accounts),
+      m_navigator(services.navigator),
+      m_settings(services.settings),
+      m_currency(services.currency),
+      m_auth(services.auth),
+      m_pointOfSale(std::move(services.pointOfSale)),
+      m_tabs(std::move(services.tabs)),
       m_ledger({"title", "detail", "amountText", "effect", "tone", "icon", "dateText", "archived", "canPrint",
                 "canArchive"}),
       m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
-      m_products([](const std::optional<QString>& id, const QString& name) {
-        auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+      m_products([this](const std::optional<QString>& id, const QString& name) {
+        SalesController* pos = pointOfSale();
         return pos ? pos->productOfLine(id, name) : std::nullopt;
       }) {
   if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);
   if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &CustomerAccountState::accessChanged);
+}
+
+SalesController* CustomerAccountState::pointOfSale() const {
+  return m_pointOfSale ? m_pointOfSale() : nullptr;
 }
 
 // The account belongs to the screens that show it: the last one to close ends it.
@@ -173,8 +178,6 @@ void CustomerAccountState::show() {
   emit accountChanged();
 }
 
-// Ledger rows ----------------------------------------------------------------------------------------------------
-
 void CustomerAccountState::printRow(int index) {
   if (!m_controller || index < 0 || index >= m_controller->transactions().size()) return;
   detach(m_controller->printTransaction(m_controller->transactions().at(index)), lcUi(),
@@ -196,14 +199,12 @@ QCoro::Task<> CustomerAccountState::askArchive(int index) {
        QStringLiteral("هل أنت متأكد من أرشفة هذه المعاملة؟\nسيتم إهمال المبلغ وإعادة حساب رصيد العميل فوراً.")},
       {"confirmText", QStringLiteral("تأكيد الأرشفة")},
       {"destructive", true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_controller || !answer.toBool()) co_return;
   co_await m_controller->deleteTransaction(row);
 }
-
-// Sales ----------------------------------------------------------------------------------------------------------
 
 QVariantMap CustomerAccountState::sheet() const {
   if (!m_openSale.id) return {};
@@ -238,7 +239,7 @@ QCoro::Task<> CustomerAccountState::loadLines(SaleModel sale) {
   m_saleLines.setRows({});
   m_linesLoading = true;
   emit linesChanged();
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QList<SaleItemModel>> reading = m_controller->getInvoiceItems(sale.id.value_or(QString()));
   QList<SaleItemModel> lines = co_await std::move(reading);
   if (!self || m_openSale.id != sale.id) co_return;
@@ -272,11 +273,11 @@ void CustomerAccountState::printSale(int index, bool thermal) {
 // The sale opens at the point of sale for editing, over the root.
 void CustomerAccountState::editSale(int index) {
   if (!m_controller || index < 0 || index >= m_controller->sales().size()) return;
-  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  SalesController* pos = pointOfSale();
   if (!pos) return;
   const SaleModel sale = m_controller->sales().at(index);
   if (m_navigator) m_navigator->popToRoot();
-  if (auto* tabs = ServiceLocator::findIfRegistered<MainController>()) tabs->navigateTo(kPosTab);
+  if (MainController* tabs = m_tabs ? m_tabs() : nullptr) tabs->navigateTo(kPosTab);
   detach(pos->loadSaleForEdit(sale), lcUi(), QStringLiteral("SalesController loadSaleForEdit"));
 }
 
@@ -293,7 +294,7 @@ void CustomerAccountState::confirmReturn(int index) {
 }
 
 void CustomerAccountState::returnPart(int row) {
-  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  SalesController* pos = pointOfSale();
   if (!pos || !m_navigator || row < 0 || row >= m_lines.size() ||
       !m_saleLines.rows().at(row).value(QStringLiteral("returnable")).toBool())
     return;
@@ -311,7 +312,7 @@ void CustomerAccountState::returnPart(int row) {
 QCoro::Task<> CustomerAccountState::reloadSale(QString saleId) {
   if (!m_controller) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<SaleModel>> reading = m_controller->readSale(saleId);
   const std::optional<SaleModel> sale = co_await std::move(reading);
   if (!self || !sale || m_openSale.id != sale->id) co_return;
@@ -332,7 +333,7 @@ QCoro::Task<> CustomerAccountState::askCancel(int index) {
        QStringLiteral("هل أنت متأكد من إلغاء وأرشفة هذه الفاتورة؟ سيتم عكس كافة تأثيراتها المالية واستعادة المخزون.")},
       {"confirmText", QStringLiteral("حذف نهائياً")},
       {"destructive", true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), properties);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_controller || !answer.toBool()) co_return;
@@ -341,14 +342,12 @@ QCoro::Task<> CustomerAccountState::askCancel(int index) {
 
 // A new sale for this customer: only when the point of sale can be reached.
 void CustomerAccountState::newInvoice() {
-  auto* pos = ServiceLocator::findIfRegistered<SalesController>();
+  SalesController* pos = pointOfSale();
   if (!pos || !m_controller) return;
   pos->setSelectedCustomer(m_controller->customer());
-  if (auto* tabs = ServiceLocator::findIfRegistered<MainController>()) tabs->navigateTo(kPosTab);
+  if (MainController* tabs = m_tabs ? m_tabs() : nullptr) tabs->navigateTo(kPosTab);
   if (m_navigator) m_navigator->popToRoot();
 }
-
-// The customer -----------------------------------------------------------------------------------------------------
 
 void CustomerAccountState::editCustomer() {
   if (m_navigator && m_controller)
@@ -364,8 +363,6 @@ void CustomerAccountState::confirmDelete() {
       AccountConfirmation::deletion(m_controller, QStringLiteral("حذف العميل"), QStringLiteral("\ue872"));
   m_navigator->showDialog(QStringLiteral("PersonConfirmDialog"), {{"confirmation", QVariant::fromValue(confirmation)}});
 }
-
-// Statements and chosen invoices ------------------------------------------------------------------------------------
 
 void CustomerAccountState::statementOptions() {
   if (m_navigator)
@@ -385,7 +382,7 @@ void CustomerAccountState::printPeriodStatement() {
 
 QCoro::Task<> CustomerAccountState::askPeriod() {
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: the awaited task is named first.
+  // GCC 12: named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, kFirstStatementDay, Clock::now().date(), QStringLiteral("#10B981"));
   const std::optional<Period> period = co_await std::move(asked);

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantMap>
+#include <functional>
 
 #include "app_export.h"
 #include "presentation/inventory/row_list_model.h"
@@ -15,8 +16,22 @@
 class AuthService;
 class CurrencyService;
 class CustomerAccounts;
+class MainController;
 class Navigator;
+class SalesController;
 class SettingsService;
+
+// What the customer account screen works with. The point of sale and the main view's tabs are asked for when an
+// action needs them (each is built at its first use).
+struct CustomerAccountServices {
+  CustomerAccounts* accounts = nullptr;
+  Navigator* navigator = nullptr;
+  SettingsService* settings = nullptr;
+  CurrencyService* currency = nullptr;
+  AuthService* auth = nullptr;
+  std::function<SalesController*()> pointOfSale;
+  std::function<MainController*()> tabs;
+};
 
 // The customer account screen as it reads: it opens the customer's account in CustomerAccounts when the customer is
 // given and closes it when the screen ends; the balance and its cards, the ledger and the sales as rows written for
@@ -60,7 +75,9 @@ class APP_EXPORT CustomerAccountState : public QObject {
   Q_PROPERTY(bool anyChosen READ anyChosen NOTIFY selectionChanged)
 
  public:
+  // Over the running application's services (startup/compose_people.cpp).
   explicit CustomerAccountState(QObject* parent = nullptr);
+  CustomerAccountState(CustomerAccountServices services, QObject* parent);
   ~CustomerAccountState() override;
 
   QVariantMap customer() const { return m_customer; }
@@ -128,6 +145,7 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QCoro::Task<> askCancel(int index);
   QCoro::Task<> loadLines(SaleModel sale);
   QCoro::Task<> reloadSale(QString saleId);
+  SalesController* pointOfSale() const;
   QCoro::Task<> askPeriod();
 
   QVariantMap m_customer;
@@ -138,6 +156,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   QPointer<AuthService> m_auth;
+  std::function<SalesController*()> m_pointOfSale;
+  std::function<MainController*()> m_tabs;
   RowListModel m_ledger;
   RowListModel m_sales;
   RowListModel m_saleLines;

@@ -21,7 +21,7 @@ class APP_EXPORT CustomerAccounts : public QObject {
   using Factory = std::function<CustomerDetailsController*(PersonModel customer)>;
 
   CustomerAccounts(Factory factory, QObject* parent);
-  // Builds the controllers with the services of the service locator, as the screen controllers are registered.
+  // Builds the controllers over the registered services (startup/compose_people.cpp), as the screen controllers are registered.
   explicit CustomerAccounts(QObject* parent);
   ~CustomerAccounts() override;
 

@@ -61,8 +61,6 @@ CustomerDetailsController::CustomerDetailsController(CustomerServices services, 
 
 CustomerDetailsController::~CustomerDetailsController() = default;
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<std::function<void()>> CustomerDetailsController::readInvoices(QString personId, bool includeDeleted) {
   QList<SaleModel> sales = co_await m_repository.getSales(personId, std::nullopt, includeDeleted);
   co_return showing(std::move(sales));
@@ -81,17 +79,15 @@ bool CustomerDetailsController::ownedByInvoice(const VaultTransactionModel& row)
   return !CustomerStatement::saleOf(row).isEmpty();
 }
 
-// Ledger -------------------------------------------------------------------------------------------------------
-
 QCoro::Task<bool> CustomerDetailsController::addLedgerRow(QString type, QString title, double amount, DateTime date,
                                                           QString done, QString failure) {
   const AliveGuard self = alive();
   try {
     co_await writeLedgerRow(type, title, amount, date);
-    if (self) m_messages.show(kSuccess, done, Tone::Success);
+    if (self) show(kSuccess, done, Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    if (self) showFailure(QStringLiteral("addLedgerRow ") + type, failure, error);
+    if (self) showFailure(FailureText{failure}, error);
   }
   co_return false;
 }
@@ -145,19 +141,13 @@ QCoro::Task<bool> CustomerDetailsController::deleteSale(SaleModel sale) {
     co_await m_repository.cancelSale(*sale.id);
     if (!self) co_return true;
     co_await afterWrite();
-    if (self) m_messages.show(kSuccess, QStringLiteral("تم حذف الفاتورة بنجاح"), Tone::Success);
+    if (self) show(kSuccess, QStringLiteral("تم حذف الفاتورة بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error deleteSale in CustomerDetailsController:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error),
-                      Tone::Error);
+    if (self) showFailure(FailureText::orRefusal(QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ")), error);
   }
   co_return false;
 }
-
-// Statements and printing --------------------------------------------------------------------------------------------
 
 QList<StatementItemModel> CustomerDetailsController::statementItems() const {
   return CustomerStatement::items(m_sales, m_ledger);
@@ -174,9 +164,7 @@ QCoro::Task<> CustomerDetailsController::printAccountStatement(std::optional<Per
     const AccountStatement built = statement(period);
     co_await m_documents->showStatement(m_person, period, built);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error printing account statement:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل إنشاء كشف الحساب"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل إنشاء كشف الحساب")), error);
   }
 }
 
@@ -187,7 +175,7 @@ void CustomerDetailsController::toggleInvoiceSelection(const SaleModel& sale) {
 
 QCoro::Task<> CustomerDetailsController::printSelectedInvoices() {
   if (m_selectedInvoices.isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى اختيار فواتير للطباعة أولاً"), Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى اختيار فواتير للطباعة أولاً"), Tone::Warning);
     co_return;
   }
   const AliveGuard self = alive();
@@ -204,9 +192,7 @@ QCoro::Task<> CustomerDetailsController::printSelectedInvoices() {
     }
     co_await m_documents->showSelectedInvoices(m_person, invoices);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error printing selected invoices:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفواتير المحددة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفواتير المحددة")), error);
   }
 }
 
@@ -238,7 +224,7 @@ QCoro::Task<CustomerDetailsController::Printed> CustomerDetailsController::print
   const AliveGuard self = alive();
   Printed result;
   result.sale = sale;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the id named before the await).
+  // GCC 12: the id named before the await.
   const QString id = sale.id.value_or(QString());
   if (!id.isEmpty()) {
     const std::optional<SaleModel> stored = co_await m_repository.getSale(id);
@@ -260,9 +246,7 @@ QCoro::Task<> CustomerDetailsController::printInvoice(SaleModel sale) {
     co_await m_invoices->showInvoice(printing.customer, printing.lines, printing.sale,
                                      previousBalanceOf(printing.sale));
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error printing invoice:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفاتورة")), error);
   }
 }
 
@@ -275,11 +259,7 @@ QCoro::Task<> CustomerDetailsController::printThermalInvoice(SaleModel sale) {
     co_await m_invoices->printReceipt(printing.customer, printing.lines, previousBalanceOf(printing.sale),
                                       printing.sale);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[CustomerDetailsController]"
-                              << "Error in printThermalInvoice:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
-                      Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل طباعة الفاتورة حرارياً: ")}, error);
   }
 }
 
@@ -289,7 +269,6 @@ QCoro::Task<> CustomerDetailsController::printTransaction(VaultTransactionModel 
     if (!m_documents) throw AppError(kNoPrinting);
     co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
+    if (self) show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
   }
 }

@@ -16,7 +16,7 @@ QCoro::Task<> PrintedCustomerDocuments::showSelectedInvoices(PersonModel custome
 
 QCoro::Task<> PrintedCustomerDocuments::printVoucher(QString customerName, std::optional<double> remaining,
                                                      VaultTransactionModel row) {
-  // GCC 12 coroutine workaround: see docs/architecture.md (the input named before the await).
+  // GCC 12: the input named before the await.
   VoucherInput voucher{.row = std::move(row), .partyName = std::move(customerName), .remainingBalance = remaining};
   QByteArray pdf = co_await m_pdf.generateThermalVoucherReceipt(std::move(voucher));
   co_await m_printer.preview(std::move(pdf));

@@ -3,7 +3,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
@@ -57,11 +56,6 @@ Days daysOf(LedgerEntryForm::Holder holder) {
 
 }  // namespace
 
-LedgerEntryForm::LedgerEntryForm(QObject* parent)
-    : DialogSubmission(parent),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_openedAt(DateTime::fromQDateTime(Clock::now())) {}
-
 LedgerEntryForm::LedgerEntryForm(Holder holder, QString kind, PersonAccountController* controller, Navigator* navigator,
                                  QObject* parent)
     : DialogSubmission(parent),
@@ -113,7 +107,7 @@ QCoro::Task<> LedgerEntryForm::askDate() {
                                {"minimumDate", days.first.toString(kDateFormat)},
                                {"maximumDate", last.toString(kDateFormat)}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self || !picked.isValid() || picked.toString().isEmpty()) co_return;
@@ -153,7 +147,7 @@ QCoro::Task<bool> LedgerEntryForm::submit(QString amount, QString notes) {
   Write entry = [account = QPointer<PersonAccountController>(account), kind = m_kind, value, notes, date = date()] {
     return account ? account->writeEntry(kind, value, notes, date) : notWritten();
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(entry));
   co_return co_await std::move(submitted);
 }

@@ -5,11 +5,9 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/money.h"
 #include "data/models/record_id.h"
 #include "platform/key_value_store.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/people_documents.h"
 #include "presentation/people/people_list.h"
@@ -19,35 +17,20 @@
 
 namespace {
 
-const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
-
-PeopleServices servicesFromLocator() {
-  return PeopleServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .preferences = ServiceLocator::findIfRegistered<KeyValueStore>(),
-      .may = AccountPermissions::check(),
-      .documents = ServiceLocator::findIfRegistered<PrintedPeopleDocuments>(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-  };
-}
 
 }  // namespace
 
 PeopleController::PeopleController(PeopleServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_preferences(services.preferences),
       m_may(std::move(services.may)),
       m_documents(services.documents),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator),
       m_customerSortOption(PeopleList::kByName),
       m_supplierSortOption(PeopleList::kByName) {
   reloadOn({CacheTable::kPersons, CacheTable::kVault}, [this] { return fetchPeople(); });
 }
-
-PeopleController::PeopleController(QObject* parent) : PeopleController(servicesFromLocator(), parent) {}
 
 PeopleController::~PeopleController() = default;
 
@@ -64,9 +47,9 @@ QCoro::Task<> PeopleController::fetchPeople() {
   QPointer<PeopleController> self(this);
   const int ticket = m_loads.begin();
   const bool showsLoading = m_customers.isEmpty() && m_suppliers.isEmpty();
-  if (showsLoading) setLoading(true);
+  if (showsLoading) setBusy(Work::Reading, true);
   const auto done = qScopeGuard([self, showsLoading] {
-    if (self && showsLoading) self->setLoading(false);
+    if (self && showsLoading) self->setBusy(Work::Reading, false);
   });
   try {
     QList<PersonModel> persons = co_await m_repository.getPersons();
@@ -132,20 +115,20 @@ QCoro::Task<std::optional<PersonModel>> PeopleController::addPerson(QString name
   const bool isCustomer = type == VaultLedger::kCustomer;
   if (!isCustomer && type != VaultLedger::kSupplier) co_return std::nullopt;
   if (!(m_may && m_may(isCustomer ? QStringLiteral("sales") : QStringLiteral("purchases")))) {
-    m_messages.show(
+    show(
         kAlert,
         isCustomer ? QStringLiteral("ليس لديك صلاحية إضافة العملاء") : QStringLiteral("ليس لديك صلاحية إضافة الموردين"),
-        ControllerMessages::Tone::Error);
+        Tone::Error);
     co_return std::nullopt;
   }
   if (name.trimmed().isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), ControllerMessages::Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
     co_return std::nullopt;
   }
   const Money::ParseResult opening =
       Money::check(openingBalance, false, Money::kDefaultDecimals, Money::ParseRules{.allowNegative = true});
   if (!opening.ok()) {
-    m_messages.show(kAlert, opening.message(), ControllerMessages::Tone::Warning);
+    show(kAlert, opening.message(), Tone::Warning);
     co_return std::nullopt;
   }
   PersonModel person;
@@ -160,11 +143,7 @@ QCoro::Task<std::optional<PersonModel>> PeopleController::addPerson(QString name
   try {
     co_await m_repository.upsertPerson(person);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PeopleController]"
-                              << "Error adding person:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في الحفظ: ") + ControllerFailures::text(error),
-                      ControllerMessages::Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل في الحفظ: ")}, error);
     co_return std::nullopt;
   }
   if (self) co_await reloadsSettled();
@@ -173,24 +152,16 @@ QCoro::Task<std::optional<PersonModel>> PeopleController::addPerson(QString name
 
 QCoro::Task<> PeopleController::printBalancesReport(QString type) {
   if (!m_documents) {
-    m_messages.show(kAlert, QStringLiteral("الطباعة غير متاحة"), ControllerMessages::Tone::Warning);
+    show(kAlert, QStringLiteral("الطباعة غير متاحة"), Tone::Warning);
     co_return;
   }
   const bool suppliers = type != VaultLedger::kCustomer;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the arguments named before the await).
+  // GCC 12: the arguments named before the await.
   QList<PersonModel> shown = suppliers ? filteredSuppliers() : filteredCustomers();
   const AliveGuard self = alive();
   try {
     co_await m_documents->showBalancesReport(std::move(shown), suppliers);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PeopleController]"
-                              << "Error generating the balances report:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, ControllerFailures::kReportFailed, ControllerMessages::Tone::Error);
+    if (self) showFailure(FailureText::fixed(ControllerFailures::kReportFailed), error);
   }
-}
-
-void PeopleController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit busyChanged();
 }

@@ -46,7 +46,7 @@ class APP_EXPORT PeopleController : public ScreenController {
   static inline const QString kSupplierSortKey = QStringLiteral("supplier_sort_option");
 
   PeopleController(PeopleServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_people.cpp), as the screen controllers are registered.
   explicit PeopleController(QObject* parent);
   ~PeopleController() override;
 
@@ -58,7 +58,7 @@ class APP_EXPORT PeopleController : public ScreenController {
   const QList<PersonModel>& customers() const { return m_customers; }
   const QList<PersonModel>& suppliers() const { return m_suppliers; }
   const QHash<QString, DateTime>& lastTransactionDates() const { return m_lastTransactionDates; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
 
   QString customerSearch() const { return m_customerSearch; }
   void setCustomerSearch(const QString& text);
@@ -86,23 +86,17 @@ class APP_EXPORT PeopleController : public ScreenController {
 
  signals:
   void listsChanged();
-  void busyChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
-  void setLoading(bool loading);
-
   LocalRepository& m_repository;
   KeyValueStore* m_preferences;
   std::function<bool(const QString&)> m_may;
   PeopleDocuments* m_documents;
-  ControllerMessages m_messages;
   LoadOrder m_loads;
 
   QList<PersonModel> m_customers;
   QList<PersonModel> m_suppliers;
   QHash<QString, DateTime> m_lastTransactionDates;
-  bool m_isLoading = false;
   QString m_customerSearch;
   QString m_supplierSearch;
   QString m_customerSortOption;

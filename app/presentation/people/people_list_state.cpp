@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/row_list_model.h"
@@ -16,29 +15,17 @@
 #include "services/settings/settings_service.h"
 
 namespace {
-// The controller is built over the local repository: without one (no store yet) the lists stay empty.
-PeopleController* registeredPeople() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PeopleController>()
-                                                         : nullptr;
-}
-
 const QList<PersonModel> kNobody;
 
 // The add sheet's person written by the lists' controller.
 QCoro::Task<bool> addPerson(QPointer<PeopleController> people, QString kind, PersonEntryForm::Entry entry) {
   if (!people) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> adding =
       people->addPerson(entry.name, entry.phone, kind, entry.address, entry.openingBalance);
   co_return (co_await std::move(adding)).has_value();
 }
 }  // namespace
-
-PeopleListState::PeopleListState(QObject* parent)
-    : PeopleListState(registeredPeople(), ServiceLocator::findIfRegistered<AuthService>(),
-                      ServiceLocator::findIfRegistered<SettingsService>(),
-                      ServiceLocator::findIfRegistered<CurrencyService>(),
-                      ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 PeopleListState::PeopleListState(PeopleController* people, AuthService* auth, SettingsService* settings,
                                  CurrencyService* currency, Navigator* navigator, QObject* parent)

@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kVault = QStringLiteral("vault");
@@ -28,12 +27,10 @@ constexpr double kAmountTolerance = 0.001;
 
 PersonAccountController::PersonAccountController(AccountServices services, PersonModel person, Kind kind,
                                                  QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_navigator(services.navigator),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator),
       m_person(std::move(person)),
       m_may(std::move(services.may)),
       m_writer(std::move(services.writer)),
@@ -50,17 +47,15 @@ void PersonAccountController::onInit() {
             [this] { detach(fetchData(), lcUi(), m_kind.component + QStringLiteral(" fetchData")); });
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> PersonAccountController::fetchData(bool recalculateBalance) {
   if (!m_person.id) co_return;
   const QString id = *m_person.id;
   QPointer<PersonAccountController> self(this);
   const int ticket = m_loads.begin();
   const bool showsLoading = m_ledger.isEmpty();
-  if (showsLoading) setLoading(true);
+  if (showsLoading) setBusy(Work::Reading, true);
   const auto done = qScopeGuard([self, showsLoading] {
-    if (self && showsLoading) self->setLoading(false);
+    if (self && showsLoading) self->setBusy(Work::Reading, false);
   });
   try {
     if (recalculateBalance) co_await m_repository.recalculatePersonBalance(id);
@@ -83,7 +78,7 @@ QCoro::Task<> PersonAccountController::fetchData(bool recalculateBalance) {
     calculateTotalPaid();
     emit accountChanged();
   } catch (const std::exception& error) {
-    if (self) showFailure(QStringLiteral("fetchData"), QStringLiteral("حدث خطأ أثناء جلب البيانات: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("حدث خطأ أثناء جلب البيانات: ")}, error);
   }
 }
 
@@ -97,17 +92,15 @@ void PersonAccountController::calculateTotalPaid() {
       m_totalPaid += sign * row.amount;
 }
 
-// Ledger -------------------------------------------------------------------------------------------------------
-
 bool PersonAccountController::allowed(const QString& permission) {
   if (holds(permission)) return true;
-  m_messages.show(kAlert, permission == kVault ? m_kind.vaultRefusal : m_kind.tradeRefusal, Tone::Error);
+  show(kAlert, permission == kVault ? m_kind.vaultRefusal : m_kind.tradeRefusal, Tone::Error);
   return false;
 }
 
 std::optional<double> PersonAccountController::checkedAmount(double amount) {
   const Money::ParseResult checked = Money::check(amount, true);
-  if (!checked.ok()) m_messages.show(kAlert, checked.message(), Tone::Warning);
+  if (!checked.ok()) show(kAlert, checked.message(), Tone::Warning);
   return checked.value;
 }
 
@@ -140,7 +133,7 @@ bool PersonAccountController::canManageVault() const {
 QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionModel row) {
   if (!row.id || !m_person.id) co_return false;
   if (ownedByInvoice(row)) {
-    m_messages.show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
+    show(kAlert, QStringLiteral("هذه المعاملة تابعة لفاتورة: تُلغى بإرجاع الفاتورة أو حذفها"), Tone::Warning);
     co_return false;
   }
   if (!allowed(kVault)) co_return false;
@@ -149,10 +142,10 @@ QCoro::Task<bool> PersonAccountController::deleteTransaction(VaultTransactionMod
     co_await m_repository.deleteTransaction(*row.id);
     if (!self) co_return true;
     co_await afterWrite();
-    if (self) m_messages.show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
+    if (self) show(kSuccess, QStringLiteral("تم أرشفة المعاملة وتحديث الرصيد بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    if (self) showFailure(QStringLiteral("deleteTransaction"), QStringLiteral("فشل في أرشفة المعاملة: "), error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل في أرشفة المعاملة: ")}, error);
   }
   co_return false;
 }
@@ -162,18 +155,15 @@ QCoro::Task<bool> PersonAccountController::returnWhole(std::optional<QString> in
   if (!invoiceId || !mayTrade()) co_return false;
   const AliveGuard self = alive();
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<> returned = returning(*invoiceId);
     co_await std::move(returned);
     if (!self) co_return true;
     co_await afterWrite();
-    if (self) m_messages.show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
+    if (self) show(kSuccess, QStringLiteral("تم إرجاع الفاتورة بالكامل بنجاح"), Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    if (!self) co_return false;
-    qCWarning(lcUi).noquote() << "[" + m_kind.component + "]"
-                              << "Error processing return:" << ControllerFailures::text(error);
-    m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل إرجاع الفاتورة: "), error), Tone::Error);
+    if (self) showFailure(FailureText::orRefusal(QStringLiteral("فشل إرجاع الفاتورة: ")), error);
   }
   co_return false;
 }
@@ -182,12 +172,10 @@ QCoro::Task<> PersonAccountController::afterWrite() {
   return reloadsSettled();
 }
 
-// The person ---------------------------------------------------------------------------------------------------
-
 QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString phone, QString address) {
   if (!mayTrade()) co_return false;
   if (name.trimmed().isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى إدخال الاسم"), Tone::Warning);
     co_return false;
   }
   // Only what the sheet changed goes to the store, onto the person as stored now: the balance and the archived
@@ -202,14 +190,13 @@ QCoro::Task<bool> PersonAccountController::updatePerson(QString name, QString ph
     if (!self) co_return true;
     m_person = stored;
     emit accountChanged();
-    m_messages.show(kSuccess, m_kind.updated, Tone::Success);
+    show(kSuccess, m_kind.updated, Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
     if (self)
-      showFailure(
-          QStringLiteral("updatePerson"),
-          m_kind.isCustomer ? QStringLiteral("فشل تحديث بيانات العميل: ") : QStringLiteral("فشل تحديث بيانات المورد: "),
-          error);
+      showFailure(FailureText{m_kind.isCustomer ? QStringLiteral("فشل تحديث بيانات العميل: ")
+                                                : QStringLiteral("فشل تحديث بيانات المورد: ")},
+                  error);
   }
   co_return false;
 }
@@ -228,23 +215,22 @@ QCoro::Task<bool> PersonAccountController::deletePerson() {
     m_person.balance = balance;
     emit accountChanged();
     if (const std::optional<QString> refused = PersonDeletion::refusal(m_kind.isCustomer, balance)) {
-      m_messages.show(kAlert, *refused, Tone::Warning);
+      show(kAlert, *refused, Tone::Warning);
       co_return false;
     }
     co_await m_repository.deletePerson(id);
     if (!self) co_return true;
-    m_messages.show(kSuccess, m_kind.deleted, Tone::Success);
+    show(kSuccess, m_kind.deleted, Tone::Success);
     emit personDeleted();
     co_return true;
   } catch (const std::exception& error) {
     if (self)
-      showFailure(QStringLiteral("deletePerson"),
-                  m_kind.isCustomer ? QStringLiteral("فشل حذف العميل: ") : QStringLiteral("فشل حذف المورد: "), error);
+      showFailure(
+          FailureText{m_kind.isCustomer ? QStringLiteral("فشل حذف العميل: ") : QStringLiteral("فشل حذف المورد: ")},
+          error);
   }
   co_return false;
 }
-
-// Statements and printing ----------------------------------------------------------------------------------------
 
 AccountStatement PersonAccountController::statement(const std::optional<Period>& period) const {
   return AccountStatements::build(m_person.openingBalance, statementItems(), statementReturns(), period);
@@ -264,15 +250,4 @@ QCoro::Task<std::optional<PersonModel>> PersonAccountController::storedPerson() 
   const PersonModel loaded = m_person;
   const std::optional<PersonModel> stored = co_await m_repository.getPerson(loaded.id.value_or(QString()));
   co_return stored ? stored : std::optional<PersonModel>(loaded);
-}
-
-void PersonAccountController::showFailure(const QString& what, const QString& message, const std::exception& error) {
-  qCWarning(lcUi).noquote() << "[" + m_kind.component + "]" << what << "failed:" << ControllerFailures::text(error);
-  m_messages.show(kError, message + ControllerFailures::text(error), Tone::Error);
-}
-
-void PersonAccountController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit busyChanged();
 }

@@ -71,7 +71,7 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   const PersonModel& person() const { return m_person; }
   double currentBalance() const { return m_person.balance; }
   double totalPaid() const { return m_totalPaid; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
 
   // An entry of the account's dialogs: "payment", "discount" or (a customer's) "debt"; true when written. The date
   // is that of a payment or a debt increase.
@@ -99,19 +99,15 @@ class APP_EXPORT PersonAccountController : public ScreenController {
 
  signals:
   void accountChanged();
-  void busyChanged();
   void selectionChanged();
-  void messageShown(const QString& title, const QString& message);
   // The person was deleted: its screens close.
   void personDeleted();
 
  protected:
-  using Tone = ControllerMessages::Tone;
-
   PersonAccountController(AccountServices services, PersonModel person, Kind kind, QObject* parent);
 
   // Reads the kind's own lists for a load; the function returned shows them, and runs only when the load is the
-  // newest to finish (built outside the coroutine: GCC 12 coroutine workaround, see docs/architecture.md).
+  // newest to finish (built outside the coroutine for GCC 12).
   virtual QCoro::Task<std::function<void()>> readInvoices(QString personId, bool includeDeleted) = 0;
   virtual QList<StatementItemModel> statementItems() const = 0;
   virtual QList<StatementReturnModel> statementReturns() const = 0;
@@ -136,13 +132,10 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   std::pair<std::optional<QString>, QString> currentWriter() const;
   // The person as stored now, for a print (the one on screen when the store has none).
   QCoro::Task<std::optional<PersonModel>> storedPerson();
-  void showFailure(const QString& what, const QString& message, const std::exception& error);
-  void setLoading(bool loading);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
   Navigator* m_navigator;
-  ControllerMessages m_messages;
   PersonModel m_person;
   QList<VaultTransactionModel> m_ledger;  // every row read, for the totals and the statement
 
@@ -155,7 +148,6 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   LoadOrder m_loads;
   QList<VaultTransactionModel> m_transactions;
   double m_totalPaid = 0;
-  bool m_isLoading = false;
 };
 
 // Adds the invoice to the selection, or takes it out when it is there (by id).

@@ -4,7 +4,6 @@
 #include <QUrl>
 #include <cmath>
 
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/phone_helper.h"
 #include "presentation/frame/navigator.h"
@@ -14,20 +13,6 @@
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-
-namespace {
-// The people controller is built over the local repository: without one (no store yet) no movement is shown.
-PeopleController* registeredPeople() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PeopleController>()
-                                                         : nullptr;
-}
-}  // namespace
-
-PersonCardState::PersonCardState(QObject* parent)
-    : PersonCardState(registeredPeople(), ServiceLocator::findIfRegistered<CurrencyService>(),
-                      ServiceLocator::findIfRegistered<SettingsService>(),
-                      ServiceLocator::findIfRegistered<LinkOpener>(), ServiceLocator::findIfRegistered<Navigator>(),
-                      parent) {}
 
 PersonCardState::PersonCardState(PeopleController* people, CurrencyService* currency, SettingsService* settings,
                                  LinkOpener* links, Navigator* navigator, QObject* parent)

@@ -41,7 +41,7 @@ QCoro::Task<bool> PersonEditForm::submit(QString name, QString phone, QString ad
   Write edit = [account = m_account, name, phone, address] {
     return account ? account->updatePerson(name, phone, address) : notWritten();
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(edit));
   co_return co_await std::move(submitted);
 }

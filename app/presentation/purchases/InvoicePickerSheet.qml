@@ -46,7 +46,7 @@ BottomSheet {
                     CheckBox {
                         objectName: "pickerCheck"
                         checked: pick.modelData.chosen
-                        Material.accent: "#0EA5E9"
+                        Material.accent: AppTheme.sky
                         onClicked: root.account.toggleInvoice(pick.index)
                     }
                     Column {
@@ -55,8 +55,8 @@ BottomSheet {
                         Label { text: pick.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
                     }
                     Column {
-                        Label { anchors.right: parent.right; text: pick.modelData.total; font.bold: true; color: "#0EA5E9" }
-                        Label { anchors.right: parent.right; visible: pick.modelData.returned; text: "مرتجع"; font.pixelSize: 11; color: "#EF4444" }
+                        Label { anchors.right: parent.right; text: pick.modelData.total; font.bold: true; color: AppTheme.sky }
+                        Label { anchors.right: parent.right; visible: pick.modelData.returned; text: "مرتجع"; font.pixelSize: 11; color: AppTheme.error }
                     }
                 }
             }
@@ -76,7 +76,7 @@ BottomSheet {
         Column {
             Layout.fillWidth: true
             Label { objectName: "chosenCount"; text: root.account.chosenText; color: AppTheme.text }
-            Label { objectName: "chosenTotal"; text: root.account.chosenTotal; font.bold: true; color: "#0EA5E9" }
+            Label { objectName: "chosenTotal"; text: root.account.chosenTotal; font.bold: true; color: AppTheme.sky }
         }
         Button {
             objectName: "printChosen"

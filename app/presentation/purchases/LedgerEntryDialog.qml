@@ -10,7 +10,7 @@ AppDialog {
 
     required property LedgerEntryForm form
     readonly property bool isPayment: form.kind === "payment"
-    readonly property color tone: isPayment ? "#F97316" : "#EC4899"
+    readonly property color tone: isPayment ? AppTheme.orange : AppTheme.pink
 
     preferredWidth: 440
 

@@ -51,21 +51,21 @@ AppDialog {
         spacing: 10
         OptionRow {
             objectName: "thermalPrint"
-            tone: "#3B82F6"
+            tone: AppTheme.info
             icon: "\ue8b0"
             label: "طباعة حرارية"
             onChosen: options.printThermal()
         }
         OptionRow {
             objectName: "a4Print"
-            tone: "#607D8B"
+            tone: AppTheme.neutralStrong
             icon: "\ue873"
             label: "طباعة عادية (A4)"
             onChosen: options.printA4()
         }
         OptionRow {
             objectName: "sharePdf"
-            tone: "#10B981"
+            tone: AppTheme.success
             icon: "\ue80d"
             label: "مشاركة الفاتورة (PDF)"
             onChosen: options.share()
@@ -90,7 +90,7 @@ AppDialog {
 
         width: parent.width
         height: 56
-        radius: 14
+        radius: AppTheme.rowRadius
         color: "transparent"
         border.color: Qt.alpha(tone, 0.5)
         MouseArea { anchors.fill: parent; onClicked: row.chosen() }

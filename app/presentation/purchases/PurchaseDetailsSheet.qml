@@ -9,7 +9,7 @@ BottomSheet {
     id: root
 
     property PurchaseDetailsState details
-    readonly property color accent: details && details.returned ? "#EF4444" : "#14B8A6"
+    readonly property color accent: details && details.returned ? AppTheme.error : AppTheme.teal
 
     maxHeightRatio: 0.88
 
@@ -23,11 +23,11 @@ BottomSheet {
         property string label
         property string value
         property string icon
-        property color tone: "#14B8A6"
+        property color tone: AppTheme.teal
         Layout.fillWidth: true
         Layout.preferredHeight: 64
-        radius: 12
-        color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+        radius: AppTheme.controlRadius
+        color: AppTheme.background
         border.color: AppTheme.border
         RowLayout {
             anchors.fill: parent
@@ -94,7 +94,7 @@ BottomSheet {
             label: "الدفع"
             icon: "\ue227"
             value: root.details ? root.details.paymentText : ""
-            tone: root.details && root.details.paidInCash ? "#10B981" : "#F97316"
+            tone: root.details && root.details.paidInCash ? AppTheme.success : AppTheme.orange
         }
     }
     Item { width: 1; height: 10 }
@@ -112,9 +112,9 @@ BottomSheet {
         width: parent.width - 40
         Label { text: "المنتجات"; font.bold: true; color: AppTheme.text; Layout.fillWidth: true }
         Rectangle {
-            width: countLabel.implicitWidth + 16; height: 24; radius: 12
-            color: Qt.alpha("#14B8A6", 0.15)
-            Label { id: countLabel; anchors.centerIn: parent; text: root.details ? root.details.itemsText : ""; font.pixelSize: 12; color: "#14B8A6" }
+            width: countLabel.implicitWidth + 16; height: 24; radius: AppTheme.controlRadius
+            color: Qt.alpha(AppTheme.teal, 0.15)
+            Label { id: countLabel; anchors.centerIn: parent; text: root.details ? root.details.itemsText : ""; font.pixelSize: 12; color: AppTheme.teal }
         }
     }
     Item { width: 1; height: 6 }
@@ -175,7 +175,7 @@ BottomSheet {
                         text: line.modelData.amount
                         font.bold: true
                         font.strikeout: root.details.cancelled
-                        color: root.details.cancelled ? AppTheme.mutedText : root.details.returned ? "#EF4444" : "#14B8A6"
+                        color: root.details.cancelled ? AppTheme.mutedText : root.details.returned ? AppTheme.error : AppTheme.teal
                     }
                     Rectangle {
                         objectName: "returnedBadge"
@@ -183,9 +183,9 @@ BottomSheet {
                         visible: line.modelData.returned.length > 0
                         width: returnedLabel.implicitWidth + 12
                         height: 20
-                        radius: 6
-                        color: Qt.alpha("#EF4444", 0.12)
-                        Label { id: returnedLabel; anchors.centerIn: parent; text: line.modelData.returned; font.pixelSize: 11; color: "#EF4444" }
+                        radius: AppTheme.badgeRadius
+                        color: Qt.alpha(AppTheme.error, 0.12)
+                        Label { id: returnedLabel; anchors.centerIn: parent; text: line.modelData.returned; font.pixelSize: 11; color: AppTheme.error }
                     }
                 }
                 ToolButton {
@@ -193,7 +193,7 @@ BottomSheet {
                     visible: line.modelData.returnable
                     text: "\ue15a"
                     font.family: AppTheme.iconFont
-                    Material.foreground: "#F97316"
+                    Material.foreground: AppTheme.orange
                     ToolTip.visible: hovered
                     ToolTip.text: "مرتجع جزئي"
                     onClicked: root.details.returnPart(line.index)
@@ -204,10 +204,10 @@ BottomSheet {
     }
     Item { width: 1; height: 8 }
     TotalRow { visible: root.details !== null && root.details.beforeDiscount.length > 0; label: "إجمالي قبل الخصم"; figure: root.details ? root.details.beforeDiscount : "" }
-    TotalRow { visible: root.details !== null && root.details.discount.length > 0; label: "الخصم"; figure: root.details ? root.details.discount : ""; tone: "#F97316" }
+    TotalRow { visible: root.details !== null && root.details.discount.length > 0; label: "الخصم"; figure: root.details ? root.details.discount : ""; tone: AppTheme.orange }
     TotalRow { objectName: "detailsTotal"; label: "إجمالي الفاتورة"; figure: root.details ? root.details.total : ""; tone: root.accent; size: 20 }
-    TotalRow { visible: root.details !== null && root.details.paid.length > 0; label: "المدفوع"; figure: root.details ? root.details.paid : ""; tone: "#10B981" }
-    TotalRow { visible: root.details !== null && root.details.remaining.length > 0; label: "المتبقي الآجل"; figure: root.details ? root.details.remaining : ""; tone: "#F97316" }
+    TotalRow { visible: root.details !== null && root.details.paid.length > 0; label: "المدفوع"; figure: root.details ? root.details.paid : ""; tone: AppTheme.success }
+    TotalRow { visible: root.details !== null && root.details.remaining.length > 0; label: "المتبقي الآجل"; figure: root.details ? root.details.remaining : ""; tone: AppTheme.orange }
     Item { width: 1; height: 12 }
     RowLayout {
         visible: root.details !== null && root.details.canPrint
@@ -222,8 +222,8 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         spacing: 10
-        Button { objectName: "editPurchase"; visible: root.details !== null && root.details.canEdit; Layout.fillWidth: true; text: "تعديل"; Material.foreground: "#F97316"; onClicked: root.details.edit() }
-        Button { objectName: "returnPurchase"; visible: root.details !== null && root.details.canReturn; Layout.fillWidth: true; text: "إرجاع"; Material.foreground: "#EF4444"; onClicked: root.details.askReturn() }
+        Button { objectName: "editPurchase"; visible: root.details !== null && root.details.canEdit; Layout.fillWidth: true; text: "تعديل"; Material.foreground: AppTheme.orange; onClicked: root.details.edit() }
+        Button { objectName: "returnPurchase"; visible: root.details !== null && root.details.canReturn; Layout.fillWidth: true; text: "إرجاع"; Material.foreground: AppTheme.error; onClicked: root.details.askReturn() }
     }
     Item { width: 1; height: 20 }
 }

@@ -153,7 +153,7 @@ BottomSheet {
                 x: 20
                 width: parent.width - 40
                 height: 60
-                background: Rectangle { radius: 14; color: AppTheme.background; border.color: AppTheme.border }
+                background: Rectangle { radius: AppTheme.rowRadius; color: AppTheme.background; border.color: AppTheme.border }
                 contentItem: RowLayout {
                     spacing: 10
                     MaterialIcon { icon: "\ue916"; size: 22; color: AppTheme.primary }
@@ -171,7 +171,7 @@ BottomSheet {
                         visible: expiryRow.chosen.length > 0
                         text: "\ue5cd"
                         font.family: AppTheme.iconFont
-                        Material.foreground: "#EF4444"
+                        Material.foreground: AppTheme.error
                         onClicked: root.form.clearExpiry()
                     }
                 }

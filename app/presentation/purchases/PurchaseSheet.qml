@@ -164,7 +164,7 @@ BottomSheet {
                         property string productName: cell.modelData.name
                         anchors.fill: parent
                         anchors.margins: 5
-                        radius: 14
+                        radius: AppTheme.rowRadius
                         color: AppTheme.card
                         border.color: cell.modelData.inCart.length > 0 ? AppTheme.primary : AppTheme.border
                         border.width: cell.modelData.inCart.length > 0 ? 2 : 1
@@ -178,7 +178,7 @@ BottomSheet {
                                 Rectangle {
                                     Layout.preferredWidth: Math.min(categoryLabel.implicitWidth + 12, 140)
                                     implicitHeight: 22
-                                    radius: 8
+                                    radius: AppTheme.smallRadius
                                     color: AppTheme.primaryTint
                                     Label {
                                         id: categoryLabel
@@ -200,7 +200,7 @@ BottomSheet {
                                     implicitHeight: 22
                                     radius: 11
                                     color: AppTheme.primary
-                                    Label { id: inCartLabel; anchors.centerIn: parent; text: cell.modelData.inCart; font.pixelSize: 11; font.bold: true; color: "white" }
+                                    Label { id: inCartLabel; anchors.centerIn: parent; text: cell.modelData.inCart; font.pixelSize: 11; font.bold: true; color: AppTheme.onAccent }
                                 }
                             }
                             Label {
@@ -215,7 +215,7 @@ BottomSheet {
                             Label {
                                 text: cell.modelData.stock
                                 font.pixelSize: 12
-                                color: cell.modelData.lowStock ? "#F59E0B" : AppTheme.mutedText
+                                color: cell.modelData.lowStock ? AppTheme.warning : AppTheme.mutedText
                             }
                             Item { Layout.fillHeight: true }
                             RowLayout {
@@ -259,7 +259,7 @@ BottomSheet {
                     objectName: "cartLine"
                     width: lines.width
                     height: lineColumn.implicitHeight + 24
-                    radius: 14
+                    radius: AppTheme.rowRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
                     ColumnLayout {
@@ -288,7 +288,7 @@ BottomSheet {
                             spacing: 8
                             InputCard { objectName: "lineQuantity"; caption: "الكمية"; icon: "\ue1db"; value: line.modelData.quantity; onTapped: root.openEdit(line.index, "quantity", "تعديل الكمية", line.modelData.quantity) }
                             InputCard { objectName: "lineCost"; caption: "التكلفة"; icon: "\ue8a1"; value: line.modelData.cost; onTapped: root.openEdit(line.index, "cost", "سعر التكلفة", line.modelData.cost) }
-                            InputCard { objectName: "linePrice"; caption: "البيع"; icon: "\ue227"; tone: "#3B82F6"; value: line.modelData.price; onTapped: root.openEdit(line.index, "price", "سعر البيع", line.modelData.price) }
+                            InputCard { objectName: "linePrice"; caption: "البيع"; icon: "\ue227"; tone: AppTheme.info; value: line.modelData.price; onTapped: root.openEdit(line.index, "price", "سعر البيع", line.modelData.price) }
                         }
                     }
                 }
@@ -321,7 +321,7 @@ BottomSheet {
                 ItemDelegate {
                     objectName: "purchaseDate"
                     Layout.fillWidth: true
-                    background: Rectangle { radius: 14; color: AppTheme.card; border.color: AppTheme.border }
+                    background: Rectangle { radius: AppTheme.rowRadius; color: AppTheme.card; border.color: AppTheme.border }
                     contentItem: RowLayout {
                         spacing: 10
                         MaterialIcon { icon: "\ue935"; color: AppTheme.primary }
@@ -349,7 +349,7 @@ BottomSheet {
                             objectName: "payment_" + modelData.key
                             Layout.fillWidth: true
                             Layout.preferredHeight: 64
-                            radius: 14
+                            radius: AppTheme.rowRadius
                             color: selected ? AppTheme.primaryTint : "transparent"
                             border.color: selected ? AppTheme.primary : AppTheme.border
                             border.width: selected ? 2 : 1
@@ -407,10 +407,10 @@ BottomSheet {
                 }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
                 SummaryRow { objectName: "subtotalRow"; label: "الإجمالي"; figure: sheet.subtotal }
-                SummaryRow { objectName: "discountRow"; visible: sheet.discount.length > 0; label: "الخصم"; figure: sheet.discount; tone: "#F97316" }
+                SummaryRow { objectName: "discountRow"; visible: sheet.discount.length > 0; label: "الخصم"; figure: sheet.discount; tone: AppTheme.orange }
                 Rectangle { Layout.fillWidth: true; Layout.preferredHeight: 1; color: AppTheme.border }
                 SummaryRow { objectName: "netRow"; label: "الصافي"; figure: sheet.net; tone: AppTheme.primary; size: 22 }
-                SummaryRow { objectName: "paidRow"; visible: sheet.paymentType === "partial"; label: "المدفوع:"; figure: sheet.paid; tone: "#3B82F6" }
+                SummaryRow { objectName: "paidRow"; visible: sheet.paymentType === "partial"; label: "المدفوع:"; figure: sheet.paid; tone: AppTheme.info }
                 SummaryRow { objectName: "remainingRow"; visible: sheet.paymentType === "partial"; label: "المتبقي:"; figure: sheet.remaining; tone: AppTheme.error }
                 Button {
                     objectName: "savePurchase"
@@ -435,8 +435,8 @@ BottomSheet {
         signal tapped()
         Layout.fillWidth: true
         Layout.preferredHeight: 58
-        radius: 12
-        color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+        radius: AppTheme.controlRadius
+        color: AppTheme.background
         border.color: AppTheme.border
         MouseArea { anchors.fill: parent; onClicked: card.tapped() }
         Column {

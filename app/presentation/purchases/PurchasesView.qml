@@ -65,9 +65,9 @@ Page {
                     width: parent.width
                     spacing: 10
                     Repeater {
-                        model: [{title: "إجمالي المشتريات", icon: "\ue8cc", colour: "#14B8A6", value: register.totalText},
-                                {title: "مشتريات آجلة", icon: "\ue8b5", colour: "#F97316", value: register.creditText},
-                                {title: "مشتريات نقداً", icon: "\ue227", colour: "#10B981", value: register.cashText}]
+                        model: [{title: "إجمالي المشتريات", icon: "\ue8cc", colour: AppTheme.teal, value: register.totalText},
+                                {title: "مشتريات آجلة", icon: "\ue8b5", colour: AppTheme.orange, value: register.creditText},
+                                {title: "مشتريات نقداً", icon: "\ue227", colour: AppTheme.success, value: register.cashText}]
                         delegate: Rectangle {
                             id: stat
                             required property var modelData
@@ -76,7 +76,7 @@ Page {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             height: 96
-                            radius: 16
+                            radius: AppTheme.cardRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             Column {
@@ -84,7 +84,7 @@ Page {
                                 anchors.margins: 10
                                 spacing: 4
                                 Rectangle {
-                                    width: 32; height: 32; radius: 16
+                                    width: 32; height: 32; radius: AppTheme.cardRadius
                                     color: Qt.alpha(stat.modelData.colour, 0.15)
                                     MaterialIcon { anchors.centerIn: parent; icon: stat.modelData.icon; size: 18; color: stat.modelData.colour }
                                 }
@@ -142,7 +142,7 @@ Page {
                 objectName: "purchaseCard"
                 width: list.width
                 height: cardColumn.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: Qt.alpha(modelData.accent, 0.35)
 
@@ -159,7 +159,7 @@ Page {
                         width: parent.width
                         spacing: 10
                         Rectangle {
-                            width: 44; height: 44; radius: 12
+                            width: 44; height: 44; radius: AppTheme.controlRadius
                             color: Qt.alpha(card.modelData.accent, 0.12)
                             MaterialIcon { anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.accent }
                         }
@@ -190,14 +190,14 @@ Page {
                                 font.bold: true
                                 font.pixelSize: 16
                                 font.strikeout: card.modelData.cancelled
-                                color: card.modelData.cancelled ? AppTheme.mutedText : "#14B8A6"
+                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.teal
                             }
                             Label {
                                 anchors.right: parent.right
                                 visible: card.modelData.discount.length > 0
                                 text: card.modelData.discount
                                 font.pixelSize: 11
-                                color: "#EF4444"
+                                color: AppTheme.error
                             }
                         }
                     }
@@ -219,14 +219,14 @@ Page {
                         Rectangle {
                             width: badgeLabel.implicitWidth + 16
                             height: 24
-                            radius: 8
+                            radius: AppTheme.smallRadius
                             color: Qt.alpha(card.modelData.accent, 0.12)
                             Label { id: badgeLabel; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 12; font.bold: true; color: card.modelData.accent }
                         }
                         Rectangle {
                             width: itemsLabel.implicitWidth + 16
                             height: 24
-                            radius: 8
+                            radius: AppTheme.smallRadius
                             color: Qt.alpha(AppTheme.mutedText, 0.12)
                             Label { id: itemsLabel; anchors.centerIn: parent; text: card.modelData.items; font.pixelSize: 12; color: AppTheme.mutedText }
                         }
@@ -242,7 +242,7 @@ Page {
                             visible: card.modelData.deletable
                             text: "\ue872"
                             font.family: AppTheme.iconFont
-                            Material.foreground: "#EF4444"
+                            Material.foreground: AppTheme.error
                             onClicked: register.askDelete(card.modelData.id)
                         }
                     }
@@ -264,7 +264,7 @@ Page {
             y: (list.headerItem ? list.headerItem.height : 0) + 40
             visible: !register.loading && register.cards.length === 0
             spacing: 10
-            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: register.tab === 0 ? "\ue8cc" : "\ue166"; size: 72; color: Qt.alpha("#14B8A6", 0.4) }
+            MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: register.tab === 0 ? "\ue8cc" : "\ue166"; size: 72; color: Qt.alpha(AppTheme.teal, 0.4) }
             Label { anchors.horizontalCenter: parent.horizontalCenter; text: register.emptyMessage; color: AppTheme.mutedText; font.pixelSize: 15 }
         }
     }
@@ -279,8 +279,8 @@ Page {
         text: "\ue145"
         font.family: AppTheme.iconFont
         font.pixelSize: 28
-        Material.background: "#14B8A6"
-        Material.foreground: "white"
+        Material.background: AppTheme.teal
+        Material.foreground: AppTheme.onAccent
         onClicked: register.addPurchase()
     }
 }

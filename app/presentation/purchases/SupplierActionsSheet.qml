@@ -28,11 +28,11 @@ BottomSheet {
     }
     Repeater {
         model: root.statement
-               ? [{key: "fullStatement", label: "كشف حساب كامل", icon: "\ue873", tone: "#8B5CF6"},
-                  {key: "periodStatement", label: "كشف لفترة محددة", icon: "\ue916", tone: "#3B82F6"},
-                  {key: "pickInvoices", label: "طباعة فاتورة محددة", icon: "\ue8ad", tone: "#14B8A6"}]
-               : [{key: "statementOptions", label: "كشف حساب المورد", icon: "\ue873", tone: "#8B5CF6"},
-                  {key: "addDiscount", label: "تسجيل خصم مكتسب", icon: "\ue54e", tone: "#EC4899"}]
+               ? [{key: "fullStatement", label: "كشف حساب كامل", icon: "\ue873", tone: AppTheme.violet},
+                  {key: "periodStatement", label: "كشف لفترة محددة", icon: "\ue916", tone: AppTheme.info},
+                  {key: "pickInvoices", label: "طباعة فاتورة محددة", icon: "\ue8ad", tone: AppTheme.teal}]
+               : [{key: "statementOptions", label: "كشف حساب المورد", icon: "\ue873", tone: AppTheme.violet},
+                  {key: "addDiscount", label: "تسجيل خصم مكتسب", icon: "\ue54e", tone: AppTheme.pink}]
         delegate: ItemDelegate {
             required property var modelData
             objectName: modelData.key
@@ -40,7 +40,7 @@ BottomSheet {
             contentItem: RowLayout {
                 spacing: 12
                 Rectangle {
-                    width: 40; height: 40; radius: 12
+                    width: 40; height: 40; radius: AppTheme.controlRadius
                     color: Qt.alpha(modelData.tone, 0.15)
                     MaterialIcon { anchors.centerIn: parent; icon: modelData.icon; color: modelData.tone }
                 }

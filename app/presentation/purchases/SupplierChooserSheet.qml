@@ -29,8 +29,8 @@ BottomSheet {
                 spacing: 12
                 Rectangle {
                     width: 36; height: 36; radius: 18
-                    color: Qt.alpha("#14B8A6", 0.15)
-                    MaterialIcon { anchors.centerIn: parent; icon: "\ue7fd"; size: 20; color: "#14B8A6" }
+                    color: Qt.alpha(AppTheme.teal, 0.15)
+                    MaterialIcon { anchors.centerIn: parent; icon: "\ue7fd"; size: 20; color: AppTheme.teal }
                 }
                 Label { Layout.fillWidth: true; text: modelData.name; color: AppTheme.text }
             }
@@ -57,7 +57,7 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         highlighted: true
-        Material.background: "#14B8A6"
+        Material.background: AppTheme.teal
         text: "إضافة مورد جديد"
         onClicked: {
             const view = root.registerView

@@ -32,7 +32,7 @@ Page {
             text: "\ue3c9"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
-            Material.foreground: "#0EA5E9"
+            Material.foreground: AppTheme.sky
             ToolTip.visible: hovered
             ToolTip.text: "تعديل"
             onClicked: account.editSupplier()
@@ -43,7 +43,7 @@ Page {
             text: "\ue872"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "حذف"
             onClicked: account.askDeleteSupplier()
@@ -72,7 +72,7 @@ Page {
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         Layout.preferredHeight: 84
-        radius: 14
+        radius: AppTheme.rowRadius
         color: AppTheme.card
         border.color: Qt.alpha(tone, 0.3)
         Column {
@@ -126,8 +126,8 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                SummaryCard { label: "المشتريات"; icon: "\ue8cc"; tone: "#0EA5E9"; value: account.purchasesText }
-                SummaryCard { label: "المدفوع"; icon: "\ue227"; tone: "#10B981"; value: account.paidText }
+                SummaryCard { label: "المشتريات"; icon: "\ue8cc"; tone: AppTheme.sky; value: account.purchasesText }
+                SummaryCard { label: "المدفوع"; icon: "\ue227"; tone: AppTheme.success; value: account.paidText }
                 SummaryCard { label: "المتبقي"; icon: "\ue8b0"; tone: AppTheme.ledgerTone(account.balanceTone); value: account.balanceText }
             }
             TabBar {
@@ -160,7 +160,7 @@ Page {
                             objectName: "ledgerRow"
                             width: ledger.width
                             height: 72
-                            radius: 14
+                            radius: AppTheme.rowRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             opacity: modelData.archived ? 0.6 : 1
@@ -169,12 +169,12 @@ Page {
                                 anchors.margins: 10
                                 spacing: 10
                                 Rectangle {
-                                    width: 46; height: 46; radius: 12
+                                    width: 46; height: 46; radius: AppTheme.controlRadius
                                     gradient: Gradient {
                                         GradientStop { position: 0; color: row.modelData.from }
                                         GradientStop { position: 1; color: row.modelData.to }
                                     }
-                                    MaterialIcon { anchors.centerIn: parent; icon: row.modelData.icon; color: "white" }
+                                    MaterialIcon { anchors.centerIn: parent; icon: row.modelData.icon; color: AppTheme.onAccent }
                                 }
                                 Column {
                                     Layout.fillWidth: true
@@ -226,7 +226,7 @@ Page {
                                     visible: row.modelData.canArchive
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
-                                    Material.foreground: "#EF4444"
+                                    Material.foreground: AppTheme.error
                                     ToolTip.visible: hovered
                                     ToolTip.text: "أرشفة المعاملة"
                                     onClicked: account.askArchiveRow(row.index)
@@ -254,7 +254,7 @@ Page {
                             objectName: "invoiceCard"
                             width: invoices.width
                             height: 76
-                            radius: 14
+                            radius: AppTheme.rowRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             MouseArea { anchors.fill: parent; onClicked: account.openInvoice(invoice.index) }
@@ -263,7 +263,7 @@ Page {
                                 anchors.margins: 10
                                 spacing: 10
                                 Rectangle {
-                                    width: 46; height: 46; radius: 12
+                                    width: 46; height: 46; radius: AppTheme.controlRadius
                                     color: Qt.alpha(invoice.modelData.statusColour, 0.15)
                                     MaterialIcon { anchors.centerIn: parent; icon: invoice.modelData.icon; color: invoice.modelData.statusColour }
                                 }
@@ -286,7 +286,7 @@ Page {
                                         spacing: 8
                                         Label { text: invoice.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
                                         Rectangle {
-                                            width: statusLabel.implicitWidth + 12; height: 20; radius: 6
+                                            width: statusLabel.implicitWidth + 12; height: 20; radius: AppTheme.badgeRadius
                                             color: Qt.alpha(invoice.modelData.statusColour, 0.15)
                                             Label { id: statusLabel; anchors.centerIn: parent; text: invoice.modelData.status; font.pixelSize: 11; color: invoice.modelData.statusColour }
                                         }
@@ -298,7 +298,7 @@ Page {
                                         text: invoice.modelData.total
                                         font.bold: true
                                         font.strikeout: invoice.modelData.archived
-                                        color: invoice.modelData.archived ? AppTheme.mutedText : invoice.modelData.returned ? "#EF4444" : "#0EA5E9"
+                                        color: invoice.modelData.archived ? AppTheme.mutedText : invoice.modelData.returned ? AppTheme.error : AppTheme.sky
                                     }
                                     Label { anchors.right: parent.right; text: invoice.modelData.items; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
@@ -308,7 +308,7 @@ Page {
                                     visible: invoice.modelData.canDelete
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
-                                    Material.foreground: "#EF4444"
+                                    Material.foreground: AppTheme.error
                                     onClicked: account.askDeleteInvoice(invoice.index)
                                 }
                             }
@@ -336,7 +336,7 @@ Page {
                             Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 5
-                                radius: 12
+                                radius: AppTheme.controlRadius
                                 color: AppTheme.card
                                 border.color: AppTheme.border
                                 Column {
@@ -345,7 +345,7 @@ Page {
                                     spacing: 4
                                     MaterialIcon { icon: "\ue1a1"; color: AppTheme.mutedText }
                                     Label { width: parent.width; text: tile.modelData.name; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; color: AppTheme.text }
-                                    Label { text: tile.modelData.cost; color: "#0EA5E9" }
+                                    Label { text: tile.modelData.cost; color: AppTheme.sky }
                                     Label { text: tile.modelData.stock; font.pixelSize: 12; color: AppTheme.mutedText }
                                 }
                             }
@@ -367,11 +367,11 @@ Page {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             spacing: 0
-            BarButton { objectName: "payButton"; label: "تسديد دفعة"; glyph: "\ue227"; tone: "#F97316"; onChosen: account.pay() }
+            BarButton { objectName: "payButton"; label: "تسديد دفعة"; glyph: "\ue227"; tone: AppTheme.orange; onChosen: account.pay() }
             Rectangle { width: 1; height: 24; color: AppTheme.border }
-            BarButton { objectName: "newPurchaseButton"; label: "شراء جديد"; glyph: "\ue8cc"; tone: "#3B82F6"; onChosen: account.newPurchase() }
+            BarButton { objectName: "newPurchaseButton"; label: "شراء جديد"; glyph: "\ue8cc"; tone: AppTheme.info; onChosen: account.newPurchase() }
             Rectangle { width: 1; height: 24; color: AppTheme.border }
-            BarButton { objectName: "moreButton"; label: "المزيد"; glyph: "\ue5d3"; tone: "#64748B"; onChosen: account.moreActions() }
+            BarButton { objectName: "moreButton"; label: "المزيد"; glyph: "\ue5d3"; tone: AppTheme.neutralStrong; onChosen: account.moreActions() }
         }
     }
 

@@ -4,7 +4,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -36,8 +35,7 @@ void PurchaseDetailsState::follow() {
   if (found == listed.end()) return;
   m_purchase = *found;
   const QHash<QString, QString>& names = m_purchases->supplierNames();
-  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId))
-    m_supplier = names.value(*m_purchase.supplierId);
+  if (m_purchase.supplierId && names.contains(*m_purchase.supplierId)) m_supplier = names.value(*m_purchase.supplierId);
   emit purchaseChanged();
   detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
 }
@@ -125,7 +123,7 @@ QCoro::Task<> PurchaseDetailsState::load() {
   QList<PurchaseItemModel> read;
   if (m_purchases) {
     try {
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      // GCC 12: named first.
       QCoro::Task<QList<PurchaseItemModel>> reading = m_purchases->getInvoiceItems(m_purchase.id.value_or(QString()));
       read = co_await std::move(reading);
     } catch (const std::exception& error) {
@@ -162,7 +160,7 @@ QCoro::Task<> PurchaseDetailsState::openEdit() {
   const QString purchaseId = m_purchase.id.value_or(QString());
   std::optional<PersonModel> supplier;
   if (m_purchases && m_purchase.supplierId) {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(m_purchase.supplierId);
     supplier = co_await std::move(reading);
   }
@@ -199,7 +197,7 @@ QCoro::Task<> PurchaseDetailsState::confirmReturn() {
                           "هل ترغب حقاً في استرجاع هذه الفاتورة بالكامل؟")},
       {QStringLiteral("confirmText"), QStringLiteral("تأكيد الاسترجاع")},
       {QStringLiteral("destructive"), true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!purchases || !answer.toBool()) co_return;
@@ -214,16 +212,10 @@ void PurchaseDetailsState::returnPart(int line) {
 QCoro::Task<> PurchaseDetailsState::openPartialReturn(PurchaseItemModel line) {
   const AliveGuard self(this);
   std::optional<ProductModel> product;
-  if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) {
-    if (line.productId && !line.productId->isEmpty()) {
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-      QCoro::Task<std::optional<ProductModel>> byId = repository->getProduct(*line.productId);
-      product = co_await std::move(byId);
-    }
-    if (!product) {
-      QCoro::Task<std::optional<ProductModel>> byName = repository->getProductByName(line.productName);
-      product = co_await std::move(byName);
-    }
+  if (m_purchases) {
+    // GCC 12: named first.
+    QCoro::Task<std::optional<ProductModel>> reading = m_purchases->productOfLine(line);
+    product = co_await std::move(reading);
   }
   if (!self || !m_navigator) co_return;
   QPointer<PurchasesController> purchases = m_purchases;

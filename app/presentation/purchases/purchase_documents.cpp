@@ -30,7 +30,7 @@ QCoro::Task<> PrintedPurchaseDocuments::shareInvoice(QList<PurchaseItemModel> li
 
 QCoro::Task<> PrintedPurchaseDocuments::printVoucher(QString supplierName, std::optional<double> remaining,
                                                      VaultTransactionModel row) {
-  // GCC 12 coroutine workaround: see docs/architecture.md (the input named before the await).
+  // GCC 12: the input named before the await.
   VoucherInput voucher{.row = std::move(row), .partyName = std::move(supplierName), .remainingBalance = remaining};
   QByteArray pdf = co_await m_pdf.generateThermalVoucherReceipt(std::move(voucher));
   co_await m_printer.preview(std::move(pdf));

@@ -4,12 +4,11 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
 #include "services/rules/supplier_statement.h"
 
-PurchaseOptions::PurchaseOptions(QObject* parent) : QObject(parent) {}
+PurchaseOptions::PurchaseOptions(SupplierAccounts* accounts, QObject* parent) : QObject(parent), m_accounts(accounts) {}
 
 void PurchaseOptions::setAccountKey(const QString& key) {
   m_key = key;
@@ -26,8 +25,7 @@ QString PurchaseOptions::invoiceText() const {
 }
 
 SupplierDetailsController* PurchaseOptions::account() const {
-  auto* accounts = ServiceLocator::findIfRegistered<SupplierAccounts>();
-  return accounts ? accounts->find(m_key) : nullptr;
+  return m_accounts ? m_accounts->find(m_key) : nullptr;
 }
 
 void PurchaseOptions::printThermal() {

@@ -9,6 +9,7 @@
 #include "app_export.h"
 #include "data/models/invoices/purchase_model.h"
 
+class SupplierAccounts;
 class SupplierDetailsController;
 
 // The dialog after a saved purchase: its invoice number (the supplier's reference, else the start of its id), the
@@ -23,7 +24,9 @@ class APP_EXPORT PurchaseOptions : public QObject {
   Q_PROPERTY(QString invoiceText READ invoiceText NOTIFY changed)
 
  public:
+  // Over the running application's open supplier accounts (startup/compose_purchases.cpp).
   explicit PurchaseOptions(QObject* parent = nullptr);
+  PurchaseOptions(SupplierAccounts* accounts, QObject* parent);
 
   QString accountKey() const { return m_key; }
   void setAccountKey(const QString& key);
@@ -41,6 +44,7 @@ class APP_EXPORT PurchaseOptions : public QObject {
  private:
   SupplierDetailsController* account() const;
 
+  QPointer<SupplierAccounts> m_accounts;
   QString m_key;
   PurchaseModel m_purchase;
 };

@@ -18,7 +18,7 @@ std::optional<QString> nonBlank(const QString& text) {
 
 // The product written and put into the cart: true when it went in.
 QCoro::Task<bool> putIntoCart(QPointer<SupplierDetailsController> account, ProductModel product, double quantity) {
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<ProductModel>> adding = account->addNewProductManually(std::move(product), quantity);
   co_return (co_await std::move(adding)).has_value();
 }
@@ -124,7 +124,7 @@ QCoro::Task<bool> PurchaseProductForm::submit() {
   Write write = [account = m_account, product, quantity] {
     return account ? putIntoCart(account, product, quantity) : notWritten();
   };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> adding = submitWrite(std::move(write));
   co_return co_await std::move(adding);
 }

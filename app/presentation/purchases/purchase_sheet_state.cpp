@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
@@ -31,12 +30,10 @@ QString cartKey(const ProductModel& product) {
 
 }  // namespace
 
-PurchaseSheetState::PurchaseSheetState(QObject* parent)
-    : PurchaseSheetState(ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
-PurchaseSheetState::PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent)
+PurchaseSheetState::PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent,
+                                       SupplierAccounts* accounts)
     : QObject(parent),
+      m_accounts(accounts),
       m_currencyService(currency),
       m_navigator(navigator),
       m_category(kAll),
@@ -47,8 +44,7 @@ PurchaseSheetState::~PurchaseSheetState() = default;
 void PurchaseSheetState::setAccountKey(const QString& key) {
   if (key == m_key) return;
   m_key = key;
-  auto* accounts = ServiceLocator::findIfRegistered<SupplierAccounts>();
-  setAccount(accounts ? accounts->find(key) : nullptr);
+  setAccount(m_accounts ? m_accounts->find(key) : nullptr);
 }
 
 void PurchaseSheetState::setAccount(SupplierDetailsController* account) {
@@ -103,8 +99,6 @@ void PurchaseSheetState::refuse(const QString& message) {
   request.tone = SnackbarRequest::Tone::Warning;
   m_navigator->showSnackbar(request);
 }
-
-// Products -----------------------------------------------------------------------------------------------------------
 
 void PurchaseSheetState::setSearch(const QString& text) {
   if (text == m_search) return;
@@ -231,8 +225,6 @@ void PurchaseSheetState::newProduct() {
                                                              *m_account, m_navigator, m_search.trimmed()))}});
 }
 
-// The cart -----------------------------------------------------------------------------------------------------------
-
 QVariantList PurchaseSheetState::lines() const {
   QVariantList shown;
   if (!m_account) return shown;
@@ -270,9 +262,6 @@ void PurchaseSheetState::removeLine(int index) {
   if (m_account) m_account->removeFromCart(index);
 }
 
-// The checkout
-// ---------------------------------------------------------------------------------------------------------
-
 QString PurchaseSheetState::dateText() const {
   return SmartFormatter::screenDate(m_date);
 }
@@ -288,7 +277,7 @@ QCoro::Task<> PurchaseSheetState::askDate() {
                                {"minimumDate", kFirstDate.toString(kDateFormat)},
                                {"maximumDate", kLastDate.toString(kDateFormat)}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!self) co_return;
@@ -401,7 +390,7 @@ QCoro::Task<bool> PurchaseSheetState::saveInvoice() {
     co_return false;
   }
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PurchaseModel>> saving = m_account->savePurchaseInvoice(m_date);
   const std::optional<PurchaseModel> purchase = co_await std::move(saving);
   if (!self || !purchase) co_return false;

@@ -13,6 +13,7 @@
 
 class CurrencyService;
 class Navigator;
+class SupplierAccounts;
 class SupplierDetailsController;
 
 // The purchase sheet over one supplier account's cart: the product grid narrowed by a search (a barcode typed or
@@ -51,8 +52,11 @@ class APP_EXPORT PurchaseSheetState : public QObject {
 
  public:
   // Takes the registered supplier accounts, currency and navigator.
+  // Over the running application's services (startup/compose_purchases.cpp).
   explicit PurchaseSheetState(QObject* parent = nullptr);
-  PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent = nullptr);
+  // Without `accounts` an account key finds nothing: the sheet works on the account it is given.
+  PurchaseSheetState(CurrencyService* currency, Navigator* navigator, QObject* parent = nullptr,
+                     SupplierAccounts* accounts = nullptr);
   ~PurchaseSheetState() override;
 
   QString accountKey() const { return m_key; }
@@ -132,6 +136,7 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   QCoro::Task<> scanIntoSearch();
   void connectAccount();
 
+  QPointer<SupplierAccounts> m_accounts;
   QPointer<SupplierDetailsController> m_account;
   QPointer<CurrencyService> m_currencyService;
   QPointer<Navigator> m_navigator;

@@ -6,14 +6,12 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/money.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchase_documents.h"
-#include "services/localdb/cache_tables.h"
 #include "services/invoices/invoice_returns.h"
+#include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/partial_return_form.h"
 #include "services/settings/currency_service.h"
@@ -25,42 +23,26 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
-const QString kPurchasesPermission = QStringLiteral("purchases");
 
 QString unresolvedText(const QStringList& products) {
   return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُخرج كمياتها من المخزون: ") +
          products.join(QStringLiteral("، "));
 }
 
-PurchasesServices servicesFromLocator() {
-  return PurchasesServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .mayBuy = AccountPermissions::grants(kPurchasesPermission),
-      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-  };
-}
-
 }  // namespace
 
 PurchasesController::PurchasesController(PurchasesServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_mayBuy(std::move(services.mayBuy)),
       m_currency(services.currency),
       m_documents(services.documents),
       m_navigator(services.navigator),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator),
       m_search(this, [this] { filterPurchases(); }) {
   reloadOn({CacheTable::kPurchases, CacheTable::kPurchaseItems, CacheTable::kPersons},
            [this] { return fetchPurchases(); });
 }
-
-PurchasesController::PurchasesController(QObject* parent) : PurchasesController(servicesFromLocator(), parent) {}
 
 PurchasesController::~PurchasesController() = default;
 
@@ -73,9 +55,9 @@ void PurchasesController::onInit() {
 
 QCoro::Task<> PurchasesController::fetchPurchases() {
   QPointer<PurchasesController> self(this);
-  if (m_purchases.isEmpty()) setLoading(true);
+  if (m_purchases.isEmpty()) setBusy(Work::Reading, true);
   const auto done = qScopeGuard([self] {
-    if (self) self->setLoading(false);
+    if (self) self->setBusy(Work::Reading, false);
   });
   try {
     const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
@@ -140,20 +122,19 @@ QCoro::Task<QList<PurchaseItemModel>> PurchasesController::getInvoiceItems(QStri
 
 QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
   if (purchase.isReturn) {
-    m_messages.show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
+    show(kAlert, QStringLiteral("هذه الفاتورة مُرتجَعة بالفعل"), Tone::Warning);
     co_return false;
   }
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
   const QString number = purchase.displayInvoiceNumber();
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnPurchase(id, decimals()); };
   std::function<QString(const Written&)> success = [number](const Written&) {
     return QStringLiteral("تم إرجاع فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "),
-                  QStringLiteral("returnPurchase"));
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
@@ -161,14 +142,13 @@ QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   const QString id = *purchase.id;
   const QString number = purchase.displayInvoiceNumber();
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelPurchase(id); };
   std::function<QString(const Written&)> success = [number](const Written&) {
     return QStringLiteral("تم حذف فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "),
-                  QStringLiteral("deletePurchase"));
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
@@ -176,13 +156,13 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
                                                                 double quantity, double baseQuantity) {
   if (!(quantity > 0) || !line.id) co_return false;
   if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
-    m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
   const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, baseQuantity, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
     return m_repository.returnPurchaseLine(lineId, quantity, quantityText, decimals());
   };
@@ -190,40 +170,50 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "),
-                  QStringLiteral("processItemPartialReturn (Purchases)"));
+      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
   co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Written>()> write,
                                                    std::function<QString(const Written&)> success,
-                                                   QString failurePrefix, QString operation) {
-  if (!mayBuy() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<PurchasesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-    QCoro::Task<Written> writing = write();
-    const Written written = co_await std::move(writing);
-    if (!self) co_return true;
-    if (!written.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-    co_await reloadsSettled();
-    if (self) m_messages.show(kSuccess, success(written), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]" << operation + QStringLiteral(" error:")
-                              << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, ControllerFailures::refusalOr(failurePrefix, error), Tone::Error);
-  }
-  co_return false;
+                                                   QString failurePrefix) {
+  if (!mayBuy() || isProcessing()) co_return false;
+  // GCC 12: closures and job named first.
+  std::function<QCoro::Task<void>()> operation = [this, write = std::move(write), success = std::move(success)] {
+    return announceReturn(write, success);
+  };
+  QCoro::Task<bool> running = run(std::move(operation), FailureText::orRefusal(std::move(failurePrefix)));
+  co_return co_await std::move(running);
+}
+
+QCoro::Task<void> PurchasesController::announceReturn(std::function<QCoro::Task<Written>()> write,
+                                                      std::function<QString(const Written&)> success) {
+  const AliveGuard self = alive();
+  // GCC 12: named first.
+  QCoro::Task<Written> writing = write();
+  const Written written = co_await std::move(writing);
+  if (!self) co_return;
+  if (!written.unresolvedProducts.isEmpty()) show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
+  co_await reloadsSettled();
+  if (self) show(kSuccess, success(written), Tone::Success);
 }
 
 std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase) const {
   return BalanceSnapshot::printed(m_settings, purchase.previousBalance);
+}
+
+QCoro::Task<std::optional<ProductModel>> PurchasesController::productOfLine(PurchaseItemModel line) {
+  std::optional<ProductModel> product;
+  if (line.productId && !line.productId->isEmpty()) {
+    // GCC 12: named first.
+    QCoro::Task<std::optional<ProductModel>> byId = m_repository.getProduct(*line.productId);
+    product = co_await std::move(byId);
+  }
+  if (!product) {
+    QCoro::Task<std::optional<ProductModel>> byName = m_repository.getProductByName(line.productName);
+    product = co_await std::move(byName);
+  }
+  co_return product;
 }
 
 QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
@@ -236,9 +226,7 @@ QCoro::Task<> PurchasesController::printInvoice(PurchaseModel purchase) {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     co_await m_documents->showInvoice(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error printing invoice:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفاتورة")), error);
   }
 }
 
@@ -252,33 +240,17 @@ QCoro::Task<> PurchasesController::printThermalInvoice(PurchaseModel purchase) {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     co_await m_documents->printReceipt(lines, previousBalanceOf(purchase), purchase, supplier);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[PurchasesController]"
-                              << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
-                      Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل طباعة الفاتورة حرارياً: ")}, error);
   }
 }
 
 // Checked in each operation, not only by the screens that offer it.
 bool PurchasesController::mayBuy() {
   if (canBuy()) return true;
-  m_messages.show(kAlert, kNoRight, Tone::Error);
+  show(kAlert, kNoRight, Tone::Error);
   return false;
 }
 
 int PurchasesController::decimals() const {
   return m_currency ? Money::decimalsFor(m_currency->currencyCode()) : Money::kDefaultDecimals;
-}
-
-void PurchasesController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit busyChanged();
-}
-
-void PurchasesController::setProcessing(bool processing) {
-  if (m_isProcessing == processing) return;
-  m_isProcessing = processing;
-  emit busyChanged();
 }

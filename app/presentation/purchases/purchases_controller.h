@@ -13,6 +13,7 @@
 #include "app_export.h"
 #include "core/utils/period.h"
 #include "data/models/catalogue/person_model.h"
+#include "data/models/catalogue/product_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/controller_messages.h"
@@ -59,7 +60,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   PurchasesController(PurchasesServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_purchases.cpp), as the screen controllers are registered.
   explicit PurchasesController(QObject* parent);
   ~PurchasesController() override;
 
@@ -74,8 +75,8 @@ class APP_EXPORT PurchasesController : public ScreenController {
   const QList<PurchaseModel>& filteredPurchases() const { return m_tabs.live; }
   const QList<PurchaseModel>& returnedOrDeletedPurchases() const { return m_tabs.returnedOrDeleted; }
   const QHash<QString, QString>& supplierNames() const { return m_supplierNames; }
-  bool isLoading() const { return m_isLoading; }
-  bool isProcessing() const { return m_isProcessing; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
+  bool isProcessing() const { return isBusyWith(Work::Writing); }
 
   QString searchQuery() const { return m_search.text(); }
   // The filter runs 300 ms after the last change.
@@ -93,6 +94,8 @@ class APP_EXPORT PurchasesController : public ScreenController {
 
   QCoro::Task<std::optional<PersonModel>> getSupplier(std::optional<QString> supplierId);
   QCoro::Task<QList<PurchaseItemModel>> getInvoiceItems(QString purchaseId);
+  // The stored product of an invoice line: by its id, else by its name; none when neither finds one.
+  QCoro::Task<std::optional<ProductModel>> productOfLine(PurchaseItemModel line);
 
   // Each is one store transaction that reads the purchase again: a second return or a cancelled purchase is
   // refused with its message. True when written.
@@ -108,27 +111,23 @@ class APP_EXPORT PurchasesController : public ScreenController {
   bool canBuy() const { return m_mayBuy && m_mayBuy(); }
 
  signals:
-  void busyChanged();
   void searchQueryChanged();
   void purchasesChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
-  using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<PurchaseModel>;
   // Checks the right in the operation; a refusal is shown.
   bool mayBuy();
   int decimals() const;
   // The balance before an invoice that its documents print (BalanceSnapshot).
   std::optional<double> previousBalanceOf(const PurchaseModel& purchase) const;
-  void setLoading(bool loading);
-  void setProcessing(bool processing);
   // One return or cancellation: refused without the right or while another runs; then the products the store no
   // longer has are named, the register's reload of what was written ends, and `success` tells what was written.
   // A failure is shown after `failurePrefix` unless it says why by itself. True when written.
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
-                                std::function<QString(const Written&)> success, QString failurePrefix,
-                                QString operation);
+                                std::function<QString(const Written&)> success, QString failurePrefix);
+  QCoro::Task<void> announceReturn(std::function<QCoro::Task<Written>()> write,
+                                   std::function<QString(const Written&)> success);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
@@ -136,7 +135,6 @@ class APP_EXPORT PurchasesController : public ScreenController {
   CurrencyService* m_currency;
   PurchaseDocuments* m_documents;
   Navigator* m_navigator;
-  ControllerMessages m_messages;
 
   QList<PurchaseModel> m_purchases;
   QHash<QString, QString> m_supplierNames;
@@ -146,6 +144,4 @@ class APP_EXPORT PurchasesController : public ScreenController {
   int m_filterRuns = 0;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");
-  bool m_isLoading = false;
-  bool m_isProcessing = false;
 };

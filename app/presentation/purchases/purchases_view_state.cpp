@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -28,19 +27,13 @@ namespace {
 QCoro::Task<bool> addSupplierThenBuy(QPointer<PeopleController> people, QPointer<PurchasesViewState> view,
                                      PersonEntryForm::Entry entry) {
   if (!people) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> adding =
       people->addPerson(entry.name, entry.phone, VaultLedger::kSupplier, entry.address, entry.openingBalance);
   const std::optional<PersonModel> added = co_await std::move(adding);
   if (!added) co_return false;
   if (view) view->chooseSupplier(added->id.value_or(QString()));
   co_return true;
-}
-
-// The controller is built over the local repository: without one (no store yet) the screen lists nothing.
-PurchasesController* registeredPurchases() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<PurchasesController>()
-                                                         : nullptr;
 }
 
 // The card's accent and leading icon mark its state before its payment.
@@ -59,17 +52,12 @@ CardLook lookOf(const PurchaseModel& purchase) {
 }
 }  // namespace
 
-PurchasesViewState::PurchasesViewState(QObject* parent)
-    : PurchasesViewState(registeredPurchases(), ServiceLocator::findIfRegistered<SettingsService>(),
-                         ServiceLocator::findIfRegistered<CurrencyService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), ServiceLocator::findIfRegistered<PdfService>(),
-                         parent) {}
-
 PurchasesViewState::PurchasesViewState(PurchasesController* purchases, SettingsService* settings,
                                        CurrencyService* currency, Navigator* navigator, PdfService* documents,
-                                       QObject* parent)
+                                       std::function<PeopleController*()> people, QObject* parent)
     : QObject(parent),
       m_purchases(purchases),
+      m_people(std::move(people)),
       m_settings(settings),
       m_currency(currency),
       m_navigator(navigator),
@@ -167,7 +155,7 @@ QVariantList PurchasesViewState::suppliers() const {
 std::optional<QString> PurchasesViewState::supplierOf(const QString& supplierId) const {
   if (m_purchases && m_purchases->supplierNames().contains(supplierId))
     return m_purchases->supplierNames().value(supplierId);
-  if (auto* people = ServiceLocator::findIfRegistered<PeopleController>())
+  if (PeopleController* people = m_people ? m_people() : nullptr)
     for (const PersonModel& person : people->suppliers())
       if (person.id == supplierId) return person.name;
   return std::nullopt;
@@ -232,7 +220,7 @@ QCoro::Task<> PurchasesViewState::confirmDelete(PurchaseModel purchase) {
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_purchases || !answer.toBool()) co_return;
@@ -252,7 +240,7 @@ void PurchasesViewState::chooseSupplier(const QString& supplierId) {
 QCoro::Task<> PurchasesViewState::openSupplier(QString supplierId) {
   if (!m_purchases) co_return;
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<PersonModel>> reading = m_purchases->getSupplier(supplierId);
   const std::optional<PersonModel> supplier = co_await std::move(reading);
   if (!self || !supplier) co_return;
@@ -269,7 +257,7 @@ void PurchasesViewState::startPurchase(const PersonModel& supplier) {
 }
 
 void PurchasesViewState::addSupplier() {
-  auto* people = ServiceLocator::findIfRegistered<PeopleController>();
+  PeopleController* people = m_people ? m_people() : nullptr;
   if (!m_navigator || !people) return;
   const auto write = [people = QPointer<PeopleController>(people), view = QPointer<PurchasesViewState>(this)](
                          PersonEntryForm::Entry entry) { return addSupplierThenBuy(people, view, std::move(entry)); };
@@ -316,7 +304,7 @@ QCoro::Task<> PurchasesViewState::buildReport() {
     if (navigator && progress) navigator->closeRoute(progress);
   };
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<QByteArray> making = m_documents->generateHistoryReport(std::move(input));
     const QByteArray pdf = co_await std::move(making);
     closeProgress();

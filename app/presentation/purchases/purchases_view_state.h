@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 #include "app_export.h"
@@ -48,10 +49,12 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   static constexpr int kPurchasesTab = 0;
   static constexpr int kReturnsTab = 1;
 
-  // Takes the registered services.
+  // Over the running application's services (startup/compose_purchases.cpp). The people controller is asked for when
+  // a supplier is added or named (it is built at its first use).
   explicit PurchasesViewState(QObject* parent = nullptr);
   PurchasesViewState(PurchasesController* purchases, SettingsService* settings, CurrencyService* currency,
-                     Navigator* navigator, PdfService* documents, QObject* parent = nullptr);
+                     Navigator* navigator, PdfService* documents, std::function<PeopleController*()> people,
+                     QObject* parent = nullptr);
   ~PurchasesViewState() override;
 
   void classBegin() override {}
@@ -103,6 +106,7 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   void warn(const QString& title, const QString& message, bool error);
 
   QPointer<PurchasesController> m_purchases;
+  std::function<PeopleController*()> m_people;
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;

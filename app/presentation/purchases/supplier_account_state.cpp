@@ -4,7 +4,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -27,12 +26,6 @@
 
 namespace {
 
-// The accounts' controllers are built over the local repository: without one (no store yet) nothing opens.
-SupplierAccounts* registeredAccounts() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SupplierAccounts>()
-                                                         : nullptr;
-}
-
 QString invoiceNumber(const PurchaseModel& purchase) {
   const QString number = SupplierStatement::shortNumber(purchase);
   return QStringLiteral("فاتورة #") + (number.isEmpty() ? QStringLiteral("---") : number);
@@ -52,19 +45,14 @@ Status statusOf(const PurchaseModel& purchase) {
 
 }  // namespace
 
-SupplierAccountState::SupplierAccountState(QObject* parent)
-    : SupplierAccountState(registeredAccounts(), ServiceLocator::findIfRegistered<SettingsService>(),
-                           ServiceLocator::findIfRegistered<CurrencyService>(),
-                           ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
-SupplierAccountState::SupplierAccountState(SupplierAccounts* accounts, SettingsService* settings,
-                                           CurrencyService* currency, Navigator* navigator, QObject* parent)
+SupplierAccountState::SupplierAccountState(SupplierAccountServices services, QObject* parent)
     : QObject(parent),
-      m_accounts(accounts),
-      m_auth(ServiceLocator::findIfRegistered<AuthService>()),
-      m_settings(settings),
-      m_currency(currency),
-      m_navigator(navigator) {
+      m_accounts(services.accounts),
+      m_purchases(std::move(services.purchases)),
+      m_auth(services.auth),
+      m_settings(services.settings),
+      m_currency(services.currency),
+      m_navigator(services.navigator) {
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SupplierAccountState::accountChanged);
   if (m_auth) {
     // The rows' and invoices' buttons follow the rights too.
@@ -275,7 +263,7 @@ void SupplierAccountState::printPeriodStatement() {
 
 QCoro::Task<> SupplierAccountState::askPeriod() {
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<std::optional<Period>> asked =
       askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
   const std::optional<Period> period = co_await std::move(asked);
@@ -302,9 +290,8 @@ void SupplierAccountState::printChosen() {
 
 void SupplierAccountState::openInvoice(int index) {
   if (!m_account || !m_navigator || index < 0 || index >= m_account->purchases().size()) return;
-  auto* details =
-      new PurchaseDetailsState(m_account->purchases().at(index), m_account->supplier().name,
-                               ServiceLocator::findIfRegistered<PurchasesController>(), m_currency, m_navigator);
+  auto* details = new PurchaseDetailsState(m_account->purchases().at(index), m_account->supplier().name,
+                                           m_purchases ? m_purchases() : nullptr, m_currency, m_navigator);
   m_navigator->showBottomSheet(QStringLiteral("PurchaseDetailsSheet"),
                                {{QStringLiteral("details"), QVariant::fromValue(details)}});
 }
@@ -324,7 +311,7 @@ QCoro::Task<> SupplierAccountState::confirmArchive(int index) {
       {QStringLiteral("confirmText"), QStringLiteral("تأكيد الأرشفة")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_account || !answer.toBool()) co_return;
@@ -346,7 +333,7 @@ QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائياً")},
       {QStringLiteral("destructive"), true}};
   const AliveGuard self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_account || !answer.toBool()) co_return;
@@ -358,8 +345,6 @@ void SupplierAccountState::printRow(int index) {
     detach(m_account->printTransaction(m_account->transactions().at(index)), lcUi(),
            QStringLiteral("Supplier row voucher"));
 }
-
-// The supplier ------------------------------------------------------------------------------------------------------
 
 void SupplierAccountState::editSupplier() {
   if (m_account && m_navigator)

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 
 #include "app_export.h"
 
@@ -17,7 +18,19 @@ class CurrencyService;
 class Navigator;
 class SettingsService;
 class SupplierAccounts;
+class PurchasesController;
 class SupplierDetailsController;
+
+// What the supplier account screen works with. The purchases controller is asked for when an invoice opens (it is
+// built at its first use).
+struct SupplierAccountServices {
+  SupplierAccounts* accounts = nullptr;
+  AuthService* auth = nullptr;
+  SettingsService* settings = nullptr;
+  CurrencyService* currency = nullptr;
+  Navigator* navigator = nullptr;
+  std::function<PurchasesController*()> purchases;
+};
 
 // The supplier account screen over the supplier's shared controller, opened when the screen is built and released
 // when it goes: the balance and its two figures, the ledger rows with their titles and signs, the invoice cards, the
@@ -57,10 +70,9 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_PROPERTY(bool canManageVault READ canManageVault NOTIFY accessChanged)
 
  public:
-  // Takes the registered services.
+  // Over the running application's services (startup/compose_purchases.cpp).
   explicit SupplierAccountState(QObject* parent = nullptr);
-  SupplierAccountState(SupplierAccounts* accounts, SettingsService* settings, CurrencyService* currency,
-                       Navigator* navigator, QObject* parent = nullptr);
+  SupplierAccountState(SupplierAccountServices services, QObject* parent);
   // Releases the account: the last screen of the supplier closes its controller.
   ~SupplierAccountState() override;
 
@@ -122,6 +134,7 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QCoro::Task<> confirmDelete(int index);
 
   QPointer<SupplierAccounts> m_accounts;
+  std::function<PurchasesController*()> m_purchases;
   QPointer<AuthService> m_auth;
   QPointer<SettingsService> m_settings;
   QPointer<CurrencyService> m_currency;

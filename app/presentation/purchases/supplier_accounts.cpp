@@ -1,7 +1,5 @@
 #include "presentation/purchases/supplier_accounts.h"
 
-#include "core/service_locator.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/purchases/purchase_documents.h"
@@ -12,34 +10,7 @@
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
 
-namespace {
-
-SupplierDetailsController* controllerFromLocator(PersonModel supplier, std::optional<QString> editId) {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
-  SupplierServices services{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .mayBuy = AccountPermissions::grants(QStringLiteral("purchases")),
-      .mayManageVault = AccountPermissions::grants(QStringLiteral("vault")),
-      .writer =
-          [auth] {
-            return auth ? std::pair(auth->currentUserId(), auth->currentUserName())
-                        : std::pair<std::optional<QString>, QString>();
-          },
-      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
-      .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .categories = ServiceLocator::findIfRegistered<CategoryController>(),
-  };
-  return new SupplierDetailsController(std::move(services), std::move(supplier), std::move(editId));
-}
-
-}  // namespace
-
 SupplierAccounts::SupplierAccounts(Factory factory, QObject* parent) : QObject(parent), m_factory(std::move(factory)) {}
-
-SupplierAccounts::SupplierAccounts(QObject* parent) : SupplierAccounts(controllerFromLocator, parent) {}
 
 SupplierAccounts::~SupplierAccounts() = default;
 

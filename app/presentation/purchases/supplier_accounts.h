@@ -19,7 +19,7 @@ class APP_EXPORT SupplierAccounts : public QObject {
   using Factory = std::function<SupplierDetailsController*(PersonModel supplier, std::optional<QString> editId)>;
 
   SupplierAccounts(Factory factory, QObject* parent);
-  // Builds the controllers with the services of the service locator, as the screen controllers are registered.
+  // Builds the controllers over the registered services (startup/compose_purchases.cpp), as the screen controllers are registered.
   explicit SupplierAccounts(QObject* parent);
   ~SupplierAccounts() override;
 

@@ -30,8 +30,8 @@ const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ
 // A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
 // moves no stock.
 ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& products) {
-  const ProductModel* found = line.productId && !line.productId->isEmpty() ? products.byId(*line.productId)
-                                                                          : products.byName(line.productName);
+  const ProductModel* found =
+      line.productId && !line.productId->isEmpty() ? products.byId(*line.productId) : products.byName(line.productName);
   ProductModel product;
   if (found) {
     product = *found;
@@ -129,8 +129,6 @@ QCoro::Task<std::optional<bool>> SupplierDetailsController::askUser(Question que
   return m_ask ? m_ask(std::move(question)) : ask(m_navigator, std::move(question));
 }
 
-// Loading ------------------------------------------------------------------------------------------------------
-
 QCoro::Task<std::function<void()>> SupplierDetailsController::readInvoices(QString personId, bool includeDeleted) {
   // The repository outlives the account's screen, which may close between the reads.
   LocalRepository& repository = m_repository;
@@ -175,8 +173,6 @@ void SupplierDetailsController::updateSuggestions() {
   m_categorySuggestions = categories;
 }
 
-// Ledger -------------------------------------------------------------------------------------------------------
-
 // Money paid to the supplier lowers what the shop owes: the row is negative.
 QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString titlePrefix, double amount,
                                                           QString notes, DateTime date, QString done, QString failure) {
@@ -188,10 +184,10 @@ QCoro::Task<bool> SupplierDetailsController::addLedgerRow(QString type, QString 
       titlePrefix + m_person.name + (notes.trimmed().isEmpty() ? QString() : QStringLiteral(" - ") + notes);
   try {
     co_await writeLedgerRow(type, title, -*checked, date);
-    if (self) m_messages.show(kSuccess, done, Tone::Success);
+    if (self) show(kSuccess, done, Tone::Success);
     co_return true;
   } catch (const std::exception& error) {
-    if (self) showFailure(QStringLiteral("addLedgerRow ") + type, failure, error);
+    if (self) showFailure(FailureText{failure}, error);
   }
   co_return false;
 }
@@ -228,15 +224,13 @@ QCoro::Task<bool> SupplierDetailsController::deletePurchase(PurchaseModel purcha
       co_await m_repository.cancelPurchase(*purchase.id);
       cancelled = true;
     } catch (const std::exception& error) {
-      if (self) showFailure(QStringLiteral("deletePurchase"), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), error);
+      if (self) showFailure(FailureText{QStringLiteral("حدث خطأ أثناء حذف الفاتورة: ")}, error);
     }
   }
   if (!self) co_return cancelled;
   co_await afterWrite();
   co_return cancelled;
 }
-
-// The cart ---------------------------------------------------------------------------------------------------------
 
 void SupplierDetailsController::addToCart(const ProductModel& product, double quantity, bool inCartons) {
   PurchaseCartLine line{product};
@@ -290,10 +284,9 @@ void SupplierDetailsController::clearCart() {
 
 bool SupplierDetailsController::setDiscount(double value, bool isPercent) {
   if (value < 0 || (isPercent && value > 100)) {
-    m_messages.show(
-        kAlert,
-        isPercent ? QStringLiteral("نسبة الخصم يجب أن تكون بين 0 و 100") : QStringLiteral("قيمة الخصم غير صحيحة"),
-        Tone::Warning);
+    show(kAlert,
+         isPercent ? QStringLiteral("نسبة الخصم يجب أن تكون بين 0 و 100") : QStringLiteral("قيمة الخصم غير صحيحة"),
+         Tone::Warning);
     return false;
   }
   m_cart.discountValue = value;
@@ -309,7 +302,7 @@ void SupplierDetailsController::setPaymentType(const QString& type) {
 
 bool SupplierDetailsController::setPaidAmount(double amount) {
   if (amount < 0) {
-    m_messages.show(kAlert, QStringLiteral("المبلغ المدفوع غير صحيح"), Tone::Warning);
+    show(kAlert, QStringLiteral("المبلغ المدفوع غير صحيح"), Tone::Warning);
     return false;
   }
   m_cart.paidAmount = amount;
@@ -323,22 +316,19 @@ void SupplierDetailsController::setReference(const QString& reference) {
 }
 
 QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date) {
-  if (m_isSaving) co_return std::nullopt;
+  if (isSaving()) co_return std::nullopt;
   if (m_cart.lines.isEmpty()) {
-    m_messages.show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
+    show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
     co_return std::nullopt;
   }
   if (!m_cart.paymentType) {
-    m_messages.show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
     co_return std::nullopt;
   }
   if (!m_person.id || !mayTrade()) co_return std::nullopt;
   QPointer<SupplierDetailsController> self(this);
   // Saving from here on, the question included: a second tap meanwhile saves nothing.
-  setBusy(m_isSaving, true);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setBusy(self->m_isSaving, false);
-  });
+  const auto saving = busyWhile(Work::Writing);
   // The cart as it is now: what the user changes while the write runs belongs to the next save.
   const PurchaseCart cart = m_cart;
   const std::optional<QString> editingId = m_editingPurchaseId;
@@ -355,12 +345,12 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
                                  QStringLiteral(" لصالحك في حساب المورد. هل تريد حفظ الفاتورة بهذا المبلغ؟"),
                       .confirmText = QStringLiteral("حفظ بالمبلغ المدفوع"),
                       .cancelText = QStringLiteral("تعديل المبلغ")};
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+    // GCC 12: named first.
     QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
     if (!self) co_return std::nullopt;
     if (!confirmed.value_or(false)) {
-      m_messages.show(kAlert, QStringLiteral("لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها"), Tone::Warning);
+      show(kAlert, QStringLiteral("لم تُحفظ الفاتورة: عدّل المبلغ المدفوع ثم احفظها"), Tone::Warning);
       co_return std::nullopt;
     }
   }
@@ -400,28 +390,24 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
       const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
       saved = written.purchase;
     } else {
-      // GCC 12 coroutine workaround: see docs/architecture.md (the payment named before the await).
+      // GCC 12: the payment named before the await.
       const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
       const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
       saved = written.purchase;
       if (self && !written.unresolvedProducts.isEmpty())
-        m_messages.show(kAlert,
-                        QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
-                            written.unresolvedProducts.join(QStringLiteral("، ")),
-                        Tone::Warning);
+        show(kAlert,
+             QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
+                 written.unresolvedProducts.join(QStringLiteral("، ")),
+             Tone::Warning);
     }
     if (!self) co_return saved;
     clearCart();
     co_await afterWrite();
     if (!self) co_return saved;
-    if (old) m_messages.show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
+    if (old) show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error saving purchase invoice:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, ControllerFailures::refusalOr(QStringLiteral("فشل في حفظ الفاتورة: "), error),
-                      Tone::Error);
+    if (self) showFailure(FailureText::orRefusal(QStringLiteral("فشل في حفظ الفاتورة: ")), error);
   }
   co_return std::nullopt;
 }
@@ -429,7 +415,7 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
 QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel purchase) {
   if (!purchase.id) co_return false;
   if (purchase.isReturn) {
-    m_messages.show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
+    show(kAlert, QStringLiteral("لا يمكن تعديل فاتورة مرتجعة بالكامل"), Tone::Warning);
     co_return false;
   }
   const AliveGuard self = alive();
@@ -478,13 +464,13 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
                                     "تريد تغيير الاسم ليكون منتجاً جديداً؟"),
           .confirmText = QStringLiteral("تحديث الموجود"),
           .cancelText = QStringLiteral("تغيير الاسم")};
-      // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+      // GCC 12: named first.
       QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
       const std::optional<bool> update = co_await std::move(asking);
       // Closed without an answer: nothing happens, the form stays as it was.
       if (!self || !update) co_return std::nullopt;
       if (!*update) {
-        m_messages.show(kAlert, QStringLiteral("غيّر اسم المنتج ليُحفظ منتجاً جديداً"), Tone::Info);
+        show(kAlert, QStringLiteral("غيّر اسم المنتج ليُحفظ منتجاً جديداً"), Tone::Info);
         co_return std::nullopt;
       }
       // Read again: a sale or a purchase since the list was loaded has moved its stock and cost, which stay.
@@ -511,20 +497,14 @@ QCoro::Task<std::optional<ProductModel>> SupplierDetailsController::addNewProduc
     line.costPrice = product.costPrice;
     addToCart(line, quantity);
     if (existing)
-      m_messages.show(kSuccess,
-                      QStringLiteral("تم تحديث المنتج \"") + saved.name + QStringLiteral("\" وإضافته للفاتورة"),
-                      Tone::Success);
+      show(kSuccess, QStringLiteral("تم تحديث المنتج \"") + saved.name + QStringLiteral("\" وإضافته للفاتورة"),
+           Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error adding product manually:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل حفظ المنتج: ") + ControllerFailures::text(error), Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل حفظ المنتج: ")}, error);
   }
   co_return std::nullopt;
 }
-
-// Statements and printing --------------------------------------------------------------------------------------------
 
 QList<StatementItemModel> SupplierDetailsController::statementItems() const {
   return SupplierStatement::items(m_purchasesList, m_ledger);
@@ -547,10 +527,9 @@ QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Per
     qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
                               << "printAccountStatement failed:" << ControllerFailures::text(error);
     if (self)
-      m_messages.show(
-          QStringLiteral("تعذرت عملية الطباعة"),
-          QStringLiteral("حدث خطأ تقني: ") + ControllerFailures::text(error).section(QLatin1Char('\n'), 0, 0),
-          Tone::Error);
+      show(QStringLiteral("تعذرت عملية الطباعة"),
+           QStringLiteral("حدث خطأ تقني: ") + ControllerFailures::text(error).section(QLatin1Char('\n'), 0, 0),
+           Tone::Error);
   }
 }
 
@@ -561,7 +540,7 @@ void SupplierDetailsController::toggleInvoiceSelection(const PurchaseModel& purc
 
 QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
   if (m_selectedInvoices.isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
+    show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
     co_return;
   }
   const AliveGuard self = alive();
@@ -579,9 +558,7 @@ QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
     }
     co_await m_documents->showSelectedInvoices(m_person, invoices);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error printing selected invoices:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفواتير المختارة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفواتير المختارة")), error);
   }
 }
 
@@ -613,9 +590,7 @@ QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
     if (!self) co_return;
     co_await m_documents->showInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error printing invoice:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفاتورة")), error);
   }
 }
 
@@ -627,11 +602,7 @@ QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purch
     if (!self) co_return;
     co_await m_documents->printReceipt(printing.lines, printing.previousBalance, purchase, printing.supplier);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error in printThermalInvoice (Purchase):" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل طباعة الفاتورة حرارياً: ") + ControllerFailures::text(error),
-                      Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل طباعة الفاتورة حرارياً: ")}, error);
   }
 }
 
@@ -643,10 +614,7 @@ QCoro::Task<> SupplierDetailsController::shareInvoice(PurchaseModel purchase) {
     if (!self) co_return;
     co_await m_documents->shareInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "Error sharing invoice:" << ControllerFailures::text(error);
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل مشاركة الفاتورة: ") + ControllerFailures::text(error), Tone::Error);
+    if (self) showFailure(FailureText{QStringLiteral("فشل مشاركة الفاتورة: ")}, error);
   }
 }
 
@@ -656,15 +624,6 @@ QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel 
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
   } catch (const std::exception& error) {
-    if (self)
-      m_messages.show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
+    if (self) show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
   }
-}
-
-// Helpers ---------------------------------------------------------------------------------------------------------
-
-void SupplierDetailsController::setBusy(bool& flag, bool value) {
-  if (flag == value) return;
-  flag = value;
-  emit busyChanged();
 }

@@ -90,7 +90,7 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   const QStringList& unitSuggestions() const { return m_unitSuggestions; }
   const QStringList& categorySuggestions() const { return m_categorySuggestions; }
   double totalPurchases() const { return m_totalPurchases; }
-  bool isSaving() const { return m_isSaving; }
+  bool isSaving() const { return isBusyWith(Work::Writing); }
 
   // Ledger writes; true when written. Amounts go through the money module (above 0, bounded, rounded).
   QCoro::Task<bool> makePayment(double amount, QString notes, std::optional<DateTime> date = std::nullopt);
@@ -172,7 +172,6 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
                                  QString done, QString failure);
   QCoro::Task<Printed> printed(PurchaseModel purchase);
   void updateSuggestions();
-  void setBusy(bool& flag, bool value);
 
   PurchaseDocuments* m_documents;
   QPointer<PurchasesController> m_purchases;
@@ -189,7 +188,6 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QStringList m_unitSuggestions;
   QStringList m_categorySuggestions;
   double m_totalPurchases = 0;
-  bool m_isSaving = false;
   bool m_loaded = false;
 
   PurchaseCart m_cart;

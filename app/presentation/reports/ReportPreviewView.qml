@@ -13,6 +13,8 @@ Item {
     signal closeRequested()
 
     readonly property bool dark: Material.theme === Material.Dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     ReportPreview {
         id: preview
@@ -22,11 +24,11 @@ Item {
 
     Page {
     anchors.fill: parent
-    background: Rectangle { color: root.dark ? "#0F172A" : "#F8FAFC" }
+    background: Rectangle { color: root.look.background }
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: root.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: root.look.panel
 
         ToolButton {
             objectName: "backButton"
@@ -34,7 +36,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             // The start edge and an arrow pointing back to it: right in the right-to-left layout.
             text: "\ue5c8"
-            font.family: "Material Icons"
+            font.family: AppTheme.iconFont
             font.pixelSize: 22
             onClicked: root.closeRequested()
         }
@@ -67,7 +69,7 @@ Item {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: actions.implicitHeight + 32
-            color: root.dark ? "#1E293B" : "white"
+            color: root.look.surface
             layer.enabled: true
 
             Rectangle {
@@ -76,7 +78,7 @@ Item {
                 height: 6
                 gradient: Gradient {
                     GradientStop { position: 0; color: "transparent" }
-                    GradientStop { position: 1; color: "#22000000" }
+                    GradientStop { position: 1; color: AppTheme.shadowFade }
                 }
             }
 
@@ -90,12 +92,12 @@ Item {
                     objectName: "printButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Material.background: "#0EA5E9"
+                    Material.background: AppTheme.sky
                     contentItem: Row {
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Label { text: "\ue8ad"; font.family: "Material Icons"; font.pixelSize: 20; color: "white" }
-                        Label { text: "طباعة"; font.pixelSize: 16; color: "white" }
+                        Label { text: "\ue8ad"; font.family: AppTheme.iconFont; font.pixelSize: 20; color: AppTheme.onAccent }
+                        Label { text: "طباعة"; font.pixelSize: 16; color: AppTheme.onAccent }
                     }
                     onClicked: preview.print()
                 }
@@ -103,12 +105,12 @@ Item {
                     objectName: "shareButton"
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    Material.background: "#10B981"
+                    Material.background: AppTheme.success
                     contentItem: Row {
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Label { text: "\ue80d"; font.family: "Material Icons"; font.pixelSize: 20; color: "white" }
-                        Label { text: "مشاركة"; font.pixelSize: 16; color: "white" }
+                        Label { text: "\ue80d"; font.family: AppTheme.iconFont; font.pixelSize: 20; color: AppTheme.onAccent }
+                        Label { text: "مشاركة"; font.pixelSize: 16; color: AppTheme.onAccent }
                     }
                     onClicked: preview.share()
                 }

@@ -5,7 +5,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
 #include "services/documents/document_sharing.h"
@@ -16,10 +15,6 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 }  // namespace
-
-ReportPreview::ReportPreview(QObject* parent)
-    : ReportPreview(ServiceLocator::findIfRegistered<PrinterAccess>(), ServiceLocator::findIfRegistered<FileSharing>(),
-                    parent) {}
 
 ReportPreview::ReportPreview(PrinterAccess* printers, FileSharing* sharing, QObject* parent)
     : QObject(parent), m_printers(printers), m_sharing(sharing), m_folder(std::make_unique<QTemporaryDir>()) {}

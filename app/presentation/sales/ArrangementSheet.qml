@@ -11,7 +11,7 @@ BottomSheet {
     property SalesViewState viewState
     readonly property string sortOption: viewState && viewState.sales ? viewState.sales.sortOption : ""
 
-    Label { x: 20; text: "نمط عرض المنتجات"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: "نمط عرض المنتجات"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
     Item { width: parent.width; height: 10 }
     RowLayout {
         x: 20
@@ -25,21 +25,21 @@ BottomSheet {
                 objectName: "layout_" + modelData.key
                 Layout.fillWidth: true
                 Layout.preferredHeight: 76
-                radius: 14
-                color: chosen ? "#6366F1" : (root.dark ? "#334155" : "#F1F5F9")
+                radius: AppTheme.rowRadius
+                color: chosen ? AppTheme.brand : root.look.sunken
                 Column {
                     anchors.centerIn: parent
                     spacing: 4
                     MaterialIcon {
                         anchors.horizontalCenter: parent.horizontalCenter
                         icon: modelData.icon
-                        color: chosen ? "white" : AppTheme.mutedText
+                        color: chosen ? AppTheme.onAccent : AppTheme.mutedText
                     }
                     Label {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: modelData.label
                         font.bold: chosen
-                        color: chosen ? "white" : AppTheme.mutedText
+                        color: chosen ? AppTheme.onAccent : AppTheme.mutedText
                     }
                 }
                 MouseArea { anchors.fill: parent; onClicked: root.viewState.setLayoutMode(modelData.key) }
@@ -49,7 +49,7 @@ BottomSheet {
     Item { width: parent.width; height: 14 }
     Rectangle { x: 20; width: parent.width - 40; height: 1; color: AppTheme.border }
     Item { width: parent.width; height: 14 }
-    Label { x: 20; text: "ترتيب المنتجات حسب"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
+    Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: "ترتيب المنتجات حسب"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
     Item { width: parent.width; height: 10 }
     Column {
         x: 20
@@ -60,12 +60,12 @@ BottomSheet {
             Rectangle {
                 required property var modelData
                 readonly property bool chosen: root.sortOption === modelData.key
-                readonly property color tone: root.dark ? "white" : AppTheme.primary
+                readonly property color tone: root.dark ? AppTheme.onAccent : AppTheme.primary
                 objectName: "sort_" + modelData.key
                 width: parent.width
                 height: 50
-                radius: 12
-                color: chosen ? Qt.rgba(0.39, 0.4, 0.95, 0.1) : "transparent"
+                radius: AppTheme.controlRadius
+                color: chosen ? Qt.alpha(AppTheme.brand, 0.1) : "transparent"
                 border.width: chosen ? 1.5 : 0
                 border.color: tone
                 RowLayout {

@@ -38,8 +38,8 @@ BottomSheet {
             width: editLabel.implicitWidth + 16
             height: 26
             radius: 13
-            color: "#FEF3C7"
-            Label { id: editLabel; anchors.centerIn: parent; text: "تعديل فاتورة محفوظة"; color: "#B45309"; font.bold: true }
+            color: AppTheme.cautionTint
+            Label { id: editLabel; anchors.centerIn: parent; text: "تعديل فاتورة محفوظة"; color: AppTheme.cautionText; font.bold: true }
         }
         ToolButton {
             objectName: "closeCheckout"
@@ -229,8 +229,8 @@ BottomSheet {
                     objectName: "checkoutLine"
                     Layout.fillWidth: true
                     Layout.preferredHeight: lineColumn.implicitHeight + 20
-                    radius: 14
-                    color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+                    radius: AppTheme.rowRadius
+                    color: AppTheme.background
                     border.color: AppTheme.border
                     ColumnLayout {
                         id: lineColumn
@@ -244,13 +244,13 @@ BottomSheet {
                                 readonly property bool carton: line.revision >= 0 && root.checkout.isCartonLine(line.index)
                                 width: unitLabel.implicitWidth + 14
                                 height: 24
-                                radius: 12
-                                color: carton ? "#FEF3C7" : "#E0F2FE"
+                                radius: AppTheme.controlRadius
+                                color: carton ? AppTheme.cautionTint : AppTheme.skyTint
                                 Label {
                                     id: unitLabel
                                     anchors.centerIn: parent
                                     text: line.revision >= 0 ? root.checkout.unitBadge(line.index) : ""
-                                    color: parent.carton ? "#B45309" : "#0369A1"
+                                    color: parent.carton ? AppTheme.cautionText : AppTheme.skyText
                                     font.bold: true
                                     font.pixelSize: 12
                                 }
@@ -291,8 +291,8 @@ BottomSheet {
                                     onClicked: root.checkout.chooseTier(line.index, modelData.key)
                                     Column {
                                         anchors.centerIn: parent
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.label; font.pixelSize: 11; color: tier.selected ? "white" : AppTheme.mutedText }
-                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.priceText; font.bold: true; color: tier.selected ? "white" : AppTheme.text }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.label; font.pixelSize: 11; color: tier.selected ? AppTheme.onAccent : AppTheme.mutedText }
+                                        Label { anchors.horizontalCenter: parent.horizontalCenter; text: tier.modelData.priceText; font.bold: true; color: tier.selected ? AppTheme.onAccent : AppTheme.text }
                                     }
                                 }
                             }
@@ -315,7 +315,7 @@ BottomSheet {
                 visible: root.checkout !== null && root.checkout.showsDiscount
                 label: root.checkout ? root.checkout.discountLabel : ""
                 figure: root.checkout ? root.checkout.discountAmountText : ""
-                tone: "#F97316"
+                tone: AppTheme.orange
             }
             TotalRow {
                 objectName: "finalTotal"
@@ -369,7 +369,7 @@ BottomSheet {
         id: tile
         default property alias content: face.data
         property bool selected: false
-        property color tint: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+        property color tint: AppTheme.background
         property real corner: 14
         padding: 0
         focusPolicy: Qt.StrongFocus

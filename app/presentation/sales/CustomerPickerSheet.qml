@@ -103,7 +103,7 @@ BottomSheet {
                     Rectangle {
                         Layout.preferredWidth: 40
                         Layout.preferredHeight: 40
-                        radius: 20
+                        radius: AppTheme.panelRadius
                         color: AppTheme.primaryTint
                         Label {
                             visible: modelData.initial.length > 0

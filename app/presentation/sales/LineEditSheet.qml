@@ -21,7 +21,7 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         spacing: 12
-        MaterialIcon { icon: root.isPrice ? "\ue54e" : "\ue3c9"; size: 28; color: root.isPrice ? "#3B82F6" : AppTheme.primary }
+        MaterialIcon { icon: root.isPrice ? "\ue54e" : "\ue3c9"; size: 28; color: root.isPrice ? AppTheme.info : AppTheme.primary }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -65,7 +65,7 @@ BottomSheet {
         width: parent.width - 40
         leftToRight: true
         icon: root.isPrice ? "\ue227" : "\ue3c9"
-        iconColor: "#6366F1"
+        iconColor: AppTheme.brand
         inputMethodHints: Qt.ImhFormattedNumbersOnly
         text: root.edit ? root.edit.initialText : ""
         onAccepted: root.confirm()

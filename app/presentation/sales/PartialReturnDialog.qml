@@ -37,9 +37,9 @@ AppDialog {
                 Rectangle {
                     width: 44
                     height: 44
-                    radius: 12
-                    color: root.dark ? "#3B1D1D" : "#FEE2E2"
-                    MaterialIcon { anchors.centerIn: parent; icon: "\ue166"; color: "#EF4444" }
+                    radius: AppTheme.controlRadius
+                    color: root.look.errorTint
+                    MaterialIcon { anchors.centerIn: parent; icon: "\ue166"; color: AppTheme.error }
                 }
                 Column {
                     Layout.fillWidth: true
@@ -49,7 +49,7 @@ AppDialog {
                         width: parent.width
                         text: root.form.productName
                         font.pixelSize: 14
-                        color: root.dark ? "#94A3B8" : "#64748B"
+                        color: root.look.mutedText
                     }
                 }
             }
@@ -73,8 +73,8 @@ AppDialog {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: availability.implicitHeight + 24
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F1F5F9"
+                radius: AppTheme.controlRadius
+                color: root.look.sunken
                 Column {
                     id: availability
                     x: 12
@@ -95,7 +95,7 @@ AppDialog {
                         text: root.form.equivalence
                         font.pixelSize: 13
                         wrapMode: Text.Wrap
-                        color: root.dark ? "#94A3B8" : "#64748B"
+                        color: root.look.mutedText
                     }
                 }
             }

@@ -18,7 +18,7 @@ AppDialog {
         width: 72
         height: 72
         radius: 36
-        color: Qt.rgba(0.06, 0.73, 0.51, 0.15)
+        color: Qt.alpha(AppTheme.success, 0.15)
         MaterialIcon { anchors.centerIn: parent; icon: "\ue876"; size: 40; color: AppTheme.success }
     }
     Item { width: parent.width; height: 12 }
@@ -43,7 +43,7 @@ AppDialog {
         spacing: 10
         OptionRow {
             objectName: "thermalPrint"
-            tone: "#3B82F6"
+            tone: AppTheme.info
             glyph: "\ue8b0"
             label: "طباعة حرارية"
             onChosen: {
@@ -54,14 +54,14 @@ AppDialog {
         }
         OptionRow {
             objectName: "a4Print"
-            tone: "#607D8B"
+            tone: AppTheme.neutralStrong
             glyph: "\ue873"
             label: "طباعة عادية (A4)"
             onChosen: root.options.printA4()
         }
         OptionRow {
             objectName: "whatsApp"
-            tone: "#25D366"
+            tone: AppTheme.whatsApp
             glyph: "\ue0b7"
             label: "إرسال نصي (واتساب)"
             onChosen: root.options.sendWhatsApp()
@@ -93,7 +93,7 @@ AppDialog {
         focusPolicy: Qt.StrongFocus
         onClicked: row.chosen()
         background: Rectangle {
-            radius: 14
+            radius: AppTheme.rowRadius
             color: "transparent"
             border.color: row.visualFocus ? row.tone : Qt.rgba(row.tone.r, row.tone.g, row.tone.b, 0.5)
             border.width: row.visualFocus ? 2.5 : 1

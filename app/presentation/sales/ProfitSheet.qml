@@ -11,7 +11,7 @@ BottomSheet {
     required property ProfitSheetState sheetState
     maxHeightRatio: 0.88
 
-    readonly property color accent: sheetState.returned ? "#6B7280" : sheetState.loss ? "#DC2626" : "#059669"
+    readonly property color accent: sheetState.returned ? AppTheme.neutralStrong : sheetState.loss ? AppTheme.errorStrong : AppTheme.successStrong
 
     Item {
         width: parent.width
@@ -31,8 +31,8 @@ BottomSheet {
             x: 20
             width: parent.width - 40
             height: returnedLabel.implicitHeight + 20
-            radius: 12
-            color: Qt.alpha("#EF4444", 0.1)
+            radius: AppTheme.controlRadius
+            color: Qt.alpha(AppTheme.error, 0.1)
             Label {
                 id: returnedLabel
                 x: 12
@@ -41,7 +41,7 @@ BottomSheet {
                 text: "هذه الفاتورة مرتجعة بالكامل — الأرقام تمثل الربح الأصلي قبل الإرجاع، والربح الفعلي = صفر."
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: "#EF4444"
+                color: AppTheme.error
             }
         }
 
@@ -76,8 +76,8 @@ BottomSheet {
             radius: 18
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: root.sheetState.loss ? "#DC2626" : "#059669" }
-                GradientStop { position: 1; color: root.sheetState.loss ? "#B91C1C" : "#047857" }
+                GradientStop { position: 0; color: root.sheetState.loss ? AppTheme.errorStrong : AppTheme.successStrong }
+                GradientStop { position: 1; color: Qt.darker(root.sheetState.loss ? AppTheme.errorStrong : AppTheme.successStrong, 1.2) }
             }
             Column {
                 id: summary
@@ -87,22 +87,22 @@ BottomSheet {
                 spacing: 10
                 RowLayout {
                     width: parent.width
-                    Label { objectName: "profitCaption"; text: root.sheetState.caption; font.pixelSize: 14; color: "white"; opacity: 0.9; Layout.fillWidth: true }
+                    Label { objectName: "profitCaption"; text: root.sheetState.caption; font.pixelSize: 14; color: AppTheme.onAccent; opacity: 0.9; Layout.fillWidth: true }
                     Rectangle {
                         width: marginRow.implicitWidth + 16
                         height: 26
                         radius: 13
-                        color: Qt.alpha("white", 0.2)
+                        color: Qt.alpha(AppTheme.onAccent, 0.2)
                         Row {
                             id: marginRow
                             anchors.centerIn: parent
                             spacing: 4
-                            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: root.sheetState.loss ? "\ue8e3" : "\ue8e5"; size: 16; color: "white" }
-                            Label { objectName: "profitMargin"; anchors.verticalCenter: parent.verticalCenter; text: root.sheetState.marginText; font.bold: true; color: "white" }
+                            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: root.sheetState.loss ? "\ue8e3" : "\ue8e5"; size: 16; color: AppTheme.onAccent }
+                            Label { objectName: "profitMargin"; anchors.verticalCenter: parent.verticalCenter; text: root.sheetState.marginText; font.bold: true; color: AppTheme.onAccent }
                         }
                     }
                 }
-                Label { objectName: "profitAmount"; text: root.sheetState.profitText; font.bold: true; font.pixelSize: 30; color: "white" }
+                Label { objectName: "profitAmount"; text: root.sheetState.profitText; font.bold: true; font.pixelSize: 30; color: AppTheme.onAccent }
                 RowLayout {
                     width: parent.width
                     spacing: 10
@@ -115,12 +115,12 @@ BottomSheet {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             height: 56
-                            radius: 12
-                            color: Qt.alpha("white", 0.15)
+                            radius: AppTheme.controlRadius
+                            color: Qt.alpha(AppTheme.onAccent, 0.15)
                             Column {
                                 anchors.centerIn: parent
-                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: figure.modelData.title; font.pixelSize: 12; color: "white"; opacity: 0.85 }
-                                Label { objectName: figure.modelData.name; anchors.horizontalCenter: parent.horizontalCenter; text: figure.modelData.value; font.bold: true; color: "white" }
+                                Label { anchors.horizontalCenter: parent.horizontalCenter; text: figure.modelData.title; font.pixelSize: 12; color: AppTheme.onAccent; opacity: 0.85 }
+                                Label { objectName: figure.modelData.name; anchors.horizontalCenter: parent.horizontalCenter; text: figure.modelData.value; font.bold: true; color: AppTheme.onAccent }
                             }
                         }
                     }
@@ -134,9 +134,9 @@ BottomSheet {
             x: 20
             width: parent.width - 40
             height: discountLabel.implicitHeight + 20
-            radius: 12
-            color: root.dark ? "#0F172A" : "#EFF6FF"
-            border.color: root.dark ? "#1E3A8A" : "#BFDBFE"
+            radius: AppTheme.controlRadius
+            color: root.look.infoWash
+            border.color: root.look.infoBorder
             Label {
                 id: discountLabel
                 x: 12
@@ -145,7 +145,7 @@ BottomSheet {
                 text: root.sheetState.discountNote
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: root.dark ? "#BFDBFE" : "#1E40AF"
+                color: root.look.infoText
             }
         }
 
@@ -155,8 +155,8 @@ BottomSheet {
             x: 20
             width: parent.width - 40
             height: noCostLabel.implicitHeight + 20
-            radius: 12
-            color: Qt.alpha("#F59E0B", 0.12)
+            radius: AppTheme.controlRadius
+            color: Qt.alpha(AppTheme.warning, 0.12)
             Label {
                 id: noCostLabel
                 x: 12
@@ -165,11 +165,11 @@ BottomSheet {
                 text: "تنبيه: تحتوي الفاتورة على أصناف بدون سعر تكلفة (تكلفة = 0)."
                 wrapMode: Text.Wrap
                 font.pixelSize: 13
-                color: "#B45309"
+                color: AppTheme.cautionText
             }
         }
 
-        Label { x: 20; text: root.sheetState.heading; font.bold: true; font.pixelSize: 15; color: AppTheme.text }
+        Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: root.sheetState.heading; font.bold: true; font.pixelSize: 15; color: AppTheme.text }
 
         Label {
             objectName: "noCountedLines"
@@ -194,13 +194,13 @@ BottomSheet {
             delegate: Rectangle {
                 id: profitLine
                 required property var modelData
-                readonly property color tone: modelData.negative ? "#EF4444" : modelData.hasCost ? "#10B981" : "#F59E0B"
+                readonly property color tone: modelData.negative ? AppTheme.error : modelData.hasCost ? AppTheme.success : AppTheme.warning
                 objectName: "profitLine"
                 width: list.width
                 height: 64
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
-                border.color: modelData.hasCost ? AppTheme.border : "#F59E0B"
+                radius: AppTheme.controlRadius
+                color: root.look.background
+                border.color: modelData.hasCost ? AppTheme.border : AppTheme.warning
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 10
@@ -216,8 +216,8 @@ BottomSheet {
                         Label { width: parent.width; text: profitLine.modelData.detail; font.pixelSize: 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
                     }
                     Column {
-                        Label { objectName: "lineProfit"; anchors.right: parent.right; text: profitLine.modelData.profit; font.bold: true; color: profitLine.modelData.negative ? "#EF4444" : "#10B981" }
-                        Label { visible: !profitLine.modelData.hasCost; anchors.right: parent.right; text: "بدون تكلفة"; font.pixelSize: 11; color: "#F59E0B" }
+                        Label { objectName: "lineProfit"; anchors.right: parent.right; text: profitLine.modelData.profit; font.bold: true; color: profitLine.modelData.negative ? AppTheme.error : AppTheme.success }
+                        Label { visible: !profitLine.modelData.hasCost; anchors.right: parent.right; text: "بدون تكلفة"; font.pixelSize: 11; color: AppTheme.warning }
                     }
                 }
             }

@@ -24,7 +24,7 @@ BottomSheet {
         Rectangle {
             width: 40
             height: 40
-            radius: 12
+            radius: AppTheme.controlRadius
             color: AppTheme.primaryTint
             MaterialIcon { anchors.centerIn: parent; icon: "\ue3e7"; color: AppTheme.primary }
         }

@@ -68,8 +68,8 @@ BottomSheet {
                 objectName: "quotationLine"
                 width: lines.width
                 height: 60
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
+                radius: AppTheme.controlRadius
+                color: root.look.background
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 10
@@ -79,7 +79,7 @@ BottomSheet {
                         Label { width: parent.width; text: line.modelData.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
                         Row {
                             spacing: 4
-                            Label { objectName: "linePrice"; text: line.modelData.price; color: "#10B981" }
+                            Label { objectName: "linePrice"; text: line.modelData.price; color: AppTheme.success }
                             MaterialIcon { icon: "\ue3c9"; size: 14; color: AppTheme.mutedText }
                         }
                         TapHandler { onTapped: root.createState.editPrice(line.index) }
@@ -94,7 +94,7 @@ BottomSheet {
         RowLayout {
             Layout.fillWidth: true
             Label { text: "الإجمالي النهائي"; font.bold: true; color: AppTheme.text; Layout.fillWidth: true }
-            Label { objectName: "reviewTotal"; text: root.createState.totalText; font.bold: true; font.pixelSize: 20; color: "#10B981" }
+            Label { objectName: "reviewTotal"; text: root.createState.totalText; font.bold: true; font.pixelSize: 20; color: AppTheme.success }
         }
         BusyButton {
             objectName: "saveQuotation"

@@ -27,7 +27,7 @@ Page {
             text: "\ue872"
             font.family: AppTheme.iconFont
             font.pixelSize: 22
-            Material.foreground: "#EF4444"
+            Material.foreground: AppTheme.error
             ToolTip.visible: hovered
             ToolTip.text: "إفراغ السلة"
             onClicked: create.askClear()
@@ -67,7 +67,7 @@ Page {
                 }
                 RoundButton {
                     objectName: "scanButton"
-                    radius: 12
+                    radius: AppTheme.controlRadius
                     text: "\uf206"
                     font.family: AppTheme.iconFont
                     font.pixelSize: 22
@@ -92,7 +92,7 @@ Page {
                     flat: !selected
                     highlighted: selected
                     Material.background: selected ? AppTheme.primary : AppTheme.surface
-                    Material.foreground: selected ? "white" : AppTheme.text
+                    Material.foreground: selected ? AppTheme.onAccent : AppTheme.text
                     onClicked: root.quotations.selectedCategory = modelData
                 }
             }
@@ -129,20 +129,20 @@ Page {
                             objectName: "quotationProduct"
                             anchors.fill: parent
                             anchors.margins: 5
-                            radius: 14
+                            radius: AppTheme.rowRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             Column {
                                 anchors.fill: parent
                                 anchors.margins: 10
                                 spacing: 4
-                                MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue1a1"; size: 30; color: "#6366F1" }
+                                MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue1a1"; size: 30; color: AppTheme.brand }
                                 Label { width: parent.width; text: tile.modelData.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.text }
                                 Label { width: parent.width; text: tile.modelData.detail; font.pixelSize: 11; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.mutedText }
                                 Row {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     spacing: 6
-                                    Label { text: tile.modelData.price; font.bold: true; color: "#10B981" }
+                                    Label { text: tile.modelData.price; font.bold: true; color: AppTheme.success }
                                     MaterialIcon { icon: "\ue147"; size: 18; color: AppTheme.primary }
                                 }
                             }
@@ -161,7 +161,7 @@ Page {
                 visible: create.lineCount > 0
                 Layout.fillWidth: true
                 implicitHeight: 72
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
                 RowLayout {

@@ -42,13 +42,13 @@ BottomSheet {
                 visible: root.details.customerName !== ""
                 Layout.fillWidth: true
                 implicitHeight: 56
-                radius: 12
-                color: Qt.alpha("#3B82F6", 0.1)
+                radius: AppTheme.controlRadius
+                color: Qt.alpha(AppTheme.info, 0.1)
                 Row {
                     x: 12
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
-                    MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue7fd"; size: 22; color: "#3B82F6" }
+                    MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue7fd"; size: 22; color: AppTheme.info }
                     Column {
                         Label { text: root.details.customerName; font.bold: true; color: AppTheme.text }
                         Label { text: root.details.customerPhone; font.pixelSize: 12; color: AppTheme.mutedText }
@@ -77,7 +77,7 @@ BottomSheet {
             RowLayout {
                 Layout.fillWidth: true
                 Label { text: "إجمالي العرض النهائي"; font.bold: true; color: AppTheme.text; Layout.fillWidth: true }
-                Label { text: root.details.totalText; font.bold: true; font.pixelSize: 20; color: "#10B981" }
+                Label { text: root.details.totalText; font.bold: true; font.pixelSize: 20; color: AppTheme.success }
             }
             Button { objectName: "detailsA4"; Layout.fillWidth: true; text: "طباعة عرض A4"; highlighted: true; onClicked: root.quotations.printA4(root.details.id) }
             Button { objectName: "detailsThermal"; Layout.fillWidth: true; text: "طباعة حراري"; onClicked: root.quotations.printThermal(root.details.id) }
@@ -86,7 +86,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 text: "تحويل لبيع"
                 highlighted: true
-                Material.accent: "#10B981"
+                Material.accent: AppTheme.success
                 onClicked: { const id = root.details.id; root.close(undefined); root.quotations.convert(id) }
             }
             Button {
@@ -94,7 +94,7 @@ BottomSheet {
                 Layout.fillWidth: true
                 text: "حذف هذا العرض"
                 flat: true
-                Material.foreground: "#EF4444"
+                Material.foreground: AppTheme.error
                 onClicked: { const id = root.details.id; root.close(undefined); root.quotations.askDelete(id) }
             }
         }

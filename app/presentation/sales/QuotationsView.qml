@@ -38,7 +38,7 @@ Page {
                 objectName: "quotationCard"
                 width: list.width
                 height: cardColumn.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
 
@@ -58,9 +58,9 @@ Page {
                         width: parent.width
                         spacing: 10
                         Rectangle {
-                            width: 44; height: 44; radius: 12
-                            color: Qt.alpha("#8B5CF6", 0.12)
-                            MaterialIcon { anchors.centerIn: parent; icon: "\ue873"; size: 24; color: "#8B5CF6" }
+                            width: 44; height: 44; radius: AppTheme.controlRadius
+                            color: Qt.alpha(AppTheme.violet, 0.12)
+                            MaterialIcon { anchors.centerIn: parent; icon: "\ue873"; size: 24; color: AppTheme.violet }
                         }
                         Column {
                             Layout.fillWidth: true
@@ -68,7 +68,7 @@ Page {
                             Label { objectName: "quotationTitle"; width: parent.width; text: card.modelData.title; font.bold: true; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
                             Label { width: parent.width; text: card.modelData.date + "  •  " + card.modelData.items; font.pixelSize: 12; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
                         }
-                        Label { objectName: "quotationAmount"; text: card.modelData.total; font.bold: true; font.pixelSize: 16; color: "#10B981" }
+                        Label { objectName: "quotationAmount"; text: card.modelData.total; font.bold: true; font.pixelSize: 16; color: AppTheme.success }
                     }
                     Rectangle { width: parent.width; height: 1; color: AppTheme.border }
                     Flickable {
@@ -81,10 +81,10 @@ Page {
                             id: actions
                             spacing: 8
                             Repeater {
-                                model: [{name: "thermalQuotation", label: "طباعة حراري", icon: "\ue8ad", colour: "#F59E0B"},
-                                        {name: "a4Quotation", label: "طباعة A4", icon: "\ue415", colour: "#3B82F6"},
-                                        {name: "convertQuotation", label: "تحويل لبيع", icon: "\ue8cc", colour: "#10B981"},
-                                        {name: "deleteQuotation", label: "حذف", icon: "\ue872", colour: "#EF4444"}]
+                                model: [{name: "thermalQuotation", label: "طباعة حراري", icon: "\ue8ad", colour: AppTheme.warning},
+                                        {name: "a4Quotation", label: "طباعة A4", icon: "\ue415", colour: AppTheme.info},
+                                        {name: "convertQuotation", label: "تحويل لبيع", icon: "\ue8cc", colour: AppTheme.success},
+                                        {name: "deleteQuotation", label: "حذف", icon: "\ue872", colour: AppTheme.error}]
                                 delegate: Button {
                                     id: action
                                     required property var modelData
@@ -92,7 +92,7 @@ Page {
                                     flat: true
                                     height: 40
                                     Material.foreground: modelData.colour
-                                    background: Rectangle { radius: 10; color: Qt.alpha(action.modelData.colour, 0.1) }
+                                    background: Rectangle { radius: AppTheme.tileRadius; color: Qt.alpha(action.modelData.colour, 0.1) }
                                     contentItem: Row {
                                         spacing: 6
                                         MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: action.modelData.icon; size: 18; color: action.modelData.colour }
@@ -137,8 +137,8 @@ Page {
                 id: newRow
                 anchors.centerIn: parent
                 spacing: 8
-                MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue145"; size: 22; color: "white" }
-                Label { anchors.verticalCenter: parent.verticalCenter; text: "إنشاء عرض جديد"; font.bold: true; color: "white" }
+                MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue145"; size: 22; color: AppTheme.onAccent }
+                Label { anchors.verticalCenter: parent.verticalCenter; text: "إنشاء عرض جديد"; font.bold: true; color: AppTheme.onAccent }
             }
         }
         onClicked: quotations.create()

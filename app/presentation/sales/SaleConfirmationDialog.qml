@@ -31,9 +31,9 @@ AppDialog {
             width: parent.width - 40
             spacing: 12
             Rectangle {
-                width: 48; height: 48; radius: 24
+                width: 48; height: 48; radius: AppTheme.largeRadius
                 color: root.confirmation.colour
-                MaterialIcon { anchors.centerIn: parent; icon: root.confirmation.icon; size: 26; color: "white" }
+                MaterialIcon { anchors.centerIn: parent; icon: root.confirmation.icon; size: 26; color: AppTheme.onAccent }
             }
             Column {
                 Layout.fillWidth: true
@@ -51,7 +51,7 @@ AppDialog {
                     visible: text !== ""
                     text: root.confirmation.subtitle
                     font.pixelSize: 13
-                    color: root.dark ? "#CBD5E1" : "#475569"
+                    color: root.look.softText
                 }
             }
         }
@@ -72,7 +72,7 @@ AppDialog {
                 visible: root.confirmation.noteIsWarning
                 Layout.fillWidth: true
                 implicitHeight: warning.implicitHeight + 24
-                radius: 12
+                radius: AppTheme.controlRadius
                 color: Qt.alpha(root.confirmation.colour, 0.1)
                 border.color: Qt.alpha(root.confirmation.colour, 0.3)
                 Label {
@@ -92,28 +92,28 @@ AppDialog {
                 text: root.confirmation.message
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
-                color: root.dark ? "#E2E8F0" : "#334155"
+                color: root.look.chipText
             }
             Rectangle {
                 visible: !root.confirmation.noteIsWarning && root.confirmation.note !== ""
                 Layout.fillWidth: true
                 implicitHeight: info.implicitHeight + 24
-                radius: 12
-                color: root.dark ? "#0F172A" : "#EFF6FF"
-                border.color: root.dark ? "#1E3A8A" : "#BFDBFE"
+                radius: AppTheme.controlRadius
+                color: root.look.infoWash
+                border.color: root.look.infoBorder
                 RowLayout {
                     id: info
                     x: 12
                     y: 12
                     width: parent.width - 24
                     spacing: 8
-                    MaterialIcon { icon: "\ue88e"; size: 20; color: "#3B82F6"; Layout.alignment: Qt.AlignTop }
+                    MaterialIcon { icon: "\ue88e"; size: 20; color: AppTheme.info; Layout.alignment: Qt.AlignTop }
                     Label {
                         Layout.fillWidth: true
                         text: root.confirmation.note
                         wrapMode: Text.Wrap
                         font.pixelSize: 13
-                        color: root.dark ? "#BFDBFE" : "#1E40AF"
+                        color: root.look.infoText
                     }
                 }
             }

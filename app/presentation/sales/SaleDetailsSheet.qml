@@ -17,10 +17,10 @@ BottomSheet {
         property string icon
         property string label
         property string value
-        property color iconColour: "#3B82F6"
+        property color iconColour: AppTheme.info
         implicitHeight: 68
-        radius: 12
-        color: root.dark ? "#0F172A" : "#F8FAFC"
+        radius: AppTheme.controlRadius
+        color: root.look.background
         border.color: AppTheme.border
         Column {
             x: 12
@@ -57,7 +57,7 @@ BottomSheet {
         font.bold: true
         Material.foreground: tint
         background: Rectangle {
-            radius: 12
+            radius: AppTheme.controlRadius
             color: action.hovered ? Qt.alpha(action.tint, 0.08) : "transparent"
             border.color: Qt.alpha(action.tint, 0.6)
         }
@@ -80,8 +80,8 @@ BottomSheet {
         spacing: 12
         Rectangle {
             width: 44; height: 44; radius: 22
-            color: Qt.alpha("#3B82F6", 0.15)
-            MaterialIcon { anchors.centerIn: parent; icon: "\ue873"; size: 24; color: "#3B82F6" }
+            color: Qt.alpha(AppTheme.info, 0.15)
+            MaterialIcon { anchors.centerIn: parent; icon: "\ue873"; size: 24; color: AppTheme.info }
         }
         Column {
             Layout.fillWidth: true
@@ -129,7 +129,7 @@ BottomSheet {
                     Layout.fillWidth: true
                     Layout.preferredWidth: 2
                     icon: "\ue8a1"
-                    iconColour: root.details.paidInCash ? "#10B981" : "#F59E0B"
+                    iconColour: root.details.paidInCash ? AppTheme.success : AppTheme.warning
                     label: "الدفع"
                     value: root.details.paymentText
                 }
@@ -164,9 +164,9 @@ BottomSheet {
                 Rectangle {
                     width: itemsLabel.implicitWidth + 16
                     height: 24
-                    radius: 12
-                    color: Qt.alpha("#3B82F6", 0.15)
-                    Label { id: itemsLabel; anchors.centerIn: parent; text: root.details.itemsText; font.pixelSize: 12; font.bold: true; color: "#3B82F6" }
+                    radius: AppTheme.controlRadius
+                    color: Qt.alpha(AppTheme.info, 0.15)
+                    Label { id: itemsLabel; anchors.centerIn: parent; text: root.details.itemsText; font.pixelSize: 12; font.bold: true; color: AppTheme.info }
                 }
             }
 
@@ -220,9 +220,9 @@ BottomSheet {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: badge.implicitWidth + 12
                                         height: 20
-                                        radius: 6
-                                        color: Qt.alpha(line.modelData.carton ? "#F59E0B" : "#0EA5E9", 0.15)
-                                        Label { id: badge; anchors.centerIn: parent; text: line.modelData.badge; font.pixelSize: 11; font.bold: true; color: line.modelData.carton ? "#F59E0B" : "#0EA5E9" }
+                                        radius: AppTheme.badgeRadius
+                                        color: Qt.alpha(line.modelData.carton ? AppTheme.warning : AppTheme.sky, 0.15)
+                                        Label { id: badge; anchors.centerIn: parent; text: line.modelData.badge; font.pixelSize: 11; font.bold: true; color: line.modelData.carton ? AppTheme.warning : AppTheme.sky }
                                     }
                                 }
                                 Label {
@@ -241,7 +241,7 @@ BottomSheet {
                                     text: line.modelData.amount
                                     font.bold: true
                                     font.strikeout: root.details.cancelled
-                                    color: root.details.cancelled ? AppTheme.mutedText : "#10B981"
+                                    color: root.details.cancelled ? AppTheme.mutedText : AppTheme.success
                                 }
                                 Rectangle {
                                     objectName: "returnedTag"
@@ -249,9 +249,9 @@ BottomSheet {
                                     anchors.right: parent.right
                                     width: tag.implicitWidth + 12
                                     height: 20
-                                    radius: 6
-                                    color: Qt.alpha("#EF4444", 0.12)
-                                    Label { id: tag; anchors.centerIn: parent; text: line.modelData.returnedTag; font.pixelSize: 11; color: "#EF4444" }
+                                    radius: AppTheme.badgeRadius
+                                    color: Qt.alpha(AppTheme.error, 0.12)
+                                    Label { id: tag; anchors.centerIn: parent; text: line.modelData.returnedTag; font.pixelSize: 11; color: AppTheme.error }
                                 }
                             }
                             ToolButton {
@@ -260,7 +260,7 @@ BottomSheet {
                                 text: "\ue166"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#F97316"
+                                Material.foreground: AppTheme.orange
                                 ToolTip.visible: hovered
                                 ToolTip.text: "مرتجع جزئي"
                                 onClicked: root.details.returnPart(line.index)
@@ -274,22 +274,22 @@ BottomSheet {
             RowLayout {
                 Layout.fillWidth: true
                 Label { text: "إجمالي الفاتورة"; font.bold: true; font.pixelSize: 16; color: AppTheme.text; Layout.fillWidth: true }
-                Label { objectName: "detailsTotal"; text: root.details.totalText; font.bold: true; font.pixelSize: 22; color: "#10B981" }
+                Label { objectName: "detailsTotal"; text: root.details.totalText; font.bold: true; font.pixelSize: 22; color: AppTheme.success }
             }
 
             RowLayout {
                 visible: root.details.canPrint
                 Layout.fillWidth: true
                 spacing: 10
-                ActionButton { objectName: "printThermal"; text: "طباعة حرارية"; glyph: "\ue8b0"; tint: "#3B82F6"; onClicked: root.details.printThermal() }
+                ActionButton { objectName: "printThermal"; text: "طباعة حرارية"; glyph: "\ue8b0"; tint: AppTheme.info; onClicked: root.details.printThermal() }
                 ActionButton { objectName: "printA4"; text: "طباعة A4"; glyph: "\ue415"; tint: AppTheme.text; onClicked: root.details.printA4() }
             }
             RowLayout {
                 visible: root.details.canEdit || root.details.canReturn
                 Layout.fillWidth: true
                 spacing: 10
-                ActionButton { objectName: "editSale"; visible: root.details.canEdit; text: "تعديل"; glyph: "\ue3c9"; tint: "#F59E0B"; onClicked: root.details.edit() }
-                ActionButton { objectName: "returnSale"; visible: root.details.canReturn; text: "إرجاع"; glyph: "\ue166"; tint: "#EF4444"; onClicked: root.details.returnAll() }
+                ActionButton { objectName: "editSale"; visible: root.details.canEdit; text: "تعديل"; glyph: "\ue3c9"; tint: AppTheme.warning; onClicked: root.details.edit() }
+                ActionButton { objectName: "returnSale"; visible: root.details.canReturn; text: "إرجاع"; glyph: "\ue166"; tint: AppTheme.error; onClicked: root.details.returnAll() }
             }
             Button {
                 objectName: "analyseProfit"
@@ -297,15 +297,15 @@ BottomSheet {
                 Layout.fillWidth: true
                 implicitHeight: 50
                 font.bold: true
-                background: Rectangle { radius: 12; color: root.details.returned ? "#4B5563" : "#10B981" }
+                background: Rectangle { radius: AppTheme.controlRadius; color: root.details.returned ? AppTheme.neutralDeep : AppTheme.success }
                 contentItem: Item {
                     implicitHeight: profitRow.implicitHeight
                     Row {
                         id: profitRow
                         anchors.centerIn: parent
                         spacing: 8
-                        MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue6e1"; size: 20; color: "white" }
-                        Label { objectName: "profitLabel"; anchors.verticalCenter: parent.verticalCenter; text: root.details.profitText; font.bold: true; color: "white" }
+                        MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue6e1"; size: 20; color: AppTheme.onAccent }
+                        Label { objectName: "profitLabel"; anchors.verticalCenter: parent.verticalCenter; text: root.details.profitText; font.bold: true; color: AppTheme.onAccent }
                     }
                 }
                 onClicked: root.details.analyseProfit()

@@ -26,7 +26,7 @@ Page {
                 text: "\ue415"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 24
-                Material.foreground: "#EF4444"
+                Material.foreground: AppTheme.error
                 ToolTip.visible: hovered
                 ToolTip.text: "طباعة التقرير"
                 onClicked: history.startReport()
@@ -74,9 +74,9 @@ Page {
                     width: parent.width
                     spacing: 10
                     Repeater {
-                        model: [{title: "إجمالي المبيعات", icon: "\ue8d1", colour: "#3B82F6", value: history.totalText},
-                                {title: "مبيعات آجلة", icon: "\ue8b5", colour: "#8B5CF6", value: history.creditText},
-                                {title: "مبيعات نقداً", icon: "\ue227", colour: "#10B981", value: history.cashText}]
+                        model: [{title: "إجمالي المبيعات", icon: "\ue8d1", colour: AppTheme.info, value: history.totalText},
+                                {title: "مبيعات آجلة", icon: "\ue8b5", colour: AppTheme.violet, value: history.creditText},
+                                {title: "مبيعات نقداً", icon: "\ue227", colour: AppTheme.success, value: history.cashText}]
                         delegate: Rectangle {
                             id: stat
                             required property var modelData
@@ -85,7 +85,7 @@ Page {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             height: 96
-                            radius: 16
+                            radius: AppTheme.cardRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
                             Column {
@@ -93,7 +93,7 @@ Page {
                                 anchors.margins: 10
                                 spacing: 4
                                 Rectangle {
-                                    width: 32; height: 32; radius: 16
+                                    width: 32; height: 32; radius: AppTheme.cardRadius
                                     color: Qt.alpha(stat.modelData.colour, 0.15)
                                     MaterialIcon { anchors.centerIn: parent; icon: stat.modelData.icon; size: 18; color: stat.modelData.colour }
                                 }
@@ -154,7 +154,7 @@ Page {
                 objectName: "saleCard"
                 width: list.width
                 height: cardColumn.implicitHeight + 24
-                radius: 16
+                radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: Qt.alpha(modelData.accent, 0.35)
 
@@ -176,7 +176,7 @@ Page {
                         width: parent.width
                         spacing: 10
                         Rectangle {
-                            width: 44; height: 44; radius: 12
+                            width: 44; height: 44; radius: AppTheme.controlRadius
                             color: Qt.alpha(card.modelData.accent, 0.12)
                             MaterialIcon { anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.accent }
                         }
@@ -208,7 +208,7 @@ Page {
                                 font.bold: true
                                 font.pixelSize: 16
                                 font.strikeout: card.modelData.cancelled
-                                color: card.modelData.cancelled ? AppTheme.mutedText : "#10B981"
+                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.success
                             }
                             Label {
                                 objectName: "saleDiscount"
@@ -216,7 +216,7 @@ Page {
                                 visible: card.modelData.discount.length > 0
                                 text: card.modelData.discount
                                 font.pixelSize: 11
-                                color: "#EF4444"
+                                color: AppTheme.error
                             }
                         }
                     }
@@ -239,14 +239,14 @@ Page {
                             property string text: card.modelData.badge
                             width: badgeLabel.implicitWidth + 16
                             height: 24
-                            radius: 8
+                            radius: AppTheme.smallRadius
                             color: Qt.alpha(card.modelData.accent, 0.12)
                             Label { id: badgeLabel; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 12; font.bold: true; color: card.modelData.accent }
                         }
                         Rectangle {
                             width: itemsLabel.implicitWidth + 16
                             height: 24
-                            radius: 8
+                            radius: AppTheme.smallRadius
                             color: Qt.alpha(AppTheme.mutedText, 0.12)
                             Label { id: itemsLabel; anchors.centerIn: parent; text: card.modelData.items; font.pixelSize: 12; color: AppTheme.mutedText }
                         }
@@ -264,7 +264,7 @@ Page {
                             text: "\ue872"
                             font.family: AppTheme.iconFont
                             font.pixelSize: 20
-                            Material.foreground: "#EF4444"
+                            Material.foreground: AppTheme.error
                             onClicked: history.askCancel(card.modelData.id)
                         }
                     }

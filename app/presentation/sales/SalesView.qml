@@ -130,7 +130,7 @@ Rectangle {
             }
             RoundButton {
                 objectName: "scanButton"
-                radius: 12
+                radius: AppTheme.controlRadius
                 text: "\uf206"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 22
@@ -140,7 +140,7 @@ Rectangle {
             }
             RoundButton {
                 objectName: "layoutButton"
-                radius: 12
+                radius: AppTheme.controlRadius
                 text: "\ue429"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 22
@@ -150,7 +150,7 @@ Rectangle {
             }
             RoundButton {
                 objectName: "quickSaleButton"
-                radius: 12
+                radius: AppTheme.controlRadius
                 text: "\ue3e7"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 22
@@ -160,7 +160,7 @@ Rectangle {
             }
             RoundButton {
                 objectName: "historyButton"
-                radius: 12
+                radius: AppTheme.controlRadius
                 text: "\ue889"
                 font.family: AppTheme.iconFont
                 font.pixelSize: 22
@@ -175,21 +175,21 @@ Rectangle {
             visible: viewState.editing
             Layout.fillWidth: true
             Layout.preferredHeight: 40
-            radius: 12
-            color: AppTheme.dark ? "#451A03" : "#FEF3C7"
-            border.color: "#F59E0B"
+            radius: AppTheme.controlRadius
+            color: AppTheme.cautionTint
+            border.color: AppTheme.warning
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 spacing: 8
-                MaterialIcon { icon: "\ue3c9"; size: 20; color: AppTheme.dark ? "#FBBF24" : "#B45309" }
+                MaterialIcon { icon: "\ue3c9"; size: 20; color: AppTheme.cautionText }
                 Label {
                     Layout.fillWidth: true
                     text: "تعديل فاتورة محفوظة: التغييرات تُحفظ على الفاتورة نفسها عند التأكيد"
                     elide: Text.ElideRight
                     font.bold: true
-                    color: AppTheme.dark ? "#FBBF24" : "#B45309"
+                    color: AppTheme.cautionText
                 }
             }
         }
@@ -199,9 +199,9 @@ Rectangle {
             visible: viewState.showsWarehouses
             Layout.fillWidth: true
             Layout.preferredHeight: 52
-            radius: 12
+            radius: AppTheme.controlRadius
             color: AppTheme.surface
-            border.color: Qt.rgba(0.39, 0.4, 0.95, 0.35)
+            border.color: Qt.alpha(AppTheme.brand, 0.35)
             RowLayout {
                 anchors.fill: parent
                 anchors.leftMargin: 12
@@ -234,7 +234,7 @@ Rectangle {
                 flat: !selected
                 highlighted: selected
                 Material.background: selected ? AppTheme.primary : AppTheme.surface
-                Material.foreground: selected ? "white" : AppTheme.text
+                Material.foreground: selected ? AppTheme.onAccent : AppTheme.text
                 onClicked: root.sales.selectedCategory = modelData
             }
         }
@@ -372,7 +372,7 @@ Rectangle {
                                     id: quantityLabel
                                     anchors.centerIn: parent
                                     text: viewState.quantityText(quantity)
-                                    color: "white"
+                                    color: AppTheme.onAccent
                                     font.pixelSize: 11
                                 }
                             }
@@ -410,7 +410,7 @@ Rectangle {
                         font.family: AppTheme.iconFont
                         font.pixelSize: 20
                         Material.background: AppTheme.error
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.onAccent
                         onClicked: viewState.clearCart()
                     }
                 }
@@ -431,7 +431,7 @@ Rectangle {
             text: parent.text
             font.bold: true
             font.pixelSize: 12
-            color: "white"
+            color: AppTheme.onAccent
         }
     }
 
@@ -473,7 +473,7 @@ Rectangle {
             Rectangle {
                 anchors.fill: parent
                 radius: parent.radius
-                color: AppTheme.dark ? Qt.rgba(0, 0, 0, 0.5) : Qt.rgba(1, 1, 1, 0.5)
+                color: AppTheme.glass
                 opacity: card.blocked ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
             }
@@ -483,7 +483,7 @@ Rectangle {
                 anchors.right: parent.right
                 anchors.margins: 8
                 text: card.stockText
-                tone: card.outOfStock ? "#EF4444" : card.lowStock ? "#B91C1C" : (AppTheme.dark ? "#334155" : "#64748B")
+                tone: card.outOfStock ? AppTheme.error : card.lowStock ? AppTheme.errorText : AppTheme.idleTone
             }
         }
         ColumnLayout {
@@ -524,13 +524,13 @@ Rectangle {
                 Rectangle {
                     width: 30
                     height: 30
-                    radius: 8
+                    radius: AppTheme.smallRadius
                     color: card.blocked ? AppTheme.border : AppTheme.primary
                     MaterialIcon {
                         anchors.centerIn: parent
                         icon: card.blocked ? "\ue14b" : "\ue854"
                         size: 18
-                        color: card.blocked ? AppTheme.mutedText : "white"
+                        color: card.blocked ? AppTheme.mutedText : AppTheme.onAccent
                     }
                 }
             }
@@ -551,7 +551,7 @@ Rectangle {
 
         objectName: "productRow"
         height: 76
-        radius: 12
+        radius: AppTheme.controlRadius
         color: AppTheme.card
         border.color: AppTheme.border
         MouseArea { anchors.fill: parent; onClicked: row.tapped() }
@@ -562,9 +562,9 @@ Rectangle {
             Rectangle {
                 Layout.preferredWidth: 54
                 Layout.preferredHeight: 54
-                radius: 10
+                radius: AppTheme.tileRadius
                 color: AppTheme.primaryTint
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue1a1"; color: "#6366F1" }
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue1a1"; color: AppTheme.brand }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -573,7 +573,7 @@ Rectangle {
                     Label { text: row.name; font.bold: true; elide: Text.ElideRight; Layout.fillWidth: true; color: AppTheme.text }
                     StockBadge {
                         text: row.stockText
-                        tone: row.outOfStock ? "#EF4444" : row.lowStock ? "#F97316" : "#10B981"
+                        tone: row.outOfStock ? AppTheme.error : row.lowStock ? AppTheme.orange : AppTheme.success
                     }
                 }
                 Label { text: row.category; font.pixelSize: 11; color: AppTheme.mutedText }
@@ -581,7 +581,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignLeft
                     text: row.priceText + " " + row.currency
                     font.bold: true
-                    color: "#6366F1"
+                    color: AppTheme.brand
                 }
             }
         }

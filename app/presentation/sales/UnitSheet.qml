@@ -37,12 +37,12 @@ BottomSheet {
         spacing: 12
         UnitOption {
             objectName: "baseOption"
-            tone: "#3B82F6"
+            tone: AppTheme.info
             icon: "\ue1bd"
             title: root.choice ? root.choice.baseTitle : ""
             price: root.choice ? root.choice.basePrice : ""
             available: root.choice ? root.choice.baseAvailable : ""
-            availableColour: root.choice && root.choice.baseInStock ? "#10B981" : "#EF4444"
+            availableColour: root.choice && root.choice.baseInStock ? AppTheme.success : AppTheme.error
             onChosen: {
                 const choice = root.choice
                 root.close(undefined)
@@ -51,12 +51,12 @@ BottomSheet {
         }
         UnitOption {
             objectName: "cartonOption"
-            tone: "#10B981"
+            tone: AppTheme.success
             icon: "\ue156"
             title: root.choice ? root.choice.cartonTitle : ""
             price: root.choice ? root.choice.cartonPrice : ""
             available: root.choice ? root.choice.cartonAvailable : ""
-            availableColour: root.choice && root.choice.noFullCarton ? "#F97316" : "#10B981"
+            availableColour: root.choice && root.choice.noFullCarton ? AppTheme.orange : AppTheme.success
             note: root.choice ? root.choice.factorLine : ""
             onChosen: {
                 const choice = root.choice
@@ -80,7 +80,7 @@ BottomSheet {
 
         Layout.fillWidth: true
         Layout.preferredHeight: 170
-        radius: 16
+        radius: AppTheme.cardRadius
         color: Qt.rgba(tone.r, tone.g, tone.b, 0.08)
         border.color: Qt.rgba(tone.r, tone.g, tone.b, 0.5)
         MouseArea { anchors.fill: parent; onClicked: option.chosen() }

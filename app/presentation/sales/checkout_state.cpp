@@ -5,7 +5,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -20,8 +19,9 @@ namespace {
 constexpr double kTierTolerance = 0.01;
 }
 
-CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent)
-    : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator) {
+CheckoutState::CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent,
+                             LinkOpener* links)
+    : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator), m_links(links) {
   const auto bump = [this] {
     ++m_revision;
     emit changed();
@@ -64,7 +64,7 @@ QCoro::Task<> CheckoutState::askDate(QPointer<SalesController> sales, QPointer<N
   const QVariantMap properties{
       {QStringLiteral("title"), QStringLiteral("تاريخ الفاتورة")},
       {QStringLiteral("selectedDate"), sales->effectiveSaleDate().toQDateTime().date().toString(Qt::ISODate)}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asked = navigator->openDialog(QStringLiteral("DatePickerDialog"), properties);
   const QVariant picked = co_await std::move(asked);
   if (!sales || !picked.isValid()) co_return;
@@ -224,7 +224,7 @@ bool CheckoutState::clearCart() {
 
 QCoro::Task<bool> CheckoutState::askToClearEdit(QPointer<SalesController> sales, QPointer<Navigator> navigator) {
   if (!navigator) co_return false;
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   const QVariantMap question{
       {QStringLiteral("title"), QStringLiteral("إفراغ السلة")},
       {QStringLiteral("message"), QStringLiteral("أنت تعدل فاتورة محفوظة. هل تريد إفراغ السلة وإلغاء التعديل؟")}};
@@ -244,14 +244,14 @@ QCoro::Task<> CheckoutState::handleConfirm() {
   QPointer<SalesController> sales = m_sales;
   QPointer<Navigator> navigator = m_navigator;
   QPointer<CurrencyService> currency = m_currency;
+  QPointer<LinkOpener> links = m_links;
   if (!sales || sales->totalItems() == 0 || sales->isProcessing()) co_return;
   const std::optional<PersonModel> customer = sales->selectedCustomer();
   const std::optional<SaleModel> sale = co_await sales->completeSale();
   if (!sale || !sales) co_return;
   const QList<SaleItemModel> lines = co_await sales->getSaleItems(sale->id.value_or(QString()));
   if (!sales) co_return;
-  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator,
-                                      ServiceLocator::findIfRegistered<LinkOpener>());
+  auto* options = new PostSaleOptions(*sales, *sale, customer, lines, currency, navigator, links);
   if (self) emit saved();
   if (navigator)
     navigator->showDialog(QStringLiteral("PostSaleDialog"),

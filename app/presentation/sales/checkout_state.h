@@ -10,6 +10,7 @@
 
 #include "app_export.h"
 
+class LinkOpener;
 class CurrencyService;
 class Navigator;
 class SalesController;
@@ -48,7 +49,8 @@ class APP_EXPORT CheckoutState : public QObject {
                                                   QStringLiteral("اتصالات كاش"), QStringLiteral("انستاباي"),
                                                   QStringLiteral("حساب البنك")};
 
-  CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent = nullptr);
+  CheckoutState(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent = nullptr,
+                LinkOpener* links = nullptr);
 
   QObject* sales() const;
   QAbstractItemModel* cart() const;
@@ -115,5 +117,6 @@ class APP_EXPORT CheckoutState : public QObject {
   QPointer<SalesController> m_sales;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
+  QPointer<LinkOpener> m_links;
   int m_revision = 0;
 };

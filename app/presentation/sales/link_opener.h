@@ -7,7 +7,7 @@
 
 class UrlLauncher;
 
-// The platform's URL opening as the screens find it in the service locator (the launcher itself is no QObject).
+// The platform's URL opening as the composition root hands it to the screens (the launcher itself is no QObject).
 class APP_EXPORT LinkOpener : public QObject {
   Q_OBJECT
 

@@ -91,7 +91,7 @@ QCoro::Task<bool> PartialReturnDialogState::submit() {
   }
   if (!m_process) co_return false;
   Write returning = [process = m_process, quantity = *confirmed] { return process(quantity); };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(returning));
   co_return co_await std::move(submitted);
 }

@@ -2,24 +2,12 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotations_controller.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
-
-QuotationCreateViewState::QuotationCreateViewState(QObject* parent)
-    : QuotationCreateViewState(
-          QuotationScreenServices{
-              .quotations = ServiceLocator::isRegistered<LocalRepository>()
-                                ? ServiceLocator::findIfRegistered<QuotationsController>()
-                                : nullptr,
-              .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-              .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-          },
-          parent) {}
 
 QuotationCreateViewState::QuotationCreateViewState(QuotationScreenServices services, QObject* parent)
     : QObject(parent),

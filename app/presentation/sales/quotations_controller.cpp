@@ -6,8 +6,6 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotation_documents.h"
 #include "presentation/sales/sales_controller.h"
@@ -21,43 +19,20 @@ namespace {
 
 const QString kError = QStringLiteral("خطأ");
 
-QuotationsServices servicesFromLocator() {
-  return {.repository = *ServiceLocator::find<LocalRepository>(),
-          .maySell = AccountPermissions::grants(QStringLiteral("sales")),
-          .sales = ServiceLocator::isRegistered<SalesController>() ? ServiceLocator::find<SalesController>() : nullptr,
-          .navigator = ServiceLocator::isRegistered<Navigator>() ? ServiceLocator::find<Navigator>() : nullptr};
-}
-
-QString failureText(const std::exception& error) {
-  if (const auto* known = dynamic_cast<const AppError*>(&error)) return known->message();
-  return QString::fromUtf8(error.what());
-}
-
 }  // namespace
 
 QuotationsController::QuotationsController(QuotationsServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_maySell(std::move(services.maySell)),
       m_documents(services.documents),
-      m_sales(services.sales),
-      m_navigator(services.navigator) {
+      m_sales(services.sales) {
   reloadOn({CacheTable::kProducts}, [this] { return loadProducts(); });
   reloadOn({CacheTable::kSales, CacheTable::kSaleItems}, [this] { return loadSavedQuotations(); });
   reloadOn({CacheTable::kPersons}, [this] { return loadCustomers(); });
 }
 
-QuotationsController::QuotationsController(QObject* parent) : QuotationsController(servicesFromLocator(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
-    m_ownDocuments = std::make_unique<PrintedQuotationDocuments>(*ServiceLocator::find<PdfService>(),
-                                                                 *ServiceLocator::find<BluetoothPrinterService>());
-    m_documents = m_ownDocuments.get();
-  }
-}
-
 QuotationsController::~QuotationsController() = default;
-
-// Loading ---------------------------------------------------------------------------------------------------------
 
 QCoro::Task<> QuotationsController::loadInitialData() {
   co_await loadProducts();
@@ -121,8 +96,6 @@ void QuotationsController::filterProducts() {
   }
   emit productsChanged();
 }
-
-// The cart --------------------------------------------------------------------------------------------------------
 
 double QuotationsController::cartTotal() const {
   return m_cart.total();
@@ -189,19 +162,15 @@ bool QuotationsController::setValidityDays(std::optional<int> days) {
   return true;
 }
 
-// Saving, deleting, converting, printing --------------------------------------------------------------------------
-
 bool QuotationsController::maySell() {
   if (m_maySell && m_maySell()) return true;
-  show(kError, QStringLiteral("ليس لديك صلاحية المبيعات"));
+  show(kError, QStringLiteral("ليس لديك صلاحية المبيعات"), Tone::Error);
   return false;
 }
 
 QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
-  if (m_cart.rowCount() == 0 || m_saving || !maySell()) co_return std::nullopt;
+  if (m_cart.rowCount() == 0 || isSaving() || !maySell()) co_return std::nullopt;
   const AliveGuard self = alive();
-  m_saving = true;
-  emit busyChanged();
 
   SaleModel quotation;
   quotation.date = DateTime::now();
@@ -224,24 +193,23 @@ QCoro::Task<std::optional<SaleModel>> QuotationsController::saveQuotation() {
   }
 
   std::optional<SaleModel> saved;
-  try {
-    // Header and lines in one transaction: a failure leaves neither behind.
-    auto written = co_await m_repository.performAtomicSaleInsertion(std::nullopt, lines, quotation, std::nullopt);
-    saved = written.sale;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[QuotationsController]"
-                              << "saveQuotation error:" << failureText(error);
-  }
-  if (!self) co_return saved;
-  m_saving = false;
-  emit busyChanged();
-  if (!saved) {
-    show(kError, QStringLiteral("فشل في حفظ عرض السعر"));
-    co_return std::nullopt;
-  }
+  // GCC 12: closures and job named first.
+  std::function<QCoro::Task<void>()> write = [this, &saved, lines, quotation] {
+    return writeQuotation(quotation, lines, saved);
+  };
+  QCoro::Task<bool> running = run(std::move(write), FailureText::fixed(QStringLiteral("فشل في حفظ عرض السعر")));
+  const bool written = co_await std::move(running);
+  if (!self || !written) co_return std::nullopt;
   clearCart();
   co_await reloadsSettled();
   co_return saved;
+}
+
+// Header and lines in one transaction: a failure leaves neither behind.
+QCoro::Task<void> QuotationsController::writeQuotation(SaleModel quotation, QList<SaleItemModel> lines,
+                                                       std::optional<SaleModel>& saved) {
+  auto written = co_await m_repository.performAtomicSaleInsertion(std::nullopt, lines, quotation, std::nullopt);
+  saved = written.sale;
 }
 
 QCoro::Task<> QuotationsController::deleteQuotation(QString id) {
@@ -277,9 +245,7 @@ QCoro::Task<> QuotationsController::printQuotation(SaleModel quotation) {
     Printed parts = co_await printedParts(quotation);
     co_await documents->showQuotation(std::move(parts.customer), std::move(parts.lines), std::move(quotation));
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[QuotationsController]"
-                              << "printQuotation error:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في توليد عرض السعر"));
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل في توليد عرض السعر")), error);
   }
 }
 
@@ -291,9 +257,7 @@ QCoro::Task<> QuotationsController::printThermalQuotation(SaleModel quotation) {
     Printed parts = co_await printedParts(quotation);
     co_await documents->printReceipt(std::move(parts.customer), std::move(parts.lines), std::move(quotation));
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[QuotationsController]"
-                              << "printThermalQuotation error:" << failureText(error);
-    if (self) show(kError, QStringLiteral("فشل في توليد عرض السعر الحراري"));
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل في توليد عرض السعر الحراري")), error);
   }
 }
 
@@ -307,7 +271,7 @@ void QuotationsController::submitCode(const QString& code) {
 bool QuotationsController::addByBarcode(const QString& code) {
   const ProductModel* found = m_productIndex.byBarcodeKey(code);
   if (!found) {
-    show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"));
+    show(QStringLiteral("تنبيه"), QStringLiteral("المنتج غير موجود في المخزون"), Tone::Error);
     return false;
   }
   addToCart(*found);
@@ -316,16 +280,6 @@ bool QuotationsController::addByBarcode(const QString& code) {
 
 QCoro::Task<> QuotationsController::openBarcodeScanner() {
   const AliveGuard self = alive();
-  const QString code = co_await BarcodeScannerState::scan(m_navigator);
+  const QString code = co_await BarcodeScannerState::scan(navigator());
   if (self && !code.isEmpty()) addByBarcode(code);
-}
-
-void QuotationsController::show(const QString& title, const QString& message) {
-  emit messageShown(title, message);
-  if (!m_navigator) return;
-  SnackbarRequest request;
-  request.title = title;
-  request.message = message;
-  request.tone = SnackbarRequest::Tone::Error;
-  m_navigator->showSnackbar(request);
 }

@@ -56,7 +56,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
   static inline const QString kAllCategories = QStringLiteral("الكل");
 
   QuotationsController(QuotationsServices services, QObject* parent = nullptr);
-  // Takes its services from the locator.
+  // Composed from the registered services (startup/compose_sales.cpp).
   explicit QuotationsController(QObject* parent);
   ~QuotationsController() override;
 
@@ -107,7 +107,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
   // False (and the validity kept) for a negative number of days; none clears it.
   bool setValidityDays(std::optional<int> days);
 
-  bool isSaving() const { return m_saving; }
+  bool isSaving() const { return isBusyWith(Work::Writing); }
   // The saved quotation; none for an empty cart, while another save runs, or on failure (which it reports).
   QCoro::Task<std::optional<SaleModel>> saveQuotation();
   const QList<SaleModel>& savedQuotations() const { return m_quotations; }
@@ -124,8 +124,6 @@ class APP_EXPORT QuotationsController : public ScreenController {
   void cartChanged();
   void quotationsChanged();
   void customersChanged();
-  void busyChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   struct Printed {
@@ -133,7 +131,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
     QList<SaleItemModel> lines;
   };
   QCoro::Task<Printed> printedParts(SaleModel quotation);
-  void show(const QString& title, const QString& message);
+  QCoro::Task<void> writeQuotation(SaleModel quotation, QList<SaleItemModel> lines, std::optional<SaleModel>& saved);
   // Whether the account holds "sales"; a refusal is shown.
   bool maySell();
 
@@ -142,7 +140,6 @@ class APP_EXPORT QuotationsController : public ScreenController {
   std::unique_ptr<QuotationDocuments> m_ownDocuments;
   QuotationDocuments* m_documents;
   SalesController* m_sales;
-  Navigator* m_navigator;
 
   QList<ProductModel> m_products;
   ProductIndex m_productIndex;  // over m_products
@@ -155,6 +152,5 @@ class APP_EXPORT QuotationsController : public ScreenController {
   std::optional<PersonModel> m_selectedCustomer;
   std::optional<int> m_validityDays;
   QList<SaleModel> m_quotations;
-  bool m_saving = false;
   bool m_loadStarted = false;
 };

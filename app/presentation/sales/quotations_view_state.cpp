@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/quotation_details_state.h"
@@ -10,20 +9,6 @@
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-
-QuotationsViewState::QuotationsViewState(QObject* parent)
-    : QuotationsViewState(
-          QuotationScreenServices{
-              // The controller stands over the store: without one (no store yet) the screen shows nothing.
-              .quotations = ServiceLocator::isRegistered<LocalRepository>()
-                                ? ServiceLocator::findIfRegistered<QuotationsController>()
-                                : nullptr,
-              .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-              .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-              .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-              .repository = ServiceLocator::findIfRegistered<LocalRepository>(),
-          },
-          parent) {}
 
 QuotationsViewState::QuotationsViewState(QuotationScreenServices services, QObject* parent)
     : QObject(parent),

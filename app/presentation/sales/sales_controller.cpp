@@ -10,18 +10,17 @@
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "core/utils/money.h"
 #include "core/utils/phone_helper.h"
 #include "data/models/record_id.h"
-#include "presentation/frame/account_permissions.h"
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/frame/timing_marks.h"
 #include "presentation/sales/sale_documents.h"
 #include "presentation/sales/sale_draft.h"
-#include "presentation/sales/selling_warehouse.h"
+#include "presentation/sales/warehouse_selection.h"
 #include "presentation/widgets/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
@@ -42,9 +41,9 @@ const QString kCashMethod = QStringLiteral("نقداً");
 const QString kCreditMethod = QStringLiteral("آجل");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kError = QStringLiteral("خطأ");
+const QString kStockError = QStringLiteral("خطأ في المخزون");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المبيعات");
-const QString kSalesPermission = QStringLiteral("sales");
 
 // The line's price tier prices, per unit of the line.
 double tierPrice(const CartItem& item, const QString& tier) {
@@ -81,7 +80,7 @@ CartItem itemOfLine(const ProductModel& product, const SaleItemModel& line) {
 }  // namespace
 
 SalesController::SalesController(SalesServices services, QObject* parent)
-    : ScreenController(&services.repository.changes(), parent),
+    : ScreenController(&services.repository.changes(), services.navigator, parent),
       m_repository(services.repository),
       m_settings(services.settings),
       m_maySell(std::move(services.maySell)),
@@ -89,13 +88,13 @@ SalesController::SalesController(SalesServices services, QObject* parent)
       m_documents(services.documents),
       m_warehouse(services.warehouse),
       m_navigator(services.navigator),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator),
       m_tabs(services.tabs),
       m_productSearch(this,
                       [this] {
+                        markTime("search settled");
                         if (!m_productSearch.text().isEmpty()) checkBarcodeAndAdd(m_productSearch.text());
                         filterProducts();
+                        markNextFrame("grid updated");
                       }),
       m_salesSearch(this, [this] { filterSales(); }) {
   reloadOn({CacheTable::kProducts, CacheTable::kWarehouseStocks, CacheTable::kWarehouses, CacheTable::kCategories},
@@ -108,29 +107,6 @@ SalesController::SalesController(SalesServices services, QObject* parent)
         detach(loadCustomers(), lcUi(), QStringLiteral("SalesController loadCustomers"));
     });
   }
-}
-
-namespace {
-SalesServices servicesFromLocator() {
-  return SalesServices{
-      .repository = *ServiceLocator::find<LocalRepository>(),
-      .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-      .maySell = AccountPermissions::grants(kSalesPermission),
-      .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-      .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-      .tabs = ServiceLocator::findIfRegistered<MainController>(),
-  };
-}
-}  // namespace
-
-SalesController::SalesController(QObject* parent) : SalesController(servicesFromLocator(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
-    m_ownDocuments = std::make_unique<PrintedSaleDocuments>(*ServiceLocator::find<PdfService>(),
-                                                            *ServiceLocator::find<BluetoothPrinterService>());
-    m_documents = m_ownDocuments.get();
-  }
-  m_ownWarehouse = std::make_unique<SellingWarehouse>();
-  m_warehouse = m_ownWarehouse.get();
 }
 
 SalesController::~SalesController() = default;
@@ -181,10 +157,8 @@ void SalesController::clearState() {
   emit checkoutChanged();
 }
 
-// Loads -----------------------------------------------------------------------------------------------------------
-
 QCoro::Task<> SalesController::loadData() {
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QPointer<SalesController> self(this);
   std::exception_ptr failure;
   // Started together, awaited in turn: each runs on the store's worker in the order started.
@@ -199,7 +173,7 @@ QCoro::Task<> SalesController::loadData() {
       if (!failure) failure = std::current_exception();
     }
   }
-  if (self) setLoading(false);
+  if (self) setBusy(Work::Reading, false);
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -225,6 +199,7 @@ QCoro::Task<> SalesController::loadProducts() {
   m_categories = m_catalogue.categories();
   emit categoriesChanged();
   filterProducts();
+  if (!m_catalogueLoaded) markNextFrame("point of sale cards");
   m_catalogueLoaded = true;
   lookUpWaitingCodes();
 }
@@ -269,8 +244,6 @@ QCoro::Task<QList<SaleItemModel>> SalesController::getSaleItems(QString saleId) 
   return m_repository.getSaleItems(std::move(saleId));
 }
 
-// Catalogue -------------------------------------------------------------------------------------------------------
-
 void SalesController::setSelectedCategory(const QString& category) {
   if (category == m_selectedCategory) return;
   m_selectedCategory = category;
@@ -278,6 +251,7 @@ void SalesController::setSelectedCategory(const QString& category) {
 }
 
 void SalesController::setProductSearch(const QString& text) {
+  markTime("search typed");
   if (m_productSearch.change(text)) emit productSearchChanged();
 }
 
@@ -299,16 +273,15 @@ bool SalesController::addByBarcode(const QString& code) {
   const std::optional<ProductModel> product = m_catalogue.byBarcode(code);
   if (!product) return false;
   if (!(sellingStock(*product) > 0) && !allowNegativeStock()) {
-    m_messages.show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"),
-                    Tone::Warning);
+    show(kAlert, QStringLiteral("المنتج ") + product->name + QStringLiteral(" نفد من المخزون"), Tone::Warning);
     return true;
   }
   const double before = cartTotal();
   const int lines = totalItems();
   addToCart(*product);
   if (totalItems() != lines || cartTotal() != before)
-    m_messages.show(QStringLiteral("تمت الإضافة"),
-                    QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"), Tone::Success);
+    show(QStringLiteral("تمت الإضافة"), QStringLiteral("تم إضافة ") + product->name + QStringLiteral(" للسلة بنجاح"),
+         Tone::Success);
   return true;
 }
 
@@ -339,7 +312,7 @@ void SalesController::submitCode(const QString& code) {
 void SalesController::lookUpWaitingCodes() {
   while (!m_waitingCodes.isEmpty()) {
     const QString code = m_waitingCodes.takeFirst();
-    if (!addByBarcode(code)) m_messages.show(kAlert, QStringLiteral("لا يوجد منتج بالباركود ") + code, Tone::Warning);
+    if (!addByBarcode(code)) show(kAlert, QStringLiteral("لا يوجد منتج بالباركود ") + code, Tone::Warning);
   }
 }
 
@@ -359,8 +332,6 @@ QCoro::Task<> SalesController::openBarcodeScanner() {
   const QString code = co_await BarcodeScannerState::scan(m_navigator);
   if (self) checkBarcodeAndAdd(code);
 }
-
-// Cart ------------------------------------------------------------------------------------------------------------
 
 // An edited sale's own quantities went back to the warehouse they came from, and only there.
 double SalesController::editedQuantityOf(const QString& key) const {
@@ -382,9 +353,8 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
   });
   if (found == items.end()) {
     if (product.price < product.costPrice)
-      m_messages.show(QStringLiteral("تنبيه الربح"),
-                      QStringLiteral("سعر بيع المنتج ") + product.name + QStringLiteral(" أقل من سعر تكلفته"),
-                      Tone::Warning);
+      show(QStringLiteral("تنبيه الربح"),
+           QStringLiteral("سعر بيع المنتج ") + product.name + QStringLiteral(" أقل من سعر تكلفته"), Tone::Warning);
     CartItem item(product);
     item.isSubUnit = isSubUnit;
     if (isSubUnit) {
@@ -400,12 +370,12 @@ void SalesController::addToCart(const ProductModel& product, bool isSubUnit) {
   const double available = availableFor(item);
   const double limit = isSubUnit ? std::floor(available / item.factor()) : available;
   if (item.quantity + 1 > limit && !allowNegativeStock()) {
-    m_messages.show(kAlert,
-                    isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
-                                    item.cartonLabel() + u')'
-                              : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
-                                    SmartFormatter::formatQuantity(available) + u')',
-                    Tone::Error);
+    show(kAlert,
+         isSubUnit ? QStringLiteral("الكمية تتجاوز المتوفر (") + QString::number(qint64(limit)) + u' ' +
+                         item.cartonLabel() + u')'
+                   : QStringLiteral("الكمية المضافة تتجاوز المتوفر في المخزون (") +
+                         SmartFormatter::formatQuantity(available) + u')',
+         Tone::Error);
     return;
   }
   item.quantity += 1;
@@ -425,15 +395,14 @@ bool SalesController::setQuantity(int row, double quantity) {
     const double requested = item.isSubUnit ? quantity * item.factor() : quantity;
     const double available = availableFor(item);
     if (requested > available) {
-      m_messages.show(QStringLiteral("تنبيه المتوفر"),
-                      item.isSubUnit
-                          ? QStringLiteral("عفواً، يتوفر فقط ") +
-                                QString::number(qint64(std::floor(available / item.factor()))) + u' ' +
-                                item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
-                                QStringLiteral(" في المخزن المحدد")
-                          : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatQuantity(available) +
-                                QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
-                      Tone::Error);
+      show(QStringLiteral("تنبيه المتوفر"),
+           item.isSubUnit
+               ? QStringLiteral("عفواً، يتوفر فقط ") + QString::number(qint64(std::floor(available / item.factor()))) +
+                     u' ' + item.cartonLabel() + QStringLiteral(" من ") + item.product.name +
+                     QStringLiteral(" في المخزن المحدد")
+               : QStringLiteral("عفواً، يتوفر فقط ") + SmartFormatter::formatQuantity(available) +
+                     QStringLiteral(" قطع من ") + item.product.name + QStringLiteral(" في المخزن المحدد"),
+           Tone::Error);
       return false;
     }
   }
@@ -493,10 +462,8 @@ void SalesController::addCustomProductToCart(const QString& name, const QString&
   item.quantity = quantity;
   m_cart.append(std::move(item));
   emit checkoutChanged();
-  m_messages.show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
+  show(QStringLiteral("تم"), QStringLiteral("إضافة ") + name + QStringLiteral(" للسلة"), Tone::Success);
 }
-
-// Customers -------------------------------------------------------------------------------------------------------
 
 void SalesController::setCustomerSearch(const QString& text) {
   if (text == m_customerSearch) return;
@@ -546,8 +513,6 @@ QCoro::Task<> SalesController::addQuickCustomer(QString address, QString name, Q
   setSelectedCustomer(found ? std::optional<PersonModel>(*found) : std::nullopt);
 }
 
-// Checkout --------------------------------------------------------------------------------------------------------
-
 void SalesController::setPaymentType(const QString& type) {
   m_paymentType = type.isEmpty() ? std::nullopt : std::optional<QString>(type);
   emit checkoutChanged();
@@ -583,7 +548,7 @@ void SalesController::readTypedAmount(const QString& text, QString& shown, doubl
     amount = 0;
   } else {
     refusal = read.message();
-    m_messages.show(kAlert, refusal, Tone::Warning);
+    show(kAlert, refusal, Tone::Warning);
   }
   emit checkoutChanged();
 }
@@ -682,75 +647,69 @@ QCoro::Task<std::optional<QString>> SalesController::checkStock() {
 }
 
 QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
-  if (m_cart.rowCount() == 0 || m_isProcessing) co_return std::nullopt;
+  if (m_cart.rowCount() == 0 || isProcessing() || !checkoutReady()) co_return std::nullopt;
+  std::optional<SaleModel> saved;
+  // GCC 12: closures and job named first.
+  std::function<QCoro::Task<void>()> write = [this, &saved] { return writeSale(saved); };
+  QCoro::Task<bool> running = run(std::move(write), FailureText{QStringLiteral("فشل في العملية: ")});
+  co_await std::move(running);
+  co_return saved;
+}
+
+// What the checkout must hold before a sale is written; each refusal is shown.
+bool SalesController::checkoutReady() {
   if (!m_paymentType) {
-    m_messages.show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Error);
-    co_return std::nullopt;
+    show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Error);
+    return false;
   }
-  if (!maySell()) co_return std::nullopt;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  const QString paymentType = *m_paymentType;
-  if ((paymentType == kCredit || paymentType == kPartial) && !m_selectedCustomer) {
-    m_messages.show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
-    co_return std::nullopt;
+  if (!maySell()) return false;
+  if ((*m_paymentType == kCredit || *m_paymentType == kPartial) && !m_selectedCustomer) {
+    show(kAlert, QStringLiteral("يجب اختيار عميل لعمليات البيع الآجل أو الجزئي"), Tone::Error);
+    return false;
   }
   // A typed amount the money module refused is never replaced by the last one it read: the sale waits for it.
   if (const QString refusal = m_discountRefusal.isEmpty() ? m_paidAmountRefusal : m_discountRefusal;
       !refusal.isEmpty()) {
-    m_messages.show(kAlert, refusal, Tone::Error);
-    co_return std::nullopt;
+    show(kAlert, refusal, Tone::Error);
+    return false;
   }
   if (m_discount < 0) {
-    m_messages.show(kAlert, QStringLiteral("لا يمكن أن يكون الخصم سالباً"), Tone::Error);
-    co_return std::nullopt;
+    show(kAlert, QStringLiteral("لا يمكن أن يكون الخصم سالباً"), Tone::Error);
+    return false;
   }
-  if (paymentType == kPartial && m_amountPaid < 0) {
-    m_messages.show(kAlert, QStringLiteral("لا يمكن أن يكون المبلغ المدفوع سالباً"), Tone::Error);
-    co_return std::nullopt;
+  if (*m_paymentType == kPartial && m_amountPaid < 0) {
+    show(kAlert, QStringLiteral("لا يمكن أن يكون المبلغ المدفوع سالباً"), Tone::Error);
+    return false;
   }
+  return true;
+}
 
+// The cart written as a new sale, or over the edited one; the checkout is reset once it is written.
+QCoro::Task<void> SalesController::writeSale(std::optional<SaleModel>& saved) {
+  const AliveGuard self = alive();
+  const QString paymentType = *m_paymentType;
+  if (!allowNegativeStock()) {
+    const std::optional<QString> shortage = co_await checkStock();
+    if (!self) co_return;
+    if (shortage) {
+      show(kStockError, *shortage, Tone::Error);
+      co_return;
+    }
+  }
+  const SaleAmounts amounts =
+      SaleAmounts::of(cartTotal(), m_discount, m_discountType, paymentType, m_amountPaid, decimals());
+  const bool editing = m_isEditMode && m_editingSale;
+  const DateTime date = effectiveSaleDate();
+  std::optional<double> previousBalance;
+  if (m_selectedCustomer && m_selectedCustomer->id) {
+    const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_selectedCustomer->id);
+    if (!self) co_return;
+    previousBalance = stored ? stored->balance : m_selectedCustomer->balance;
+  }
+  const QString method = paymentType == kCredit ? kCreditMethod : m_paymentMethod;
   try {
-    if (!allowNegativeStock()) {
-      const std::optional<QString> shortage = co_await checkStock();
-      if (!self) co_return std::nullopt;
-      if (shortage) {
-        m_messages.show(QStringLiteral("خطأ في المخزون"), *shortage, Tone::Error);
-        co_return std::nullopt;
-      }
-    }
-    const SaleAmounts amounts =
-        SaleAmounts::of(cartTotal(), m_discount, m_discountType, paymentType, m_amountPaid, decimals());
-    const bool editing = m_isEditMode && m_editingSale;
-    const DateTime date = effectiveSaleDate();
-    std::optional<double> previousBalance;
-    if (m_selectedCustomer && m_selectedCustomer->id) {
-      const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_selectedCustomer->id);
-      if (!self) co_return std::nullopt;
-      previousBalance = stored ? stored->balance : m_selectedCustomer->balance;
-    }
-    const QString method = paymentType == kCredit ? kCreditMethod : m_paymentMethod;
-    const std::optional<QString> customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt;
-
-    SaleModel saved;
     if (!editing) {
-      SaleModel sale;
-      sale.date = date;
-      sale.total = amounts.total;
-      sale.discount = amounts.discount;
-      sale.itemsCount = totalItems();
-      sale.customerId = customerId;
-      sale.paymentType = paymentType;
-      sale.paymentMethod = method;
-      sale.amountPaid = amounts.amountPaid;
-      sale.updatedAt = DateTime::now();
-      sale.warehouseId = sellingWarehouse();
-      sale.previousBalance = previousBalance;
-      if (previousBalance)
-        sale.balanceAfter = Money::round(*previousBalance + amounts.total - amounts.amountPaid, decimals());
+      const SaleModel sale = newSale(amounts, paymentType, method, date, previousBalance);
       QList<SaleItemModel> lines;
       for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, QString());
       std::optional<VaultTransactionModel> payment;
@@ -760,47 +719,65 @@ QCoro::Task<std::optional<SaleModel>> SalesController::completeSale() {
         payment->date = date;
         payment->type = QStringLiteral("sale");
         payment->notes = QStringLiteral("طريقة الدفع: ") + method;
-        payment->personId = customerId;
+        payment->personId = sale.customerId;
       }
       const auto written =
           co_await m_repository.performAtomicSaleInsertion(sale.warehouseId, lines, sale, payment, stockLimit());
       saved = written.sale;
     } else {
-      const SaleModel& stored = *m_editingSale;
-      SaleModel sale = stored;
-      sale.total = amounts.total;
-      sale.discount = amounts.discount;
-      sale.itemsCount = totalItems();
-      sale.paymentType = paymentType;
-      sale.paymentMethod = method;
-      sale.amountPaid = amounts.amountPaid;
-      sale.date = date;
-      sale.updatedAt = DateTime::now();
-      if (customerId) sale.customerId = customerId;
-      // The sale stays in its warehouse unless the cashier picked another during the edit.
-      const std::optional<QString> selected = sellingWarehouse();
-      if (selected && selected != m_warehouseAtEdit) sale.warehouseId = selected;
-      sale.previousBalance = stored.previousBalance ? stored.previousBalance : previousBalance;
-      if (sale.previousBalance)
-        sale.balanceAfter = Money::round(*sale.previousBalance + amounts.total - amounts.amountPaid, decimals());
+      const SaleModel stored = *m_editingSale;
+      const SaleModel sale = editedSale(stored, amounts, paymentType, method, date, previousBalance);
       QList<SaleItemModel> lines;
       for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, *stored.id);
       const auto written = co_await m_repository.performAtomicSaleUpdate(lines, sale, stored, stockLimit());
       saved = written.sale;
     }
-    if (!self) co_return saved;
-    resetPosUi();
-    co_return saved;
   } catch (const StockShortageError& shortage) {
-    if (self) m_messages.show(QStringLiteral("خطأ في المخزون"), shortage.message(), Tone::Error);
-  } catch (const std::exception& error) {
-    const QString reason = dynamic_cast<const AppError*>(&error) ? static_cast<const AppError&>(error).message()
-                                                                 : QString::fromUtf8(error.what());
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "completeSale error:" << reason;
-    if (self) m_messages.show(kError, QStringLiteral("فشل في العملية: ") + reason, Tone::Error);
+    if (self) show(kStockError, shortage.message(), Tone::Error);
+    co_return;
   }
-  co_return std::nullopt;
+  if (self) resetPosUi();
+}
+
+SaleModel SalesController::newSale(const SaleAmounts& amounts, const QString& paymentType, const QString& method,
+                                   const DateTime& date, std::optional<double> previousBalance) const {
+  SaleModel sale;
+  sale.date = date;
+  sale.total = amounts.total;
+  sale.discount = amounts.discount;
+  sale.itemsCount = totalItems();
+  sale.customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt;
+  sale.paymentType = paymentType;
+  sale.paymentMethod = method;
+  sale.amountPaid = amounts.amountPaid;
+  sale.updatedAt = DateTime::now();
+  sale.warehouseId = sellingWarehouse();
+  sale.previousBalance = previousBalance;
+  if (previousBalance)
+    sale.balanceAfter = Money::round(*previousBalance + amounts.total - amounts.amountPaid, decimals());
+  return sale;
+}
+
+SaleModel SalesController::editedSale(const SaleModel& stored, const SaleAmounts& amounts, const QString& paymentType,
+                                      const QString& method, const DateTime& date,
+                                      std::optional<double> previousBalance) const {
+  SaleModel sale = stored;
+  sale.total = amounts.total;
+  sale.discount = amounts.discount;
+  sale.itemsCount = totalItems();
+  sale.paymentType = paymentType;
+  sale.paymentMethod = method;
+  sale.amountPaid = amounts.amountPaid;
+  sale.date = date;
+  sale.updatedAt = DateTime::now();
+  if (m_selectedCustomer && m_selectedCustomer->id) sale.customerId = m_selectedCustomer->id;
+  // The sale stays in its warehouse unless the cashier picked another during the edit.
+  const std::optional<QString> selected = sellingWarehouse();
+  if (selected && selected != m_warehouseAtEdit) sale.warehouseId = selected;
+  sale.previousBalance = stored.previousBalance ? stored.previousBalance : previousBalance;
+  if (sale.previousBalance)
+    sale.balanceAfter = Money::round(*sale.previousBalance + amounts.total - amounts.amountPaid, decimals());
+  return sale;
 }
 
 void SalesController::resetPosUi() {
@@ -828,8 +805,6 @@ void SalesController::endEditMode() {
   m_warehouseAtEdit.reset();
   emit checkoutChanged();
 }
-
-// Sales list ------------------------------------------------------------------------------------------------------
 
 void SalesController::setSalesSearch(const QString& text) {
   if (m_salesSearch.change(text)) emit salesSearchChanged();
@@ -865,8 +840,6 @@ void SalesController::recomputeFigures() {
   emit salesChanged();
 }
 
-// Edit and import -------------------------------------------------------------------------------------------------
-
 std::optional<ProductModel> SalesController::productOfLine(const std::optional<QString>& id,
                                                            const QString& name) const {
   const ProductModel* product = m_catalogue.index().ofLine(id, name);
@@ -875,14 +848,14 @@ std::optional<ProductModel> SalesController::productOfLine(const std::optional<Q
 
 QCoro::Task<bool> SalesController::loadSaleForEdit(SaleModel sale) {
   if (sale.isQuotation || sale.isDeleted || sale.isReturn) {
-    m_messages.show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
+    show(kError, QStringLiteral("لا يمكن تعديل هذه الفاتورة"), Tone::Error);
     co_return false;
   }
   if (!maySell()) co_return false;
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QPointer<SalesController> self(this);
   const auto done = qScopeGuard([self] {
-    if (self) self->setLoading(false);
+    if (self) self->setBusy(Work::Reading, false);
   });
   m_isEditMode = true;
   m_editingSale = sale;
@@ -933,8 +906,7 @@ bool SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
       missing << line.productName;
   }
   if (items.isEmpty()) {
-    m_messages.show(kAlert, QStringLiteral("لم يُضف أي منتج إلى السلة: منتجات عرض السعر غير موجودة في المخزون"),
-                    Tone::Error);
+    show(kAlert, QStringLiteral("لم يُضف أي منتج إلى السلة: منتجات عرض السعر غير موجودة في المخزون"), Tone::Error);
     return false;
   }
   // A quotation becomes a new sale: whatever was being edited is left.
@@ -945,17 +917,15 @@ bool SalesController::importQuotation(const SaleModel& quotation, const QList<Sa
     m_selectedCustomer = customer ? std::optional<PersonModel>(*customer) : std::nullopt;
   }
   if (!missing.isEmpty())
-    m_messages.show(kAlert,
-                    QStringLiteral("لم تُضف المنتجات التالية إلى السلة لأنها غير موجودة في المخزون: ") +
-                        missing.join(QStringLiteral("، ")),
-                    Tone::Warning);
+    show(kAlert,
+         QStringLiteral("لم تُضف المنتجات التالية إلى السلة لأنها غير موجودة في المخزون: ") +
+             missing.join(QStringLiteral("، ")),
+         Tone::Warning);
   if (m_navigator) m_navigator->closeTopRoute();
   if (m_tabs) m_tabs->navigateTo(MainController::kPointOfSaleTab);
   emit checkoutChanged();
   return true;
 }
-
-// Returns and cancellation ----------------------------------------------------------------------------------------
 
 namespace {
 
@@ -968,33 +938,32 @@ QString unresolvedText(const QStringList& products) {
 
 QCoro::Task<bool> SalesController::returnSale(SaleModel sale) {
   if (sale.isReturn) {
-    m_messages.show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
+    show(kError, QStringLiteral("هذه الفاتورة مسترجعة بالفعل"), Tone::Error);
     co_return false;
   }
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.returnSale(id, decimals()); };
   std::function<QString(const Written&)> success = [](const Written& returned) {
     return QStringLiteral("تم استرجاع الفاتورة رقم #") + returned.invoice.displayInvoiceNumber() +
            QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "),
-                  QStringLiteral("returnSale"));
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, QString unitMode, double quantity) {
   if (!(quantity > 0) || !line.id) co_return false;
   if (quantity > line.quantity - line.returnedQuantity + 0.0001) {
-    m_messages.show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
+    show(kError, QStringLiteral("الكمية المرتجعة أكبر من الكمية المتاحة"), Tone::Error);
     co_return false;
   }
   const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
   const QString quantityText = PartialReturnForm::quantityText(unitMode, quantity, quantity * factor, line.unit);
   const QString lineId = *line.id;
   const QString productName = line.productName;
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, lineId, quantity, quantityText] {
     return m_repository.returnSaleLine(lineId, quantity, quantityText, decimals());
   };
@@ -1002,52 +971,44 @@ QCoro::Task<bool> SalesController::processItemPartialReturn(SaleItemModel line, 
     return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "),
-                  QStringLiteral("processItemPartialReturn"));
+      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
   co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::deleteSale(SaleModel sale) {
   const QString id = sale.id.value_or(QString());
-  // GCC 12 coroutine workaround: see docs/architecture.md (closures and job named first).
+  // GCC 12: closures and job named first.
   std::function<QCoro::Task<Written>()> write = [this, id] { return m_repository.cancelSale(id); };
   std::function<QString(const Written&)> success = [](const Written& cancelled) {
     return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
   };
-  QCoro::Task<bool> writing = writeReturn(std::move(write), std::move(success),
-                                          QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "), QStringLiteral("deleteSale"));
+  QCoro::Task<bool> writing =
+      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
 QCoro::Task<bool> SalesController::writeReturn(std::function<QCoro::Task<Written>()> write,
-                                               std::function<QString(const Written&)> success, QString failurePrefix,
-                                               QString operation) {
-  if (!maySell() || m_isProcessing) co_return false;
-  setProcessing(true);
-  QPointer<SalesController> self(this);
-  const auto done = qScopeGuard([self] {
-    if (self) self->setProcessing(false);
-  });
-  try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (named first).
-    QCoro::Task<Written> writing = write();
-    const Written written = co_await std::move(writing);
-    if (!self) co_return true;
-    if (!written.unresolvedProducts.isEmpty())
-      m_messages.show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-    co_await reloadsSettled();
-    if (!self) co_return true;
-    m_messages.show(kSuccess, success(written), Tone::Success);
-    co_return true;
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]" << operation + QStringLiteral(" error:")
-                              << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, ControllerFailures::refusalOr(failurePrefix, error), Tone::Error);
-  }
-  co_return false;
+                                               std::function<QString(const Written&)> success, QString failurePrefix) {
+  if (!maySell() || isProcessing()) co_return false;
+  // GCC 12: closures and job named first.
+  std::function<QCoro::Task<void>()> operation = [this, write = std::move(write), success = std::move(success)] {
+    return announceReturn(write, success);
+  };
+  QCoro::Task<bool> running = run(std::move(operation), FailureText::orRefusal(std::move(failurePrefix)));
+  co_return co_await std::move(running);
 }
 
-// Printing --------------------------------------------------------------------------------------------------------
+QCoro::Task<void> SalesController::announceReturn(std::function<QCoro::Task<Written>()> write,
+                                                  std::function<QString(const Written&)> success) {
+  const AliveGuard self = alive();
+  // GCC 12: named first.
+  QCoro::Task<Written> writing = write();
+  const Written written = co_await std::move(writing);
+  if (!self) co_return;
+  if (!written.unresolvedProducts.isEmpty()) show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
+  co_await reloadsSettled();
+  if (self) show(kSuccess, success(written), Tone::Success);
+}
 
 std::optional<double> SalesController::computePreviousBalance(const std::optional<PersonModel>& customer,
                                                               const SaleModel& sale) const {
@@ -1067,9 +1028,7 @@ QCoro::Task<> SalesController::printSaleInvoice(SaleModel sale) {
     if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
     co_await m_documents->showInvoice(customer, lines, sale, previous);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "Error printing sale invoice:" << ControllerFailures::text(error);
-    if (self) m_messages.show(kError, QStringLiteral("فشل في عملية الطباعة"), Tone::Error);
+    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل في عملية الطباعة")), error);
   }
 }
 
@@ -1086,20 +1045,16 @@ QCoro::Task<> SalesController::printThermalInvoice(SaleModel sale) {
     if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
     co_await m_documents->printReceipt(customer, lines, previous, sale);
   } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SalesController]"
-                              << "printThermalInvoice error:" << ControllerFailures::text(error);
     if (!self) co_return;
     if (m_navigator && m_navigator->isDialogOpen()) m_navigator->closeTopRoute();
-    m_messages.show(kError, QStringLiteral("فشل في الطباعة المباشرة: ") + ControllerFailures::text(error), Tone::Error);
+    showFailure(FailureText{QStringLiteral("فشل في الطباعة المباشرة: ")}, error);
   }
 }
-
-// Helpers ---------------------------------------------------------------------------------------------------------
 
 // Checked in each operation, not only by the screens that offer it.
 bool SalesController::maySell() {
   if (m_maySell && m_maySell()) return true;
-  m_messages.show(kAlert, kNoRight, Tone::Error);
+  show(kAlert, kNoRight, Tone::Error);
   return false;
 }
 
@@ -1109,16 +1064,4 @@ int SalesController::decimals() const {
 
 bool SalesController::allowNegativeStock() const {
   return m_settings && m_settings->allowNegativeStock();
-}
-
-void SalesController::setProcessing(bool processing) {
-  if (m_isProcessing == processing) return;
-  m_isProcessing = processing;
-  emit busyChanged();
-}
-
-void SalesController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit busyChanged();
 }

@@ -33,6 +33,7 @@ struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class MainController;
+struct SaleAmounts;
 class Navigator;
 class SaleDocuments;
 class SettingsService;
@@ -96,7 +97,7 @@ class APP_EXPORT SalesController : public ScreenController {
   static constexpr std::chrono::milliseconds kSearchDebounce = SettledSearch::kDelay;
 
   SalesController(SalesServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_sales.cpp), as the screen controllers are registered.
   explicit SalesController(QObject* parent);
   ~SalesController() override;
 
@@ -199,8 +200,8 @@ class APP_EXPORT SalesController : public ScreenController {
   // The date the sale takes: the chosen one (an edited sale's own), else now.
   DateTime effectiveSaleDate() const;
   bool isCustomDate() const { return m_isCustomDate; }
-  bool isProcessing() const { return m_isProcessing; }
-  bool isLoading() const { return m_isLoading; }
+  bool isProcessing() const { return isBusyWith(Work::Writing); }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
   bool isEditMode() const { return m_isEditMode; }
   const std::optional<SaleModel>& editingSale() const { return m_editingSale; }
   const QHash<QString, double>& editedSaleQuantities() const { return m_editedSaleQuantities; }
@@ -255,34 +256,35 @@ class APP_EXPORT SalesController : public ScreenController {
   void categoriesChanged();
   void productSearchChanged();
   void checkoutChanged();
-  void busyChanged();
   void customersChanged();
   void salesChanged();
   void salesSearchChanged();
   void quotationsChanged();
-  // Every message the operations show: a title and a sentence.
-  void messageShown(const QString& title, const QString& message);
 
  private:
-  using Tone = ControllerMessages::Tone;
   using Written = ReturnOutcome<SaleModel>;
   // A typed amount: the text shown, and the amount when the money module reads it; a refused text says why and
   // leaves its reason in `refusal`, which holds the sale back until the text is mended.
   void readTypedAmount(const QString& text, QString& shown, double& amount, QString& refusal);
   bool maySell();
+  bool checkoutReady();
+  QCoro::Task<void> writeSale(std::optional<SaleModel>& saved);
+  SaleModel newSale(const SaleAmounts& amounts, const QString& paymentType, const QString& method, const DateTime& date,
+                    std::optional<double> previousBalance) const;
+  SaleModel editedSale(const SaleModel& stored, const SaleAmounts& amounts, const QString& paymentType,
+                       const QString& method, const DateTime& date, std::optional<double> previousBalance) const;
   int decimals() const;
   bool allowNegativeStock() const;
   void resetPosUi();
   void endEditMode();
-  void setProcessing(bool processing);
-  void setLoading(bool loading);
   void recomputeFigures();
   // One return or cancellation: refused without the right or while another runs; then the products the store no
   // longer has are named, the screens' reloads of what it wrote end, and `success` tells what was written. A failure
   // is shown after `failurePrefix` unless it says why by itself. True when written.
   QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
-                                std::function<QString(const Written&)> success, QString failurePrefix,
-                                QString operation);
+                                std::function<QString(const Written&)> success, QString failurePrefix);
+  QCoro::Task<void> announceReturn(std::function<QCoro::Task<Written>()> write,
+                                   std::function<QString(const Written&)> success);
   // A scanned or typed barcode's product added (or refused for its stock); false when no product has it.
   bool addByBarcode(const QString& code);
   void clearProductSearch();
@@ -309,7 +311,6 @@ class APP_EXPORT SalesController : public ScreenController {
   SaleDocuments* m_documents;
   WarehouseSelection* m_warehouse;
   QPointer<Navigator> m_navigator;
-  ControllerMessages m_messages;
   QPointer<MainController> m_tabs;
   std::unique_ptr<SaleDocuments> m_ownDocuments;
   std::unique_ptr<WarehouseSelection> m_ownWarehouse;
@@ -342,8 +343,6 @@ class APP_EXPORT SalesController : public ScreenController {
   QString m_paidAmountRefusal;
   DateTime m_saleDate = DateTime::now();
   bool m_isCustomDate = false;
-  bool m_isProcessing = false;
-  bool m_isLoading = false;
   bool m_isEditMode = false;
   std::optional<SaleModel> m_editingSale;
   QHash<QString, double> m_editedSaleQuantities;

@@ -5,7 +5,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
@@ -21,12 +20,6 @@
 #include "services/settings/settings_service.h"
 
 namespace {
-// The controller is built over the local repository: without one (no store yet) the screen lists nothing.
-SalesController* registeredSales() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SalesController>()
-                                                         : nullptr;
-}
-
 // The card's accent and leading icon mark its state before its payment.
 struct CardLook {
   QString accent;
@@ -42,18 +35,6 @@ CardLook lookOf(const SaleModel& sale) {
   return {QStringLiteral("#10B981"), QStringLiteral("\ue8b0")};
 }
 }  // namespace
-
-SalesHistoryViewState::SalesHistoryViewState(QObject* parent)
-    : SalesHistoryViewState(
-          SalesHistoryServices{
-              .sales = registeredSales(),
-              .settings = ServiceLocator::findIfRegistered<SettingsService>(),
-              .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
-              .navigator = ServiceLocator::findIfRegistered<Navigator>(),
-              .repository = ServiceLocator::findIfRegistered<LocalRepository>(),
-              .pdf = ServiceLocator::findIfRegistered<PdfService>(),
-          },
-          parent) {}
 
 SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObject* parent)
     : QObject(parent),

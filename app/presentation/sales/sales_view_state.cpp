@@ -4,12 +4,12 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/checkout_state.h"
 #include "presentation/sales/line_edit.h"
+#include "presentation/sales/link_opener.h"
 #include "presentation/sales/product_grid_model.h"
 #include "presentation/sales/quick_sale_form.h"
 #include "presentation/sales/sales_controller.h"
@@ -24,30 +24,17 @@ constexpr double kNarrowWidth = 800;
 constexpr double kMediumWidth = 1200;
 }  // namespace
 
-namespace {
-// The controller is built over the local repository: without one (no store yet) the screen shows only its gate.
-SalesController* registeredSales() {
-  return ServiceLocator::isRegistered<LocalRepository>() ? ServiceLocator::findIfRegistered<SalesController>()
-                                                         : nullptr;
-}
-}  // namespace
-
-SalesViewState::SalesViewState(QObject* parent)
-    : SalesViewState(registeredSales(), ServiceLocator::findIfRegistered<AuthService>(),
-                     ServiceLocator::findIfRegistered<SettingsService>(),
-                     ServiceLocator::findIfRegistered<CurrencyService>(), ServiceLocator::findIfRegistered<Navigator>(),
-                     registeredSales() ? ServiceLocator::findIfRegistered<WarehouseController>() : nullptr, parent) {}
-
 SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings,
                                CurrencyService* currency, Navigator* navigator, WarehouseController* warehouses,
-                               QObject* parent)
+                               LinkOpener* links, QObject* parent)
     : QObject(parent),
       m_sales(sales),
       m_auth(auth),
       m_settings(settings),
       m_currency(currency),
       m_navigator(navigator),
-      m_warehouses(warehouses) {
+      m_warehouses(warehouses),
+      m_links(links) {
   if (m_warehouses) {
     connect(m_warehouses, &WarehouseController::warehousesChanged, this, &SalesViewState::warehousesChanged);
     if (m_sales)
@@ -223,7 +210,8 @@ void SalesViewState::openCheckout() {
   if (!m_sales || !m_navigator) return;
   m_navigator->showBottomSheet(
       QStringLiteral("CheckoutSheet"),
-      {{QStringLiteral("checkout"), QVariant::fromValue(new CheckoutState(*m_sales, m_currency, m_navigator))}});
+      {{QStringLiteral("checkout"),
+        QVariant::fromValue(new CheckoutState(*m_sales, m_currency, m_navigator, nullptr, m_links))}});
 }
 
 void SalesViewState::editQuantity(int row) {

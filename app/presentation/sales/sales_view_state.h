@@ -11,6 +11,7 @@
 
 #include "app_export.h"
 
+class LinkOpener;
 class AuthService;
 class CurrencyService;
 class Navigator;
@@ -46,7 +47,7 @@ class APP_EXPORT SalesViewState : public QObject {
   // Takes the registered services; without a sales controller the screen shows the gate and nothing else.
   explicit SalesViewState(QObject* parent = nullptr);
   SalesViewState(SalesController* sales, AuthService* auth, SettingsService* settings, CurrencyService* currency,
-                 Navigator* navigator, WarehouseController* warehouses, QObject* parent = nullptr);
+                 Navigator* navigator, WarehouseController* warehouses, LinkOpener* links, QObject* parent = nullptr);
   ~SalesViewState() override;
 
   QObject* sales() const;
@@ -113,5 +114,6 @@ class APP_EXPORT SalesViewState : public QObject {
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
   QPointer<WarehouseController> m_warehouses;
+  QPointer<LinkOpener> m_links;
   std::unique_ptr<ProductGridModel> m_products;
 };

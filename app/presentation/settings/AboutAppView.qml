@@ -22,7 +22,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -62,7 +62,7 @@ Page {
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 42
                 Layout.preferredHeight: 42
-                radius: 10
+                radius: AppTheme.tileRadius
                 color: Qt.rgba(guide.accent.r, guide.accent.g, guide.accent.b, 0.12)
                 MaterialIcon { anchors.centerIn: parent; icon: guide.icon; size: 22; color: guide.accent }
             }
@@ -102,7 +102,7 @@ Page {
                 Rectangle {
                     Layout.preferredWidth: 81
                     Layout.preferredHeight: 81
-                    radius: 20
+                    radius: AppTheme.panelRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
                     Image { anchors.centerIn: parent; width: 65; height: 65; source: "qrc:/Zelmora/assets/images/logo.png"; fillMode: Image.PreserveAspectFit }
@@ -183,7 +183,7 @@ Page {
                             Rectangle {
                                 Layout.preferredWidth: 28
                                 Layout.preferredHeight: 28
-                                radius: 8
+                                radius: AppTheme.smallRadius
                                 color: AppTheme.primaryTint
                                 Label { anchors.centerIn: parent; text: index + 1; font.bold: true; color: AppTheme.primary }
                             }
@@ -199,20 +199,20 @@ Page {
                 width: parent.width
                 height: 52
                 highlighted: true
-                Material.accent: "#EF4444"
+                Material.accent: AppTheme.error
                 font.bold: true
                 text: "مشاهدة شروحات الفيديو على يوتيوب"
                 onClicked: hub.openTutorials()
             }
 
             SectionTitle { text: "دليل المستخدم التفصيلي" }
-            GuideCard { icon: "\ue8cc"; accent: "#3B82F6"; title: "نظام المبيعات ونقاط البيع"; text: "يتيح لك النظام إضافة المنتجات للسلة بسرعة عبر البحث أو الباركود. يمكنك إصدار فواتير فورية، وحفظ عروض أسعار للعملاء للرجوع إليها لاحقاً." }
-            GuideCard { icon: "\ue558"; accent: "#F97316"; title: "إدارة المشتريات والموردين"; text: "سجل مشترياتك من الموردين لزيادة المخزون تلقائياً. يتيح لك النظام متابعة ديون الموردين بدقة ومعرفة رصيد كل مورد في أي لحظة." }
-            GuideCard { icon: "\ue870"; accent: "#10B981"; title: "مرونة طرق الدفع"; text: "يدعم التطبيق الدفع (نقداً) الذي يضاف للخزينة مباشرة، أو (آجلاً) الذي يضاف لمديونية العميل، أو (جزئياً) الذي يجمع بينهما." }
-            GuideCard { icon: "\ue042"; accent: "#EF4444"; title: "نظام المرتجعات المتقدم"; text: "يمكنك إرجاع فاتورة بالكامل لاسترداد الكميات والمبالغ، أو إجراء (مرتجع جزئي) لأصناف محددة داخل الفاتورة مع تحديث الأرصدة فوراً." }
-            GuideCard { icon: "\ue1a1"; accent: "#8B5CF6"; title: "المخزون والتحكم في الكميات"; text: "يتم خصم الكميات من المخزن عند البيع وإضافتها عند الشراء. ينبهك التطبيق عند نفاد الكمية، ويدعم البحث السريع بالباركود." }
-            GuideCard { icon: "\ue850"; accent: "#14B8A6"; title: "الخزينة وحسابات الأرصدة"; text: "خزينة ذكية تسجل كل حركة مالية داخل التطبيق. يمكنك تسجيل المصاريف والإيرادات الأخرى ومتابعة صافي الربح والسيولة المتوفرة." }
-            GuideCard { icon: "\ue2bf"; accent: "#3B82F6"; title: "المزامنة والأمان السحابي"; text: "بياناتك في أمان تام مع ميزة المزامنة السحابية التلقائية. يمكنك الوصول لبياناتك من أي جهاز بمجرد تسجيل الدخول لحسابك." }
+            GuideCard { icon: "\ue8cc"; accent: AppTheme.info; title: "نظام المبيعات ونقاط البيع"; text: "يتيح لك النظام إضافة المنتجات للسلة بسرعة عبر البحث أو الباركود. يمكنك إصدار فواتير فورية، وحفظ عروض أسعار للعملاء للرجوع إليها لاحقاً." }
+            GuideCard { icon: "\ue558"; accent: AppTheme.orange; title: "إدارة المشتريات والموردين"; text: "سجل مشترياتك من الموردين لزيادة المخزون تلقائياً. يتيح لك النظام متابعة ديون الموردين بدقة ومعرفة رصيد كل مورد في أي لحظة." }
+            GuideCard { icon: "\ue870"; accent: AppTheme.success; title: "مرونة طرق الدفع"; text: "يدعم التطبيق الدفع (نقداً) الذي يضاف للخزينة مباشرة، أو (آجلاً) الذي يضاف لمديونية العميل، أو (جزئياً) الذي يجمع بينهما." }
+            GuideCard { icon: "\ue042"; accent: AppTheme.error; title: "نظام المرتجعات المتقدم"; text: "يمكنك إرجاع فاتورة بالكامل لاسترداد الكميات والمبالغ، أو إجراء (مرتجع جزئي) لأصناف محددة داخل الفاتورة مع تحديث الأرصدة فوراً." }
+            GuideCard { icon: "\ue1a1"; accent: AppTheme.violet; title: "المخزون والتحكم في الكميات"; text: "يتم خصم الكميات من المخزن عند البيع وإضافتها عند الشراء. ينبهك التطبيق عند نفاد الكمية، ويدعم البحث السريع بالباركود." }
+            GuideCard { icon: "\ue850"; accent: AppTheme.teal; title: "الخزينة وحسابات الأرصدة"; text: "خزينة ذكية تسجل كل حركة مالية داخل التطبيق. يمكنك تسجيل المصاريف والإيرادات الأخرى ومتابعة صافي الربح والسيولة المتوفرة." }
+            GuideCard { icon: "\ue2bf"; accent: AppTheme.info; title: "المزامنة والأمان السحابي"; text: "بياناتك في أمان تام مع ميزة المزامنة السحابية التلقائية. يمكنك الوصول لبياناتك من أي جهاز بمجرد تسجيل الدخول لحسابك." }
 
             SettingsCard {
                 SettingsTile {
@@ -230,8 +230,8 @@ Page {
                 radius: AppTheme.cardRadius
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: AppTheme.dark ? "#1E293B" : "#EEF2FF" }
-                    GradientStop { position: 1; color: AppTheme.dark ? "#312E81" : "#E0E7FF" }
+                    GradientStop { position: 0; color: AppTheme.brandWash }
+                    GradientStop { position: 1; color: AppTheme.primaryTint }
                 }
                 Column {
                     id: contact
@@ -244,9 +244,9 @@ Page {
                         Rectangle {
                             Layout.preferredWidth: 50
                             Layout.preferredHeight: 50
-                            radius: 12
+                            radius: AppTheme.controlRadius
                             color: AppTheme.primary
-                            MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 26; color: "white" }
+                            MaterialIcon { anchors.centerIn: parent; icon: "\ue0af"; size: 26; color: AppTheme.onAccent }
                         }
                         Column {
                             Label { text: "فريق زيلمورا"; font.bold: true; font.pixelSize: 16; color: AppTheme.text }
@@ -261,7 +261,7 @@ Page {
                             Layout.fillWidth: true
                             flat: true
                             text: "واتساب"
-                            Material.foreground: "#22C55E"
+                            Material.foreground: AppTheme.online
                             onClicked: root.openLink(hub.supportChatUrl)
                         }
                         Button {
@@ -270,7 +270,7 @@ Page {
                             Layout.fillWidth: true
                             flat: true
                             text: "فيسبوك"
-                            Material.foreground: "#3B82F6"
+                            Material.foreground: AppTheme.info
                             onClicked: root.openLink(hub.socialPageUrl)
                         }
                     }

@@ -15,7 +15,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -52,15 +52,15 @@ Page {
                 width: parent.width
                 height: info.implicitHeight + 40
                 radius: AppTheme.cardRadius
-                color: AppTheme.dark ? "#172554" : "#EFF6FF"
-                border.color: AppTheme.dark ? "#1E3A8A" : "#BFDBFE"
+                color: AppTheme.infoWash
+                border.color: AppTheme.infoBorder
                 Column {
                     id: info
                     x: 20
                     y: 20
                     width: parent.width - 40
                     spacing: 10
-                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8e8"; size: 44; color: "#3B82F6" }
+                    MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8e8"; size: 44; color: AppTheme.info }
                     Label {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
@@ -86,7 +86,7 @@ Page {
                 SettingsTile {
                     objectName: "spreadsheetTile"
                     glyph: "\ue24d"
-                    iconColor: "#10B981"
+                    iconColor: AppTheme.success
                     title: "تصدير أرشيف المتجر الشامل (Excel)"
                     subtitle: "توليد ملف إكسيل موحد يحتوي على كافة المنتجات، الفواتير، العملاء، والخزينة"
                     onClicked: backup.exportSpreadsheet()
@@ -94,7 +94,7 @@ Page {
                 SettingsTile {
                     objectName: "jsonTile"
                     glyph: "\ue2c4"
-                    iconColor: "#3B82F6"
+                    iconColor: AppTheme.info
                     title: "تصدير نسخة احتياطية كاملة (JSON)"
                     subtitle: "حفظ جميع جداول قاعدة البيانات كملف نسخ احتياطي شامل"
                     onClicked: backup.exportJson()
@@ -102,7 +102,7 @@ Page {
                 SettingsTile {
                     objectName: "restoreTile"
                     glyph: "\ue929"
-                    iconColor: "#F59E0B"
+                    iconColor: AppTheme.warning
                     title: "استعادة من نسخة سابقة"
                     subtitle: "تنبيه: سيتم استبدال البيانات الحالية بالكامل"
                     onClicked: backup.askRestore()

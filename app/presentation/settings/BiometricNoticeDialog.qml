@@ -8,7 +8,7 @@ AppDialog {
     id: root
 
     required property bool google
-    readonly property color accent: google ? "#F97316" : "#3B82F6"
+    readonly property color accent: google ? AppTheme.orange : AppTheme.info
 
     Item { width: parent.width; height: 26 }
     Rectangle {

@@ -83,7 +83,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -120,8 +120,8 @@ Page {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: 120
                 implicitHeight: 120
-                radius: 20
-                color: AppTheme.dark ? "#0F172A" : "#F1F5F9"
+                radius: AppTheme.panelRadius
+                color: AppTheme.sunken
                 border.color: AppTheme.border
                 clip: true
                 Image {

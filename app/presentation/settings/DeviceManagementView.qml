@@ -17,7 +17,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -93,10 +93,10 @@ Page {
             height: cardContent.implicitHeight + 28
             radius: AppTheme.cardRadius
             color: AppTheme.card
-            border.color: isCurrent ? "#22C55E" : AppTheme.border
+            border.color: isCurrent ? AppTheme.online : AppTheme.border
             border.width: isCurrent ? 1.5 : 1
 
-            readonly property color accent: isCurrent ? "#22C55E" : "#6366F1"
+            readonly property color accent: isCurrent ? AppTheme.online : AppTheme.brand
 
             ColumnLayout {
                 id: cardContent
@@ -110,7 +110,7 @@ Page {
                     Rectangle {
                         width: 46
                         height: 46
-                        radius: 12
+                        radius: AppTheme.controlRadius
                         color: Qt.rgba(card.accent.r, card.accent.g, card.accent.b, 0.12)
                         MaterialIcon { anchors.centerIn: parent; icon: root.icons[card.icon]; size: 26; color: card.accent }
                     }
@@ -131,14 +131,14 @@ Page {
                             visible: card.isCurrent
                             implicitWidth: badge.implicitWidth + 16
                             implicitHeight: badge.implicitHeight + 6
-                            radius: 8
-                            color: Qt.rgba(0.13, 0.77, 0.37, 0.14)
+                            radius: AppTheme.smallRadius
+                            color: Qt.alpha(AppTheme.online, 0.14)
                             Row {
                                 id: badge
                                 anchors.centerIn: parent
                                 spacing: 4
-                                MaterialIcon { icon: "\ue86c"; size: 14; color: "#16A34A" }
-                                Label { objectName: "currentBadge"; text: "هذا الجهاز (الحالي)"; font.pixelSize: 12; color: "#16A34A" }
+                                MaterialIcon { icon: "\ue86c"; size: 14; color: AppTheme.onlineText }
+                                Label { objectName: "currentBadge"; text: "هذا الجهاز (الحالي)"; font.pixelSize: 12; color: AppTheme.onlineText }
                             }
                         }
                         Label {
@@ -154,7 +154,7 @@ Page {
                         text: card.isCurrent ? "\ue9ba" : "\ue872"
                         font.family: AppTheme.iconFont
                         font.pixelSize: 22
-                        Material.foreground: card.isCurrent ? "#F59E0B" : "#EF4444"
+                        Material.foreground: card.isCurrent ? AppTheme.warning : AppTheme.error
                         ToolTip.visible: hovered
                         ToolTip.text: card.isCurrent ? "تسجيل الخروج وإلغاء الربط" : "إلغاء ربط الجهاز"
                         onClicked: registry.unlink(card.index)
@@ -176,8 +176,8 @@ Page {
                     Rectangle {
                         implicitWidth: idLabel.implicitWidth + 12
                         implicitHeight: idLabel.implicitHeight + 6
-                        radius: 6
-                        color: AppTheme.dark ? "#0F172A" : "#F1F5F9"
+                        radius: AppTheme.badgeRadius
+                        color: AppTheme.sunken
                         Label {
                             id: idLabel
                             objectName: "deviceId"

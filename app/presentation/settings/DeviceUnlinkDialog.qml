@@ -11,7 +11,7 @@ AppDialog {
     property bool current: false
     property string deviceName
 
-    readonly property color accent: current ? "#F59E0B" : "#EF4444"
+    readonly property color accent: current ? AppTheme.warning : AppTheme.error
 
     preferredWidth: 440
 
@@ -32,7 +32,7 @@ AppDialog {
         text: root.current ? "تسجيل الخروج من الجهاز الحالي" : "إلغاء ربط الجهاز"
         font.bold: true
         font.pixelSize: 20
-        color: root.dark ? "#F1F5F9" : "#1E293B"
+        color: root.look.text
     }
     Item { width: parent.width; height: 12 }
     Rectangle {
@@ -40,16 +40,16 @@ AppDialog {
         x: 24
         width: parent.width - 48
         height: visible ? note.implicitHeight + 24 : 0
-        radius: 12
-        color: root.dark ? Qt.rgba(0.96, 0.62, 0.04, 0.14) : "#FFFBEB"
-        border.color: root.dark ? "#92400E" : "#FDE68A"
+        radius: AppTheme.controlRadius
+        color: root.look.cautionWash
+        border.color: root.look.cautionBorder
         RowLayout {
             id: note
             x: 12
             y: 12
             width: parent.width - 24
             spacing: 8
-            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue88e"; size: 20; color: "#D97706" }
+            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue88e"; size: 20; color: AppTheme.caution }
             Label {
                 objectName: "queueNote"
                 Layout.fillWidth: true
@@ -57,7 +57,7 @@ AppDialog {
                 lineHeight: 1.3
                 text: "إذا كان لدى هذا الجهاز فواتير غير متزامنة فستبقى محفوظة عليه، وتُرفع إلى السيرفر بعد تسجيل الدخول عليه من جديد."
                 font.pixelSize: 13
-                color: root.dark ? "#FCD34D" : "#92400E"
+                color: root.look.cautionText
             }
         }
     }
@@ -73,7 +73,7 @@ AppDialog {
               ? "لإلغاء ربط هذا الجهاز (الجهاز الحالي)، يجب عليك تسجيل الخروج من الحساب أولاً. هل تريد المتابعة؟"
               : "هل أنت متأكد من رغبتك في إزالة \"" + root.deviceName + "\" نهائياً من قائمة الأجهزة المعتمدة؟"
         font.pixelSize: 15
-        color: root.dark ? "#CBD5E1" : "#475569"
+        color: root.look.softText
     }
     Item { width: parent.width; height: 24 }
     RowLayout {
@@ -87,7 +87,7 @@ AppDialog {
             flat: true
             text: "إلغاء"
             font.bold: true
-            Material.foreground: root.dark ? "#CBD5E1" : "#475569"
+            Material.foreground: root.look.softText
             onClicked: root.close(false)
         }
         Button {

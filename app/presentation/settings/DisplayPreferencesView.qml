@@ -19,7 +19,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -113,7 +113,7 @@ Page {
                     glyph: "\ue7f4"
                     title: "تنبيه المخزون المنخفض"
                     subtitle: "تحديد الكمية التي يبدأ عندها التحذير"
-                    trailing: Label { text: prefs.lowStockText; font.bold: true; font.pixelSize: 14; color: "#2563EB" }
+                    trailing: Label { text: prefs.lowStockText; font.bold: true; font.pixelSize: 14; color: AppTheme.link }
                     onClicked: Navigator.showBottomSheet("StepperSheet", {
                         heading: "تنبيه المخزون المنخفض",
                         explanation: "اختر الكمية التي سيظهر عندها تحذير نقص المخزون",
@@ -140,7 +140,7 @@ Page {
                     glyph: "\ue262"
                     title: "حجم خط التقارير"
                     subtitle: "التحكم في حجم الخط للتقارير وفواتير A4"
-                    trailing: Label { text: prefs.a4FontSizeText; font.bold: true; font.pixelSize: 14; color: "#2563EB" }
+                    trailing: Label { text: prefs.a4FontSizeText; font.bold: true; font.pixelSize: 14; color: AppTheme.link }
                     onClicked: Navigator.showBottomSheet("StepperSheet", {
                         heading: "حجم خط التقارير وفواتير A4",
                         explanation: "اختر الحجم المناسب للخط عند طباعة التقارير بصيغة PDF",
@@ -190,7 +190,7 @@ Page {
                     trailing: Rectangle {
                         implicitWidth: chip.implicitWidth + 16
                         implicitHeight: chip.implicitHeight + 6
-                        radius: 8
+                        radius: AppTheme.smallRadius
                         color: AppTheme.primaryTint
                         Label { id: chip; objectName: "paperChip"; anchors.centerIn: parent; text: prefs.paperChipText; font.bold: true; font.pixelSize: 12; color: AppTheme.primary }
                     }

@@ -18,7 +18,7 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         spacing: 10
-        MaterialIcon { icon: "\ue3c9"; size: 26; color: "#D97706" }
+        MaterialIcon { icon: "\ue3c9"; size: 26; color: AppTheme.caution }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -68,7 +68,7 @@ BottomSheet {
         visible: text.length > 0
         text: root.errors.name || ""
         font.pixelSize: 12
-        color: "#EF4444"
+        color: AppTheme.error
     }
     Item { width: 1; height: 12 }
     Label {
@@ -110,7 +110,7 @@ BottomSheet {
         x: 20
         width: parent.width - 40
         height: 52
-        fill: "#D97706"
+        fill: AppTheme.caution
         text: "حفظ التعديلات"
         onClicked: root.errors = root.screenState.saveOwner(root, nameField.text, prefixField.text)
     }

@@ -42,7 +42,7 @@ AppDialog {
                 x: 20
                 width: parent.width - 40
                 background: Rectangle {
-                    radius: 14
+                    radius: AppTheme.rowRadius
                     color: selected ? AppTheme.primaryTint : "transparent"
                     border.color: selected ? AppTheme.primary : AppTheme.border
                 }
@@ -53,7 +53,7 @@ AppDialog {
                         Layout.preferredHeight: 44
                         radius: 22
                         color: selected ? AppTheme.primary : AppTheme.border
-                        Label { anchors.centerIn: parent; text: modelData.size; font.bold: true; color: selected ? "white" : AppTheme.text }
+                        Label { anchors.centerIn: parent; text: modelData.size; font.bold: true; color: selected ? AppTheme.onAccent : AppTheme.text }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true

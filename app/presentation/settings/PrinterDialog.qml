@@ -63,7 +63,7 @@ AppDialog {
             wrapMode: Text.Wrap
             text: "لم يتم العثور على طابعات مثبتة. تأكد من توصيل الطابعة بالجهاز وتثبيت تعريفها في نظام التشغيل."
             font.pixelSize: 13
-            color: "#D97706"
+            color: AppTheme.caution
         }
         ListView {
             objectName: "printerList"

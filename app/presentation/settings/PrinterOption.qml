@@ -12,7 +12,7 @@ ItemDelegate {
     property bool selected
 
     background: Rectangle {
-        radius: 12
+        radius: AppTheme.controlRadius
         color: root.selected ? AppTheme.primaryTint : "transparent"
     }
     contentItem: RowLayout {

@@ -18,7 +18,7 @@ AppDialog {
     Rectangle {
         width: parent.width
         height: 150
-        color: root.dark ? "#450A0A" : "#FEF2F2"
+        color: root.look.errorWash
         Column {
             anchors.centerIn: parent
             spacing: 8
@@ -27,21 +27,21 @@ AppDialog {
                 width: 56
                 height: 56
                 radius: 28
-                color: "#EF4444"
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue92b"; size: 30; color: "white" }
+                color: AppTheme.error
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue92b"; size: 30; color: AppTheme.onAccent }
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "تصفير البيانات"
                 font.bold: true
                 font.pixelSize: 20
-                color: "#EF4444"
+                color: AppTheme.error
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "إجراء نهائي ولا يمكن التراجع عنه"
                 font.pixelSize: 13
-                color: root.dark ? "#FCA5A5" : "#B91C1C"
+                color: root.look.errorText
             }
         }
     }
@@ -71,13 +71,13 @@ AppDialog {
                 objectName: "option_" + modelData.key
                 width: parent.width
                 background: Rectangle {
-                    radius: 12
-                    color: selected ? (root.dark ? "#450A0A" : "#FEF2F2") : "transparent"
-                    border.color: selected ? "#EF4444" : AppTheme.border
+                    radius: AppTheme.controlRadius
+                    color: selected ? root.look.errorWash : "transparent"
+                    border.color: selected ? AppTheme.error : AppTheme.border
                 }
                 contentItem: RowLayout {
                     spacing: 10
-                    MaterialIcon { icon: modelData.icon; size: 22; color: selected ? "#EF4444" : AppTheme.mutedText }
+                    MaterialIcon { icon: modelData.icon; size: 22; color: selected ? AppTheme.error : AppTheme.mutedText }
                     Label {
                         Layout.fillWidth: true
                         text: modelData.title
@@ -90,7 +90,7 @@ AppDialog {
                         objectName: "check"
                         padding: 0
                         checked: selected
-                        Material.accent: "#EF4444"
+                        Material.accent: AppTheme.error
                         onToggled: reset[modelData.key] = checked
                     }
                 }
@@ -104,7 +104,7 @@ AppDialog {
             wrapMode: Text.Wrap
             text: reset.unsentWarning
             font.pixelSize: 12
-            color: "#D97706"
+            color: AppTheme.caution
         }
         Label {
             width: parent.width
@@ -121,7 +121,7 @@ AppDialog {
             horizontalAlignment: Text.AlignHCenter
             placeholderText: "تصفير البيانات"
             leftPadding: 44
-            Material.accent: reset.phraseMatches ? "#10B981" : AppTheme.primary
+            Material.accent: reset.phraseMatches ? AppTheme.success : AppTheme.primary
             onTextEdited: reset.confirmation = text
             MaterialIcon {
                 anchors.left: parent.left
@@ -129,7 +129,7 @@ AppDialog {
                 anchors.verticalCenter: parent.verticalCenter
                 icon: reset.phraseMatches ? "\ue86c" : "\ue745"
                 size: 22
-                color: reset.phraseMatches ? "#10B981" : AppTheme.mutedText
+                color: reset.phraseMatches ? AppTheme.success : AppTheme.mutedText
             }
         }
         TextField {
@@ -185,7 +185,7 @@ AppDialog {
             enabled: reset.phraseMatches && !reset.isLoading
             text: "تأكيد وحذف"
             font.bold: true
-            Material.accent: "#EF4444"
+            Material.accent: AppTheme.error
             onClicked: reset.confirm()
         }
     }

@@ -12,7 +12,7 @@ AppDialog {
     Rectangle {
         width: parent.width
         height: 150
-        color: root.dark ? "#451A03" : "#FFFBEB"
+        color: root.look.cautionWash
         Column {
             anchors.centerIn: parent
             spacing: 8
@@ -21,8 +21,8 @@ AppDialog {
                 width: 56
                 height: 56
                 radius: 28
-                color: "#F59E0B"
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue002"; size: 30; color: "white" }
+                color: AppTheme.warning
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue002"; size: 30; color: AppTheme.onAccent }
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -35,7 +35,7 @@ AppDialog {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "استبدال شامل لقاعدة البيانات"
                 font.pixelSize: 13
-                color: "#D97706"
+                color: AppTheme.caution
             }
         }
     }
@@ -44,22 +44,22 @@ AppDialog {
         x: 20
         width: parent.width - 40
         height: warning.implicitHeight + 24
-        radius: 12
-        color: root.dark ? "#450A0A" : "#FEF2F2"
-        border.color: root.dark ? "#7F1D1D" : "#FECACA"
+        radius: AppTheme.controlRadius
+        color: root.look.errorWash
+        border.color: root.look.errorBorder
         RowLayout {
             id: warning
             x: 12
             y: 12
             width: parent.width - 24
             spacing: 8
-            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue002"; size: 20; color: "#EF4444" }
+            MaterialIcon { Layout.alignment: Qt.AlignTop; icon: "\ue002"; size: 20; color: AppTheme.error }
             Label {
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 text: "تنبيه: سيؤدي ذلك إلى استبدال وحذف كافة البيانات الحالية على هذا الجهاز وتعويضها بالنسخة المستعادة."
                 font.pixelSize: 13
-                color: root.dark ? "#FCA5A5" : "#B91C1C"
+                color: root.look.errorText
             }
         }
     }
@@ -93,7 +93,7 @@ AppDialog {
             highlighted: true
             text: "استعادة الآن"
             font.bold: true
-            Material.accent: "#F59E0B"
+            Material.accent: AppTheme.warning
             onClicked: {
                 const backup = root.backup
                 root.close(true)

@@ -13,6 +13,8 @@ Item {
 
     // The theme of the window it opens over, read once: the colours stay as the restore found them.
     property bool dark: false
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
     onParentChanged: {
         if (parent)
             dark = parent.Material.theme === Material.Dark
@@ -35,7 +37,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: root.dark ? "#CC020617" : "#B30F172A"
+        color: root.look.veil
         MouseArea {
             anchors.fill: parent
             acceptedButtons: Qt.AllButtons
@@ -49,8 +51,8 @@ Item {
         anchors.centerIn: parent
         width: Math.max(320, Math.min(480, root.width - 48))
         height: column.implicitHeight + 48
-        radius: 20
-        color: root.dark ? "#1E293B" : "white"
+        radius: AppTheme.panelRadius
+        color: root.look.surface
 
         ColumnLayout {
             id: column
@@ -63,7 +65,7 @@ Item {
                 implicitWidth: 56
                 implicitHeight: 56
                 running: true
-                Material.accent: "#6366F1"
+                Material.accent: AppTheme.brand
             }
             Label {
                 objectName: "statusText"
@@ -73,7 +75,7 @@ Item {
                 font.pixelSize: 17
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: root.dark ? "#F1F5F9" : "#0F172A"
+                color: root.look.text
             }
             ProgressBar {
                 objectName: "progressBar"
@@ -81,7 +83,7 @@ Item {
                 from: 0
                 to: 1
                 value: root.progress.value
-                Material.accent: "#6366F1"
+                Material.accent: AppTheme.brand
             }
             Label {
                 Layout.fillWidth: true
@@ -89,7 +91,7 @@ Item {
                 font.pixelSize: 13
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                color: root.dark ? "#94A3B8" : "#64748B"
+                color: root.look.mutedText
             }
         }
     }

@@ -15,7 +15,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -75,7 +75,7 @@ Page {
                 SettingsTile {
                     objectName: "resetRow"
                     glyph: "\ue872"
-                    titleColor: "#EF4444"
+                    titleColor: AppTheme.error
                     title: "تصفير كل البيانات"
                     subtitle: "مسح شامل لكافة البيانات المخزنة (لا يمكن التراجع)"
                     onClicked: privacy.openReset()

@@ -15,6 +15,7 @@ Column {
 
     Label {
         visible: root.title.length > 0
+        width: parent.width  // the heading's text then starts where the rows' text does, at the right
         leftPadding: 6
         rightPadding: 6
         topPadding: 10

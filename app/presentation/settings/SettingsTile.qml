@@ -34,7 +34,7 @@ ItemDelegate {
         Rectangle {
             Layout.preferredWidth: 40
             Layout.preferredHeight: 40
-            radius: 10
+            radius: AppTheme.tileRadius
             color: Qt.rgba(root.iconColor.r, root.iconColor.g, root.iconColor.b, AppTheme.dark ? 0.2 : 0.1)
             MaterialIcon { anchors.centerIn: parent; icon: root.glyph; size: 22; color: root.iconColor }
         }

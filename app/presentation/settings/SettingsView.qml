@@ -35,8 +35,8 @@ Rectangle {
                     radius: AppTheme.cardRadius
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
-                        GradientStop { position: 0; color: AppTheme.dark ? "#1E293B" : "#6366F1" }
-                        GradientStop { position: 1; color: AppTheme.dark ? "#334155" : "#4F46E5" }
+                        GradientStop { position: 0; color: AppTheme.headerGradientStart }
+                        GradientStop { position: 1; color: AppTheme.headerGradientEnd }
                     }
                 }
                 onClicked: hub.open("CompanySettingsView", "بيانات الشركة")
@@ -45,8 +45,8 @@ Rectangle {
                     Rectangle {
                         Layout.preferredWidth: 50
                         Layout.preferredHeight: 50
-                        radius: 12
-                        color: Qt.rgba(1, 1, 1, 0.18)
+                        radius: AppTheme.controlRadius
+                        color: Qt.alpha(AppTheme.onAccent, 0.18)
                         clip: true
                         Image {
                             id: logo
@@ -62,18 +62,18 @@ Rectangle {
                             visible: !logo.visible
                             icon: "\ue0af"
                             size: 26
-                            color: "white"
+                            color: AppTheme.onAccent
                         }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Label { text: "بيانات الشركة"; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.8); Layout.fillWidth: true; elide: Text.ElideRight }
-                        Label { objectName: "shopName"; text: hub.shopName; font.bold: true; font.pixelSize: 17; color: "white"; Layout.fillWidth: true; elide: Text.ElideRight }
-                        Label { objectName: "shopPhone"; horizontalAlignment: Text.AlignLeft; visible: text.length > 0; text: hub.shopPhone; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
-                        Label { objectName: "accountIdentifier"; horizontalAlignment: Text.AlignLeft; text: hub.accountIdentifier; font.pixelSize: 12; color: Qt.rgba(1, 1, 1, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { text: "بيانات الشركة"; font.pixelSize: 12; color: Qt.alpha(AppTheme.onAccent, 0.8); Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { objectName: "shopName"; text: hub.shopName; font.bold: true; font.pixelSize: 17; color: AppTheme.onAccent; Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { objectName: "shopPhone"; horizontalAlignment: Text.AlignLeft; visible: text.length > 0; text: hub.shopPhone; font.pixelSize: 12; color: Qt.alpha(AppTheme.onAccent, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
+                        Label { objectName: "accountIdentifier"; horizontalAlignment: Text.AlignLeft; text: hub.accountIdentifier; font.pixelSize: 12; color: Qt.alpha(AppTheme.onAccent, 0.85); Layout.fillWidth: true; elide: Text.ElideRight }
                     }
-                    MaterialIcon { icon: "\ue5cb"; size: 22; color: "white" }
+                    MaterialIcon { icon: "\ue5cb"; size: 22; color: AppTheme.onAccent }
                 }
             }
 
@@ -85,7 +85,7 @@ Rectangle {
                 background: Rectangle {
                     radius: AppTheme.cardRadius
                     color: AppTheme.card
-                    border.color: AppTheme.dark ? "#7F1D1D" : "#FECACA"
+                    border.color: AppTheme.errorBorder
                 }
                 onClicked: hub.openTutorials()
                 contentItem: RowLayout {
@@ -93,9 +93,9 @@ Rectangle {
                     Rectangle {
                         Layout.preferredWidth: 48
                         Layout.preferredHeight: 48
-                        radius: 12
-                        color: "#EF4444"
-                        MaterialIcon { anchors.centerIn: parent; icon: "\ue037"; size: 30; color: "white" }
+                        radius: AppTheme.controlRadius
+                        color: AppTheme.error
+                        MaterialIcon { anchors.centerIn: parent; icon: "\ue037"; size: 30; color: AppTheme.onAccent }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -106,9 +106,9 @@ Rectangle {
                             Rectangle {
                                 implicitWidth: badge.implicitWidth + 12
                                 implicitHeight: badge.implicitHeight + 4
-                                radius: 6
-                                color: "#EF4444"
-                                Label { id: badge; anchors.centerIn: parent; text: "YouTube"; font.pixelSize: 10; font.bold: true; color: "white" }
+                                radius: AppTheme.badgeRadius
+                                color: AppTheme.error
+                                Label { id: badge; anchors.centerIn: parent; text: "YouTube"; font.pixelSize: 10; font.bold: true; color: AppTheme.onAccent }
                             }
                         }
                         Label {
@@ -125,8 +125,8 @@ Rectangle {
                         implicitWidth: watch.implicitWidth + 24
                         implicitHeight: watch.implicitHeight + 10
                         radius: height / 2
-                        color: AppTheme.dark ? "#450A0A" : "#FEE2E2"
-                        Label { id: watch; anchors.centerIn: parent; text: "مشاهدة"; font.bold: true; font.pixelSize: 12; color: "#EF4444" }
+                        color: AppTheme.errorTint
+                        Label { id: watch; anchors.centerIn: parent; text: "مشاهدة"; font.bold: true; font.pixelSize: 12; color: AppTheme.error }
                     }
                 }
             }
@@ -167,7 +167,7 @@ Rectangle {
                         text: hub.currencyText
                         font.bold: true
                         font.pixelSize: 14
-                        color: "#2563EB"
+                        color: AppTheme.link
                     }
                     onClicked: Navigator.showBottomSheet("CurrencyPickerSheet", { hub: hub })
                 }
@@ -192,7 +192,7 @@ Rectangle {
                 SettingsTile {
                     objectName: "backupTile"
                     glyph: "\ue2c0"
-                    iconColor: "#0EA5E9"
+                    iconColor: AppTheme.sky
                     title: "النسخ الاحتياطي والاستعادة"
                     subtitle: "إدارة النسخ الاحتياطي ومزامنة السحابة وتصدير واستيراد البيانات"
                     onClicked: hub.open("BackupSettingsView", title)
@@ -230,10 +230,10 @@ Rectangle {
                             visible: hub.showsUpdateBadge
                             width: updateLabel.implicitWidth + 12
                             height: updateLabel.implicitHeight + 4
-                            radius: 6
+                            radius: AppTheme.badgeRadius
                             color: AppTheme.primary
                             anchors.verticalCenter: parent.verticalCenter
-                            Label { id: updateLabel; anchors.centerIn: parent; text: "تحديث متاح"; font.pixelSize: 10; font.bold: true; color: "white" }
+                            Label { id: updateLabel; anchors.centerIn: parent; text: "تحديث متاح"; font.pixelSize: 10; font.bold: true; color: AppTheme.onAccent }
                         }
                         MaterialIcon { icon: "\ue5cb"; size: 20; color: AppTheme.mutedText; anchors.verticalCenter: parent.verticalCenter }
                     }
@@ -254,7 +254,7 @@ Rectangle {
                     id: logoutTile
                     objectName: "logoutTile"
                     glyph: "\ue9ba"
-                    titleColor: "#EF4444"
+                    titleColor: AppTheme.error
                     title: "تسجيل الخروج"
                     subtitle: "الخروج الآمن من الحساب"
                     onClicked: LogoutConfirmation.show(logoutTile)

@@ -81,9 +81,9 @@ Page {
                     x: 16
                     width: parent.width - 32
                     height: ownerContent.implicitHeight + 32
-                    radius: 16
-                    color: AppTheme.dark ? "#1E293B" : "#FFFBEB"
-                    border.color: AppTheme.dark ? "#78350F" : "#FDE68A"
+                    radius: AppTheme.cardRadius
+                    color: AppTheme.cautionWash
+                    border.color: AppTheme.cautionBorder
 
                     ColumnLayout {
                         id: ownerContent
@@ -97,9 +97,9 @@ Page {
                             Rectangle {
                                 Layout.preferredWidth: 48
                                 Layout.preferredHeight: 48
-                                radius: 24
-                                color: Qt.rgba(0.96, 0.62, 0.04, 0.18)
-                                MaterialIcon { anchors.centerIn: parent; icon: "\ue8d0"; size: 26; color: "#F59E0B" }
+                                radius: AppTheme.largeRadius
+                                color: Qt.alpha(AppTheme.warning, 0.18)
+                                MaterialIcon { anchors.centerIn: parent; icon: "\ue8d0"; size: 26; color: AppTheme.warning }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -115,7 +115,7 @@ Page {
                                         font.pixelSize: 16
                                         color: AppTheme.text
                                     }
-                                    Chip { text: "المالك الرئيسي"; tint: "#D97706"; strong: true }
+                                    Chip { text: "المالك الرئيسي"; tint: AppTheme.caution; strong: true }
                                 }
                                 RowLayout {
                                     spacing: 6
@@ -137,7 +137,7 @@ Page {
                                 text: "\ue3c9"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#D97706"
+                                Material.foreground: AppTheme.caution
                                 ToolTip.visible: hovered
                                 ToolTip.text: "تعديل بيانات وبادئة فواتير المالك"
                                 onClicked: staffState.openOwner()
@@ -147,8 +147,8 @@ Page {
                         Flow {
                             Layout.fillWidth: true
                             spacing: 8
-                            Chip { objectName: "ownerPrefix"; text: staffState.ownerPrefixText; tint: "#D97706" }
-                            Chip { text: "كافة الصلاحيات (وصول كامل)"; tint: "#059669" }
+                            Chip { objectName: "ownerPrefix"; text: staffState.ownerPrefixText; tint: AppTheme.caution }
+                            Chip { text: "كافة الصلاحيات (وصول كامل)"; tint: AppTheme.successStrong }
                         }
                     }
                 }
@@ -177,7 +177,7 @@ Page {
                     x: 16
                     width: content.width - 32
                     height: cardContent.implicitHeight + 32
-                    radius: 16
+                    radius: AppTheme.cardRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
 
@@ -194,21 +194,21 @@ Page {
                                 Layout.preferredWidth: 46
                                 Layout.preferredHeight: 46
                                 radius: 23
-                                color: Qt.rgba(0.39, 0.4, 0.95, 0.14)
+                                color: Qt.alpha(AppTheme.brand, 0.14)
                                 Label {
                                     anchors.centerIn: parent
                                     visible: card.initial.length > 0
                                     text: card.initial
                                     font.bold: true
                                     font.pixelSize: 18
-                                    color: "#6366F1"
+                                    color: AppTheme.brand
                                 }
                                 MaterialIcon {
                                     anchors.centerIn: parent
                                     visible: card.initial.length === 0
                                     icon: "\ue7fd"
                                     size: 24
-                                    color: "#6366F1"
+                                    color: AppTheme.brand
                                 }
                             }
                             ColumnLayout {
@@ -225,7 +225,7 @@ Page {
                                         font.pixelSize: 15
                                         color: AppTheme.text
                                     }
-                                    Chip { text: "موظف كاشير"; tint: "#6366F1" }
+                                    Chip { text: "موظف كاشير"; tint: AppTheme.brand }
                                 }
                                 RowLayout {
                                     spacing: 6
@@ -238,7 +238,7 @@ Page {
                                 text: "\ue3c9"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#6366F1"
+                                Material.foreground: AppTheme.brand
                                 ToolTip.visible: hovered
                                 ToolTip.text: "تعديل الصلاحيات والبادئة"
                                 onClicked: staffState.openEdit(card.staffId)
@@ -248,7 +248,7 @@ Page {
                                 text: "\ue872"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20
-                                Material.foreground: "#EF4444"
+                                Material.foreground: AppTheme.error
                                 ToolTip.visible: hovered
                                 ToolTip.text: "حذف الموظف"
                                 onClicked: staffState.confirmDelete(card.staffId)
@@ -262,9 +262,9 @@ Page {
                                 objectName: "staffPrefix"
                                 text: card.prefixText
                                 strong: card.hasPrefix
-                                tint: card.hasPrefix ? "#6366F1" : AppTheme.mutedText
+                                tint: card.hasPrefix ? AppTheme.brand : AppTheme.mutedText
                             }
-                            Chip { objectName: "staffPermissions"; text: card.permissionsText; tint: "#059669" }
+                            Chip { objectName: "staffPermissions"; text: card.permissionsText; tint: AppTheme.successStrong }
                         }
                     }
                 }
@@ -281,7 +281,7 @@ Page {
                     y: 12
                     width: parent.width - 32
                     height: emptyContent.implicitHeight + 48
-                    radius: 16
+                    radius: AppTheme.cardRadius
                     color: AppTheme.card
                     border.color: AppTheme.border
                     Column {
@@ -330,12 +330,12 @@ Page {
         Material.background: AppTheme.primary
         contentItem: Row {
             spacing: 8
-            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue7fe"; size: 22; color: "white" }
+            MaterialIcon { anchors.verticalCenter: parent.verticalCenter; icon: "\ue7fe"; size: 22; color: AppTheme.onAccent }
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "إضافة موظف"
                 font.bold: true
-                color: "white"
+                color: AppTheme.onAccent
             }
         }
         onClicked: staffState.openAdd()

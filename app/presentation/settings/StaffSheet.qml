@@ -32,7 +32,7 @@ BottomSheet {
         x: 24
         visible: text.length > 0
         font.pixelSize: 12
-        color: "#EF4444"
+        color: AppTheme.error
     }
 
     // The form scrolls when the window is shorter than the sheet.
@@ -145,7 +145,7 @@ BottomSheet {
                 x: 20
                 width: form.width - 40
                 height: switches.implicitHeight + 8
-                radius: 14
+                radius: AppTheme.rowRadius
                 color: "transparent"
                 border.color: AppTheme.border
                 Column {

@@ -60,8 +60,8 @@ BottomSheet {
                 font.family: AppTheme.iconFont
                 font.pixelSize: 26
                 text: "\ue15b"
-                Material.background: AppTheme.dark ? "#7F1D1D" : "#FEE2E2"
-                Material.foreground: "#EF4444"
+                Material.background: AppTheme.errorTint
+                Material.foreground: AppTheme.error
                 onClicked: stepper.decrease()
             }
             Label {
@@ -80,8 +80,8 @@ BottomSheet {
                 font.family: AppTheme.iconFont
                 font.pixelSize: 26
                 text: "\ue145"
-                Material.background: AppTheme.dark ? "#064E3B" : "#D1FAE5"
-                Material.foreground: "#10B981"
+                Material.background: AppTheme.successTint
+                Material.foreground: AppTheme.success
                 onClicked: stepper.increase()
             }
         }

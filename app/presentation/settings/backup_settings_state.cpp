@@ -6,11 +6,6 @@
 #include "services/auth/auth_service.h"
 #include "services/backup/backup_service.h"
 
-BackupSettingsState::BackupSettingsState(QObject* parent)
-    : BackupSettingsState(ServiceLocator::findIfRegistered<BackupService>(),
-                          ServiceLocator::findIfRegistered<AuthService>(),
-                          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 BackupSettingsState::BackupSettingsState(BackupService* backup, AuthService* auth, Navigator* navigator,
                                          QObject* parent)
     : ViewState(navigator, parent), m_backup(backup), m_auth(auth) {}
@@ -38,7 +33,7 @@ QCoro::Task<void> BackupSettingsState::runExport(bool spreadsheet) {
   setLoading(true);
   if (navigator) navigator->showDialog(kProgressDialog);
   QPointer<QQuickItem> dialog = navigator ? navigator->topRoute() : nullptr;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the task named before its await).
+  // GCC 12: the task named before its await.
   QCoro::Task<std::optional<QString>> work =
       spreadsheet ? m_backup->exportFullStoreDataToExcel() : m_backup->exportFullDatabaseJson();
   const std::optional<QString> result = co_await std::move(work);
@@ -75,7 +70,7 @@ QCoro::Task<void> BackupSettingsState::runRestore() {
   }
   const AliveGuard self = alive();
   setLoading(true);
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   BackupService::NewerRecordsQuestion askNewer = [navigator = m_navigator](int newer) {
     return askOverwritingNewer(navigator, newer);
   };

@@ -27,13 +27,6 @@ const QString kWarningTitle = QStringLiteral("تنبيه");
 const QString kErrorTitle = QStringLiteral("خطأ");
 }  // namespace
 
-CompanySettingsState::CompanySettingsState(QObject* parent)
-    : CompanySettingsState(
-          {ServiceLocator::findIfRegistered<AuthService>(),
-           ServiceLocator::isRegistered<BackendClient>() ? ServiceLocator::find<BackendClient>()->storage() : nullptr,
-           ServiceLocator::findIfRegistered<FileChooser>(), QString()},
-          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 CompanySettingsState::CompanySettingsState(Services services, Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_services(std::move(services)) {
   if (m_services.logoFolder.isEmpty())

@@ -10,7 +10,7 @@
 
 namespace {
 // None when the work succeeded; else the error's text.
-// GCC 12 coroutine workaround: see docs/architecture.md (no result assigned inside a try block).
+// GCC 12: no result assigned inside a try block.
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
   try {
     co_await std::move(work);
@@ -20,12 +20,6 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
   co_return std::nullopt;
 }
 }  // namespace
-
-DataResetState::DataResetState(QObject* parent)
-    : DataResetState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<StoreResetService>(),
-          ServiceLocator::findIfRegistered<LocalRepository>(), ServiceLocator::findIfRegistered<LocalDbService>(),
-          ServiceLocator::findIfRegistered<SyncService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 DataResetState::DataResetState(AuthService* auth, StoreResetService* reset, LocalRepository* repository,
                                LocalDbService* localDb, SyncService* sync, Navigator* navigator, QObject* parent)
@@ -98,7 +92,7 @@ QCoro::Task<bool> DataResetState::accountConfirmed() {
   }
   const AliveGuard self = alive();
   setLoading(true);
-  // GCC 12 coroutine workaround: see docs/architecture.md (the task named before its await).
+  // GCC 12: the task named before its await.
   QCoro::Task<bool> verifying = m_auth->verifyPassword(m_password);
   const bool verified = co_await std::move(verifying);
   if (!self) co_return false;

@@ -21,13 +21,6 @@ void logFailure(const char* what, const std::exception& error) {
 }
 }  // namespace
 
-DeviceManagementState::DeviceManagementState(QObject* parent)
-    : DeviceManagementState(
-          {ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<DeviceService>(),
-           ServiceLocator::findIfRegistered<DeviceRegistryService>(), ServiceLocator::findIfRegistered<KeyValueStore>(),
-           ServiceLocator::findIfRegistered<LocalDbService>(), ServiceLocator::findIfRegistered<ZelmoraApp>()},
-          ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 DeviceManagementState::DeviceManagementState(Services services, Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent),
       m_services(services),

@@ -24,11 +24,6 @@ const LayoutOption kLayoutOptions[] = {
 };
 }  // namespace
 
-DisplayPreferencesState::DisplayPreferencesState(QObject* parent)
-    : DisplayPreferencesState(
-          ServiceLocator::findIfRegistered<SettingsService>(), ServiceLocator::findIfRegistered<ThemeService>(),
-          ServiceLocator::findIfRegistered<DeviceService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 DisplayPreferencesState::DisplayPreferencesState(SettingsService* settings, ThemeService* theme, DeviceService* device,
                                                  Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_settings(settings), m_theme(theme), m_device(device) {

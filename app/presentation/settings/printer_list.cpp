@@ -1,9 +1,5 @@
 #include "presentation/settings/printer_list.h"
 
-#include "core/service_locator.h"
-
-PrinterList::PrinterList(QObject* parent) : PrinterList(ServiceLocator::findIfRegistered<PrinterAccess>(), parent) {}
-
 PrinterList::PrinterList(PrinterAccess* printers, QObject* parent) : QAbstractListModel(parent), m_printers(printers) {}
 
 int PrinterList::rowCount(const QModelIndex& parent) const {

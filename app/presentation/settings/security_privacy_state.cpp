@@ -6,11 +6,6 @@
 #include "services/biometric/biometric_service.h"
 #include "services/settings/settings_service.h"
 
-SecurityPrivacyState::SecurityPrivacyState(QObject* parent)
-    : SecurityPrivacyState(
-          ServiceLocator::findIfRegistered<SettingsService>(), ServiceLocator::findIfRegistered<BiometricService>(),
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 SecurityPrivacyState::SecurityPrivacyState(SettingsService* settings, BiometricService* biometric, AuthService* auth,
                                            Navigator* navigator, QObject* parent)
     : ViewState(navigator, parent), m_settings(settings), m_biometric(biometric), m_auth(auth) {

@@ -12,12 +12,6 @@
 #include "services/updates/app_update_service.h"
 #include "services/updates/release_version.h"
 
-SettingsHubState::SettingsHubState(QObject* parent)
-    : SettingsHubState(
-          ServiceLocator::findIfRegistered<AuthService>(), ServiceLocator::findIfRegistered<CurrencyService>(),
-          ServiceLocator::findIfRegistered<AppUpdateService>(), std::make_shared<DesktopUrlLauncher>(),
-          ServiceLocator::findIfRegistered<Navigator>(), parent, ServiceLocator::findIfRegistered<SupportLinks>()) {}
-
 SettingsHubState::SettingsHubState(AuthService* auth, CurrencyService* currency, AppUpdateService* updates,
                                    std::shared_ptr<UrlLauncher> launcher, Navigator* navigator, QObject* parent,
                                    SupportLinks* support)

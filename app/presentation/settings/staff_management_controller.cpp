@@ -5,7 +5,6 @@
 
 #include "core/errors.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
@@ -28,22 +27,13 @@ QString withoutExceptionWords(QString text) {
   return text.remove(QStringLiteral("Exception: "));
 }
 
-StaffServices registeredServices() {
-  return {*ServiceLocator::find<AuthService>(), ServiceLocator::findIfRegistered<BackendClient>(),
-          ServiceLocator::findIfRegistered<KeyValueStore>(), ServiceLocator::findIfRegistered<Navigator>()};
-}
 }  // namespace
 
-StaffManagementController::StaffManagementController(QObject* parent)
-    : StaffManagementController(registeredServices(), parent) {}
-
 StaffManagementController::StaffManagementController(StaffServices services, QObject* parent)
-    : ScreenController(nullptr, parent),
+    : ScreenController(nullptr, services.navigator, parent),
       m_auth(services.auth),
       m_backend(services.backend),
-      m_cache(services.cache),
-      m_messages([this](const QString& title, const QString& message) { emit messageShown(title, message); },
-                 services.navigator) {
+      m_cache(services.cache) {
   connect(&m_auth, &AuthService::isLoggedInChanged, this, [this] {
     if (!m_auth.isLoggedIn()) forgetCaches();
   });
@@ -61,12 +51,6 @@ void StaffManagementController::setStaff(QList<ProfileModel> staff) {
 void StaffManagementController::setOwner(std::optional<ProfileModel> owner) {
   m_owner = std::move(owner);
   emit ownerChanged();
-}
-
-void StaffManagementController::setLoading(bool loading) {
-  if (m_isLoading == loading) return;
-  m_isLoading = loading;
-  emit loadingChanged();
 }
 
 // A signed-out device shows no one's staff, and the next account starts from its own cache.
@@ -94,12 +78,12 @@ void StaffManagementController::showCached(const QString& userId) {
 QCoro::Task<> StaffManagementController::fetchStaff() {
   const QString userId = m_auth.currentUserId().value_or(QString());
   if (!userId.isEmpty()) showCached(userId);
-  setLoading(m_staff.isEmpty());
+  setBusy(Work::Reading, m_staff.isEmpty());
   if (!userId.isEmpty()) {
     QCoro::Task<> loading = load(userId);
     co_await std::move(loading);
   }
-  setLoading(false);
+  setBusy(Work::Reading, false);
 }
 
 QCoro::Task<> StaffManagementController::load(QString userId) {
@@ -137,9 +121,8 @@ QCoro::Task<> StaffManagementController::load(QString userId) {
     qCWarning(lcUi).noquote() << "[StaffManagementController]"
                               << "Error fetching staff:" << error.message();
     if (m_staff.isEmpty())
-      m_messages.show(QStringLiteral("تنبيه"),
-                      QStringLiteral("تعذر جلب بيانات الموظفين من الخادم، يرجى التحقق من اتصال الإنترنت"),
-                      ControllerMessages::Tone::Warning);
+      show(QStringLiteral("تنبيه"), QStringLiteral("تعذر جلب بيانات الموظفين من الخادم، يرجى التحقق من اتصال الإنترنت"),
+           Tone::Warning);
   }
 }
 
@@ -148,22 +131,22 @@ QCoro::Task<bool> StaffManagementController::finishWrite(std::optional<QString> 
   const AliveGuard self = alive();
   if (refusal) {
     qCWarning(lcUi).noquote() << "[StaffManagementController]" << logText << *refusal;
-    m_messages.show(kError, withoutExceptionWords(*refusal), ControllerMessages::Tone::Error);
-    setLoading(false);
+    show(kError, withoutExceptionWords(*refusal), Tone::Error);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   QCoro::Task<> reloading = fetchStaff();
   co_await std::move(reloading);
   if (!self) co_return true;
-  m_messages.show(kSuccess, success, ControllerMessages::Tone::Success);
-  setLoading(false);
+  show(kSuccess, success, Tone::Success);
+  setBusy(Work::Reading, false);
   co_return true;
 }
 
 QCoro::Task<bool> StaffManagementController::addStaff(QString email, QString fullName, QString invoicePrefix,
                                                       QString password, QJsonObject permissions) {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QCoro::Task<std::optional<QString>> creating =
       m_auth.createEmployee(email.trimmed(), fullName.trimmed(), normalPrefix(invoicePrefix), password, permissions);
   const std::optional<QString> refusal = co_await std::move(creating);
@@ -177,7 +160,7 @@ QCoro::Task<bool> StaffManagementController::updateStaff(QString fullName, QStri
                                                          std::optional<QString> newPassword, QJsonObject permissions,
                                                          QString staffId) {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QCoro::Task<std::optional<QString>> updating =
       m_auth.updateEmployee(fullName.trimmed(), normalPrefix(invoicePrefix), newPassword, permissions, staffId);
   const std::optional<QString> refusal = co_await std::move(updating);
@@ -189,28 +172,28 @@ QCoro::Task<bool> StaffManagementController::updateStaff(QString fullName, QStri
 
 QCoro::Task<> StaffManagementController::deleteStaff(QString staffId) {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   QCoro::Task<std::optional<QString>> deleting = m_auth.deleteEmployee(staffId);
   const std::optional<QString> refusal = co_await std::move(deleting);
   if (!self) co_return;
   if (refusal) {
     qCWarning(lcUi).noquote() << "[StaffManagementController]"
                               << "Error deleting staff:" << *refusal;
-    m_messages.show(kError, *refusal, ControllerMessages::Tone::Error);
+    show(kError, *refusal, Tone::Error);
   } else {
     QList<ProfileModel> staff = m_staff;
     staff.removeIf([&staffId](const ProfileModel& member) { return member.id == staffId; });
     setStaff(staff);
-    m_messages.show(QStringLiteral("تم"), QStringLiteral("تم حذف الموظف بنجاح"), ControllerMessages::Tone::Success);
+    show(QStringLiteral("تم"), QStringLiteral("تم حذف الموظف بنجاح"), Tone::Success);
   }
-  setLoading(false);
+  setBusy(Work::Reading, false);
 }
 
 QCoro::Task<bool> StaffManagementController::updateOwnerData(QString fullName, QString invoicePrefix) {
   const AliveGuard self = alive();
-  setLoading(true);
+  setBusy(Work::Reading, true);
   if (!m_auth.currentUserId()) {
-    setLoading(false);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   const QString prefix = normalPrefix(invoicePrefix);
@@ -233,8 +216,8 @@ QCoro::Task<bool> StaffManagementController::updateOwnerData(QString fullName, Q
   if (refusal) {
     qCWarning(lcUi).noquote() << "[StaffManagementController]"
                               << "Error updating owner:" << *refusal;
-    m_messages.show(kError, QStringLiteral("فشل في تحديث بيانات المالك"), ControllerMessages::Tone::Error);
-    setLoading(false);
+    show(kError, QStringLiteral("فشل في تحديث بيانات المالك"), Tone::Error);
+    setBusy(Work::Reading, false);
     co_return false;
   }
   QCoro::Task<bool> finishing = finishWrite(std::nullopt, QString(), QStringLiteral("تم تحديث بيانات المالك بنجاح"));

@@ -34,7 +34,7 @@ struct StaffServices {
 // account of the device never sees the last one's staff.
 class APP_EXPORT StaffManagementController : public ScreenController {
   Q_OBJECT
-  Q_PROPERTY(bool isLoading READ isLoading NOTIFY loadingChanged)
+  Q_PROPERTY(bool isLoading READ isLoading NOTIFY busyChanged)
 
  public:
   // The cache keys, each followed by the account id.
@@ -42,12 +42,12 @@ class APP_EXPORT StaffManagementController : public ScreenController {
   static inline const QString kOwnerCacheKey = QStringLiteral("cached_owner_profile_");
 
   explicit StaffManagementController(StaffServices services, QObject* parent = nullptr);
-  // Takes its services from the service locator, as the screen controllers are registered.
+  // Composed from the registered services (startup/compose_settings.cpp), as the screen controllers are registered.
   explicit StaffManagementController(QObject* parent);
 
   const QList<ProfileModel>& staffList() const { return m_staff; }
   const std::optional<ProfileModel>& ownerProfile() const { return m_owner; }
-  bool isLoading() const { return m_isLoading; }
+  bool isLoading() const { return isBusyWith(Work::Reading); }
 
   // The cached lists first (when nothing is shown yet), then the backend's rows; never fails. The owner's own row is
   // never listed among the staff.
@@ -69,8 +69,6 @@ class APP_EXPORT StaffManagementController : public ScreenController {
  signals:
   void staffChanged();
   void ownerChanged();
-  void loadingChanged();
-  void messageShown(const QString& title, const QString& message);
 
  private:
   QCoro::Task<> load(QString userId);
@@ -78,14 +76,11 @@ class APP_EXPORT StaffManagementController : public ScreenController {
   void forgetCaches();
   void setStaff(QList<ProfileModel> staff);
   void setOwner(std::optional<ProfileModel> owner);
-  void setLoading(bool loading);
   QCoro::Task<bool> finishWrite(std::optional<QString> refusal, QString logText, QString success);
 
   AuthService& m_auth;
   QPointer<BackendClient> m_backend;
   QPointer<KeyValueStore> m_cache;
-  ControllerMessages m_messages;
   QList<ProfileModel> m_staff;
   std::optional<ProfileModel> m_owner;
-  bool m_isLoading = false;
 };

@@ -4,7 +4,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/settings/staff_management_controller.h"
@@ -64,10 +63,6 @@ QString prefixText(const std::optional<QString>& prefix, const QString& none) {
 }
 }  // namespace
 
-StaffManagementState::StaffManagementState(QObject* parent)
-    : StaffManagementState(ServiceLocator::findIfRegistered<StaffManagementController>(),
-                           ServiceLocator::findIfRegistered<Navigator>(), parent) {}
-
 StaffManagementState::StaffManagementState(StaffManagementController* controller, Navigator* navigator, QObject* parent)
     : QObject(parent),
       m_controller(controller),
@@ -76,7 +71,7 @@ StaffManagementState::StaffManagementState(StaffManagementController* controller
   if (m_controller) {
     connect(m_controller, &StaffManagementController::staffChanged, this, &StaffManagementState::showStaff);
     connect(m_controller, &StaffManagementController::ownerChanged, this, &StaffManagementState::ownerChanged);
-    connect(m_controller, &StaffManagementController::loadingChanged, this, &StaffManagementState::loadingChanged);
+    connect(m_controller, &StaffManagementController::busyChanged, this, &StaffManagementState::loadingChanged);
   }
   showStaff();
   refresh();
@@ -228,7 +223,7 @@ QCoro::Task<> StaffManagementState::deleteAfterConfirmation(QString staffId, QSt
       {QStringLiteral("confirmText"), QStringLiteral("حذف نهائي")},
       {QStringLiteral("cancelText"), QStringLiteral("تراجع")},
       {QStringLiteral("destructive"), true}};
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<QVariant> asking = m_navigator->openDialog(QStringLiteral("ConfirmDialog"), question);
   const QVariant answer = co_await std::move(asking);
   if (!self || !m_controller || !answer.toBool()) co_return;

@@ -15,8 +15,8 @@ AppDialog {
         width: 72
         height: 72
         radius: 36
-        color: root.dark ? Qt.rgba(0.94, 0.27, 0.27, 0.15) : "#FEF2F2"
-        MaterialIcon { anchors.centerIn: parent; icon: "\ue8ac"; size: 38; color: "#EF4444" }
+        color: root.look.errorWash
+        MaterialIcon { anchors.centerIn: parent; icon: "\ue8ac"; size: 38; color: AppTheme.error }
     }
     Item { width: parent.width; height: 16 }
     Label {
@@ -36,7 +36,7 @@ AppDialog {
         wrapMode: Text.Wrap
         text: "سيتم إغلاق التطبيق. هل أنت متأكد من رغبتك في الخروج الآن؟"
         font.pixelSize: 15
-        color: root.dark ? "#CBD5E1" : "#475569"
+        color: root.look.softText
     }
     Item { width: parent.width; height: 24 }
     RowLayout {
@@ -50,7 +50,7 @@ AppDialog {
             flat: true
             text: "بقاء"
             font.bold: true
-            Material.foreground: root.dark ? "#CBD5E1" : "#475569"
+            Material.foreground: root.look.softText
             onClicked: root.close(false)
         }
         Button {
@@ -60,7 +60,7 @@ AppDialog {
             highlighted: true
             text: "خروج"
             font.bold: true
-            Material.accent: "#EF4444"
+            Material.accent: AppTheme.error
             onClicked: {
                 root.close(true)
                 Qt.quit()

@@ -12,7 +12,7 @@ AppDialog {
     required property string pendingText
 
     readonly property bool warns: pendingCount > 0
-    readonly property color accent: warns ? "#F59E0B" : "#EF4444"
+    readonly property color accent: warns ? AppTheme.warning : AppTheme.error
 
     preferredWidth: AppTheme.dialogMaxWidth
 
@@ -33,7 +33,7 @@ AppDialog {
         text: root.warns ? "عمليات غير متزامنة" : "تسجيل الخروج"
         font.bold: true
         font.pixelSize: 20
-        color: root.dark ? "#F1F5F9" : "#1E293B"
+        color: root.look.text
     }
     Item { width: parent.width; height: 10 }
     Label {
@@ -47,7 +47,7 @@ AppDialog {
               ? "يوجد " + root.pendingText + " عمليات غير متزامنة. يرجى الاتصال بالإنترنت أولاً حتى يتم رفع البيانات لتجنب فقدانها، أو يمكنك تأكيد الخروج ومسحها."
               : "هل أنت متأكد أنك تريد تسجيل الخروج؟ سيتم مسح كافة البيانات المؤقتة من الذاكرة لضمان خصوصيتك."
         font.pixelSize: 15
-        color: root.dark ? "#CBD5E1" : "#475569"
+        color: root.look.softText
     }
     Item { width: parent.width; height: 24 }
     RowLayout {
@@ -61,7 +61,7 @@ AppDialog {
             flat: true
             text: root.warns ? "إلغاء والمزامنة" : "إلغاء"
             font.bold: true
-            Material.foreground: root.dark ? "#CBD5E1" : "#475569"
+            Material.foreground: root.look.softText
             onClicked: root.close(false)
         }
         Button {
@@ -71,7 +71,7 @@ AppDialog {
             highlighted: true
             text: root.warns ? "الخروج على أي حال" : "تسجيل الخروج"
             font.bold: true
-            Material.accent: "#EF4444"
+            Material.accent: AppTheme.error
             onClicked: root.close(true)
         }
     }

@@ -14,8 +14,8 @@ Rectangle {
     visible: controller !== null && controller.bannerShown
     width: Math.min((parent ? parent.width : 512) - 32, 480)
     height: row.implicitHeight + 28
-    radius: 14
-    color: "#4F46E5"
+    radius: AppTheme.rowRadius
+    color: AppTheme.brandDeep
 
     RowLayout {
         id: row
@@ -23,7 +23,7 @@ Rectangle {
         y: 14
         width: parent.width - 32
         spacing: 12
-        MaterialIcon { icon: "\ue7f7"; size: 26; color: "white" }
+        MaterialIcon { icon: "\ue7f7"; size: 26; color: AppTheme.onAccent }
         ColumnLayout {
             Layout.fillWidth: true
             spacing: 2
@@ -34,7 +34,7 @@ Rectangle {
                 elide: Text.ElideRight
                 font.bold: true
                 font.pixelSize: 15
-                color: "white"
+                color: AppTheme.onAccent
             }
             Label {
                 Layout.fillWidth: true
@@ -43,7 +43,7 @@ Rectangle {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 font.pixelSize: 13
-                color: "white"
+                color: AppTheme.onAccent
             }
         }
     }

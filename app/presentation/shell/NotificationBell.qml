@@ -27,14 +27,14 @@ ToolButton {
         width: Math.max(18, badgeText.implicitWidth + 8)
         height: 18
         radius: 9
-        color: "#EF4444"
+        color: AppTheme.error
 
         Label {
             id: badgeText
             objectName: "bellBadgeText"
             anchors.centerIn: parent
             text: root.badge
-            color: "white"
+            color: AppTheme.onAccent
             font.pixelSize: 11
             font.bold: true
             font.family: AppTheme.fontFamily

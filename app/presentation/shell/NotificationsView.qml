@@ -17,7 +17,7 @@ Page {
 
     header: ToolBar {
         Material.elevation: 0
-        Material.background: AppTheme.dark ? "#1E293B" : "#FAFAFA"
+        Material.background: AppTheme.panel
         ToolButton {
             objectName: "backButton"
             anchors.left: parent.left
@@ -105,7 +105,7 @@ Page {
                 width: 10
                 height: 10
                 radius: 5
-                color: "#3B82F6"
+                color: AppTheme.info
             }
 
             RowLayout {

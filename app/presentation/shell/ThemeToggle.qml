@@ -9,7 +9,7 @@ ToolButton {
     font.family: AppTheme.iconFont
     font.pixelSize: 22
     text: AppTheme.dark ? "\ue518" : "\ue51c"
-    Material.foreground: AppTheme.dark ? "#FBBF24" : "#475569"
+    Material.foreground: AppTheme.themeToggle
     ToolTip.visible: hovered
     ToolTip.delay: 500
     ToolTip.text: "تبديل المظهر"

@@ -2,16 +2,9 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/zelmora_app.h"
 #include "services/localdb/local_db_service.h"
-
-LogoutConfirmation::LogoutConfirmation(QObject* parent)
-    : QObject(parent),
-      m_localDb(ServiceLocator::findIfRegistered<LocalDbService>()),
-      m_navigator(ServiceLocator::findIfRegistered<Navigator>()),
-      m_app(ServiceLocator::findIfRegistered<ZelmoraApp>()) {}
 
 void LogoutConfirmation::show(QQuickItem* caller) {
   detach(run(m_localDb, m_navigator, m_app, caller), lcUi(), QStringLiteral("The logout confirmation"));

@@ -5,30 +5,12 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/view_files.h"
 #include "presentation/shell/notifications_controller.h"
 #include "services/settings/theme_service.h"
 #include "services/updates/app_update_service.h"
-
-namespace {
-// The session's notifications, started at the main view's first showing.
-NotificationsController* registeredNotifications() {
-  NotificationsController* notifications =
-      ServiceLocator::isRegistered<NotificationsController>()
-          ? ServiceLocator::find<NotificationsController>()
-          : ServiceLocator::put(new NotificationsController(QCoreApplication::instance()));
-  notifications->start();
-  return notifications;
-}
-}  // namespace
-
-MainViewState::MainViewState(QObject* parent)
-    : MainViewState(ServiceLocator::find<MainController>(), registeredNotifications(),
-                    ServiceLocator::findIfRegistered<Navigator>(), ServiceLocator::findIfRegistered<AppUpdateService>(),
-                    ServiceLocator::findIfRegistered<ThemeService>(), parent) {}
 
 MainViewState::MainViewState(MainController* controller, NotificationsController* notifications, Navigator* navigator,
                              AppUpdateService* updates, ThemeService* theme, QObject* parent)

@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
@@ -30,12 +29,6 @@ QStringList hiddenIn(const QJsonObject& profile) {
   return ids;
 }
 }  // namespace
-
-NotificationsController::NotificationsController(QObject* parent)
-    : NotificationsController(
-          {ServiceLocator::findIfRegistered<BackendClient>(), ServiceLocator::findIfRegistered<AuthService>(),
-           ServiceLocator::findIfRegistered<LinkOpener>(), ServiceLocator::findIfRegistered<Navigator>()},
-          parent) {}
 
 NotificationsController::NotificationsController(Services services, QObject* parent)
     : QObject(parent),

@@ -2,10 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
-
-NotificationsViewState::NotificationsViewState(QObject* parent)
-    : NotificationsViewState(ServiceLocator::findIfRegistered<NotificationsController>(), parent) {}
 
 NotificationsViewState::NotificationsViewState(NotificationsController* controller, QObject* parent)
     : QObject(parent), m_controller(controller) {

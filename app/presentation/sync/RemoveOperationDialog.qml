@@ -17,8 +17,8 @@ AppDialog {
         width: 72
         height: 72
         radius: 36
-        color: root.dark ? Qt.rgba(0.94, 0.27, 0.27, 0.15) : "#FEF2F2"
-        MaterialIcon { anchors.centerIn: parent; icon: "\ue872"; size: 36; color: "#EF4444" }
+        color: root.look.errorWash
+        MaterialIcon { anchors.centerIn: parent; icon: "\ue872"; size: 36; color: AppTheme.error }
     }
     Item { width: parent.width; height: 16 }
     Label {
@@ -39,7 +39,7 @@ AppDialog {
         lineHeight: 1.3
         text: root.question
         font.pixelSize: 15
-        color: root.dark ? "#CBD5E1" : "#475569"
+        color: root.look.softText
     }
     Item { width: parent.width; height: 24 }
     RowLayout {
@@ -53,7 +53,7 @@ AppDialog {
             flat: true
             text: "إلغاء"
             font.bold: true
-            Material.foreground: root.dark ? "#CBD5E1" : "#475569"
+            Material.foreground: root.look.softText
             onClicked: root.close(false)
         }
         Button {
@@ -63,7 +63,7 @@ AppDialog {
             highlighted: true
             text: "تجاهل العملية"
             font.bold: true
-            Material.accent: "#EF4444"
+            Material.accent: AppTheme.error
             onClicked: root.close(true)
         }
     }

@@ -17,7 +17,7 @@ BottomSheet {
         width: parent.width - 40
         height: 48
         spacing: 10
-        MaterialIcon { icon: "\ue000"; size: 26; color: "#EF4444" }
+        MaterialIcon { icon: "\ue000"; size: 26; color: AppTheme.error }
         Label {
             objectName: "sheetTitle"
             Layout.fillWidth: true
@@ -40,7 +40,7 @@ BottomSheet {
         text: "هذه العمليات فشلت مزامنتها مع السيرفر وتوقفت لتجنب تعطيل باقي العمليات. يمكنك محاولة رفعها مجدداً أو تجاهلها."
         font.pixelSize: 13
         lineHeight: 1.3
-        color: root.dark ? "#94A3B8" : "#64748B"
+        color: root.look.mutedText
     }
     Item { width: parent.width; height: 12 }
 
@@ -60,7 +60,7 @@ BottomSheet {
         text: "لا يوجد عمليات فاشلة 🎉"
         font.pixelSize: 16
         font.bold: true
-        color: "#10B981"
+        color: AppTheme.success
     }
     ListView {
         id: list
@@ -87,9 +87,9 @@ BottomSheet {
             objectName: "operationCard"
             width: list.width
             height: cardColumn.implicitHeight + 24
-            radius: 14
-            color: root.dark ? "#0F172A" : "#F8FAFC"
-            border.color: root.dark ? "#334155" : "#E2E8F0"
+            radius: AppTheme.rowRadius
+            color: root.look.background
+            border.color: root.look.border
 
             ColumnLayout {
                 id: cardColumn
@@ -110,7 +110,7 @@ BottomSheet {
                         objectName: "operationTime"
                         text: card.queuedAt
                         font.pixelSize: 12
-                        color: root.dark ? "#94A3B8" : "#64748B"
+                        color: root.look.mutedText
                         // Digits and dashes read left to right.
                         LayoutMirroring.enabled: false
                     }
@@ -121,19 +121,19 @@ BottomSheet {
                     text: card.detail
                     wrapMode: Text.Wrap
                     font.pixelSize: 13
-                    color: root.dark ? "#CBD5E1" : "#475569"
+                    color: root.look.softText
                 }
                 RowLayout {
                     Layout.fillWidth: true
                     spacing: 6
-                    MaterialIcon { icon: "\ue002"; size: 16; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
+                    MaterialIcon { icon: "\ue002"; size: 16; color: AppTheme.error; Layout.alignment: Qt.AlignTop }
                     Label {
                         objectName: "operationError"
                         Layout.fillWidth: true
                         text: card.error
                         wrapMode: Text.Wrap
                         font.pixelSize: 12
-                        color: "#EF4444"
+                        color: AppTheme.error
                     }
                 }
                 RowLayout {
@@ -145,12 +145,12 @@ BottomSheet {
                         visible: card.removable
                         flat: true
                         text: "تجاهل"
-                        Material.foreground: root.dark ? "#94A3B8" : "#64748B"
+                        Material.foreground: root.look.mutedText
                         onClicked: sheetState.remove(card.operationId)
                         contentItem: Row {
                             spacing: 4
-                            MaterialIcon { icon: "\ue872"; size: 18; color: root.dark ? "#94A3B8" : "#64748B" }
-                            Label { text: "تجاهل"; font.bold: true; color: root.dark ? "#94A3B8" : "#64748B" }
+                            MaterialIcon { icon: "\ue872"; size: 18; color: root.look.mutedText }
+                            Label { text: "تجاهل"; font.bold: true; color: root.look.mutedText }
                         }
                     }
                     Button {
@@ -159,8 +159,8 @@ BottomSheet {
                         onClicked: sheetState.retry(card.operationId)
                         contentItem: Row {
                             spacing: 4
-                            MaterialIcon { icon: "\ue5d5"; size: 18; color: "#3B82F6" }
-                            Label { text: "إعادة المحاولة"; font.bold: true; color: "#3B82F6" }
+                            MaterialIcon { icon: "\ue5d5"; size: 18; color: AppTheme.info }
+                            Label { text: "إعادة المحاولة"; font.bold: true; color: AppTheme.info }
                         }
                     }
                 }
@@ -177,7 +177,7 @@ BottomSheet {
         highlighted: true
         text: sheetState.retryAllText
         font.bold: true
-        Material.accent: "#3B82F6"
+        Material.accent: AppTheme.info
         onClicked: sheetState.retryAll()
     }
     Item { width: parent.width; height: 20 }

@@ -2,16 +2,10 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/localdb/local_db_service.h"
 #include "services/sync/sync_service.h"
-
-SyncErrorsSheetState::SyncErrorsSheetState(QObject* parent)
-    : SyncErrorsSheetState(ServiceLocator::findIfRegistered<LocalDbService>(),
-                           ServiceLocator::findIfRegistered<SyncService>(),
-                           ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 SyncErrorsSheetState::SyncErrorsSheetState(LocalDbService* localDb, SyncService* sync, Navigator* navigator,
                                            QObject* parent)

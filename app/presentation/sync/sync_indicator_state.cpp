@@ -2,7 +2,6 @@
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/network/network_service.h"
@@ -15,11 +14,6 @@ const QColor kBrand(0x63, 0x66, 0xF1);
 const QColor kGreen(0x10, 0xB9, 0x81);
 const QString kComplete = QStringLiteral("مكتمل");
 }  // namespace
-
-SyncIndicatorState::SyncIndicatorState(QObject* parent)
-    : SyncIndicatorState(ServiceLocator::findIfRegistered<SyncService>(),
-                         ServiceLocator::findIfRegistered<NetworkService>(),
-                         ServiceLocator::findIfRegistered<Navigator>(), parent) {}
 
 SyncIndicatorState::SyncIndicatorState(SyncService* sync, NetworkService* network, Navigator* navigator,
                                        QObject* parent)

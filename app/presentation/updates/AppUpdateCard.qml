@@ -21,8 +21,8 @@ Item {
         width: parent.width
         implicitHeight: column.implicitHeight
         radius: AppTheme.cardRadius
-        color: AppTheme.dark ? "#1E293B" : "white"
-        border.color: AppTheme.dark ? "#4F46E5" : "#A5B4FC"
+        color: AppTheme.surface
+        border.color: AppTheme.brandBorder
         clip: true
 
         ColumnLayout {
@@ -35,7 +35,7 @@ Item {
                 Layout.preferredHeight: 68
                 Layout.margins: 1
                 radius: AppTheme.cardRadius
-                color: AppTheme.dark ? "#293358" : "#EEF2FF"
+                color: AppTheme.brandWash
 
                 // Square lower corners: only the card's top is rounded.
                 Rectangle {
@@ -52,9 +52,9 @@ Item {
                     Rectangle {
                         Layout.preferredWidth: 40
                         Layout.preferredHeight: 40
-                        radius: 12
+                        radius: AppTheme.controlRadius
                         color: AppTheme.primary
-                        MaterialIcon { anchors.centerIn: parent; icon: "\ue663"; size: 22; color: "white" }
+                        MaterialIcon { anchors.centerIn: parent; icon: "\ue663"; size: 22; color: AppTheme.onAccent }
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -94,8 +94,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.preferredHeight: notesColumn.implicitHeight + 24
-                radius: 12
-                color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+                radius: AppTheme.controlRadius
+                color: AppTheme.background
                 border.color: AppTheme.border
 
                 ColumnLayout {
@@ -139,13 +139,13 @@ Item {
 
                 Repeater {
                     model: [
-                        {accent: "#F59E0B", icon: "\uea0b", title: "أداء فائق وسرعة استجابة مضاعفة",
+                        {accent: AppTheme.warning, icon: "\uea0b", title: "أداء فائق وسرعة استجابة مضاعفة",
                          text: "تسريع تنفيذ عمليات البيع والشراء والدفعات وحساب لوحة التحكم بشكل فوري دون بطء أو انتظار."},
-                        {accent: "#10B981", icon: "\ue9b0", title: "عرض شبكي وتصنيفات سريعة للمشتريات",
+                        {accent: AppTheme.success, icon: "\ue9b0", title: "عرض شبكي وتصنيفات سريعة للمشتريات",
                          text: "تصفح منتجات الشراء من الموردين في شبكة منظّمة مع شريط تصنيفات وعرض التكلفة والرصيد المتاح."},
-                        {accent: "#0EA5E9", icon: "\ue627", title: "مزامنة لحظية أكثر استقراراً بين الأجهزة",
+                        {accent: AppTheme.sky, icon: "\ue627", title: "مزامنة لحظية أكثر استقراراً بين الأجهزة",
                          text: "تحديث فوري وسلس للمخازن والأرصدة والفواتير على جميع الأجهزة المرتبطة بالحساب باستهلاك أقل للإنترنت."},
-                        {accent: "#6366F1", icon: "\ue65f", title: "تجربة استخدام أكثر سلاسة وهدوءاً",
+                        {accent: AppTheme.brand, icon: "\ue65f", title: "تجربة استخدام أكثر سلاسة وهدوءاً",
                          text: "إزالة وميض شاشات التحميل أثناء التحديثات الخلفية وتسريع التنقل بين الشاشات والتقارير."}
                     ]
                     delegate: RowLayout {
@@ -156,9 +156,8 @@ Item {
                             Layout.alignment: Qt.AlignTop
                             Layout.preferredWidth: 36
                             Layout.preferredHeight: 36
-                            radius: 10
-                            color: Qt.rgba(Qt.color(modelData.accent).r, Qt.color(modelData.accent).g,
-                                           Qt.color(modelData.accent).b, 0.15)
+                            radius: AppTheme.tileRadius
+                            color: Qt.alpha(modelData.accent, 0.15)
                             MaterialIcon { anchors.centerIn: parent; icon: modelData.icon; size: 20; color: modelData.accent }
                         }
                         ColumnLayout {

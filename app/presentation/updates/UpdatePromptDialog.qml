@@ -15,7 +15,7 @@ AppDialog {
     required property string releaseNotes
     required property string downloadUrl
 
-    readonly property color accent: mandatory ? "#EF4444" : "#6366F1"
+    readonly property color accent: mandatory ? AppTheme.error : AppTheme.brand
 
     dismissible: !mandatory
     preferredWidth: 440
@@ -69,14 +69,14 @@ AppDialog {
                 Layout.preferredWidth: chip.implicitWidth + 24
                 Layout.preferredHeight: 30
                 radius: 15
-                color: root.dark ? "#334155" : "#F1F5F9"
+                color: root.look.sunken
                 Label {
                     id: chip
                     objectName: "versionChip"
                     anchors.centerIn: parent
                     text: root.versionChip
                     font.pixelSize: 13
-                    color: root.dark ? "#CBD5E1" : "#475569"
+                    color: root.look.softText
                 }
             }
             Rectangle {
@@ -84,21 +84,21 @@ AppDialog {
                 visible: root.mandatory
                 Layout.fillWidth: true
                 Layout.preferredHeight: warning.implicitHeight + 20
-                radius: 12
-                color: root.dark ? Qt.rgba(0.94, 0.27, 0.27, 0.15) : "#FEF2F2"
+                radius: AppTheme.controlRadius
+                color: root.look.errorWash
                 RowLayout {
                     id: warning
                     x: 10
                     y: 10
                     width: parent.width - 20
                     spacing: 8
-                    MaterialIcon { icon: "\ue002"; size: 20; color: "#EF4444"; Layout.alignment: Qt.AlignTop }
+                    MaterialIcon { icon: "\ue002"; size: 20; color: AppTheme.error; Layout.alignment: Qt.AlignTop }
                     Label {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
                         text: "هذا التحديث إجباري لضمان استقرار ومزامنة بياناتك مع السيرفر دون انقطاع."
                         font.pixelSize: 13
-                        color: "#EF4444"
+                        color: AppTheme.error
                     }
                 }
             }
@@ -113,9 +113,9 @@ AppDialog {
                 visible: root.releaseNotes !== ""
                 Layout.fillWidth: true
                 Layout.preferredHeight: Math.min(160, notes.implicitHeight + 20)
-                radius: 12
-                color: root.dark ? "#0F172A" : "#F8FAFC"
-                border.color: root.dark ? "#334155" : "#E2E8F0"
+                radius: AppTheme.controlRadius
+                color: root.look.background
+                border.color: root.look.border
                 Flickable {
                     anchors.fill: parent
                     anchors.margins: 10
@@ -146,8 +146,8 @@ AppDialog {
                         id: downloadRow
                         anchors.centerIn: parent
                         spacing: 8
-                        MaterialIcon { icon: "\uf090"; size: 20; color: "white" }
-                        Label { text: "تحديث التطبيق الآن"; font.bold: true; font.pixelSize: 15; color: "white" }
+                        MaterialIcon { icon: "\uf090"; size: 20; color: AppTheme.onAccent }
+                        Label { text: "تحديث التطبيق الآن"; font.bold: true; font.pixelSize: 15; color: AppTheme.onAccent }
                     }
                 }
             }
@@ -157,7 +157,7 @@ AppDialog {
                 Layout.alignment: Qt.AlignHCenter
                 flat: true
                 text: "تذكيري لاحقاً"
-                Material.foreground: root.dark ? "#94A3B8" : "#64748B"
+                Material.foreground: root.look.mutedText
                 onClicked: root.prompter.remindLater()
             }
         }

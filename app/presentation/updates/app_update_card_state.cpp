@@ -1,6 +1,5 @@
 #include "presentation/updates/app_update_card_state.h"
 
-#include "core/service_locator.h"
 #include "platform/key_value_store.h"
 #include "platform/package_information.h"
 #include "services/updates/app_update_service.h"
@@ -10,10 +9,6 @@ namespace {
 
 const QString kDefaultReleaseTitle = AppReleaseModel().title;
 }  // namespace
-
-AppUpdateCardState::AppUpdateCardState(QObject* parent)
-    : AppUpdateCardState(ServiceLocator::findIfRegistered<KeyValueStore>(),
-                         ServiceLocator::findIfRegistered<AppUpdateService>(), parent) {}
 
 AppUpdateCardState::AppUpdateCardState(KeyValueStore* store, AppUpdateService* updates, QObject* parent)
     : QObject(parent), m_store(store), m_updates(updates) {

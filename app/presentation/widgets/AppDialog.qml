@@ -15,8 +15,10 @@ Item {
     property real preferredWidth: AppTheme.dialogMaxWidth
     property real maxCardWidth: AppTheme.dialogMaxWidth
     property int maxCardHeight: height - 2 * AppTheme.dialogInsetV
-    property color cardColor: dark ? "#1E293B" : "white"
+    property color cardColor: look.surface
     readonly property bool dark: themeAtOpening
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
     readonly property alias card: card
 
     property bool themeAtOpening: false

@@ -33,7 +33,7 @@ Column {
         objectName: "autocompleteInput"
         width: root.width
         icon: root.icon
-        iconColor: "#6366F1"
+        iconColor: AppTheme.brand
         ToolButton {
             objectName: "autocompleteClear"
             visible: field.text.length > 0

@@ -46,8 +46,8 @@ BottomSheet {
         width: parent.width - 32
         // The sheet takes 70% of the window: the handle, the title row and the margins take the rest.
         height: Math.max(200, root.height * root.maxHeightRatio - 120)
-        radius: 16
-        color: "black"
+        radius: AppTheme.cardRadius
+        color: AppTheme.camera
         clip: true
 
         VideoOutput {
@@ -64,16 +64,16 @@ BottomSheet {
             height: 150
             Rectangle {
                 anchors.fill: parent
-                radius: 12
+                radius: AppTheme.controlRadius
                 color: "transparent"
                 border.width: 1
-                border.color: Qt.rgba(0.23, 0.51, 0.96, 0.5)
+                border.color: Qt.alpha(AppTheme.info, 0.5)
             }
             Rectangle {
                 anchors.centerIn: parent
                 width: 200
                 height: 1
-                color: Qt.rgba(0.23, 0.51, 0.96, 0.5)
+                color: Qt.alpha(AppTheme.info, 0.5)
             }
             Repeater {
                 model: 4
@@ -85,8 +85,8 @@ BottomSheet {
                     y: atBottom ? guide.height - 20 : 0
                     width: 20
                     height: 20
-                    Rectangle { y: parent.atBottom ? 16 : 0; width: 20; height: 4; color: "#3B82F6" }
-                    Rectangle { x: parent.atRight ? 16 : 0; width: 4; height: 20; color: "#3B82F6" }
+                    Rectangle { y: parent.atBottom ? 16 : 0; width: 20; height: 4; color: AppTheme.info }
+                    Rectangle { x: parent.atRight ? 16 : 0; width: 4; height: 20; color: AppTheme.info }
                 }
             }
         }
@@ -100,13 +100,13 @@ BottomSheet {
                 anchors.horizontalCenter: parent.horizontalCenter
                 icon: "\ue04c"
                 size: 48
-                color: "#F87171"
+                color: AppTheme.darkLook.ledgerRaises
             }
             Label {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: root.scanner ? root.scanner.failure : ""
                 font.bold: true
-                color: "white"
+                color: AppTheme.onAccent
             }
         }
 
@@ -126,8 +126,8 @@ BottomSheet {
                     text: modelData.icon
                     font.family: AppTheme.iconFont
                     font.pixelSize: 24
-                    Material.background: Qt.rgba(0, 0, 0, 0.55)
-                    Material.foreground: "white"
+                    Material.background: Qt.alpha(AppTheme.camera, 0.55)
+                    Material.foreground: AppTheme.onAccent
                     onClicked: modelData.key === "torchButton" ? root.scanner.toggleTorch() : root.scanner.switchCamera()
                 }
             }

@@ -12,6 +12,8 @@ Item {
     property bool dismissible: true
     property real maxHeightRatio: 0.9
     readonly property bool dark: themeAtOpening
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
     readonly property alias sheet: sheet
 
     property bool themeAtOpening: false
@@ -39,7 +41,7 @@ Item {
         height: Math.min(body.y + body.implicitHeight + AppTheme.sheetRadius, root.height * root.maxHeightRatio)
         y: root.height - height + (shown ? AppTheme.sheetRadius : height)
         radius: AppTheme.sheetRadius
-        color: root.dark ? "#1E293B" : "white"
+        color: root.look.surface
         clip: true
 
         property bool shown: false
@@ -54,7 +56,7 @@ Item {
             width: 40
             height: 4
             radius: 2
-            color: root.dark ? "#475569" : "#CBD5E1"
+            color: root.look.disabledText
         }
 
         Column {

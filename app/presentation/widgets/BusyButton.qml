@@ -16,7 +16,7 @@ Button {
 
     background: Rectangle {
         implicitHeight: 54
-        radius: 14
+        radius: AppTheme.rowRadius
         color: root.down ? Qt.darker(root.fill, 1.15) : root.hovered ? Qt.lighter(root.fill, 1.08) : root.fill
         opacity: root.busy ? 0.85 : 1
     }
@@ -30,7 +30,7 @@ Button {
             visible: !root.busy
             text: root.text
             font: root.font
-            color: "white"
+            color: AppTheme.onAccent
         }
         BusyIndicator {
             objectName: "busyRing"
@@ -39,7 +39,7 @@ Button {
             height: 26
             visible: root.busy
             running: root.busy
-            Material.accent: "white"
+            Material.accent: AppTheme.onAccent
         }
     }
 }

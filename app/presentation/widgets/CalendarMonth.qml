@@ -27,6 +27,8 @@ ColumnLayout {
     readonly property alias state: monthState
     property color accent: AppTheme.primary
     property bool dark: AppTheme.dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     signal dayTapped(string date)
 
@@ -56,7 +58,7 @@ ColumnLayout {
             text: monthState.title
             font.bold: true
             font.pixelSize: 17
-            color: root.dark ? "#F1F5F9" : "#0F172A"
+            color: root.look.text
         }
         ToolButton {
             objectName: "nextMonth"
@@ -74,7 +76,7 @@ ColumnLayout {
             text: monthState.weekdayName(day)
             horizontalAlignment: Text.AlignHCenter
             font.pixelSize: 12
-            color: root.dark ? "#94A3B8" : "#64748B"
+            color: root.look.mutedText
             elide: Text.ElideRight
         }
     }
@@ -128,9 +130,9 @@ ColumnLayout {
                 text: String(cell.day)
                 font.pixelSize: 14
                 font.bold: cell.chosen
-                color: cell.chosen ? "white"
-                     : cell.kind === CalendarMonthState.Disabled ? (root.dark ? "#475569" : "#CBD5E1")
-                     : (root.dark ? "#F1F5F9" : "#0F172A")
+                color: cell.chosen ? AppTheme.onAccent
+                     : cell.kind === CalendarMonthState.Disabled ? root.look.disabledText
+                     : root.look.text
             }
             MouseArea {
                 anchors.fill: parent

@@ -9,7 +9,7 @@ Rectangle {
     implicitHeight: 100
     radius: AppTheme.cardRadius
     color: AppTheme.card
-    border.color: Qt.rgba(0.5, 0.5, 0.5, 0.15)
+    border.color: Qt.alpha(AppTheme.mid, 0.15)
 
     ShimmerArea {
         id: area
@@ -21,7 +21,7 @@ Rectangle {
             spacing: 8
             RowLayout {
                 Layout.fillWidth: true
-                ShimmerBox { area: area; Layout.preferredWidth: 40; Layout.preferredHeight: 40; radius: 20 }
+                ShimmerBox { area: area; Layout.preferredWidth: 40; Layout.preferredHeight: 40; radius: AppTheme.panelRadius }
                 Item { Layout.fillWidth: true }
                 ShimmerBox { area: area; Layout.preferredWidth: 48; Layout.preferredHeight: 12 }
             }

@@ -40,7 +40,7 @@ AppDialog {
                 text: root.message
                 wrapMode: Text.Wrap
                 font.pixelSize: 15
-                color: root.dark ? "#CBD5E1" : "#475569"
+                color: root.look.softText
             }
             RowLayout {
                 Layout.fillWidth: true

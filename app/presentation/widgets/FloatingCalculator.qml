@@ -31,12 +31,12 @@ Item {
         height: 56
         radius: 28
         gradient: Gradient {
-            GradientStop { position: 0; color: "#818CF8" }
-            GradientStop { position: 1; color: "#4F46E5" }
+            GradientStop { position: 0; color: AppTheme.brandLight }
+            GradientStop { position: 1; color: AppTheme.brandDeep }
         }
         border.width: drag.drag.active ? 4 : 2
-        border.color: Qt.rgba(0.39, 0.4, 0.95, drag.drag.active ? 0.5 : 0.25)
-        MaterialIcon { anchors.centerIn: parent; icon: "\ue8f4"; color: "white"; size: 28 }
+        border.color: Qt.alpha(AppTheme.brand, drag.drag.active ? 0.5 : 0.25)
+        MaterialIcon { anchors.centerIn: parent; icon: "\ue8f4"; color: AppTheme.onAccent; size: 28 }
         MouseArea {
             id: drag
             anchors.fill: parent
@@ -61,9 +61,9 @@ Item {
         y: root.placeY
         width: 280
         height: keys.implicitHeight + 24
-        radius: 24
+        radius: AppTheme.largeRadius
         // Translucent over the blurred screen, so the screen shows through without its text competing with the keys.
-        color: AppTheme.dark ? Qt.rgba(0.12, 0.16, 0.23, 0.8) : Qt.rgba(1, 1, 1, 0.8)
+        color: AppTheme.frost
         border.color: AppTheme.border
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
@@ -153,7 +153,7 @@ Item {
                         text: root.engine.pendingOperator + " "
                         font.pixelSize: 22
                         font.bold: true
-                        color: "#6366F1"
+                        color: AppTheme.brand
                     }
                     Label {
                         id: main
@@ -196,21 +196,21 @@ Item {
         readonly property bool isOperator: ["+", "-", "×", "÷", "="].includes(key)
         readonly property bool waiting: root.engine.awaitingOperand && root.engine.pendingOperator === key
         objectName: "key_" + key
-        radius: 14
-        color: key === "AC" ? "#EF4444"
-             : waiting ? "white"
-             : isOperator ? "#6366F1"
-             : key === "←" ? (AppTheme.dark ? "#475569" : "#E2E8F0")
-             : (AppTheme.dark ? "#334155" : "#F1F5F9")
-        border.color: waiting ? "#6366F1" : "transparent"
+        radius: AppTheme.rowRadius
+        color: key === "AC" ? AppTheme.error
+             : waiting ? AppTheme.onAccent
+             : isOperator ? AppTheme.brand
+             : key === "←" ? AppTheme.border
+             : AppTheme.sunken
+        border.color: waiting ? AppTheme.brand : "transparent"
         Label {
             anchors.centerIn: parent
             text: calculatorKey.key === "←" ? "\ue14a" : calculatorKey.key
             font.family: calculatorKey.key === "←" ? AppTheme.iconFont : AppTheme.fontFamily
             font.pixelSize: 22
             font.bold: true
-            color: calculatorKey.key === "AC" || (calculatorKey.isOperator && !calculatorKey.waiting) ? "white"
-                 : calculatorKey.waiting ? "#6366F1" : AppTheme.text
+            color: calculatorKey.key === "AC" || (calculatorKey.isOperator && !calculatorKey.waiting) ? AppTheme.onAccent
+                 : calculatorKey.waiting ? AppTheme.brand : AppTheme.text
         }
         MouseArea { anchors.fill: parent; onClicked: root.engine.press(calculatorKey.key) }
     }

@@ -28,8 +28,8 @@ Rectangle {
     signal actionClicked()
 
     implicitHeight: 54
-    radius: 14
-    color: AppTheme.dark ? "#0F172A" : "#F8FAFC"
+    radius: AppTheme.rowRadius
+    color: AppTheme.background
     border.color: input.activeFocus ? AppTheme.primary : AppTheme.border
     border.width: input.activeFocus ? 2 : 1
 

@@ -11,7 +11,7 @@ ColumnLayout {
     property string label
     property string icon
     property string placeholder
-    property color iconColor: "#6366F1"
+    property color iconColor: AppTheme.brand
     property bool numeric: false
     property alias text: field.text
     property alias labelAction: actionHolder.data

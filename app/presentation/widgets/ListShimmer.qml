@@ -25,7 +25,7 @@ ShimmerArea {
                 height: root.itemHeight
                 radius: AppTheme.cardRadius
                 color: AppTheme.card
-                border.color: Qt.rgba(0.5, 0.5, 0.5, 0.15)
+                border.color: Qt.alpha(AppTheme.mid, 0.15)
 
                 RowLayout {
                     anchors.fill: parent

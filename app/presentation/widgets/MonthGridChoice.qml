@@ -11,6 +11,8 @@ GridLayout {
     required property PeriodPickerState picker
     property color accent: AppTheme.primary
     property bool dark: AppTheme.dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     rowSpacing: 8
     columnSpacing: 8
@@ -30,15 +32,15 @@ GridLayout {
             objectName: "month_" + month
             Layout.fillWidth: true
             Layout.preferredHeight: 44
-            radius: 12
-            color: chosen ? root.accent : (root.dark ? "#0F172A" : "#F1F5F9")
+            radius: AppTheme.controlRadius
+            color: chosen ? root.accent : root.look.sunken
             opacity: allowed ? 1 : 0.4
             Label {
                 anchors.centerIn: parent
                 text: cell.modelData
                 font.pixelSize: 14
                 font.bold: cell.chosen
-                color: cell.chosen ? "white" : (root.dark ? "#E2E8F0" : "#334155")
+                color: cell.chosen ? AppTheme.onAccent : root.look.chipText
             }
             MouseArea {
                 anchors.fill: parent

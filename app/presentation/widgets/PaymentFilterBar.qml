@@ -8,8 +8,10 @@ Row {
     id: root
 
     property string current: "all"
-    property color allColour: "#6366F1"
+    property color allColour: AppTheme.brand
     property bool dark: AppTheme.dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     signal chosen(string key)
 
@@ -17,22 +19,22 @@ Row {
 
     Repeater {
         model: [{key: "all", label: "الكل", icon: "\ue5c3", colour: root.allColour},
-                {key: "cash", label: "نقداً", icon: "\ue227", colour: "#10B981"},
-                {key: "credit", label: "آجل", icon: "\ue8b5", colour: "#EF4444"},
-                {key: "partial", label: "جزئي", icon: "\ue6c4", colour: "#F59E0B"}]
+                {key: "cash", label: "نقداً", icon: "\ue227", colour: AppTheme.success},
+                {key: "credit", label: "آجل", icon: "\ue8b5", colour: AppTheme.error},
+                {key: "partial", label: "جزئي", icon: "\ue6c4", colour: AppTheme.warning}]
         delegate: Rectangle {
             id: chip
             required property var modelData
             readonly property bool active: root.current === modelData.key
-            readonly property color ink: active ? "white" : modelData.colour
+            readonly property color ink: active ? AppTheme.onAccent : modelData.colour
 
             objectName: "paymentChip_" + modelData.key
             height: 36
             width: content.implicitWidth + 24
             radius: 18
-            color: active ? modelData.colour : (root.dark ? "#1E293B" : "white")
+            color: active ? modelData.colour : root.look.surface
             border.width: active ? 0 : 1
-            border.color: root.dark ? "#334155" : "#E2E8F0"
+            border.color: root.look.border
             Behavior on color { ColorAnimation { duration: 200 } }
 
             Row {
@@ -44,7 +46,7 @@ Row {
                     text: chip.modelData.label
                     font.pixelSize: 13
                     font.bold: chip.active
-                    color: chip.active ? "white" : (root.dark ? "#E2E8F0" : "#334155")
+                    color: chip.active ? AppTheme.onAccent : root.look.chipText
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

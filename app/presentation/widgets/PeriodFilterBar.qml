@@ -13,6 +13,8 @@ ListView {
     property color accent: AppTheme.primary
     property bool markPickers: false
     property bool dark: AppTheme.dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     implicitHeight: 44
     orientation: ListView.Horizontal
@@ -26,16 +28,16 @@ ListView {
         required property var modelData
         readonly property bool active: root.bar.activeChip === modelData.key
         readonly property bool marked: root.markPickers && modelData.picker && !active
-        readonly property color ink: active ? "white" : marked ? root.accent : (root.dark ? "#E2E8F0" : "#334155")
+        readonly property color ink: active ? AppTheme.onAccent : marked ? root.accent : root.look.chipText
 
         objectName: "periodChip_" + modelData.key
         height: 40
         width: row.implicitWidth + 28
         y: 2
-        radius: 20
-        color: active ? root.accent : (root.dark ? "#1E293B" : "white")
+        radius: AppTheme.panelRadius
+        color: active ? root.accent : root.look.surface
         border.width: active ? 0 : 1
-        border.color: marked ? root.accent : (root.dark ? "#334155" : "#E2E8F0")
+        border.color: marked ? root.accent : root.look.border
         Behavior on color { ColorAnimation { duration: 200 } }
 
         Row {

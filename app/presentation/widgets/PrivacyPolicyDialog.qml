@@ -35,7 +35,7 @@ AppDialog {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                MaterialIcon { icon: "\ue32a"; size: 28; color: "#2563EB" }
+                MaterialIcon { icon: "\ue32a"; size: 28; color: AppTheme.link }
                 Label {
                     Layout.fillWidth: true
                     text: "سياسة الخصوصية"

@@ -15,7 +15,7 @@ AppDialog {
     Rectangle {
         width: parent.width
         height: 112
-        color: root.dark ? Qt.rgba(0.06, 0.73, 0.51, 0.15) : "#ECFDF5"
+        color: root.look.successWash
         Column {
             anchors.centerIn: parent
             spacing: 8
@@ -54,7 +54,7 @@ AppDialog {
             Layout.preferredWidth: 1
             flat: true
             text: "تغيير الاسم"
-            Material.foreground: root.dark ? "#94A3B8" : "#64748B"
+            Material.foreground: root.look.mutedText
             onClicked: Navigator.closeTopRoute(false)
         }
         Button {

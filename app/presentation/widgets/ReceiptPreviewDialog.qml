@@ -12,6 +12,8 @@ Item {
     signal closeRequested()
 
     readonly property bool dark: Material.theme === Material.Dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     Connections {
         target: root.preview
@@ -23,7 +25,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: "#99000000"
+        color: AppTheme.scrimStrong
         MouseArea {
             anchors.fill: parent
             onClicked: root.closeRequested()
@@ -35,8 +37,8 @@ Item {
         anchors.centerIn: parent
         width: Math.min(440, parent.width - 32)
         height: parent.height - 64
-        radius: 16
-        color: root.dark ? "#1E293B" : "#F8FAFC"
+        radius: AppTheme.cardRadius
+        color: root.look.panel
         clip: true
 
         MouseArea { anchors.fill: parent }
@@ -50,8 +52,8 @@ Item {
                 implicitHeight: 76
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: "#6366F1" }
-                    GradientStop { position: 1; color: "#4F46E5" }
+                    GradientStop { position: 0; color: AppTheme.brand }
+                    GradientStop { position: 1; color: AppTheme.brandDeep }
                 }
 
                 RowLayout {
@@ -62,9 +64,9 @@ Item {
 
                     Label {
                         text: "\ue8b0"
-                        font.family: "Material Icons"
+                        font.family: AppTheme.iconFont
                         font.pixelSize: 28
-                        color: "white"
+                        color: AppTheme.onAccent
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
@@ -73,22 +75,22 @@ Item {
                             text: "الفاتورة الحرارية"
                             font.bold: true
                             font.pixelSize: 18
-                            color: "white"
+                            color: AppTheme.onAccent
                         }
                         Label {
                             Layout.fillWidth: true
                             text: "يمكنك طباعة الفاتورة أو مشاركتها كصورة"
                             font.pixelSize: 13
-                            color: "#E0E7FF"
+                            color: AppTheme.brandOnDeep
                             elide: Text.ElideRight
                         }
                     }
                     ToolButton {
                         objectName: "quickPrintButton"
                         text: "\ue8ad"
-                        font.family: "Material Icons"
+                        font.family: AppTheme.iconFont
                         font.pixelSize: 22
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.onAccent
                         ToolTip.text: "طباعة فورية"
                         ToolTip.visible: hovered
                         onClicked: root.preview.print()
@@ -96,9 +98,9 @@ Item {
                     ToolButton {
                         objectName: "closeButton"
                         text: "\ue5cd"
-                        font.family: "Material Icons"
+                        font.family: AppTheme.iconFont
                         font.pixelSize: 22
-                        Material.foreground: "white"
+                        Material.foreground: AppTheme.onAccent
                         ToolTip.text: "إغلاق"
                         ToolTip.visible: hovered
                         onClicked: root.closeRequested()
@@ -109,7 +111,7 @@ Item {
             Rectangle {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                color: "#9E9E9E"
+                color: AppTheme.neutral
 
                 Flickable {
                     id: pagesView
@@ -134,7 +136,7 @@ Item {
                                 x: (sheets.width - width) / 2
                                 width: Math.min(page.implicitWidth / 2 + 16, sheets.width - 32)
                                 height: page.height + 16
-                                color: "white"
+                                color: AppTheme.paper
                                 radius: 4
 
                                 PageImage {
@@ -160,12 +162,12 @@ Item {
                     objectName: "printButton"
                     Layout.preferredWidth: (card.width - 36) * 3 / 5
                     highlighted: true
-                    Material.accent: "#6366F1"
+                    Material.accent: AppTheme.brand
                     contentItem: Row {
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Label { text: "\ue8ad"; font.family: "Material Icons"; font.pixelSize: 20; color: "white" }
-                        Label { text: "طباعة الفاتورة"; font.bold: true; color: "white" }
+                        Label { text: "\ue8ad"; font.family: AppTheme.iconFont; font.pixelSize: 20; color: AppTheme.onAccent }
+                        Label { text: "طباعة الفاتورة"; font.bold: true; color: AppTheme.onAccent }
                     }
                     onClicked: root.preview.print()
                 }
@@ -176,8 +178,8 @@ Item {
                     contentItem: Row {
                         spacing: 8
                         layoutDirection: Qt.RightToLeft
-                        Label { text: "\ue80d"; font.family: "Material Icons"; font.pixelSize: 20; color: "#6366F1" }
-                        Label { text: "مشاركة"; font.bold: true; color: "#6366F1" }
+                        Label { text: "\ue80d"; font.family: AppTheme.iconFont; font.pixelSize: 20; color: AppTheme.brand }
+                        Label { text: "مشاركة"; font.bold: true; color: AppTheme.brand }
                     }
                     onClicked: root.preview.share()
                 }
@@ -193,15 +195,15 @@ Item {
         anchors.bottomMargin: 24
         width: Math.min(480, parent.width - 32)
         height: snackbarText.implicitHeight + 24
-        radius: 8
-        color: root.preview.messageIsError ? "#EF4444" : "#10B981"
+        radius: AppTheme.smallRadius
+        color: root.preview.messageIsError ? AppTheme.error : AppTheme.success
 
         Label {
             id: snackbarText
             anchors.fill: parent
             anchors.margins: 12
             text: root.preview.messageTitle + "\n" + root.preview.message
-            color: "white"
+            color: AppTheme.onAccent
             wrapMode: Text.Wrap
         }
         Timer { id: snackbarTimer }

@@ -6,8 +6,8 @@ import Zelmora
 Item {
     id: root
 
-    readonly property color baseColor: AppTheme.dark ? "#1F2937" : "#D1D5DB"
-    readonly property color highlightColor: AppTheme.dark ? "#374151" : "#F3F4F6"
+    readonly property color baseColor: AppTheme.skeleton
+    readonly property color highlightColor: AppTheme.skeletonShine
     // Where the band's centre is, as a fraction of the area's width (it starts and ends outside the area).
     property real phase: -0.5
 

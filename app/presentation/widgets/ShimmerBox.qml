@@ -17,7 +17,7 @@ Rectangle {
     }
     function clamped(position) { return Math.max(0, Math.min(1, position)) }
 
-    radius: 8
+    radius: AppTheme.smallRadius
     gradient: Gradient {
         orientation: Gradient.Horizontal
         GradientStop { position: 0; color: box.shadeAt(0) }

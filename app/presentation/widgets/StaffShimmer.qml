@@ -7,8 +7,8 @@ import Zelmora
 Column {
     id: root
 
-    readonly property color cardColor: AppTheme.dark ? "#1E293B" : "white"
-    readonly property color cardBorder: AppTheme.dark ? "#334155" : "#E2E8F0"
+    readonly property color cardColor: AppTheme.surface
+    readonly property color cardBorder: AppTheme.border
 
     padding: 16
     spacing: 12
@@ -30,14 +30,14 @@ Column {
                 spacing: 12
                 RowLayout {
                     spacing: 12
-                    ShimmerBox { area: ownerArea; Layout.preferredWidth: 48; Layout.preferredHeight: 48; radius: 12 }
+                    ShimmerBox { area: ownerArea; Layout.preferredWidth: 48; Layout.preferredHeight: 48; radius: AppTheme.controlRadius }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 8
                         ShimmerBox { area: ownerArea; Layout.preferredWidth: 140; Layout.preferredHeight: 14 }
                         ShimmerBox { area: ownerArea; Layout.preferredWidth: 90; Layout.preferredHeight: 12 }
                     }
-                    ShimmerBox { area: ownerArea; Layout.preferredWidth: 34; Layout.preferredHeight: 34; radius: 10 }
+                    ShimmerBox { area: ownerArea; Layout.preferredWidth: 34; Layout.preferredHeight: 34; radius: AppTheme.tileRadius }
                 }
                 Chip { area: ownerArea; Layout.preferredWidth: 90 }
             }
@@ -66,15 +66,15 @@ Column {
                     spacing: 12
                     RowLayout {
                         spacing: 12
-                        ShimmerBox { area: staffArea; Layout.preferredWidth: 44; Layout.preferredHeight: 44; radius: 12 }
+                        ShimmerBox { area: staffArea; Layout.preferredWidth: 44; Layout.preferredHeight: 44; radius: AppTheme.controlRadius }
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 8
                             ShimmerBox { area: staffArea; Layout.preferredWidth: 120; Layout.preferredHeight: 14 }
                             ShimmerBox { area: staffArea; Layout.preferredWidth: 80; Layout.preferredHeight: 12 }
                         }
-                        ShimmerBox { area: staffArea; Layout.preferredWidth: 28; Layout.preferredHeight: 28; radius: 8 }
-                        ShimmerBox { area: staffArea; Layout.preferredWidth: 28; Layout.preferredHeight: 28; radius: 8 }
+                        ShimmerBox { area: staffArea; Layout.preferredWidth: 28; Layout.preferredHeight: 28; radius: AppTheme.smallRadius }
+                        ShimmerBox { area: staffArea; Layout.preferredWidth: 28; Layout.preferredHeight: 28; radius: AppTheme.smallRadius }
                     }
                     RowLayout {
                         spacing: 8

@@ -15,7 +15,7 @@ AppDialog {
     Rectangle {
         width: parent.width
         height: 132
-        color: root.dark ? Qt.rgba(0.06, 0.73, 0.51, 0.15) : "#ECFDF5"
+        color: root.look.successWash
 
         Column {
             anchors.centerIn: parent
@@ -26,7 +26,7 @@ AppDialog {
                 height: 56
                 radius: 28
                 color: AppTheme.success
-                MaterialIcon { anchors.centerIn: parent; icon: "\ue5ca"; size: 34; color: "white" }
+                MaterialIcon { anchors.centerIn: parent; icon: "\ue5ca"; size: 34; color: AppTheme.onAccent }
             }
             Label {
                 objectName: "dialogTitle"
@@ -47,7 +47,7 @@ AppDialog {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 15
-        color: root.dark ? "#CBD5E1" : "#475569"
+        color: root.look.softText
     }
     Item { width: parent.width; height: 20 }
     Button {

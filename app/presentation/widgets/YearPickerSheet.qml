@@ -43,14 +43,14 @@ BottomSheet {
                         objectName: "year_" + modelData
                         Layout.fillWidth: true
                         Layout.preferredHeight: 52
-                        radius: 12
-                        color: current ? root.accent : (root.dark ? "#0F172A" : "#F1F5F9")
+                        radius: AppTheme.controlRadius
+                        color: current ? root.accent : root.look.sunken
                         Label {
                             anchors.centerIn: parent
                             text: String(tile.modelData)
                             font.pixelSize: 17
                             font.bold: true
-                            color: tile.current ? "white" : (root.dark ? "#E2E8F0" : "#334155")
+                            color: tile.current ? AppTheme.onAccent : root.look.chipText
                         }
                         MouseArea {
                             anchors.fill: parent

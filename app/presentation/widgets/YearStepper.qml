@@ -9,6 +9,8 @@ RowLayout {
 
     required property PeriodPickerState picker
     property bool dark: AppTheme.dark
+    // The theme's colours in this part's own look.
+    readonly property var look: AppTheme.look(dark)
 
     spacing: 8
 
@@ -18,7 +20,7 @@ RowLayout {
         onClicked: root.picker.lower()
         contentItem: MaterialIcon {
             icon: "\ue5cc"
-            color: parent.enabled ? (root.dark ? "#F1F5F9" : "#0F172A") : (root.dark ? "#475569" : "#CBD5E1")
+            color: parent.enabled ? root.look.text : root.look.disabledText
         }
     }
     Label {
@@ -35,7 +37,7 @@ RowLayout {
         onClicked: root.picker.raise()
         contentItem: MaterialIcon {
             icon: "\ue5cb"
-            color: parent.enabled ? (root.dark ? "#F1F5F9" : "#0F172A") : (root.dark ? "#475569" : "#CBD5E1")
+            color: parent.enabled ? root.look.text : root.look.disabledText
         }
     }
 }

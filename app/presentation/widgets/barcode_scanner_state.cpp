@@ -2,19 +2,8 @@
 
 #include <QtConcurrent>
 
-#include "core/service_locator.h"
 #include "platform/barcode_reader.h"
 #include "platform/camera_feed.h"
-#include "presentation/frame/navigator.h"
-
-QCoro::Task<QString> BarcodeScannerState::scan(Navigator* navigator) {
-  if (!navigator) co_return QString();
-  auto* state = new BarcodeScannerState(ServiceLocator::findIfRegistered<CameraFeed>());
-  // GCC 12: the properties are named before the await, not built inside it.
-  const QVariantMap properties{{QStringLiteral("scanner"), QVariant::fromValue(state)}};
-  const QVariant code = co_await navigator->openBottomSheet(QStringLiteral("BarcodeScannerSheet"), properties);
-  co_return code.toString();
-}
 
 BarcodeScannerState::BarcodeScannerState(CameraFeed* feed, QObject* parent) : QObject(parent), m_feed(feed) {
   if (!m_feed || !m_feed->hasCamera()) {

@@ -6,7 +6,6 @@
 #include <charconv>
 #include <cmath>
 
-#include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
 
 namespace {
@@ -116,13 +115,17 @@ void CalculatorEngine::digit(const QString& key) {
   }
 }
 
+void CalculatorEngine::setNavigator(Navigator* navigator) {
+  m_navigator = navigator;
+}
+
 void CalculatorEngine::copyToClipboard() {
   QGuiApplication::clipboard()->setText(m_display);
-  if (auto* navigator = ServiceLocator::findIfRegistered<Navigator>())
-    navigator->showSnackbar({.title = QStringLiteral("تم النسخ"),
-                             .message = QStringLiteral("تم نسخ الناتج (") + m_display + QStringLiteral(") للحافظة"),
-                             .tone = SnackbarRequest::Tone::Success,
-                             .durationMs = 1000});
+  if (m_navigator)
+    m_navigator->showSnackbar({.title = QStringLiteral("تم النسخ"),
+                               .message = QStringLiteral("تم نسخ الناتج (") + m_display + QStringLiteral(") للحافظة"),
+                               .tone = SnackbarRequest::Tone::Success,
+                               .durationMs = 1000});
 }
 
 QPointF CalculatorEngine::bubblePosition(double x, double y, double windowWidth, double windowHeight) {

@@ -4,9 +4,12 @@
 
 #include <QObject>
 #include <QPointF>
+#include <QPointer>
 #include <QString>
 
 #include "app_export.h"
+
+class Navigator;
 
 // The floating calculator's keys: four operations chained left to right without precedence (2 + 3 × 4 = 20), "="
 // right after an operator reusing the first number (5 + = gives 10), a division by 0 giving 0, and results written
@@ -30,6 +33,9 @@ class APP_EXPORT CalculatorEngine : public QObject {
   static constexpr double kBubbleBottomMargin = 150;
 
   using QObject::QObject;
+
+  // Where the copy says it copied; without one it copies quietly.
+  void setNavigator(Navigator* navigator);
 
   QString display() const { return m_display; }
   QString firstOperand() const { return m_firstOperand; }
@@ -57,6 +63,7 @@ class APP_EXPORT CalculatorEngine : public QObject {
   void backspace();
   void digit(const QString& key);
 
+  QPointer<Navigator> m_navigator;
   QString m_display = QStringLiteral("0");
   QString m_firstOperand;
   QString m_operator;

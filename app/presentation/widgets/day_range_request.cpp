@@ -10,7 +10,7 @@ QCoro::Task<std::optional<Period>> askDayRange(Navigator* navigator, QDate minim
   const QVariantMap properties{{"minimumDate", minimum.toString(Qt::ISODate)},
                                {"maximumDate", maximum.toString(Qt::ISODate)},
                                {"accent", accent}};
-  // GCC 12 coroutine workaround: the awaited task is named first.
+  // GCC 12: named first.
   QCoro::Task<QVariant> closing = navigator->openDialog(QStringLiteral("DateRangePickerDialog"), properties);
   const QVariantMap range = (co_await std::move(closing)).toMap();
   const QDate first = QDate::fromString(range.value(QStringLiteral("start")).toString(), Qt::ISODate);

@@ -19,7 +19,7 @@ QCoro::Task<bool> DialogSubmission::submitWrite(Write write) {
     self->m_busy = false;
     emit self->busyChanged();
   });
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> writing = write();
   const bool written = co_await std::move(writing);
   if (self && written) emit done();

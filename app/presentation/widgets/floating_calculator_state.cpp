@@ -1,13 +1,10 @@
 #include "presentation/widgets/floating_calculator_state.h"
 
-#include "core/service_locator.h"
 #include "services/settings/settings_service.h"
 
-FloatingCalculatorState::FloatingCalculatorState(QObject* parent)
-    : FloatingCalculatorState(ServiceLocator::findIfRegistered<SettingsService>(), parent) {}
-
-FloatingCalculatorState::FloatingCalculatorState(SettingsService* settings, QObject* parent)
+FloatingCalculatorState::FloatingCalculatorState(SettingsService* settings, QObject* parent, Navigator* navigator)
     : QObject(parent), m_settings(settings) {
+  m_engine.setNavigator(navigator);
   if (m_settings)
     connect(m_settings, &SettingsService::isFloatingCalculatorEnabledChanged, this,
             &FloatingCalculatorState::shownChanged);

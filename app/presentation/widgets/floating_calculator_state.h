@@ -8,6 +8,7 @@
 #include "app_export.h"
 #include "presentation/widgets/calculator_engine.h"
 
+class Navigator;
 class SettingsService;
 
 // The floating calculator over the chosen screen: shown while the setting is on, the round button or the open panel,
@@ -20,9 +21,10 @@ class APP_EXPORT FloatingCalculatorState : public QObject {
   Q_PROPERTY(CalculatorEngine* engine READ engine CONSTANT)
 
  public:
-  // Takes the registered settings; without them the calculator never shows.
+  // Over the running application's settings and navigator (startup/compose_widgets.cpp); without settings the
+  // calculator never shows.
   explicit FloatingCalculatorState(QObject* parent = nullptr);
-  FloatingCalculatorState(SettingsService* settings, QObject* parent = nullptr);
+  FloatingCalculatorState(SettingsService* settings, QObject* parent = nullptr, Navigator* navigator = nullptr);
 
   bool shown() const;
   CalculatorEngine* engine() { return &m_engine; }

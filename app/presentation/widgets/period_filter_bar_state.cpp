@@ -6,7 +6,6 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
 
 namespace {
@@ -109,8 +108,4 @@ QCoro::Task<std::optional<PeriodFilter>> PeriodFilterBarState::pick(QString key)
   const QDate end = fromIso(range.value("end"));
   if (!start.isValid() || !end.isValid()) co_return std::nullopt;
   co_return PeriodFilter::between(start, end, rangeMode);
-}
-
-Navigator* PeriodFilterBarState::navigator() const {
-  return m_navigator ? m_navigator : ServiceLocator::find<Navigator>();
 }

@@ -82,7 +82,7 @@ QCoro::Task<bool> PersonEntryForm::save(QString name, QString phone, QString add
                     .openingBalance = balance.value.value_or(0)};
   // A throw leaves the sheet open with its fields for another try, and goes on to be logged.
   DialogSubmission::Write write = [writer = m_write, entry] { return writer(entry); };
-  // GCC 12 coroutine workaround: see docs/architecture.md (named first).
+  // GCC 12: named first.
   QCoro::Task<bool> writing = submitWrite(std::move(write));
   co_return co_await std::move(writing);
 }

@@ -90,7 +90,7 @@ void ProfileCache::removeAll() {
 QCoro::Task<std::optional<QByteArray>> ProfileCache::signingKey(bool create) {
   // One reader at a time, so two first writes cannot each make a key and leave entries signed by the loser.
   const AsyncMutex::Guard guard = co_await m_keyLock.lock();
-  // GCC 12 coroutine workaround: see docs/architecture.md (copies in co_return).
+  // GCC 12: copies in co_return.
   if (m_key || !m_credentials || !m_credentialsAnswer) co_return std::optional<QByteArray>(m_key);
   try {
     const std::optional<QString> stored = co_await m_credentials->read(QLatin1String(kSigningKeyName));

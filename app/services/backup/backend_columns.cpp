@@ -12,10 +12,12 @@ namespace {
 
 using Columns = QList<std::pair<QString, Column>>;
 
-// Written as "name:kind", kind t text, u uuid, n number, i integer, b boolean, d time, with "?" when it may be null.
+// Written as "name:kind", kind t text, u uuid, n number, i integer, b boolean, d time, l list, with "?" when it may
+// be null.
 Columns parse(const char* written) {
   static const QHash<QChar, Kind> kKinds{{u't', Kind::Text},    {u'u', Kind::Uuid},    {u'n', Kind::Number},
-                                         {u'i', Kind::Integer}, {u'b', Kind::Boolean}, {u'd', Kind::Time}};
+                                         {u'i', Kind::Integer}, {u'b', Kind::Boolean}, {u'd', Kind::Time},
+                                         {u'l', Kind::List}};
   Columns columns;
   for (const QString& entry : QString::fromLatin1(written).split(u' ', Qt::SkipEmptyParts)) {
     const QString name = entry.section(u':', 0, 0);
@@ -40,7 +42,7 @@ const QHash<QString, Columns>& tables() {
                       "payment_type:t payment_method:t? amount_paid:n is_quotation:b is_return:b is_points_sale:b "
                       "validity_days:i? is_deleted:b created_by:u? created_by_name:t? warehouse_id:t? "
                       "device_prefix:t? previous_balance:n? balance_after:n? created_at:d updated_at:d "
-                      "returned_at:d?")},
+                      "returned_at:d? returns:l?")},
       {"sale_items", parse("id:t user_id:u sale_id:t product_id:t? product_name:t price:n cost_price:n quantity:n "
                            "category:t? unit:t? barcode:t? returned_quantity:n is_deleted:b price_type:t "
                            "is_sub_unit:b unit_name:t? warehouse_id:t? created_at:d updated_at:d "
@@ -48,7 +50,7 @@ const QHash<QString, Columns>& tables() {
       {"purchases", parse("id:t user_id:u reference_number:t? date:d total:n discount:n amount_paid:n items_count:i "
                           "supplier_id:t? is_return:b payment_type:t is_deleted:b created_by:u? created_by_name:t? "
                           "warehouse_id:t? previous_balance:n? balance_after:n? created_at:d updated_at:d "
-                          "returned_at:d?")},
+                          "returned_at:d? returns:l?")},
       {"purchase_items", parse("id:t user_id:u purchase_id:t product_id:t? product_name:t cost_price:n sale_price:n "
                                "quantity:n category:t? unit:t? barcode:t? returned_quantity:n is_deleted:b "
                                "is_sub_unit:b conversion_factor:i unit_name:t? created_at:d updated_at:d")},
@@ -105,6 +107,8 @@ bool takes(const Column& column, const QJsonValue& value) {
       return value.isBool();
     case Kind::Time:
       return value.isString() && DateTime::parse(value.toString()).has_value();
+    case Kind::List:
+      return value.isArray();
   }
   return false;
 }

@@ -13,7 +13,7 @@
 // or its upload is refused for good (22P02 for a text where a number belongs).
 namespace BackendColumns {
 
-enum class Kind { Text, Uuid, Number, Integer, Boolean, Time };
+enum class Kind { Text, Uuid, Number, Integer, Boolean, Time, List };  // a list: a JSON column
 
 struct Column {
   Kind kind = Kind::Text;

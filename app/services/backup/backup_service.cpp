@@ -89,7 +89,7 @@ QCoro::Task<void> replaceTable(LocalDbService& localDb, const QString& table, co
 }
 
 // None when the work succeeded; else the error's text. It takes the started work alone.
-// GCC 12 coroutine workaround: see docs/architecture.md (no records by value).
+// GCC 12: no records by value.
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
   try {
     co_await std::move(work);
@@ -100,7 +100,7 @@ QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<void> work) {
 }
 
 // The work that leaves the UI thread, as plain functions.
-// GCC 12 coroutine workaround: see docs/architecture.md (no closure inside a coroutine).
+// GCC 12: no closure inside a coroutine.
 QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<TableRecords> tables) {
   return runOnWorker([path = std::move(path), header = std::move(header), tables = std::move(tables)] {
     writePrivateFile(path, encodeBackup(header, tables));
@@ -109,7 +109,7 @@ QCoro::Task<bool> writeBackupOnWorker(QString path, BackupHeader header, QList<T
 }
 
 // Never throws, so the restore awaits it outside a try block.
-// GCC 12 coroutine workaround: see docs/architecture.md (no awaited result assigned in a try).
+// GCC 12: no awaited result assigned in a try.
 QCoro::Task<BackupFile> readBackupOnWorker(QString path) {
   return runOnWorker([path = std::move(path)] {
     try {
@@ -153,8 +153,8 @@ QCoro::Task<bool> writeArchiveOnWorker(QString path, QString workFolder, Archive
       });
 }
 
-// The restored documents are freed on a worker: the UI thread would stop for hundreds of thousands of maps. A plain
-// function, not a coroutine: GCC 12 destroys a closure built inside a coroutine's await expression twice.
+// The restored documents are freed on a worker: the UI thread would stop for hundreds of thousands of maps. GCC 12: a
+// plain function, not a coroutine.
 QCoro::Task<bool> releaseOnWorker(std::shared_ptr<const RestorePlan> plan) {
   return runOnWorker([plan = std::move(plan)]() mutable {
     plan.reset();
@@ -366,7 +366,7 @@ QString BackupService::temporaryPath(const QString& fileName) const {
 }
 
 QCoro::Task<bool> BackupService::shareAndRemove(QString path, QString text) {
-  // GCC 12 coroutine workaround: see docs/architecture.md (named list).
+  // GCC 12: named list.
   const QStringList files{path};
   bool shared = false;
   try {

@@ -45,10 +45,13 @@ struct AnalyticsReportInput {
   int lowStockThreshold = 0;
 };
 
-// A sale that went back on the day, in full or in part, whenever it was made, and the value that went back.
+// One return of a sale made on the day, in full or in part, whenever the sale was made: the value that went back,
+// when, and whether the sale's whole remainder did.
 struct DailyReturn {
   SaleModel sale;
   double value = 0;
+  DateTime at = DateTime::now();
+  bool full = false;
 };
 
 // One business day as the daily journal shows it: its figures, the records it selected, and the names of the

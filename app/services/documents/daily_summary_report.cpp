@@ -118,10 +118,11 @@ Document DailySummaryReport::layOut(const DocumentResources& resources, const Da
 
   if (!input.returns.isEmpty()) {
     QList<QStringList> returns;
-    for (const auto& [sale, value] : input.returns) {
-      returns << QStringList{SmartFormatter::format(value),
-                             fixArabic(sale.isReturn ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")),
-                             SmartFormatter::formatTimeOnly(sale.returnDate().value_or(sale.date)),
+    for (const DailyReturn& entry : input.returns) {
+      const SaleModel& sale = entry.sale;
+      returns << QStringList{SmartFormatter::format(entry.value),
+                             fixArabic(entry.full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")),
+                             SmartFormatter::formatTimeOnly(entry.at),
                              SmartFormatter::formatDate(sale.date),
                              fixArabic(personName(sale.customerId, input.customerNames, QStringLiteral("عميل نقدي"),
                                                   QStringLiteral("عميل"))),

@@ -209,7 +209,7 @@ QCoro::Task<QImage> PdfService::loadLogo(QString location) {
 
 namespace {
 // Outside the coroutine.
-// GCC 12 coroutine workaround: see docs/architecture.md (capture made in a plain function).
+// GCC 12: capture made in a plain function.
 QFuture<QByteArray> renderOnWorker(Document document) {
   return QtConcurrent::run([document = std::move(document)] { return DocumentRenderer::render(document); });
 }
@@ -253,7 +253,7 @@ QCoro::Task<> PdfService::findLineProducts(ProductLookup& products,
   if (!repository) co_return;
   QPointer<LocalRepository> guard(repository);
   for (const auto& [id, name] : lines) {
-    // GCC 12 coroutine workaround: see docs/architecture.md (the look-up's key named before the await).
+    // GCC 12: the look-up's key named before the await.
     std::optional<ProductModel> product;
     if (id && !id->isEmpty()) {
       const QString key = *id;
@@ -281,7 +281,7 @@ QCoro::Task<void> PdfService::generateSaleInvoice(std::optional<PersonModel> cus
   DocumentResources resources = co_await loadResources();
   if (!self) co_return;
   ProductLookup products;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the list named before the await).
+  // GCC 12: the list named before the await.
   const auto named = productsOf(lines);
   co_await findLineProducts(products, named);
   if (!self) co_return;
@@ -304,7 +304,7 @@ QCoro::Task<QByteArray> PdfService::generateThermalSaleReceipt(std::optional<Per
   DocumentResources resources = co_await loadResources();
   if (!self) co_return QByteArray();
   ProductLookup products;
-  // GCC 12 coroutine workaround: see docs/architecture.md (the list named before the await).
+  // GCC 12: the list named before the await.
   const auto named = productsOf(lines);
   co_await findLineProducts(products, named);
   if (!self) co_return QByteArray();

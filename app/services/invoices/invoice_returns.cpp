@@ -9,6 +9,7 @@
 #include "services/localdb/local_store.h"
 #include "services/localdb/store_transaction.h"
 #include "services/localdb/sync_operations.h"
+#include "services/rules/sale_profit.h"
 
 namespace {
 
@@ -122,6 +123,30 @@ void stampReturn(Invoice& invoice, const ReturnContext& context) {
   }
 }
 
+// What the invoice holds over its live lines: of a sale its total and profit by the one profit rule, of a purchase
+// its total.
+template <typename Invoice, typename Line>
+InvoiceFigures figuresOf(const Invoice& invoice, const QList<Line>& lines) {
+  if constexpr (std::is_same_v<Invoice, SaleModel>)
+    return SaleProfit::of(invoice, lines);
+  else
+    return InvoiceFiguresRule::ofPurchase(invoice);
+}
+
+// Records the return the invoice has just taken, dated now: what it held less what it holds, and the cash refunded.
+// The returns it had are kept as its figures dated them, so that one returned before returns were recorded keeps
+// their day too.
+template <typename Invoice>
+void recordReturn(Invoice& invoice, const InvoiceFigures& before, const InvoiceFigures& after, double paid,
+                  const ReturnContext& context) {
+  invoice.returns = before.returns;
+  invoice.returns.append({.at = context.now,
+                          .value = Money::round(before.keptValue - after.keptValue, context.decimals),
+                          .profit = Money::round(before.keptProfit - after.keptProfit, context.decimals),
+                          .paid = Money::round(paid, context.decimals),
+                          .full = invoice.isReturn});
+}
+
 template <typename Invoice>
 void writeInvoice(StoreTransaction& transaction, const Invoice& invoice, const QString& operation) {
   using K = InvoiceKind<Invoice>;
@@ -155,15 +180,18 @@ ReturnOutcome<Invoice> writeFullReturn(LocalStore& store, const QString& invoice
 
   const QString reason = K::fullReturnReason(invoice);
   const std::optional<QString> warehouse = stockWarehouse(invoice, context);
-  for (const auto& line : liveInvoiceLines<Invoice>(transaction, invoiceId)) {
+  const auto lines = liveInvoiceLines<Invoice>(transaction, invoiceId);
+  for (const auto& line : lines) {
     const double open = line.quantity - line.returnedQuantity;
     if (open <= 0) continue;
     if (!moveBack<Invoice>(transaction, invoiceId, line, open, reason, K::type(true), warehouse, context.now, true))
       outcome.unresolvedProducts << line.productName;
   }
-  if (invoice.amountPaid > 0)
-    transaction.addTransaction(refundRow(invoice, K::fullRefundTitle(invoice), invoice.amountPaid, context));
+  const double refund = std::max(invoice.amountPaid, 0.0);
+  if (refund > 0) transaction.addTransaction(refundRow(invoice, K::fullRefundTitle(invoice), refund, context));
+  const InvoiceFigures before = figuresOf(invoice, lines);
   invoice.isReturn = true;
+  recordReturn(invoice, before, figuresOf(invoice, lines), refund, context);
   stampReturn(invoice, context);
   writeInvoice(transaction, invoice, SyncOperation::kUpdate);
   return outcome;
@@ -190,9 +218,13 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
   // by the same share, so the share stays what it was when the invoice was made. The gross is the sum of the lines'
   // rounded totals, and a return takes off what it takes from its line's total.
   const int decimals = context.decimals;
+  QList<Line> lines = liveInvoiceLines<Invoice>(transaction, invoiceId);
+  const InvoiceFigures before = figuresOf(invoice, lines);
   double openGross = 0;
-  for (const Line& each : liveInvoiceLines<Invoice>(transaction, invoiceId))
+  for (Line& each : lines) {
     openGross += Money::lineTotal(each.quantity - each.returnedQuantity, K::linePrice(each), decimals);
+    if (each.id == line.id) each.returnedQuantity += quantity;
+  }
   const double share = openGross > 0 ? std::clamp((openGross - invoice.discount) / openGross, 0.0, 1.0) : 1.0;
 
   const double open = line.quantity - line.returnedQuantity;
@@ -219,6 +251,7 @@ ReturnOutcome<Invoice> writePartialReturn(LocalStore& store, const QString& line
                 QStringLiteral(")");
     transaction.addTransaction(row);
   }
+  recordReturn(invoice, before, figuresOf(invoice, lines), outcome.cashRefund, context);
   stampReturn(invoice, context);
   writeInvoice(transaction, invoice, SyncOperation::kUpdate);
   return outcome;

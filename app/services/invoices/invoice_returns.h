@@ -64,6 +64,9 @@ struct ReturnOutcome {
 // Each of these is one whole store transaction job, for sales and purchases alike. It reads the invoice again inside
 // the job, refuses what cannot be done (ReturnRefusedError) before writing anything, and writes the stock, the vault
 // rows, the flags and the balance marks together; the caller recalculates the marked balances after the commit.
+// A return, full or partial, is recorded on the invoice with its time, the value it took back (its share of the
+// discount included), the profit of it for a sale, and the cash it refunded (InvoiceReturn), so that figures count
+// it on its own day.
 
 // The open quantity of every line goes back (a sale) or out (a purchase), the amount still paid is refunded, and the
 // invoice is marked returned, stamped (updated_at, returned_at) and its balance after refreshed.

@@ -216,7 +216,7 @@ QCoro::Task<void> LocalDbService::cleanSyncedOperations() {
 
 QCoro::Task<void> LocalDbService::refreshQueueCounts() {
   QPointer<LocalDbService> self(this);
-  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
+  // GCC 12: job named first.
   auto reading = inStore([](LocalStore& store) { return store.queue.watchedCounts(); });
   const SyncQueueStore::Counts counts = co_await reading;
   if (self) publishQueueCounts(counts);

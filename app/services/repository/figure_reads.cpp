@@ -1,6 +1,8 @@
 #include "services/repository/figure_reads.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -125,9 +127,10 @@ struct SalesRead {
 // rules themselves: SaleProfit::LineSums and SoldProduct).
 SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& touching,
                     const std::optional<Period>& made) {
+  // A sale's returns fall between its date and its last return (returned_at).
   const QString touchingSales = touching ? QStringLiteral(
-                                               "AND ((s.doc_date >= ?1 AND s.doc_date < ?2) OR "
-                                               "(s.doc_returned_at >= ?1 AND s.doc_returned_at < ?2))")
+                                               "AND s.doc_date < ?2 AND (s.doc_date >= ?1 OR "
+                                               "s.doc_returned_at >= ?1)")
                                          : QString();
   const auto bindPeriod = [&touching](SqliteStatement& statement) {
     if (touching) statement.bind(1, fromDay(*touching)).bind(2, untilDay(*touching));
@@ -138,7 +141,9 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   QHash<QString, qsizetype> byId;
   SqliteStatement sales = connection.prepare(
       countedSales(QStringLiteral("s.record_id, s.doc_date, s.doc_returned_at, s.doc_is_return, s.doc_total, "
-                                  "s.doc_discount, s.doc_payment_type, s.doc_amount_paid, s.doc_customer_id"),
+                                  "s.doc_discount, s.doc_payment_type, s.doc_amount_paid, s.doc_customer_id, "
+                                  "CASE WHEN s.doc_returned_at IS NOT NULL THEN json_extract(s.json_data, "
+                                  "'$.returns') END"),
                    touchingSales));
   bindPeriod(sales);
   while (sales.step()) {
@@ -154,6 +159,9 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
     sale.paymentType = sales.isNull(6) ? QStringLiteral("cash") : textOf(sales, 6);
     sale.amountPaid = sales.real(7);
     if (!sales.isNull(8)) sale.customerId = textOf(sales, 8);
+    // Only a returned sale has its document read, for its list of returns.
+    if (!sales.isNull(9))
+      sale.returns = InvoiceReturn::listFrom(QJsonDocument::fromJson(sales.utf8View(9).toByteArray()).array());
     byId.insert(*sale.id, sums.size() - 1);
   }
 
@@ -165,7 +173,7 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   SqliteStatement lines =
       connection.prepare(withParts(liveLines(kLineColumns, ofTheSales + QStringLiteral(" ORDER BY l.doc_sale_id"))));
   bindPeriod(lines);
-  const std::optional<Period::Instants> within = made ? std::optional(made->instants()) : std::nullopt;
+  const Period::Instants within = made ? made->instants() : Period::Instants{};
   SoldTally sold;
   // The lines come grouped by their sale: it is looked up once per group.
   std::optional<QByteArray> saleId;
@@ -176,7 +184,7 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
       saleId = lines.utf8View(0).toByteArray();
       const auto found = byId.constFind(QString::fromUtf8(*saleId));
       sale = found == byId.cend() ? nullptr : &sums[*found];
-      saleWasMade = sale && within && !sale->sale.isReturn && within->contains(sale->sale.date);
+      saleWasMade = sale && made && !sale->sale.isReturn && within.contains(sale->sale.date);
     }
     if (!sale) continue;
     sale->lines.add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));

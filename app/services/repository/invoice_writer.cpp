@@ -91,7 +91,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::insert(
   QStringList balances;
   if (nonEmpty(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
-  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
+  // GCC 12: job named first.
   const auto job = [written = NewInvoice<Invoice>{invoice, items, payment, newProductIds, limit},
                     balances](LocalStore& store) {
     typename K::Written result = writeNewInvoice(store, written);
@@ -139,7 +139,7 @@ QCoro::Task<typename InvoiceKind<Invoice>::Written> InvoiceWriter::update(
   if (!isBlankText(K::person(stored)) && K::person(stored) != K::person(invoice)) balances << *K::person(stored);
   if (!isBlankText(K::person(invoice)) && !K::isQuotation(invoice)) balances << *K::person(invoice);
 
-  // GCC 12 coroutine workaround: see docs/architecture.md (job named first).
+  // GCC 12: job named first.
   const auto job = [edit = InvoiceEdit<Invoice>{invoice, stored, items, payment, storedWarehouse, number, limit},
                     balances](LocalStore& store) {
     writeInvoiceEdit(store, edit);

@@ -26,7 +26,7 @@ ExpenseModel storedExpense(StoreTransaction& transaction, const QString& id) {
 }  // namespace
 
 // Each writer hands its job to one store transaction and returns (or awaits) that task.
-// GCC 12 coroutine workaround: see docs/architecture.md (no job built inside a co_await).
+// GCC 12: no job built inside a co_await.
 
 QCoro::Task<> RecordWriter::cacheAndQueue(QString table, QString operation, QString id, QJsonObject document) {
   return StoreTransaction::run(m_localDb, [table, operation, id, document](StoreTransaction& transaction) {

@@ -85,7 +85,7 @@ QCoro::Task<std::optional<Record>> RepositoryReads::readRecordWithSnapshot(QStri
 QCoro::Task<QList<SaleModel>> RepositoryReads::getSales(std::optional<QString> customerId,
                                                         std::optional<bool> isQuotation, bool includeDeleted) {
   const bool repairing = !m_repairs.done();
-  // Named, not a temporary of the await expression, which GCC 12 destroys twice.
+  // GCC 12: named first.
   const std::optional<QString> group = repairing ? std::nullopt : customerId;
   QList<SaleModel> sales = co_await readWithSnapshots<SaleModel>(CacheTable::kSales, includeDeleted, group,
                                                                  &saleNeedsSnapshot, &newestFirst);

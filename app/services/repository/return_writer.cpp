@@ -16,7 +16,7 @@ QCoro::Task<ReturnContext> ReturnWriter::contextFor(int decimals) {
 template <typename Invoice>
 QCoro::Task<ReturnOutcome<Invoice>> ReturnWriter::returnInvoice(QString invoiceId, int decimals) {
   const ReturnContext context = co_await contextFor(decimals);
-  // A named job, not a temporary inside the co_await: GCC 12 destroys such temporaries twice.
+  // GCC 12: job named first.
   const auto job = [invoiceId, context](LocalStore& store) {
     return writeFullReturn<Invoice>(store, invoiceId, context);
   };

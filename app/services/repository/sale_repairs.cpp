@@ -27,8 +27,7 @@ bool paymentMethodRepairDue(const QList<SaleModel>& sales) {
 }
 
 // The repairs that are due, found and made on a worker: tens of thousands of sales are indexed, sorted and changed
-// there, not on the window's thread. A plain function: GCC 12 coroutine workaround: see docs/architecture.md (no
-// closure inside a coroutine).
+// there, not on the window's thread. GCC 12: a plain function, not a coroutine.
 template <typename Repair>
 QCoro::Task<std::pair<QList<SaleModel>, QList<Repair>>> repairOnWorker(
     QList<SaleModel> sales, std::optional<QStringList> paymentNotes, bool serials,
@@ -61,7 +60,7 @@ QCoro::Task<QList<SaleModel>> SaleRepairs::run(QList<SaleModel> sales) {
   std::pair<QList<SaleModel>, QList<KeyRepair>> repaired = co_await repairOnWorker(
       std::move(sales), std::move(paymentNotes), serials, &repairPaymentMethods, &repairSerials);
   if (!repaired.second.isEmpty()) co_await write(std::move(repaired.second));
-  // GCC 12 coroutine workaround: see docs/architecture.md (a copy given to co_return).
+  // GCC 12: a copy given to co_return.
   co_return QList<SaleModel>(repaired.first);
 }
 

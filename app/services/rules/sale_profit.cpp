@@ -83,13 +83,12 @@ Figures of(const SaleModel& sale, const LineSums& lines) {
   const double soldDiscount = net > 0 && gross > net ? sale.discount * gross / net : keptDiscount;
 
   Figures figures;
-  figures.soldProfit = lines.soldMargin - soldDiscount;
-  figures.soldValue = sale.total + (gross - net) - (soldDiscount - keptDiscount);
-  if (lines.count == 0) figures.soldValue = sale.total;
   if (!sale.isReturn) {
     figures.keptValue = sale.total;
     figures.keptProfit = lines.keptMargin - keptDiscount;
   }
+  const double soldValue = lines.count == 0 ? sale.total : sale.total + (gross - net) - (soldDiscount - keptDiscount);
+  InvoiceFiguresRule::dateReturns(figures, sale, soldValue, lines.soldMargin - soldDiscount);
   return figures;
 }
 

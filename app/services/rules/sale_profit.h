@@ -8,6 +8,7 @@
 #include "core/utils/period.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "services/rules/invoice_figures.h"
 
 // The one profit rule of a sale, shared by the dashboard's overview, its period snapshot and the analytics, so that
 // all three agree on a partly returned sale.
@@ -15,21 +16,14 @@
 // Profit is counted on net quantities (quantity minus returned quantity) at each line's recorded cost, less the
 // invoice discount's share of what is still sold. A partial return lowers the stored total and discount by the
 // returned value's share (the return writer), so the stored discount already is the share of the lines still sold;
-// the discount the sale was made with is that share scaled back by the gross over the net value.
+// the discount the sale was made with is that share scaled back by the gross over the net value, as long as anything
+// is still sold; each recorded return keeps what it took back, so a sale returned line by line keeps its discount.
 //
 // A sale's figures split into what it still holds ("kept") and what went back ("returned"): a period counts what was
-// sold on the sale's date and takes off what went back on the date it went back (the sale's returned_at).
+// sold on the sale's date and takes off each return on the day it was made (InvoiceFigures).
 namespace SaleProfit {
 
-struct APP_EXPORT Figures {
-  double soldValue = 0;  // the total the sale was made with
-  double soldProfit = 0;
-  double keptValue = 0;  // what the sale still holds: its stored total, 0 once returned in full
-  double keptProfit = 0;
-
-  double returnedValue() const { return soldValue - keptValue; }
-  double returnedProfit() const { return soldProfit - keptProfit; }
-};
+using Figures = InvoiceFigures;
 
 // What the rule needs of a sale's live lines: sums over them, which the store can also add up on its own.
 struct APP_EXPORT LineSums {
@@ -87,7 +81,8 @@ APP_EXPORT QList<SoldProduct> soldProducts(const QList<SaleModel>& sales,
 // The pairs of these sales, with their lines by sale id.
 APP_EXPORT QList<SaleSums> pair(const QList<SaleModel>& sales, const QHash<QString, QList<SaleItemModel>>& lines);
 
-// A sale without lines has only its total and loses its whole discount.
+// A sale without lines has only its total and loses its whole discount. Its returns are dated as InvoiceFigures
+// tells.
 APP_EXPORT Figures of(const SaleModel& sale, const LineSums& lines);
 // The lines are the sale's live lines.
 APP_EXPORT Figures of(const SaleModel& sale, const QList<SaleItemModel>& lines);

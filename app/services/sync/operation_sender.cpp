@@ -34,13 +34,25 @@ QString utcNow() {
   return DateTime::nowUtc().toIsoString();
 }
 
+void writeTimeInUtc(QJsonObject& row, const QString& key) {
+  const QJsonValue value = row.value(key);
+  if (!value.isString()) return;
+  const std::optional<DateTime> time = DateTime::parse(value.toString());
+  if (time && !time->isUtc()) row.insert(key, time->toUtc().toIsoString());
+}
+
+// An invoice's returns carry their times in its list (InvoiceReturn).
 void writeTimesInUtc(QJsonObject& row) {
-  for (const QString& key : kTimeKeys) {
-    const QJsonValue value = row.value(key);
-    if (!value.isString()) continue;
-    const std::optional<DateTime> time = DateTime::parse(value.toString());
-    if (time && !time->isUtc()) row.insert(key, time->toUtc().toIsoString());
+  for (const QString& key : kTimeKeys) writeTimeInUtc(row, key);
+  const QJsonValue returns = row.value(QLatin1String("returns"));
+  if (!returns.isArray()) return;
+  QJsonArray entries = returns.toArray();
+  for (QJsonValueRef entry : entries) {
+    QJsonObject fields = entry.toObject();
+    writeTimeInUtc(fields, QStringLiteral("at"));
+    entry = fields;
   }
+  row.insert(QLatin1String("returns"), entries);
 }
 
 // What every row written whole or in part carries: the update time when it has none, times in UTC, and none of the
@@ -255,7 +267,7 @@ QCoro::Task<OperationSender::DeltaOutcomes> OperationSender::stockDeltas(
 
   QJsonValue answer;
   try {
-    // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+    // GCC 12: arguments named first.
     const QJsonObject arguments{{QStringLiteral("p_deltas"), elements}};
     answer = co_await m_client.rpc(QStringLiteral("apply_stock_deltas"), arguments);
   } catch (const BackendError& error) {

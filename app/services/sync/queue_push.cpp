@@ -238,7 +238,7 @@ QCoro::Task<bool> QueuePush::sendBatch(OperationSender sender, QList<SyncQueueDa
 QCoro::Task<bool> QueuePush::sendHalves(OperationSender sender, QList<SyncQueueData> batch) {
   QPointer<QueuePush> self(this);
   const qsizetype half = batch.size() / 2;
-  // GCC 12 coroutine workaround: see docs/architecture.md (arguments named first).
+  // GCC 12: arguments named first.
   QList<SyncQueueData> first = batch.first(half);
   QList<SyncQueueData> second = batch.sliced(half);
   const bool goOn = co_await sendBatch(sender, std::move(first));
@@ -440,7 +440,7 @@ QCoro::Task<QueuePush::Attempt> QueuePush::deliver(OperationSender sender, SyncQ
     const std::optional<QJsonObject> payload = decodeRecord(operation.payload.toUtf8(), &decodeError);
     if (!payload) throw DataFormatError(QStringLiteral("the payload is not a JSON object: ") + decodeError);
     qCDebug(lcSync).noquote() << "[SyncService]" << QStringLiteral("Sending operation %1.").arg(describe(operation));
-    // GCC 12 coroutine workaround: see docs/architecture.md (awaited apart from the braces).
+    // GCC 12: awaited apart from the braces.
     const QString backendId =
         co_await sender.send(operation.targetTable, operation.operation, operation.recordId, *payload);
     outcome.backendId = backendId;

@@ -169,6 +169,10 @@ class InvoiceRecordsTest : public QObject {
                              << "2024-03-06T09:00:00.000";
     QTest::newRow("partly returned") << R"({"returned_at": "2024-03-06T09:00:00"})"
                                      << "2024-03-06T09:00:00.000";
+    QTest::newRow("returned twice, each recorded") << R"({"returned_at": "2024-03-06T09:00:00", "returns": [
+                {"at": "2024-03-05T09:00:00", "value": 45, "profit": 25, "paid": 5, "full": false},
+                {"at": "2024-03-06T09:00:00", "value": 45, "profit": 25, "paid": 45, "full": false}]})"
+                                                   << "2024-03-06T09:00:00.000";
     QTest::newRow("returned before the stamp") << R"({"is_return": true, "updated_at": "2024-03-07T09:00:00"})"
                                                << "2024-03-07T09:00:00.000";
     QTest::newRow("never returned") << R"({"updated_at": "2024-03-07T09:00:00"})"
@@ -184,6 +188,10 @@ class InvoiceRecordsTest : public QObject {
     QCOMPARE(purchase.returnDate() ? purchase.returnDate()->toIsoString() : QString(), returnDate);
     QCOMPARE(SaleModel::fromMap(sale.toMap()).toMap(), sale.toMap());
     QCOMPARE(PurchaseModel::fromMap(purchase.toMap()).toMap(), purchase.toMap());
+    // Each return recorded travels with the invoice.
+    QCOMPARE(sale.returns.size(), row.contains("returns") ? 2 : 0);
+    QCOMPARE(PurchaseModel::fromMap(purchase.toMap()).returns, purchase.returns);
+    QCOMPARE(SaleModel::fromMap(sale.toMap()).returns, sale.returns);
   }
 
   void purchaseRoundTrip() {

@@ -106,7 +106,10 @@ const QHash<QString, QByteArray>& fullDocuments() {
           {"payment_method", "فودافون كاش"},
           {"payment_type", "partial"},
           {"previous_balance", 70.5},
-          {"returned_at", QJsonValue()},
+          {"returned_at", "2026-03-02T09:00:00.000Z"},
+          {"returns",
+           QJsonArray{QJsonObject{
+               {"at", "2026-03-02T09:00:00.000Z"}, {"value", 22.5}, {"profit", 12.5}, {"paid", 5}, {"full", false}}}},
           {"serial_number", 17},
           {"total", 100},
           {"updated_at", "2026-03-01T10:16:00.000Z"},

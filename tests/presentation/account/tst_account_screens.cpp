@@ -15,7 +15,6 @@
 #include "platform/instance_channel.h"
 #include "platform/package_information.h"
 #include "presentation/account/login_callback.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/startup_state.h"
@@ -29,6 +28,7 @@
 #include "services/settings/settings_service.h"
 #include "services/settings/theme_service.h"
 #include "startup/app_restart.h"
+#include "startup/screen_controllers.h"
 
 // One installation of the program as start-up builds it, on the real local backend, for the account screens'
 // Qt Quick tests (account/tst_account_screens.qml): the account service, settings, theme, reachability, the

@@ -6,7 +6,6 @@
 #include "await_task.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/finance/finance_controller.h"
@@ -24,6 +23,7 @@
 #include "presentation/sales/sales_controller.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
+#include "startup/screen_controllers.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
   SupplierDetailsController& supplier() { return *m_supplier; }
 
   QList<ScreenController*> everyScreen() {
-    return {&pos(),     &inventory(), &warehouses(), &categories(), &people(),    &purchases(),
+    return {&pos(),     &inventory(), &warehouses(), &categories(), &people(),   &purchases(),
             &finance(), &dashboard(), &analytics(),  &quotations(), &customer(), &supplier()};
   }
   void settle() {
@@ -110,8 +110,10 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     const PersonAccountController& account =
         isCustomer ? static_cast<PersonAccountController&>(customer()) : supplier();
     if (account.currentBalance() != storedBalance(id))
-      return QStringLiteral("%1's account shows %2, stored %3").arg(id).arg(account.currentBalance()).arg(
-          storedBalance(id));
+      return QStringLiteral("%1's account shows %2, stored %3")
+          .arg(id)
+          .arg(account.currentBalance())
+          .arg(storedBalance(id));
     if (isCustomer) {
       const PersonModel* atTill = byId(pos().customers(), id);
       if (!atTill || atTill->name != person.value("name").toString())
@@ -138,19 +140,18 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     resetRepository();
     seed("warehouses", {{{"id", "w1"}, {"name", "الرئيسي"}, {"is_default", true}}});
     seed("categories", {{{"id", "cat1"}, {"name", "مشروبات"}, {"type", "product"}}});
-    seed("products", {{{"id", "tea"}, {"name", "شاي"}, {"price", 7}, {"cost_price", 4}, {"stock", 100},
-                       {"category", "مشروبات"}},
-                      {{"id", "pen"}, {"name", "قلم"}, {"price", 4}, {"cost_price", 2}, {"stock", 50},
-                       {"category", "مشروبات"}}});
+    seed("products",
+         {{{"id", "tea"}, {"name", "شاي"}, {"price", 7}, {"cost_price", 4}, {"stock", 100}, {"category", "مشروبات"}},
+          {{"id", "pen"}, {"name", "قلم"}, {"price", 4}, {"cost_price", 2}, {"stock", 50}, {"category", "مشروبات"}}});
     seed("persons", {{{"id", "c1"}, {"name", "سامي"}, {"type", "customer"}, {"opening_balance", 0}, {"balance", 0}},
                      {{"id", "s1"}, {"name", "نور"}, {"type", "supplier"}, {"opening_balance", 0}, {"balance", 0}}});
     setUpServices(this);
     ServiceLocator::put(repo.get());
     ServiceLocator::put(db);
     registerScreenControllers();
-    for (ScreenController* screen : QList<ScreenController*>{&pos(), &inventory(), &warehouses(), &categories(),
-                                                             &people(), &purchases(), &finance(), &dashboard(),
-                                                             &analytics(), &quotations()})
+    for (ScreenController* screen :
+         QList<ScreenController*>{&pos(), &inventory(), &warehouses(), &categories(), &people(), &purchases(),
+                                  &finance(), &dashboard(), &analytics(), &quotations()})
       QVERIFY(screen);
     m_customer = ServiceLocator::find<CustomerAccounts>()->open(PersonModel::fromMap(stored("persons", "c1")));
     m_supplier = ServiceLocator::find<SupplierAccounts>()->open(PersonModel::fromMap(stored("persons", "s1")));
@@ -179,10 +180,14 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     // own after it; the categories screen stores a category that a product names and the store lacks.
     const QList<Row> rows{
         {"a cash sale", [&] { QVERIFY(sell("tea", 3, "cash", std::nullopt).id); }, 1,
-         [&] { return QList<ScreenController*>{&pos(), &inventory(), &warehouses(), &dashboard(), &analytics()}; },
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &warehouses(), &dashboard(), &analytics()};
+         },
          [&] { return productShown("tea"); }},
         {"a credit sale", [&] { creditSale = sell("tea", 2, "credit", QStringLiteral("c1")); }, 2,
-         [&] { return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer(), &dashboard()}; },
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer(), &dashboard()};
+         },
          [&] { return both(productShown("tea"), personShown("c1")); }},
         {"a partial return",
          [&] {
@@ -191,17 +196,24 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*partSale.id));
            QVERIFY(awaitTask(pos().processItemPartialReturn(lines.first(), QStringLiteral("unit"), 2)));
          },
-         4, [&] { return QList<ScreenController*>{&pos(), &inventory(), &customer()}; },
+         4,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &customer()};
+         },
          [&] {
            const SaleModel* shown = byId(pos().sales(), *partSale.id);
            if (!shown || shown->total != storedSale(partSale).total) return QStringLiteral("the sale's total is stale");
            return both(productShown("pen"), personShown("c1"));
          }},
         {"a full return", [&] { QVERIFY(awaitTask(pos().returnSale(storedSale(creditSale)))); }, 2,
-         [&] { return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()}; },
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()};
+         },
          [&] { return both(productShown("tea"), personShown("c1")); }},
         {"a cancellation", [&] { QVERIFY(awaitTask(pos().deleteSale(storedSale(partSale)))); }, 2,
-         [&] { return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()}; },
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()};
+         },
          [&] {
            if (byId(pos().sales(), *partSale.id)) return QStringLiteral("the cancelled sale is still listed");
            return both(productShown("pen"), personShown("c1"));
@@ -213,7 +225,10 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            purchase = awaitTask(supplier().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now())));
            QVERIFY(purchase);
          },
-         2, [&] { return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()}; },
+         2,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()};
+         },
          [&] {
            if (!byId(purchases().purchases(), *purchase->id)) return QStringLiteral("the purchase is not listed");
            return both(productShown("pen"), personShown("s1"));
@@ -221,12 +236,15 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
         {"a purchase return",
          [&] {
            const PurchaseModel stored = PurchaseModel::fromMap(this->stored("purchases", *purchase->id));
-           purchaseSheet = std::make_unique<PurchaseDetailsState>(stored, QStringLiteral("نور"), &purchases(),
-                                                                  nullptr, nullptr);
+           purchaseSheet =
+               std::make_unique<PurchaseDetailsState>(stored, QStringLiteral("نور"), &purchases(), nullptr, nullptr);
            QVERIFY(purchaseSheet->canReturn());
            QVERIFY(awaitTask(purchases().returnPurchase(stored)));
          },
-         2, [&] { return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()}; },
+         2,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()};
+         },
          [&] {
            if (!purchaseSheet->returned() || purchaseSheet->canReturn() || purchaseSheet->canEdit())
              return QStringLiteral("the open purchase sheet shows the purchase before its return");
@@ -238,14 +256,20 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            tea.price = 9;
            QVERIFY(awaitTask(inventory().upsertProduct(tea)));
          },
-         1, [&] { return QList<ScreenController*>{&pos(), &inventory(), &quotations()}; },
+         1,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &quotations()};
+         },
          [&] { return productShown("tea"); }},
         {"a category rename",
          [&] {
-           QVERIFY(awaitTask(categories().renameCategory(categories().productCategories().first(),
-                                                         QStringLiteral("مشروبات ساخنة"))));
+           QVERIFY(awaitTask(
+               categories().renameCategory(categories().productCategories().first(), QStringLiteral("مشروبات ساخنة"))));
          },
-         1, [&] { return QList<ScreenController*>{&categories(), &inventory(), &pos()}; },
+         1,
+         [&] {
+           return QList<ScreenController*>{&categories(), &inventory(), &pos()};
+         },
          [&] {
            const QStringList names = categories().productCategoryNames();
            if (names != QStringList{QStringLiteral("مشروبات ساخنة")})
@@ -255,7 +279,9 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QString();
          }},
         {"a customer's payment", [&] { QVERIFY(awaitTask(customer().receivePayment(5, QString()))); }, 1,
-         [&] { return QList<ScreenController*>{&people(), &customer(), &finance(), &pos()}; },
+         [&] {
+           return QList<ScreenController*>{&people(), &customer(), &finance(), &pos()};
+         },
          [&] {
            if (finance().vaultBalance() != 21 + 5) return QStringLiteral("vault at %1").arg(finance().vaultBalance());
            return personShown("c1");
@@ -265,36 +291,52 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            QVERIFY(awaitTask(finance().addExpense(QStringLiteral("كهرباء"), 6, QStringLiteral("فواتير"),
                                                   DateTime::fromQDateTime(Clock::now()))));
          },
-         2, [&] { return QList<ScreenController*>{&finance(), &dashboard(), &analytics()}; },
+         2,
+         [&] {
+           return QList<ScreenController*>{&finance(), &dashboard(), &analytics()};
+         },
          [&] {
            if (finance().expenses().size() != 1 || finance().vaultBalance() != 20)
              return QStringLiteral("vault at %1").arg(finance().vaultBalance());
            return QString();
          }},
-        {"a vault income", [&] { QVERIFY(awaitTask(finance().addIncome(QStringLiteral("إيداع"), 30, QString()))); },
-         1, [&] { return QList<ScreenController*>{&finance(), &dashboard(), &people()}; },
+        {"a vault income", [&] { QVERIFY(awaitTask(finance().addIncome(QStringLiteral("إيداع"), 30, QString()))); }, 1,
          [&] {
-           return finance().vaultBalance() == 50 ? QString() : QStringLiteral("vault at %1").arg(finance().vaultBalance());
+           return QList<ScreenController*>{&finance(), &dashboard(), &people()};
+         },
+         [&] {
+           return finance().vaultBalance() == 50 ? QString()
+                                                 : QStringLiteral("vault at %1").arg(finance().vaultBalance());
          }},
         {"a customer's new name",
-         [&] { QVERIFY(awaitTask(customer().updatePerson(QStringLiteral("سامي علي"), "01000000000", QString()))); },
-         1, [&] { return QList<ScreenController*>{&people(), &customer(), &pos(), &quotations()}; },
+         [&] { QVERIFY(awaitTask(customer().updatePerson(QStringLiteral("سامي علي"), "01000000000", QString()))); }, 1,
+         [&] {
+           return QList<ScreenController*>{&people(), &customer(), &pos(), &quotations()};
+         },
          [&] { return personShown("c1"); }},
         {"a pull of another device's product",
          [&] {
            awaitTask(db->mergeDataCacheRecords(
                "products", {{{"id", "coffee"}, {"name", "قهوة"}, {"price", 15}, {"stock", 8}, {"category", "بن"}}}));
          },
-         2, [&] { return QList<ScreenController*>{&pos(), &inventory(), &quotations(), &categories()}; },
+         2,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &quotations(), &categories()};
+         },
          [&] {
            if (!categories().productCategoryNames().contains(QStringLiteral("بن")))
              return QStringLiteral("the pulled product's category is not offered");
            return productShown("coffee");
          }},
         {"a product deletion", [&] { QVERIFY(awaitTask(inventory().deleteProduct(QStringLiteral("pen")))); }, 1,
-         [&] { return QList<ScreenController*>{&pos(), &inventory()}; }, [&] { return productGone("pen"); }},
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory()};
+         },
+         [&] { return productGone("pen"); }},
         {"a reset of the products", [&] { awaitTask(repo->clearLocalData(false, true, false)); }, 1,
-         [&] { return QList<ScreenController*>{&pos(), &inventory(), &categories()}; },
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &categories()};
+         },
          [&] { return productGone("tea"); }},
     };
 
@@ -318,7 +360,9 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
       for (ScreenController* screen : row.followers()) {
         const int reloads = screen->reloadCount() - before.value(screen);
         if (reloads < 1 || reloads > commitsSeen)
-          failures << QStringLiteral("%1: %2 reloaded %3 times").arg(written, screen->metaObject()->className()).arg(reloads);
+          failures << QStringLiteral("%1: %2 reloaded %3 times")
+                          .arg(written, screen->metaObject()->className())
+                          .arg(reloads);
       }
     }
     for (const QString& failure : failures) qWarning().noquote() << failure;

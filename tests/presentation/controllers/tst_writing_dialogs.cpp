@@ -7,7 +7,6 @@
 #include "backend_client_fixture.h"
 #include "core/clock.h"
 #include "core/service_locator.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/inventory/inventory_controller.h"
@@ -26,6 +25,7 @@
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "services/remote/warehouse_service.h"
+#include "startup/screen_controllers.h"
 
 namespace {
 

@@ -1,8 +1,12 @@
 #include "core/clock.h"
+#include "core/utils/money.h"
 #include "data/database/sqlite_connection.h"
+#include "presentation/dashboard/analytics_figures.h"
 #include "presentation/dashboard/daily_journal.h"
 #include "presentation/dashboard/report_documents.h"
 #include "repository_fixture.h"
+#include "sale_lines.h"
+#include "services/repository/figure_reads.h"
 
 namespace {
 
@@ -45,7 +49,33 @@ QStringList ids(const QList<DailyReturn>& returns) {
   return ids;
 }
 
+QList<double> valuesOf(const QList<DailyReturn>& returns) {
+  QList<double> values;
+  for (const DailyReturn& returned : returns) values << returned.value;
+  return values;
+}
+
+SaleItemModel line(const QString& productId, double quantity) {
+  SaleItemModel item = saleLine(productId, quantity);
+  item.price = 25;
+  item.costPrice = 10;
+  return item;
+}
+
+// What one day shows of the trade: its net sales, their cash part and profit, its purchases, and the value of each
+// return made that day, newest first.
+struct DayFigures {
+  double sales = 0;
+  double cash = 0;
+  double profit = 0;
+  double purchases = 0;
+  QList<double> returns;
+};
+using TradeDays = QList<DayFigures>;  // 10, 11 and 12 March 2024
+
 }  // namespace
+
+Q_DECLARE_METATYPE(TradeDays)
 
 // The daily journal on a real store: what a day lists, its figures, how its rows read, and its document.
 class DailyJournalTest : public QObject, public RepositoryFixture {
@@ -115,6 +145,121 @@ class DailyJournalTest : public QObject, public RepositoryFixture {
     seed("vault_transactions", {vaultRow("v3", "withdraw", -50)});
     awaitTask(journal().load());
     QCOMPARE(journal().netCash(), -50.0);
+  }
+
+  // Each return counts on the day it was made, as the writers record it, and no later return moves an earlier day:
+  // the dashboard's snapshot and the analytics (from the store's sums, as their controllers read them), the journal
+  // and the summary it prints. A sale sold on the 10th and returned on the 11th and 12th; a sale returned line by
+  // line keeps the discount it was sold with (90 of 100 less 10, paid 50); a sale stored before returns were
+  // recorded reads by its returned_at and keeps that day when it is returned again.
+  void returnsCountOnTheirOwnDays_data() {
+    QTest::addColumn<QString>("trade");
+    QTest::addColumn<TradeDays>("days");
+    QTest::newRow("two partial returns of a line")
+        << "line twice" << TradeDays{{100, 100, 60, 0, {}}, {-25, -25, -15, 0, {25}}, {-25, -25, -15, 0, {25}}};
+    QTest::newRow("a sale of 90 returned line by line")
+        << "line by line" << TradeDays{{90, 50, 50, 0, {}}, {-45, -5, -25, 0, {45}}, {-45, -45, -25, 0, {45}}};
+    QTest::newRow("a full return after a partial")
+        << "full after partial"
+        << TradeDays{{90, 90, 50, 0, {}}, {-22.5, -22.5, -12.5, 0, {22.5}}, {-67.5, -67.5, -37.5, 0, {67.5}}};
+    QTest::newRow("a purchase returned in part on two days")
+        << "purchase" << TradeDays{{0, 0, 0, 200, {}}, {0, 0, 0, -60, {}}, {0, 0, 0, -40, {}}};
+    QTest::newRow("a sale stored before returns were recorded")
+        << "old form" << TradeDays{{100, 100, 60, 0, {}}, {-25, -25, -15, 0, {25}}, {-25, -25, -15, 0, {25}}};
+  }
+
+  void returnsCountOnTheirOwnDays() {
+    QFETCH(QString, trade);
+    QFETCH(TradeDays, days);
+    seed("warehouses", {{{"id", "w1"}, {"name", "main"}, {"is_default", true}}});
+    seed("products", {{{"id", "tea"}, {"name", "tea"}, {"price", 25}, {"cost_price", 10}, {"stock", 100}},
+                      {{"id", "rice"}, {"name", "rice"}, {"price", 25}, {"cost_price", 10}, {"stock", 100}}});
+    const auto sell = [this](const QList<SaleItemModel>& lines, double total, double paid) {
+      SaleModel sale;
+      sale.devicePrefix = QStringLiteral("A");
+      sale.total = total;
+      sale.discount = 100 - total;
+      sale.amountPaid = paid;
+      sale.paymentType = paid >= total ? QStringLiteral("cash") : QStringLiteral("partial");
+      return awaitTask(repo->performAtomicSaleInsertion(std::nullopt, lines, sale, std::nullopt));
+    };
+    // The day's trade at its own hour: what was made on the 10th, then what went back on the 11th and the 12th.
+    const auto onDay = [](int day) { Clock::setFixed(at(2024, 3, day, 8 + day)); };
+    onDay(10);
+    if (trade == u"line twice") {
+      const QString lineId = *sell({line("tea", 4)}, 100, 100).items[0].id;
+      onDay(11);
+      awaitTask(repo->returnSaleLine(lineId, 1, "1"));
+      onDay(12);
+      awaitTask(repo->returnSaleLine(lineId, 1, "1"));
+    } else if (trade == u"line by line" || trade == u"full after partial") {
+      const bool full = trade == u"full after partial";
+      const SaleInvoice sold = sell({line("tea", 2), line("rice", 2)}, 90, full ? 90 : 50);
+      onDay(11);
+      awaitTask(repo->returnSaleLine(*sold.items[0].id, full ? 1 : 2, "x"));
+      onDay(12);
+      if (full)
+        awaitTask(repo->returnSale(*sold.sale.id));
+      else
+        awaitTask(repo->returnSaleLine(*sold.items[1].id, 2, "x"));
+    } else if (trade == u"purchase") {
+      PurchaseItemModel bought;
+      bought.productId = QStringLiteral("tea");
+      bought.productName = QStringLiteral("tea");
+      bought.quantity = 10;
+      bought.costPrice = 20;
+      PurchaseModel purchase;
+      purchase.total = 200;
+      purchase.paymentType = QStringLiteral("credit");
+      const QString lineId =
+          *awaitTask(repo->performAtomicPurchaseInsertion(std::nullopt, {bought}, purchase, std::nullopt)).items[0].id;
+      onDay(11);
+      awaitTask(repo->returnPurchaseLine(lineId, 3, "3"));
+      onDay(12);
+      awaitTask(repo->returnPurchaseLine(lineId, 2, "2"));
+    } else {
+      // As an older build left a sale of 4 teas with one returned on the 11th: its total lowered, its line's returned
+      // quantity and its returned_at, without a record of the return.
+      QJsonObject older = sale("older", 75, "cash", 75, at(2024, 3, 10, 9));
+      older["returned_at"] = stamp(at(2024, 3, 11, 10));
+      seed("sales", {older});
+      QJsonObject teas = line("tea", 4).toMap();
+      teas["id"] = "older-tea";
+      teas["sale_id"] = "older";
+      teas["returned_quantity"] = 1;
+      seed("sale_items", {teas});
+      onDay(12);
+      awaitTask(repo->returnSaleLine("older-tea", 1, "1"));
+    }
+    Clock::setFixed(at(2024, 3, 15, 20));
+
+    for (int i = 0; i < days.size(); ++i) {
+      const QDate date(2024, 3, 10 + i);
+      const DayFigures& expected = days.at(i);
+      const Period period = Periods::day(date);
+      const QString where = date.toString(Qt::ISODate);
+      const DashboardSummary snapshot =
+          DashboardSummary::of(awaitTask(FigureReads(*db).getSaleSums(period)), {}, period);
+      QVERIFY2(Money::round(snapshot.netSales) == expected.sales, qPrintable(where));
+      QVERIFY2(Money::round(snapshot.netProfit) == expected.profit, qPrintable(where));
+      const FigureReads::PeriodSales read = awaitTask(FigureReads(*db).getPeriodSales(period));
+      AnalyticsFigures analytics;
+      analytics.countSales(read.sales, read.sold, period);
+      analytics.countPurchases(awaitTask(repo->getPurchases()), period);
+      QVERIFY2(Money::round(analytics.totalSales) == expected.sales, qPrintable(where));
+      QVERIFY2(Money::round(analytics.cashSales) == expected.cash, qPrintable(where));
+      QVERIFY2(Money::round(analytics.salesProfit) == expected.profit, qPrintable(where));
+      QVERIFY2(Money::round(analytics.totalPurchases) == expected.purchases, qPrintable(where));
+
+      awaitTask(journal().showDay(date));
+      QVERIFY2(Money::round(journal().totalSales()) == expected.sales, qPrintable(where));
+      QVERIFY2(Money::round(journal().cashSales()) == expected.cash, qPrintable(where));
+      QVERIFY2(Money::round(journal().totalPurchases()) == expected.purchases, qPrintable(where));
+      QCOMPARE(valuesOf(journal().day().returns), expected.returns);
+      for (const DailyReturn& returned : journal().day().returns) QVERIFY(period.contains(returned.at));
+      awaitTask(journal().exportDay());
+      QCOMPARE(valuesOf(m_documents.days.last().returns), expected.returns);
+    }
   }
 
   // Names: a known customer, a deleted one by the start of its id, none at all.

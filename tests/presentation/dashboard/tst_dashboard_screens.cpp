@@ -5,7 +5,6 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/dashboard/dashboard_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
@@ -14,6 +13,7 @@
 #include "screen_fixture.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"
+#include "startup/screen_controllers.h"
 #include "store_generator.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include <QJsonArray>
 #include <QtTest>
 
 #include "core/utils/money.h"
@@ -94,6 +95,15 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
          {lineDocument("u1", "utc-before", 60, 40, 1, 0), lineDocument("u2", "utc-before", 25, 10, 2, 1),
           lineDocument("u3", "utc-after", 40, 30, 2, 0), lineDocument("r1", "back-on-dst-day", 50, 20, 3, 3),
           lineDocument("d1", "deleted", 500, 1, 1, 0)});
+    // Returned twice, in UTC the evening before the clocks change and on the day they do.
+    QJsonObject returnedTwice = saleDocument("returned-twice", "2024-03-05T10:00:00.000", 40, 5);
+    returnedTwice.insert("returned_at", "2024-04-26T01:15:00.000");
+    returnedTwice.insert(
+        "returns",
+        QJsonArray{QJsonObject{{"at", "2024-04-25T21:30:00.000Z"}, {"value", 47.5}, {"profit", 27.5}, {"paid", 5}},
+                   QJsonObject{{"at", "2024-04-26T01:15:00.000"}, {"value", 2.5}, {"profit", 1.5}, {"paid", 0}}});
+    seed("sales", {returnedTwice});
+    seed("sale_items", {lineDocument("t1", "returned-twice", 25, 10, 4, 2)});
 
     m_sales = awaitTask(repo->getSales(std::nullopt, std::nullopt, false));
     QStringList ids;

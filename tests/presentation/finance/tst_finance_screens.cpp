@@ -161,8 +161,6 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     Clock::reset();
   }
 
-  // Vault --------------------------------------------------------------------------------------------------------
-
   // Rows newest first in groups that keep the order of their first row: tomorrow's row brings "هذا الشهر" to the
   // top with the row of seven days ago; six days ago is still "هذا الأسبوع"; March has its own label. Titles read by
   // kind, signs by direction, an archived row marked. Pictures in both looks.
@@ -376,8 +374,6 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     click(named("expenseTab", topRoute()));
     QTRY_COMPARE(textOf("detailsTotal", topRoute()), QStringLiteral("2,005 ج.م"));
   }
-
-  // Expenses -----------------------------------------------------------------------------------------------------
 
   // Before any expense: the register's own empty text and zero figures.
   void emptyRegister() {

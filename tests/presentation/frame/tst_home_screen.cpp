@@ -68,6 +68,9 @@ class HomeScreenTest : public QObject {
     QTest::newRow("owner whose phone is null")
         << signedIn({{"shop_name", "النور"}, {"phone", QJsonValue::Null}}) << HomeScreen::SetupStore;
     QTest::newRow("owner without a shop name") << signedIn({{"phone", "01012345678"}}) << HomeScreen::SetupStore;
+    QTest::newRow("signed in, the profile still being read") << signedIn({}) << HomeScreen::Splash;
+    QTest::newRow("signed in, the profile read failed with nothing kept")
+        << signedIn({{"error", "offline"}, {"role", "user"}}) << HomeScreen::SetupStore;
   }
 
   void choosesTheFirstRuleThatApplies() {

@@ -9,6 +9,7 @@
 #include "data/database/sqlite_connection.h"
 #include "fake_camera_feed.h"
 #include "file_chooser_double.h"
+#include "file_dialog_driver.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -18,10 +19,12 @@
 #include "presentation/inventory/item_movements_controller.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
+#include "print_doubles.h"
 #include "recorded_stock_documents.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "store_generator.h"
+#include "xlsx_probe.h"
 
 namespace {
 
@@ -50,6 +53,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   CategoryController* m_categories = nullptr;
   WarehouseController* m_warehouses = nullptr;
   FileChooserDouble m_chooser;
+  FolderPickerDoubleSharing m_sharing;
   RecordedStockDocuments m_stockDocuments;
   FakeCameraFeed m_camera;
   QString m_scannedBarcode;
@@ -151,6 +155,7 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
                                                                                 .may = may,
                                                                                 .navigator = m_navigator,
                                                                                 .documents = &m_stockDocuments,
+                                                                                .sharing = &m_sharing,
                                                                                 .files = &m_chooser},
                                                               this));
     m_warehouses = ServiceLocator::put(
@@ -572,6 +577,56 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QVERIFY(!inventory().isImporting());
     QVERIFY(inventory().findProductByName(QStringLiteral("عصير برتقال مستورد")));
     QCOMPARE(m_chooser.filters.last(), QStringLiteral("Excel (*.xlsx)"));
+  }
+
+  // Through the system's own dialogs, in Arabic: the workbook chosen by its path is imported, and the export lands in
+  // the folder chosen, prices and stock as numbers a spreadsheet sums.
+  void importAndExportThroughTheSystemDialogs() {
+    m_chooser.system = true;
+    m_sharing.system = true;
+    const QString workbook = m_folder.filePath("from_the_dialog.xlsx");
+    QVERIFY(writeSpreadsheet(workbook,
+                             {ProductSpreadsheet::sheetOf({ProductModel::fromMap(product({}, "شاي أخضر بالنعناع", 12))})},
+                             m_folder.path()));
+    openInventory();
+    click(named("moreActions"));
+    QTRY_VERIFY(named("menuImport"));
+    click(named("menuImport"));
+    QTRY_VERIFY(named("importButton", topRoute()));
+    click(named("importButton", topRoute()));
+    QFileDialog* dialog = FileDialogDriver::openDialog();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("اختر ملف الإكسيل"));
+    QCOMPARE(dialog->layoutDirection(), Qt::RightToLeft);
+    QVERIFY(FileDialogDriver::acceptButton(dialog));
+    QCOMPARE(FileDialogDriver::acceptButton(dialog)->text().remove(u'&'), QStringLiteral("افتح"));
+    QVERIFY(FileDialogDriver::choose(workbook));
+    QTRY_VERIFY(topRoute() && named("dialogTitle", topRoute()) &&
+                named("dialogTitle", topRoute())->property("text").toString() == QStringLiteral("تم الاستيراد بنجاح"));
+    QVERIFY(inventory().findProductByName(QStringLiteral("شاي أخضر بالنعناع")));
+    m_navigator->popToRoot();
+
+    const QTemporaryDir chosen;
+    openInventory();
+    click(named("moreActions"));
+    QTRY_VERIFY(named("menuExport"));
+    click(named("menuExport"));
+    QVERIFY(FileDialogDriver::choose(chosen.path()));
+    QTRY_COMPARE(m_sharing.opened, QStringList{chosen.path()});
+    const QStringList written = QDir(chosen.path()).entryList({QStringLiteral("inventory_export_*.xlsx")});
+    QCOMPARE(written.size(), 1);
+    const XlsxProbe probe(QDir(chosen.path()).filePath(written.first()));
+    QVERIFY(probe.valid);
+    bool found = false;
+    for (const QVariantList& row : probe.sheets.first().rows) {
+      if (row.value(0).toString() != QStringLiteral("شاي أخضر بالنعناع")) continue;
+      found = true;
+      for (const int column : {2, 3, 4})  // cost, price, stock
+        QCOMPARE(row.value(column).typeId(), QMetaType::Double);
+    }
+    QVERIFY(found);
+    m_chooser.system = false;
+    m_sharing.system = false;
   }
 
   void pictures_data() {

@@ -10,7 +10,6 @@
 #include "data/database/sqlite_connection.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/dashboard/analytics_controller.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/inventory/inventory_controller.h"
@@ -26,6 +25,7 @@
 #include "screen_fixture.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/printing/receipt_preview.h"
+#include "startup/screen_controllers.h"
 #include "startup/service_registration.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/sales_controller.h"
-#include "presentation/sales/selling_warehouse.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
+#include "startup/selling_warehouse.h"
 
 namespace {
 
@@ -260,7 +260,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     QQuickItem* sheet = topRoute();
     QTRY_COMPARE(focusedName(), QStringLiteral("discount"));
     // The customer picker lists no customer when opened from the keyboard here; the sale goes in cash.
-    for (const QString& name : {"payment_partial", "payment_credit", "payment_cash"}) {
+    for (const QString name : {"payment_partial", "payment_credit", "payment_cash"}) {
       key(Qt::Key_Backtab, Qt::ShiftModifier);
       QCOMPARE(focusedName(), name);
     }

@@ -14,6 +14,7 @@
 #include "core/service_locator.h"
 #include "fake_device_information.h"
 #include "file_chooser_double.h"
+#include "file_dialog_driver.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/zelmora_app.h"
@@ -405,7 +406,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     awaitTask(registry.registerDevice(deviceRow(id, "a1b2c3", "iPad")));
     awaitTask(registry.registerDevice(deviceRow(id, "laptop-0987654321", "LAPTOP-77")));
     FileChooserDouble files;
-    files.file = logo;
+    files.system = true;  // the logo is chosen in the system's own dialog
 
     Navigator* navigator = ServiceLocator::put(new Navigator(this));
     ServiceLocator::put(owner->auth.get());
@@ -433,6 +434,7 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     navigator->pushScreen(QStringLiteral("CompanySettingsView"));
     QTRY_VERIFY(named(QStringLiteral("saveButton")));
     click(named(QStringLiteral("logoBox")));
+    QVERIFY(FileDialogDriver::choose(logo));
     QTRY_VERIFY(named(QStringLiteral("logoImage")));
     QTRY_COMPARE(named(QStringLiteral("logoImage"))->property("status").toInt(), 1);  // Image.Ready
     picture(QStringLiteral("store_profile_light"));

@@ -8,7 +8,6 @@
 #include "fake_host_resolver.h"
 #include "memory_credential_store.h"
 #include "platform/key_value_store.h"
-#include "presentation/controllers/screen_controllers.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/zelmora_app.h"
 #include "presentation/shell/notifications_controller.h"
@@ -19,6 +18,7 @@
 #include "services/network/network_service.h"
 #include "services/settings/theme_service.h"
 #include "services/sync/sync_service.h"
+#include "startup/screen_controllers.h"
 #include "startup/service_registration.h"
 #include "temporary_store.h"
 

@@ -241,6 +241,8 @@ class BackupOtherStoreTest : public QObject, public BackupFixture {
             return "boolean";
           case BackendColumns::Kind::Time:
             return "timestamp with time zone";
+          case BackendColumns::Kind::List:
+            return "jsonb";
         }
         return "";
       };

@@ -186,7 +186,7 @@ class AnalyticsReportsTest : public QObject {
   }
 
   // The summary prints the journal's figures as handed over; the day's sales, and its returns of earlier sales, are
-  // listed.
+  // listed, each return at its own time and of its own kind.
   void aFullDayListsItsRecords() {
     DailySummaryInput input{
         .day = at(u"2026-03-07T00:00:00"), .totalSales = 880, .cashSales = 580, .creditSales = 300, .netCash = 500};
@@ -197,7 +197,7 @@ class AnalyticsReportsTest : public QObject {
     older.date = at(u"2026-03-01T10:00:00");
     older.returnedAt = at(u"2026-03-07T10:15:00");
     older.isReturn = true;
-    input.returns = {{older, 120}};
+    input.returns = {{older, 120, at(u"2026-03-07T10:15:00"), true}, {older, 45, at(u"2026-03-07T08:40:00"), false}};
     input.customerNames = {{"c1", "أحمد علي"}};
     input.vaultRows = {vaultRow(500, "sale", "دخل فاتورة"), vaultRow(25, "discount", "خصم مكتسب"),
                        vaultRow(10, "discount", "خصم لعميل")};
@@ -218,10 +218,12 @@ class AnalyticsReportsTest : public QObject {
                        "خصم مكتسب (تسوية غير نقدية)",
                        "خصم مسموح به (تسوية غير نقدية)",
                        "09:30",
-                       "مرتجعات اليوم (1 فاتورة)",
+                       "مرتجعات اليوم (2 فاتورة)",
                        "AB-9",
                        "مرتجع كامل",
                        "10:15",
+                       "مرتجع جزئي",
+                       "08:40",
                        "2026-03-01"});
   }
 

@@ -2,11 +2,14 @@
 #include <QRandomGenerator>
 #include <cmath>
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/utils/money.h"
+#include "presentation/dashboard/dashboard_figures.h"
 #include "repository_fixture.h"
 #include "sale_lines.h"
 #include "services/invoices/invoice_returns.h"
+#include "services/repository/figure_reads.h"
 
 namespace {
 
@@ -43,6 +46,7 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
     SaleModel sale;
     sale.devicePrefix = QStringLiteral("A");
     sale.paymentType = QStringLiteral("cash");
+    for (const SaleItemModel& line : lines) sale.total += Money::lineTotal(line.quantity, line.price);
     return awaitTask(repo->performAtomicSaleInsertion(std::move(warehouse), lines, sale, std::nullopt, limit));
   }
   double stock(const QString& id) { return cached("products", id)->value("stock").toDouble(); }
@@ -245,8 +249,10 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
     QVERIFY(!update->payload.contains("stock"));
   }
 
-  // Random days of trade in cartons and pieces (sales, partial and full returns, edits, cancellations): after every
-  // step each product's stored stock is its opening stock plus the signed quantities of its live movements, exactly.
+  // Random days of trade in cartons and pieces (sales, partial and full returns, edits, cancellations), one step a
+  // day: after every step each product's stored stock is its opening stock plus the signed quantities of its live
+  // movements, exactly; and each day's net sales are the sum of that day's events, the sales made on it less the
+  // returns made on it, of sales not cancelled since, however their sales were returned later.
   void stockIsAlwaysItsMovements() {
     const QMap<QString, int> factors{{"tea", 11}, {"rice", 3}, {"salt", 1}};
     QList<QJsonObject> products;
@@ -255,6 +261,26 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
     QRandomGenerator random(57);
     QList<SaleInvoice> sales;
     const QStringList ids = factors.keys();
+    // The day's events by sale id: what was sold (+) and what went back (-) on it.
+    const QDate firstDay(2024, 5, 1);
+    QMap<int, QMultiMap<QString, double>> events;
+    const auto dayFigureIsItsEvents = [&](int step) {
+      const Period period = Periods::day(firstDay.addDays(step));
+      double expected = 0;
+      for (auto it = events[step].cbegin(); it != events[step].cend(); ++it) expected += it.value();
+      const QList<SaleModel> stored = awaitTask(repo->getSales(std::nullopt, std::nullopt, false));
+      QStringList saleIds;
+      for (const SaleModel& sale : stored) saleIds << *sale.id;
+      const double fromRecords = PeriodTrade::of(stored, awaitTask(repo->getMultiSaleItems(saleIds)), period).netSales;
+      const double fromStore = PeriodTrade::of(awaitTask(FigureReads(*db).getSaleSums(period)), period).netSales;
+      if (Money::round(fromRecords) != Money::round(expected) || Money::round(fromStore) != Money::round(expected))
+        return QStringLiteral("day %1: %2 from the records, %3 from the store, %4 by its events")
+            .arg(step)
+            .arg(fromRecords)
+            .arg(fromStore)
+            .arg(expected);
+      return QString();
+    };
     const auto eachStockIsItsMovements = [&](int step) {
       for (const QString& id : ids) {
         double moved = 0;
@@ -267,6 +293,7 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
       return QString();
     };
     for (int step = 0; step < 120; ++step) {
+      Clock::setFixed(QDateTime(firstDay.addDays(step), QTime(9, 0)));
       const int action = random.bounded(sales.isEmpty() ? 1 : 5);
       if (action == 0) {
         QList<SaleItemModel> lines;
@@ -277,6 +304,7 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
                             : saleLine(id, 1 + random.bounded(20)));
         }
         sales << sell(lines, std::nullopt, StockLimit::None);
+        events[step].insert(*sales.last().sale.id, sales.last().sale.total);
       } else {
         const SaleInvoice& chosen = sales.at(random.bounded(int(sales.size())));
         const SaleModel stored = SaleModel::fromMap(*cached("sales", *chosen.sale.id));
@@ -286,12 +314,18 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
           const SaleItemModel& line = lines.at(random.bounded(int(lines.size())));
           const int factor = line.isSubUnit ? line.conversionFactor : 1;
           const int pieces = int(std::floor(Money::roundQuantity((line.quantity - line.returnedQuantity) * factor)));
-          if (pieces >= 1)
-            awaitTask(repo->returnSaleLine(*line.id, (1 + random.bounded(pieces)) / double(factor), QString()));
+          if (pieces >= 1) {
+            const double refund =
+                awaitTask(repo->returnSaleLine(*line.id, (1 + random.bounded(pieces)) / double(factor), QString()))
+                    .refund;
+            events[step].insert(*stored.id, -refund);
+          }
         } else if (action == 2 && !settled) {
           awaitTask(repo->returnSale(*chosen.sale.id));
+          events[step].insert(*stored.id, -stored.total);
         } else if (action == 3 && !settled) {
           awaitTask(repo->cancelSale(*chosen.sale.id));
+          for (auto& day : events) day.remove(*stored.id);
         } else if (action == 4 && !settled) {
           QList<SaleItemModel> edited = lines;
           for (SaleItemModel& line : edited) line.quantity = line.returnedQuantity + 1 + random.bounded(5);
@@ -300,6 +334,13 @@ class CheckedSalesTest : public QObject, public RepositoryFixture {
       }
       const QString drift = eachStockIsItsMovements(step);
       QVERIFY2(drift.isEmpty(), qPrintable(drift));
+      const QString figure = dayFigureIsItsEvents(step);
+      QVERIFY2(figure.isEmpty(), qPrintable(figure));
+    }
+    Clock::reset();
+    for (int step = 0; step < 120; ++step) {
+      const QString figure = dayFigureIsItsEvents(step);
+      QVERIFY2(figure.isEmpty(), qPrintable(figure));
     }
   }
 };

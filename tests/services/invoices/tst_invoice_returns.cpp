@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "core/clock.h"
 #include "repository_fixture.h"
 #include "sale_lines.h"
 #include "services/invoices/invoice_returns.h"
@@ -144,6 +145,50 @@ class InvoiceReturnsTest : public QObject, public RepositoryFixture {
     QCOMPARE(stock("tea"), 100.0);
     QCOMPARE(vaultSum(), 0.0);
     QCOMPARE(balance("c1"), 0.0);
+  }
+
+  // Each return is recorded on its invoice with its time, the value it took back (its share of the discount
+  // included), the profit of it and the cash it refunded; the returns recorded before stay as they were.
+  void eachReturnIsRecorded() {
+    seed("products", {product("tea", "Tea", 100)});
+    SaleItemModel teas = line("tea", 4, 25);
+    teas.costPrice = 10;
+    const SaleInvoice sold = sell({.lines = {teas}, .total = 90, .discount = 10, .paid = 50});
+    const QDateTime first(QDate(2024, 3, 11), QTime(10, 0));
+    const QDateTime second(QDate(2024, 3, 12), QTime(11, 0));
+    Clock::setFixed(first);
+    awaitTask(repo->returnSaleLine(*sold.items[0].id, 1, "1"));
+    Clock::setFixed(second);
+    awaitTask(repo->returnSale(*sold.sale.id));
+    Clock::reset();
+    const QList<InvoiceReturn> expected{
+        {.at = DateTime::fromQDateTime(first), .value = 22.5, .profit = 12.5, .paid = 0, .full = false},
+        {.at = DateTime::fromQDateTime(second), .value = 67.5, .profit = 37.5, .paid = 50, .full = true}};
+    QCOMPARE(storedSale(*sold.sale.id).returns, expected);
+  }
+
+  // A sale an older build returned in part has no record of it: its next return first records that one at its
+  // returned_at, with what its stored fields tell went back.
+  void anOlderReturnIsRecordedFirst() {
+    seed("products", {product("tea", "Tea", 100)});
+    SaleModel older;
+    older.id = QStringLiteral("older");
+    older.total = 75;
+    older.amountPaid = 75;
+    older.returnedAt = DateTime::fromQDateTime(QDateTime(QDate(2024, 3, 11), QTime(10, 0)));
+    SaleItemModel teas = line("tea", 4, 25);
+    teas.id = QStringLiteral("older-tea");
+    teas.saleId = QStringLiteral("older");
+    teas.costPrice = 10;
+    teas.returnedQuantity = 1;
+    seed("sales", {older.toMap()});
+    seed("sale_items", {teas.toMap()});
+    awaitTask(repo->returnSaleLine("older-tea", 1, "1"));
+    const QList<InvoiceReturn> returns = storedSale("older").returns;
+    QCOMPARE(returns.size(), 2);
+    QCOMPARE(returns[0], (InvoiceReturn{.at = *older.returnedAt, .value = 25, .profit = 15, .paid = 25}));
+    QCOMPARE(returns[1].value, 25.0);
+    QCOMPARE(returns[1].at, *storedSale("older").returnedAt);
   }
 
   void fullyPaidPartialReturnRefundsInCash() {
@@ -316,7 +361,14 @@ class InvoiceReturnsTest : public QObject, public RepositoryFixture {
     awaitTask(repo->returnPurchase(*written.purchase.id));
     QCOMPARE(stock("tea"), 0.0);
     QCOMPARE(vaultSum(), 0.0);
-    QVERIFY(PurchaseModel::fromMap(*cached("purchases", *written.purchase.id)).returnedAt);
+    const PurchaseModel returned = PurchaseModel::fromMap(*cached("purchases", *written.purchase.id));
+    QVERIFY(returned.returnedAt);
+    QCOMPARE(returned.returns.size(), 2);
+    QCOMPARE(returned.returns[0].value, 32.0);
+    QCOMPARE(returned.returns[0].paid, 32.0);
+    QCOMPARE(returned.returns[1].value, 48.0);
+    QCOMPARE(returned.returns[1].paid, 48.0);
+    QVERIFY(returned.returns[1].full && !returned.returns[0].full);
     QCOMPARE(balance("s1"), 0.0);
   }
 

@@ -4,6 +4,7 @@
 #include "backend_client_fixture.h"
 #include "core/clock.h"
 #include "sale_lines.h"
+#include "services/rules/sale_profit.h"
 #include "sync_device.h"
 
 // A return made on one device of a store reaches the other with its next pull: the sale's new amounts and return
@@ -76,6 +77,26 @@ class ReturnSyncTest : public QObject {
     QVERIFY(refund != rows.end());
     QCOMPARE(refund->amount, -returned.cashRefund);
     QCOMPARE(refund->invoiceId, saleId);
+
+    // The return's record travels with the sale, its time as the same instant.
+    const QList<InvoiceReturn> recorded = SaleModel::fromMap(m_a->cached("sales", saleId)).returns;
+    QCOMPARE(recorded.size(), 1);
+    QCOMPARE(SaleModel::fromMap(pulled).returns, recorded);
+
+    // An older build returns the rest in full: it sends the flag and the stamp, and its row keeps the record it
+    // never read. The full return counts at its stamp with the total it took back.
+    m_fixture.backend.sql(QStringLiteral("update public.sales set is_return = true, returned_at = now() + interval "
+                                         "'1 day', updated_at = now() + interval '1 day' where id = '%1';")
+                              .arg(saleId));
+    m_b->runCycle();
+    const SaleModel older = SaleModel::fromMap(m_b->cached("sales", saleId));
+    QVERIFY(older.isReturn);
+    QCOMPARE(older.returns, recorded);
+    const SaleProfit::Figures figures = SaleProfit::of(older, awaitTask(m_b->repository().getSaleItems(saleId)));
+    QCOMPARE(figures.returns.size(), 2);
+    QCOMPARE(figures.returns[1].value, 45.0);
+    QCOMPARE(figures.returns[1].at, *older.returnedAt);
+    QCOMPARE(figures.soldValue, 90.0);
   }
 
  private:

@@ -89,7 +89,9 @@ class SyncPushTest : public QObject {
     m_device->queue(
         "products", SyncOperation::kUpsert, "p1",
         {{"id", "p1"}, {"name", "شاي"}, {"stock", 12}, {"user_id", foreignStore}, {"updated_at", QJsonValue()}});
-    m_device->queue("sales", SyncOperation::kInsert, "s1", sale("s1", 30));
+    QJsonObject returned = sale("s1", 30);
+    returned.insert("returns", QJsonArray{QJsonObject{{"at", "2024-05-01T10:00:00.000"}, {"value", 5}}});
+    m_device->queue("sales", SyncOperation::kInsert, "s1", returned);
     const QString categoryId = newRecordId();
     m_device->queue("categories", SyncOperation::kUpsert, categoryId, category(categoryId, "مشروبات"));
 
@@ -101,11 +103,12 @@ class SyncPushTest : public QObject {
     const QString store = m_device->storeId();
     QCOMPARE(sql("select id, stock, user_id = '" + store + "' from public.products"), QStringLiteral("p1|12|t"));
     QCOMPARE(sql("select id, name from public.categories"), categoryId + QStringLiteral("|مشروبات"));
-    // The local time 10:00 in Cairo's summer is 07:00 UTC; names and balances stay on the device.
+    // The local time 10:00 in Cairo's summer is 07:00 UTC, in a return's record too; names and balances stay on the
+    // device.
     QCOMPARE(sql("select id, user_id = '" + store +
-                 "', date, created_by_name is null, previous_balance is null, balance_after is null "
+                 "', date, returns->0->>'at', created_by_name is null, previous_balance is null, balance_after is null "
                  "from public.sales"),
-             QStringLiteral("s1|t|2024-05-01 07:00:00+00|t|t|t"));
+             QStringLiteral("s1|t|2024-05-01 07:00:00+00|2024-05-01T07:00:00.000Z|t|t|t"));
     QCOMPARE(rowStates(m_device->queueRows()), (QStringList{"p1 0 1", "s1 0 1", categoryId + " 0 1", "e1 0 1"}));
 
     QVERIFY(m_device->sync->wasRecentlyPushed("sales", "s1"));

@@ -63,6 +63,7 @@ void readInvoice(Invoice& invoice, const Map& map) {
   invoice.previousBalance = optionalAmount(map, "previous_balance");
   invoice.balanceAfter = optionalAmount(map, "balance_after");
   invoice.returnedAt = strictDate(map, "returned_at");
+  invoice.returns = InvoiceReturn::listFrom(list(map, "returns"));
 }
 
 template <typename Invoice>
@@ -86,6 +87,7 @@ void writeInvoice(const Invoice& invoice, QJsonObject& map) {
   putWhenSet(map, "created_by", invoice.createdBy);
   putWhenSet(map, "created_by_name", invoice.createdByName);
   putWhenSet(map, "returned_at", invoice.returnedAt);
+  if (!invoice.returns.isEmpty()) map.insert("returns", InvoiceReturn::toList(invoice.returns));
 }
 
 // The moment a statement or a figure dates an invoice's return by: its return stamp, or for an invoice returned before

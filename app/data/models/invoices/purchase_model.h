@@ -6,6 +6,7 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "data/models/invoices/invoice_return.h"
 
 class StoredFields;
 
@@ -30,6 +31,9 @@ struct APP_EXPORT PurchaseModel {
   std::optional<double> balanceAfter;
   // When the purchase was last returned, fully or partly; none before its first return.
   std::optional<DateTime> returnedAt;
+  // Each return as it was made, in order; empty for a purchase returned before returns were recorded one by one, which
+  // has only its returnedAt.
+  QList<InvoiceReturn> returns;
 
   static PurchaseModel fromMap(const QJsonObject& map);
   // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.

@@ -6,6 +6,7 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "data/models/invoices/invoice_return.h"
 
 class StoredFields;
 
@@ -52,6 +53,9 @@ struct APP_EXPORT SaleModel {
   std::optional<double> balanceAfter;
   // When the sale was last returned, fully or partly; none before its first return.
   std::optional<DateTime> returnedAt;
+  // Each return as it was made, in order; empty for a sale returned before returns were recorded one by one, which
+  // has only its returnedAt.
+  QList<InvoiceReturn> returns;
 
   static SaleModel fromMap(const QJsonObject& map);
   // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.

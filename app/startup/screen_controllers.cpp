@@ -1,4 +1,4 @@
-#include "presentation/controllers/screen_controllers.h"
+#include "startup/screen_controllers.h"
 
 #include <QCoreApplication>
 
@@ -20,8 +20,8 @@
 #include "presentation/shell/notifications_controller.h"
 
 namespace {
-// A screen controller gets its services when it is built and follows the store's changes from then on; registering
-// it builds nothing.
+// A screen controller is composed when it is built and follows the store's changes from then on; registering it
+// builds nothing.
 template <typename Controller>
 Controller* newController() {
   return new Controller(QCoreApplication::instance());

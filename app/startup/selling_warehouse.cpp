@@ -1,4 +1,4 @@
-#include "presentation/sales/selling_warehouse.h"
+#include "startup/selling_warehouse.h"
 
 #include "core/service_locator.h"
 #include "presentation/inventory/warehouse_controller.h"

@@ -1,4 +1,4 @@
-#include "presentation/frame/account_permissions.h"
+#include "startup/account_permissions.h"
 
 #include <QPointer>
 
