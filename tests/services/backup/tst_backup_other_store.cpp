@@ -214,6 +214,8 @@ class BackupOtherStoreTest : public QObject, public BackupFixture {
     QCOMPARE(lines[0].value("sale_id"), cachedTable("sales").value(0).value("id"));
 
     QTRY_COMPARE(awaitTask(db->getPendingCount()), 0);
+    // The pull that follows the push ends before the device does.
+    QTRY_VERIFY(!device.isSyncing());
     QCOMPARE(device.failedCount(), 0);
     QCOMPARE(awaitTask(m_second->from("sales").select("customer_id,warehouse_id").eq("total", 5).execute()),
              (QJsonArray{QJsonObject{{"customer_id", QJsonValue::Null}, {"warehouse_id", QJsonValue::Null}}}));
