@@ -233,6 +233,13 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("emptyNotice"));
     QCOMPARE(cards()->rowCount(), 0);
     QVERIFY(inventory().productCount() > 300);
+    // Rubbed out by keys, the search brings the cards back and keeps the keyboard.
+    QQuickItem* input = named("input", named("inventorySearch"));
+    for (int key = 0; key < 4; ++key) QTest::keyClick(input->window(), Qt::Key_Backspace);
+    QTRY_COMPARE(cards()->rowCount(), 6);
+    QVERIFY(input->hasActiveFocus());
+    type(named("inventorySearch"), QStringLiteral("zzzz"));
+    QTRY_COMPARE(cards()->rowCount(), 0);
     click(named("clearSearch"));
     QTRY_COMPARE(cards()->rowCount(), 6);
     QVERIFY(!named("clearSearch"));
