@@ -493,13 +493,17 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.margins: 8
             spacing: 4
+            // The name takes the room the price row leaves: a long one is cut short with an ellipsis instead of
+            // pushing the add button out of the card.
             Label {
                 Layout.fillWidth: true
+                Layout.fillHeight: true
                 text: card.name
                 font.bold: true
                 wrapMode: Text.Wrap
                 maximumLineCount: card.compact ? 2 : 4
                 elide: Text.ElideRight
+                verticalAlignment: Text.AlignTop
                 color: card.outOfStock ? AppTheme.mutedText : AppTheme.text
             }
             Label {
@@ -510,7 +514,6 @@ Rectangle {
                 Layout.maximumWidth: parent.width
                 color: AppTheme.mutedText
             }
-            Item { Layout.fillHeight: true }
             RowLayout {
                 Layout.fillWidth: true
                 Label {

@@ -390,7 +390,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     seed("expenses", {expense("e-rent", "إيجار المحل لشهر أبريل", 6000, "إيجار", at(daysAgo(5), QTime(10, 0))),
                       expense("e-power", "فاتورة كهرباء", 850, "كهرباء", at(daysAgo(7), QTime(11, 0))),
                       expense("e-wages", "رواتب العمال", 4500, "رواتب", at(daysAgo(0), QTime(0, 5))),
-                      expense("e-tea", "ضيافة وشاي", 12.5, "Rent", at(QDate(2024, 3, 20), QTime(14, 30)))});
+                      expense("e-tea", "ضيافة وشاي", 12.5, "ضيافة", at(QDate(2024, 3, 20), QTime(14, 30)))});
     awaitTask(m_finance->fetchData());
     openExpenses();
     QTRY_COMPARE(listed("expenseList").size(), 4);

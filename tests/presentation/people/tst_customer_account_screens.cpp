@@ -718,6 +718,11 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     picture("customer_account_ledger_" + look);
     showSales();
     QTRY_VERIFY(allNamed("saleCard").size() > 3);
+    // The underline has slid under the chosen tab.
+    auto* strip = named("accountTabs")->property("contentItem").value<QQuickItem*>();
+    QVERIFY(strip);
+    QTRY_COMPARE(strip->property("highlightItem").value<QQuickItem*>()->x(),
+                 strip->property("currentItem").value<QQuickItem*>()->x());
     picture("customer_account_sales_" + look);
     openSaleCard(allNamed("saleCard").first()->property("title").toString());
     QTRY_VERIFY(!allNamed("saleLine").isEmpty());

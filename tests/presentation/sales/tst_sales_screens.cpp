@@ -1252,8 +1252,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("width");
-    QTest::newRow("light wide") << false << 1280;
-    QTest::newRow("dark wide") << true << 1280;
+    QTest::newRow("light wide") << false << 1366;
+    QTest::newRow("dark wide") << true << 1366;
     QTest::newRow("light narrow") << false << 600;
     QTest::newRow("dark narrow") << true << 600;
   }
