@@ -493,11 +493,12 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.margins: 8
             spacing: 4
-            // The name takes the room the price row leaves: a long one is cut short with an ellipsis instead of
-            // pushing the add button out of the card.
+            // The name takes the room the price row leaves, up to its own height: a long one is cut short with an
+            // ellipsis instead of pushing the add button out of the card.
             Label {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.maximumHeight: implicitHeight
                 text: card.name
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -514,6 +515,7 @@ Rectangle {
                 Layout.maximumWidth: parent.width
                 color: AppTheme.mutedText
             }
+            Item { Layout.fillHeight: true }
             RowLayout {
                 Layout.fillWidth: true
                 Label {

@@ -1266,6 +1266,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     for (int i = 0; i < 8 && i < products.size(); ++i)
       if (products[i].stock > 0) pos().addToCart(products[i]);
     QTRY_VERIFY(named("cartSummary"));
+    QTest::mouseMove(m_window, QPoint(1, 1));
     const QString name = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", width > 800 ? "wide" : "narrow");
     picture("pos_screen_" + name);
     click(named("openCart"));
