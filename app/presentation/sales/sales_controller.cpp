@@ -161,12 +161,22 @@ QCoro::Task<> SalesController::loadData() {
   setBusy(Work::Reading, true);
   QPointer<SalesController> self(this);
   std::exception_ptr failure;
-  // Started together, awaited in turn: each runs on the store's worker in the order started.
-  QCoro::Task<> products = loadProducts();
+  // The catalogue first, its warehouse figures included: the cashier's cards wait behind no list on the store's
+  // worker, where the sales of years take longest.
+  try {
+    co_await loadProducts();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self) {
+    if (failure) std::rethrow_exception(failure);
+    co_return;
+  }
+  // The lists then started together, awaited in turn: each runs on the store's worker in the order started.
   QCoro::Task<> sales = loadSales();
   QCoro::Task<> quotations = loadQuotations();
   QCoro::Task<> customers = loadCustomers();
-  for (QCoro::Task<>* load : {&products, &sales, &quotations, &customers}) {
+  for (QCoro::Task<>* load : {&sales, &quotations, &customers}) {
     try {
       co_await std::move(*load);
     } catch (...) {

@@ -112,6 +112,13 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     if (!saved) return {};
     return *saved;
   }
+  // Until nothing more is queued: the reloads the last writes started have run and the store answers at once.
+  void drainStore() {
+    for (int round = 0; round < 40; ++round) {
+      QCoreApplication::processEvents();
+      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    }
+  }
   void signInAs(const QJsonObject& profile) {
     if (m_account->auth.currentUser())
       m_account->setProfile(profile);
@@ -151,11 +158,32 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // times over with nothing else queued, nothing of this test waits on the repository that the next test replaces.
   void cleanup() {
     m_controller.reset();
-    for (int round = 0; round < 40; ++round) {
-      QCoreApplication::processEvents();
-      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
-    }
+    drainStore();
     Clock::reset();
+  }
+
+  // The cashier's cards come first: the catalogue, with its warehouse figures, is read before the sales, the
+  // quotations and the customers, which would otherwise hold it on the store's worker.
+  void theCardsComeBeforeTheLists() {
+    sell({{"tea", 1}}, "cash", std::nullopt);
+    drainStore();
+    SalesController opened(SalesServices{.repository = *repo,
+                                         .settings = m_settings.get(),
+                                         .maySell = [] { return true; },
+                                         .warehouse = &m_warehouse});
+    QStringList shown;
+    const auto note = [&shown](const QString& what) {
+      if (!shown.contains(what)) shown << what;
+    };
+    connect(&opened, &SalesController::catalogueChanged, this, [&] {
+      if (!opened.products().isEmpty()) note("cards");
+    });
+    connect(&opened, &SalesController::salesChanged, this, [&] { note("sales"); });
+    connect(&opened, &SalesController::quotationsChanged, this, [&] { note("quotations"); });
+    connect(&opened, &SalesController::customersChanged, this, [&] { note("customers"); });
+    awaitTask(opened.loadData());
+    QCOMPARE(shown, QStringList({"cards", "sales", "quotations", "customers"}));
+    QCOMPARE(opened.products().size(), 3);
   }
 
   // A carton line starts at the wholesale price of a carton, else the retail one, and its tier is read from its
