@@ -175,6 +175,9 @@ Page {
             spacing: 10
             model: viewState.products
             headerPositioning: ListView.OverlayHeader
+            // No current card: a view that has the focus gives it to its current item whenever the list is made
+            // anew, and the search box in the header, which made it anew, would lose it after one letter.
+            currentIndex: -1
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar {}
 
@@ -196,6 +199,13 @@ Page {
                             icon: "\ue8b6"
                             text: root.inventory ? root.inventory.searchQuery : ""
                             onEdited: root.inventory.searchQuery = text
+                            // A USB scanner types the code and Enter: the code is looked up at once, and a code
+                            // shown stays selected, so that the next scan replaces it rather than adding to it.
+                            onAccepted: root.inventory.submitCode(text)
+                            Connections {
+                                target: root.inventory
+                                function onCodeShown() { search.input.selectAll() }
+                            }
                             ToolButton {
                                 objectName: "clearSearch"
                                 visible: root.inventory !== null && root.inventory.searchQuery.length > 0
