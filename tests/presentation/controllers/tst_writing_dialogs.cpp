@@ -9,6 +9,9 @@
 #include "core/service_locator.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/finance/income_form.h"
+#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/category_form.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/product_form.h"
 #include "presentation/inventory/warehouse_controller.h"
@@ -91,6 +94,15 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
       auto* form = new ExpenseForm(ServiceLocator::find<FinanceController>(), nullptr, std::nullopt, {});
       made = {std::unique_ptr<QObject>(form), [form] { return tapOf(form->submit("15", "كهرباء", "فاتورة")); },
               "expenses"};
+    } else if (name == u"vault income") {
+      auto* form = new IncomeForm(ServiceLocator::find<FinanceController>(), nullptr);
+      made = {std::unique_ptr<QObject>(form), [form] { return tapOf(form->submit("40", "إيداع", "")); },
+              "vault_transactions"};
+    } else if (name == u"category") {
+      auto* form = new CategoryForm(ServiceLocator::find<CategoryController>(), nullptr, "product", std::nullopt);
+      made = {std::unique_ptr<QObject>(form),
+              [form, name = QStringLiteral("أدوات %1").arg(++m_made)] { return tapOf(form->submit(name)); },
+              "categories"};
     } else if (name == u"supplier") {
       PersonEntryForm::Write write = [people = ServiceLocator::find<PeopleController>()](PersonEntryForm::Entry entry) {
         return added(people->addPerson(entry.name, entry.phone, "supplier", entry.address, 0));
@@ -153,8 +165,8 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
 
   void aDoubleTapWritesOnce_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"warehouse", "product", "product typed in a purchase", "expense", "supplier",
-                             "supplier's payment", "purchase", "checkout"})
+    for (const char* name : {"warehouse", "product", "product typed in a purchase", "expense", "vault income",
+                             "category", "supplier", "supplier's payment", "purchase", "checkout"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
   // Both taps land before the first write ends, as a double click's do.
