@@ -178,6 +178,9 @@ Page {
             // from the search being typed into.
             currentIndex: -1
             headerPositioning: ListView.OverlayHeader
+            // No current card: a view that has the focus gives it to its current item whenever the list is made
+            // anew, and the search box in the header, which made it anew, would lose it after one letter.
+            currentIndex: -1
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar {}
 
@@ -199,6 +202,13 @@ Page {
                             icon: "\ue8b6"
                             text: root.inventory ? root.inventory.searchQuery : ""
                             onEdited: root.inventory.searchQuery = text
+                            // A USB scanner types the code and Enter: the code is looked up at once, and a code
+                            // shown stays selected, so that the next scan replaces it rather than adding to it.
+                            onAccepted: root.inventory.submitCode(text)
+                            Connections {
+                                target: root.inventory
+                                function onCodeShown() { search.input.selectAll() }
+                            }
                             ToolButton {
                                 objectName: "clearSearch"
                                 visible: root.inventory !== null && root.inventory.searchQuery.length > 0

@@ -218,7 +218,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(searchInput()->property("text").toString(), QString());
   }
 
-  // Codes that arrive before the catalogue is loaded wait for it and are looked up in their order.
+  // Codes that arrive before the catalogue is loaded wait for it and are looked up in their order. The controller,
+  // emptied as at its start, is loaded whole again, its customers too, as the tests after this one need.
   void codesWaitForTheCatalogue() {
     QSignalSpy messages(m_sales, &SalesController::messageShown);
     pos().clearState();
@@ -226,7 +227,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     pos().submitCode(kCoffee);
     QCOMPARE(pos().totalItems(), 0);
     QCOMPARE(messages.size(), 0);
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().loadData());
     QCOMPARE(cartIds(), (QStringList{"sugar", "coffee"}));
   }
 
@@ -259,13 +260,31 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     QTRY_VERIFY(topRoute() && named("confirmSale", topRoute()));
     QQuickItem* sheet = topRoute();
     QTRY_COMPARE(focusedName(), QStringLiteral("discount"));
-    // The customer picker lists no customer when opened from the keyboard here; the sale goes in cash.
-    for (const QString name : {"payment_partial", "payment_credit", "payment_cash"}) {
+    for (const QString name : {"payment_partial", "payment_credit", "payment_cash", "customerBox"}) {
       key(Qt::Key_Backtab, Qt::ShiftModifier);
       QCOMPARE(focusedName(), name);
     }
+    // The customer sheet, opened from the keyboard, lists the customers; Tab reaches them and Enter takes one.
     key(Qt::Key_Space);
-    QCOMPARE(pos().paymentTypeText(), QStringLiteral("cash"));
+    QTRY_VERIFY(topRoute() != sheet && named("customerList", topRoute()));
+    QTRY_COMPARE(focusedName(), QStringLiteral("customerSearch"));
+    QCOMPARE(named("customerList", topRoute())->property("count").toInt(), 1);
+    key(Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("customer_c1"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(topRoute(), sheet);
+    QCOMPARE(pos().selectedCustomer()->id, std::optional<QString>(QStringLiteral("c1")));
+    QTRY_COMPARE(focusedName(), QStringLiteral("customerBox"));
+    for (const QString name : {"clearCustomer", "payment_cash", "payment_credit", "payment_partial"}) {
+      key(Qt::Key_Tab);
+      QCOMPARE(focusedName(), name);
+    }
+    key(Qt::Key_Space);
+    QCOMPARE(pos().paymentTypeText(), QStringLiteral("partial"));
+    key(Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("paidAmount"));
+    keys(QStringLiteral("20"));
+    QCOMPARE(pos().amountPaid(), 20.0);
     key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(topRoute() && named("thermalPrint", topRoute()));
     QCOMPARE(int(cachedTable("sales").size()), before + 1);
@@ -278,8 +297,10 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     waitForSearchFocus();
     QTRY_COMPARE(pos().sales().size(), qsizetype(before + 1));
     const SaleModel saved = pos().sales().first();
-    QCOMPARE(saved.paymentType, QStringLiteral("cash"));
+    QCOMPARE(saved.paymentType, QStringLiteral("partial"));
     QCOMPARE(saved.total, 85.0);
+    QCOMPARE(saved.amountPaid, 20.0);
+    QCOMPARE(saved.customerId, std::optional<QString>(QStringLiteral("c1")));
   }
 
   // Tab goes through every control of the checkout in reading order, right to left along a row, and from the last
