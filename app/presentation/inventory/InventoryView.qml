@@ -178,9 +178,6 @@ Page {
             // from the search being typed into.
             currentIndex: -1
             headerPositioning: ListView.OverlayHeader
-            // No current card: a view that has the focus gives it to its current item whenever the list is made
-            // anew, and the search box in the header, which made it anew, would lose it after one letter.
-            currentIndex: -1
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar {}
 
