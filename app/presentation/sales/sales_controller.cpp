@@ -424,9 +424,18 @@ QCoro::Task<void> SalesController::writeSale(std::optional<SaleModel>& saved) {
     previousBalance = stored ? stored->balance : m_selectedCustomer->balance;
   }
   const QString method = paymentType == kCredit ? kCreditMethod : m_paymentMethod;
+  SaleTerms terms{.amounts = amounts,
+                  .paymentType = paymentType,
+                  .paymentMethod = method,
+                  .date = date,
+                  .previousBalance = previousBalance,
+                  .itemsCount = totalItems(),
+                  .customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt,
+                  .warehouseId = m_catalogue.stock().sellingWarehouse(),
+                  .decimals = decimals()};
   try {
     if (!editing) {
-      const SaleModel sale = newSale(amounts, paymentType, method, date, previousBalance);
+      const SaleModel sale = SaleDraft::newSale(terms);
       QList<SaleItemModel> lines;
       for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, QString());
       std::optional<VaultTransactionModel> payment;
@@ -443,7 +452,9 @@ QCoro::Task<void> SalesController::writeSale(std::optional<SaleModel>& saved) {
       saved = written.sale;
     } else {
       const SaleModel stored = *m_editingSale;
-      const SaleModel sale = editedSale(stored, amounts, paymentType, method, date, previousBalance);
+      // The sale stays in its warehouse unless the cashier picked another during the edit.
+      if (terms.warehouseId == m_warehouseAtEdit) terms.warehouseId.reset();
+      const SaleModel sale = SaleDraft::editedSale(stored, terms);
       QList<SaleItemModel> lines;
       for (const CartItem& item : m_cart.items()) lines << SaleDraft::lineOf(item, *stored.id);
       const auto written = co_await m_repository.performAtomicSaleUpdate(lines, sale, stored, stockLimit());
@@ -454,47 +465,6 @@ QCoro::Task<void> SalesController::writeSale(std::optional<SaleModel>& saved) {
     co_return;
   }
   if (self) resetPosUi();
-}
-
-SaleModel SalesController::newSale(const SaleAmounts& amounts, const QString& paymentType, const QString& method,
-                                   const DateTime& date, std::optional<double> previousBalance) const {
-  SaleModel sale;
-  sale.date = date;
-  sale.total = amounts.total;
-  sale.discount = amounts.discount;
-  sale.itemsCount = totalItems();
-  sale.customerId = m_selectedCustomer ? m_selectedCustomer->id : std::nullopt;
-  sale.paymentType = paymentType;
-  sale.paymentMethod = method;
-  sale.amountPaid = amounts.amountPaid;
-  sale.updatedAt = DateTime::now();
-  sale.warehouseId = m_catalogue.stock().sellingWarehouse();
-  sale.previousBalance = previousBalance;
-  if (previousBalance)
-    sale.balanceAfter = Money::round(*previousBalance + amounts.total - amounts.amountPaid, decimals());
-  return sale;
-}
-
-SaleModel SalesController::editedSale(const SaleModel& stored, const SaleAmounts& amounts, const QString& paymentType,
-                                      const QString& method, const DateTime& date,
-                                      std::optional<double> previousBalance) const {
-  SaleModel sale = stored;
-  sale.total = amounts.total;
-  sale.discount = amounts.discount;
-  sale.itemsCount = totalItems();
-  sale.paymentType = paymentType;
-  sale.paymentMethod = method;
-  sale.amountPaid = amounts.amountPaid;
-  sale.date = date;
-  sale.updatedAt = DateTime::now();
-  if (m_selectedCustomer && m_selectedCustomer->id) sale.customerId = m_selectedCustomer->id;
-  // The sale stays in its warehouse unless the cashier picked another during the edit.
-  const std::optional<QString> selected = m_catalogue.stock().sellingWarehouse();
-  if (selected && selected != m_warehouseAtEdit) sale.warehouseId = selected;
-  sale.previousBalance = stored.previousBalance ? stored.previousBalance : previousBalance;
-  if (sale.previousBalance)
-    sale.balanceAfter = Money::round(*sale.previousBalance + amounts.total - amounts.amountPaid, decimals());
-  return sale;
 }
 
 void SalesController::resetPosUi() {

@@ -33,7 +33,6 @@
 class CurrencyService;
 class LocalRepository;
 class MainController;
-struct SaleAmounts;
 class Navigator;
 class SaleDocuments;
 class SettingsService;
@@ -211,10 +210,6 @@ class APP_EXPORT SalesController : public SalesJob {
   void readTypedAmount(const QString& text, QString& shown, double& amount, QString& refusal);
   bool checkoutReady();
   QCoro::Task<void> writeSale(std::optional<SaleModel>& saved);
-  SaleModel newSale(const SaleAmounts& amounts, const QString& paymentType, const QString& method, const DateTime& date,
-                    std::optional<double> previousBalance) const;
-  SaleModel editedSale(const SaleModel& stored, const SaleAmounts& amounts, const QString& paymentType,
-                       const QString& method, const DateTime& date, std::optional<double> previousBalance) const;
   bool allowNegativeStock() const;
   void resetPosUi();
   void endEditMode();
