@@ -69,8 +69,8 @@ Figures measure(const StoreSize& size, const QString& path) {
   figures.suppliers = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
 
   SalesController sales(SalesServices{.repository = repository, .maySell = [] { return true; }});
-  awaitTask(sales.loadProducts());
-  figures.catalogue = best([&] { awaitTask(sales.loadProducts()); });
+  awaitTask(sales.catalogue()->loadProducts());
+  figures.catalogue = best([&] { awaitTask(sales.catalogue()->loadProducts()); });
 
   QTemporaryDir exports;
   InventoryController inventory(InventoryServices{.repository = repository, .temporaryFolder = exports.path()});

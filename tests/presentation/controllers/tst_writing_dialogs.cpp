@@ -120,9 +120,9 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
       sheet->setAccount(&supplier());
       made = {std::unique_ptr<QObject>(sheet), [sheet] { return tapOf(sheet->saveInvoice()); }, "purchases"};
     } else if (name == u"checkout") {
-      const auto tea = std::find_if(pos().products().begin(), pos().products().end(),
+      const auto tea = std::find_if(pos().catalogue()->products().begin(), pos().catalogue()->products().end(),
                                     [](const ProductModel& each) { return each.id == u"tea"; });
-      if (tea == pos().products().end()) return made;
+      if (tea == pos().catalogue()->products().end()) return made;
       pos().addToCart(*tea);
       pos().setPaymentType(QStringLiteral("cash"));
       auto* checkout = new CheckoutState(pos(), nullptr, nullptr);

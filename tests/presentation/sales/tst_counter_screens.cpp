@@ -84,9 +84,9 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     return badge ? badge->property("text").toString() : QString();
   }
   void showOnly(const QString& search) {
-    pos().setProductSearch(search);
-    pos().filterProducts();
-    QTRY_COMPARE(pos().filteredCount(), 1);
+    pos().catalogue()->setProductSearch(search);
+    pos().catalogue()->filterProducts();
+    QTRY_COMPARE(pos().catalogue()->filteredCount(), 1);
   }
   void chooseWarehouse(const QString& id) {
     for (const WarehouseModel& each : m_warehouses->warehouses())
@@ -143,8 +143,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     Clock::reset();
     closeScreens();
     pos().clearCart(true);
-    pos().setProductSearch({});
-    pos().filterProducts();
+    pos().catalogue()->setProductSearch({});
+    pos().catalogue()->filterProducts();
     chooseWarehouse(QStringLiteral("w-main"));
     setDark(false);
     expectNoWarnings();
@@ -192,7 +192,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     }
     QCOMPARE(m_navigator->depth(), 0);
     QCOMPARE(searchInput()->property("text").toString(), QString());
-    QCOMPARE(pos().productSearch(), QString());
+    QCOMPARE(pos().catalogue()->productSearch(), QString());
     QVERIFY(searchInput()->hasActiveFocus());
   }
 
@@ -210,7 +210,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
 
     type(named("productSearch"), QStringLiteral("سكر"));
     key(Qt::Key_Return);
-    QCOMPARE(pos().filteredCount(), 1);
+    QCOMPARE(pos().catalogue()->filteredCount(), 1);
     QCOMPARE(searchInput()->property("selectedText").toString(), QStringLiteral("سكر"));
     QCOMPARE(messages.size(), 1);
     scan(kCoffee);
@@ -223,8 +223,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
   void codesWaitForTheCatalogue() {
     QSignalSpy messages(m_sales, &SalesController::messageShown);
     pos().clearState();
-    pos().submitCode(kSugar);
-    pos().submitCode(kCoffee);
+    pos().barcodes()->submitCode(kSugar);
+    pos().barcodes()->submitCode(kCoffee);
     QCOMPARE(pos().totalItems(), 0);
     QCOMPARE(messages.size(), 0);
     awaitTask(pos().loadData());
@@ -295,8 +295,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     key(Qt::Key_Escape);
     waitForNoRoute();
     waitForSearchFocus();
-    QTRY_COMPARE(pos().sales().size(), qsizetype(before + 1));
-    const SaleModel saved = pos().sales().first();
+    QTRY_COMPARE(pos().history()->sales().size(), qsizetype(before + 1));
+    const SaleModel saved = pos().history()->sales().first();
     QCOMPARE(saved.paymentType, QStringLiteral("partial"));
     QCOMPARE(saved.total, 85.0);
     QCOMPARE(saved.amountPaid, 20.0);
@@ -367,7 +367,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
 
     showOnly(QStringLiteral("أرز"));
     QTRY_COMPARE(badgeText(), QStringLiteral("نفد"));
-    pos().setProductSearch({});
+    pos().catalogue()->setProductSearch({});
     QSignalSpy messages(m_sales, &SalesController::messageShown);
     waitForSearchFocus();
     scan(kRice);
@@ -444,7 +444,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(topRoute() && named("thermalPrint", topRoute()));
     const auto onChosenDay = [&] {
-      const QList<SaleModel>& sales = pos().sales();
+      const QList<SaleModel>& sales = pos().history()->sales();
       const auto found = std::find_if(sales.begin(), sales.end(),
                                       [&](const SaleModel& sale) { return sale.date.toQDateTime().date() == chosen; });
       return found != sales.end() ? std::optional<SaleModel>(*found) : std::nullopt;
