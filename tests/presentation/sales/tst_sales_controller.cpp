@@ -162,8 +162,8 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     Clock::reset();
   }
 
-  // The cashier's cards come first: the catalogue, with its warehouse figures, is read before the sales, the
-  // quotations and the customers, which would otherwise hold it on the store's worker.
+  // The cashier's cards come first: the catalogue, with its warehouse figures, is read before the sales and the
+  // customers, which would otherwise hold it on the store's worker.
   void theCardsComeBeforeTheLists() {
     sell({{"tea", 1}}, "cash", std::nullopt);
     drainStore();
@@ -175,15 +175,14 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     const auto note = [&shown](const QString& what) {
       if (!shown.contains(what)) shown << what;
     };
-    connect(&opened, &SalesController::catalogueChanged, this, [&] {
-      if (!opened.products().isEmpty()) note("cards");
+    connect(opened.catalogue(), &SaleCatalogue::catalogueChanged, this, [&] {
+      if (!opened.catalogue()->products().isEmpty()) note("cards");
     });
-    connect(&opened, &SalesController::salesChanged, this, [&] { note("sales"); });
-    connect(&opened, &SalesController::quotationsChanged, this, [&] { note("quotations"); });
-    connect(&opened, &SalesController::customersChanged, this, [&] { note("customers"); });
+    connect(opened.history(), &SalesHistoryList::salesChanged, this, [&] { note("sales"); });
+    connect(opened.saleCustomers(), &SaleCustomers::customersChanged, this, [&] { note("customers"); });
     awaitTask(opened.loadData());
-    QCOMPARE(shown, QStringList({"cards", "sales", "quotations", "customers"}));
-    QCOMPARE(opened.products().size(), 3);
+    QCOMPARE(shown, QStringList({"cards", "sales", "customers"}));
+    QCOMPARE(opened.catalogue()->products().size(), 3);
   }
 
   // A carton line starts at the wholesale price of a carton, else the retail one, and its tier is read from its
