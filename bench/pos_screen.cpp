@@ -74,8 +74,8 @@ class Bench : public RepositoryFixture {
     Navigator* navigator = ServiceLocator::put(new Navigator(nullptr));
     auto* sales = ServiceLocator::put(new SalesController(
         SalesServices{.repository = *repo, .maySell = [] { return true; }, .navigator = navigator}));
-    awaitTask(sales->loadProducts());
-    if (sales->products().size() != kProducts) return 1;
+    awaitTask(sales->catalogue()->loadProducts());
+    if (sales->catalogue()->products().size() != kProducts) return 1;
 
     QQmlApplicationEngine engine;
     prepareEngine(engine);
@@ -96,8 +96,8 @@ class Bench : public RepositoryFixture {
     for (int k = 0; k < kKeystrokes; ++k) {
       swapped.clear();
       timer.restart();
-      sales->setProductSearch(typed.left(1 + k % typed.size()));
-      sales->filterProducts();
+      sales->catalogue()->setProductSearch(typed.left(1 + k % typed.size()));
+      sales->catalogue()->filterProducts();
       window->update();
       if (!swapped.wait(5000)) return 4;
       keystrokes << timer.nsecsElapsed() / 1e6;

@@ -1,10 +1,10 @@
 // The real program as a cashier meets it: the release executable started under Xvfb, offline with a kept session,
-// on the generated store of 50,000 sales and, for comparison, on an empty store. The figures are the program's own
-// timing marks (ZELMORA_TIMING_MARKS): process start to the first frame, to the main view and to the dashboard's
-// figures; a click on the point-of-sale tab to its first cards; a typed character to the updated grid after the
-// settle delay; and the resident memory with the dashboard and the point of sale open. The clicks and keys are
-// xdotool's. Run inside a D-Bus session with a Secret Service (scripts/keyring-session), as the program keeps its
-// session there.
+// on the generated store of 50,000 sales (its one-time snapshot backfill done, as at every start after the first)
+// and, for comparison, on an empty store. The figures are the program's own timing marks (ZELMORA_TIMING_MARKS):
+// process start to the first frame, to the main view and to the dashboard's figures; a click on the point-of-sale
+// tab to its first cards; a typed character to the updated grid after the settle delay; and the resident memory with
+// the dashboard and the point of sale open. The clicks and keys are xdotool's. Run inside a D-Bus session with a
+// Secret Service (scripts/keyring-session), as the program keeps its session there.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -25,6 +25,7 @@
 #include "platform/keychain_credential_store.h"
 #include "services/auth/profile_cache.h"
 #include "services/backend/backend_session.h"
+#include "settled_store.h"
 #include "store_generator.h"
 
 namespace {
@@ -234,13 +235,16 @@ int main(int argc, char** argv) {
   // "--empty" runs the empty store alone: a quick check of the driving.
   const bool emptyOnly = application.arguments().contains(QStringLiteral("--empty"));
   QHash<QString, QList<Marks>> runs;
+  QTemporaryDir settled;
+  const QString settledStore = settled.filePath(QStringLiteral("settled.sqlite"));
+  if (!emptyOnly) copySettledStore(StoreSize::large(), settledStore);
   for (const bool large : {false, true}) {
     if (large && emptyOnly) break;
     const QString kind = large ? QStringLiteral("50,000 sales") : QStringLiteral("empty store");
     for (int run = 0; run < kRuns; ++run) {
       QTemporaryDir folder;
       keepSession(folder.path());
-      if (large) copyGeneratedStore(StoreSize::large(), 1, AppDatabase::defaultFilePath());
+      if (large) QFile::copy(settledStore, AppDatabase::defaultFilePath());
       std::optional<Marks> marks = Run(folder.path(), display.name()).drive();
       if (!marks) {
         out << "the run on the " << kind << " did not reach the updated grid\n";

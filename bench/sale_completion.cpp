@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   LocalRepository repository(*db, signedOutWriter(), noBackendWarehouses());
   SalesController pos(SalesServices{.repository = repository, .maySell = [] { return true; }});
   QCoro::waitFor(pos.loadData());
-  const QList<ProductModel> products = pos.products();
+  const QList<ProductModel> products = pos.catalogue()->products();
   const PersonModel customer = QCoro::waitFor(repository.getPerson(QStringLiteral("c1"))).value();
 
   QList<double> completed, inserted;

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
   awaitTask(store.cacheRecords(QStringLiteral("sale_items"), lines()));
   LocalRepository repository(store, signedOutWriter(), noBackendWarehouses());
   SalesController pos(SalesServices{.repository = repository});
-  awaitTask(pos.loadProducts());
+  awaitTask(pos.catalogue()->loadProducts());
   const SaleModel sale = SaleModel::fromMap(saleDocument);
 
   QList<double> linesWall, linesCpu, detailsWall, detailsCpu, profitWall, profitCpu;
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
   QTextStream out(stdout);
   const double baseline = median(linesWall);
-  out << "a " << kLines << "-line sale over " << pos.products().size() << " products, median of " << kOpenings
+  out << "a " << kLines << "-line sale over " << pos.catalogue()->products().size() << " products, median of " << kOpenings
       << " openings; baseline: its lines read alone " << baseline << " ms (CPU " << median(linesCpu) << " ms)\n";
   out << "  details sheet: " << median(detailsWall) << " ms (CPU " << median(detailsCpu) << " ms), ratio "
       << median(detailsWall) / baseline << "\n";

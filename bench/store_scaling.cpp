@@ -1,8 +1,8 @@
 // How the owner's figures, the point of sale's catalogue and the inventory grow with the store: each timed on the
-// generated store of a shop at half its size and at full size (50,000 sales, 20,000 products), and the ratio
-// full/half, which stays near 2 where the cost grows with the store and no faster. Each figure is the fastest of
-// three rounds, its wall time and its process CPU time; the ratio is taken of the CPU times, steadier than wall time
-// on a loaded machine.
+// generated store of a shop at half its size and at full size (50,000 sales, 20,000 products), its one-time snapshot
+// backfill done, and the ratio full/half, which stays near 2 where the cost grows with the store and no faster. Each
+// figure is the fastest of three rounds, its wall time and its process CPU time; the ratio is taken of the CPU times,
+// steadier than wall time on a loaded machine.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -14,6 +14,7 @@
 #include "presentation/sales/sales_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "settled_store.h"
 #include "signed_out_writer.h"
 #include "stopwatch.h"
 #include "store_generator.h"
@@ -54,7 +55,7 @@ struct Figures {
 };
 
 Figures measure(const StoreSize& size, const QString& path) {
-  copyGeneratedStore(size, 1, path);
+  copySettledStore(size, path);
   LocalDbService store(path);
   store.init();
   LocalRepository repository(store, signedOutWriter(), noBackendWarehouses());
@@ -68,8 +69,8 @@ Figures measure(const StoreSize& size, const QString& path) {
   figures.suppliers = best([&] { awaitTask(analytics.loadSupplierSalesAndProfits()); });
 
   SalesController sales(SalesServices{.repository = repository, .maySell = [] { return true; }});
-  awaitTask(sales.loadProducts());
-  figures.catalogue = best([&] { awaitTask(sales.loadProducts()); });
+  awaitTask(sales.catalogue()->loadProducts());
+  figures.catalogue = best([&] { awaitTask(sales.catalogue()->loadProducts()); });
 
   QTemporaryDir exports;
   InventoryController inventory(InventoryServices{.repository = repository, .temporaryFolder = exports.path()});

@@ -79,9 +79,22 @@ QCoro::Task<BluetoothPrinterService*> initPrinterService() {
   co_return ServiceLocator::put(newPrinterService());
 }
 
-// Built at start-up, not at its first use, so that the export files a crash left behind go at the next sign-out.
-QCoro::Task<void> buildBackupService() {
+// The lists the first screens read from the store's memory copies (the dashboard's products, persons and expenses,
+// the point of sale's warehouse stocks), loaded while the splash stays its last seconds: those screens then open on
+// copies already made instead of loading the tables of a large store themselves.
+QCoro::Task<void> loadFirstScreensLists() {
+  LocalRepository* repository = ServiceLocator::find<LocalRepository>();
+  co_await repository->getProducts();
+  co_await repository->getPersons();
+  co_await repository->getExpenses();
+  co_await repository->getAllWarehouseStocks();
+}
+
+// The backup service built at start-up, not at its first use, so that the export files a crash left behind go at
+// the next sign-out; and the first screens' lists started, not awaited: the splash's end waits for none of them.
+QCoro::Task<void> prepare() {
   ServiceLocator::find<BackupService>();
+  detach(loadFirstScreensLists(), lcStartup(), QStringLiteral("Loading the first screens' lists"));
   co_return;
 }
 
@@ -142,7 +155,7 @@ QList<StartupStep> startupSteps() {
       initService<DeviceService>(QStringLiteral("التحقق من الجهاز..."), initRegistered<DeviceService>,
                                  registeredInstance<DeviceService>),
       initService<AuthService>(QStringLiteral("التحقق من الهوية..."), authenticate, registeredInstance<AuthService>),
-      StartupStep{StartupState::kPreparing, buildBackupService, {}},
+      StartupStep{StartupState::kPreparing, prepare, {}},
       initService<BluetoothPrinterService>(QStringLiteral("إعداد الطابعة..."), initPrinterService, newPrinterService),
   };
 }

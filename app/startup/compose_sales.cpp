@@ -46,6 +46,13 @@ SalesServices salesServices() {
   };
 }
 
+std::unique_ptr<SaleDocuments> printedSaleDocuments() {
+  if (!ServiceLocator::isRegistered<PdfService>() || !ServiceLocator::isRegistered<BluetoothPrinterService>())
+    return nullptr;
+  return std::make_unique<PrintedSaleDocuments>(*ServiceLocator::find<PdfService>(),
+                                                *ServiceLocator::find<BluetoothPrinterService>());
+}
+
 }  // namespace
 
 QuotationCreateViewState::QuotationCreateViewState(QObject* parent)
@@ -96,12 +103,5 @@ QuotationsController::QuotationsController(QObject* parent) : QuotationsControll
   }
 }
 
-SalesController::SalesController(QObject* parent) : SalesController(salesServices(), parent) {
-  if (ServiceLocator::isRegistered<PdfService>() && ServiceLocator::isRegistered<BluetoothPrinterService>()) {
-    m_ownDocuments = std::make_unique<PrintedSaleDocuments>(*ServiceLocator::find<PdfService>(),
-                                                            *ServiceLocator::find<BluetoothPrinterService>());
-    m_documents = m_ownDocuments.get();
-  }
-  m_ownWarehouse = std::make_unique<SellingWarehouse>();
-  m_warehouse = m_ownWarehouse.get();
-}
+SalesController::SalesController(QObject* parent)
+    : SalesController(salesServices(), printedSaleDocuments(), std::make_unique<SellingWarehouse>(), parent) {}

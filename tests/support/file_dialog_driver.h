@@ -40,6 +40,9 @@ inline bool choose(const QString& path) {
   if (!dialog) return false;
   auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (!name) return false;
+  // Typing before the dialog holds the keyboard lets its first folder's selection write over the name field.
+  dialog->activateWindow();
+  if (!QTest::qWaitForWindowActive(dialog)) return false;
   const auto closed = [&dialog] { return !dialog || !dialog->isVisible(); };
   for (int attempt = 0; attempt < 3 && !closed(); ++attempt) {
     if (name->text() != path) {

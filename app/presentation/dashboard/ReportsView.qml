@@ -242,8 +242,9 @@ Page {
         Item {
             id: chipsRow
             width: parent.width
-            height: 56
+            height: Math.max(56, periodBar.implicitHeight + 16)
             PeriodFilterBar {
+                id: periodBar
                 objectName: "periodBar"
                 x: 16
                 width: parent.width - 32

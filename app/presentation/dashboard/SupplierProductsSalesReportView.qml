@@ -77,11 +77,12 @@ Page {
     Item {
         id: chipsRow
         width: parent.width
-        height: 56
+        height: Math.max(56, periodBar.implicitHeight + 16)
         ResponsiveContainer {
             anchors.fill: parent
             maxWidth: 1100
             PeriodFilterBar {
+                id: periodBar
                 objectName: "periodBar"
                 x: 16
                 width: parent.width - 32

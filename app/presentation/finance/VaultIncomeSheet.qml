@@ -3,18 +3,18 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zelmora
 
-// Cash added to the vault. The fields start empty each time; the sheet closes once the income is written, and its
-// confirm is disabled while the write runs.
+// Cash added to the vault (IncomeForm). The fields start empty each time; the sheet closes once the income is
+// written, and a second tap while it is written writes nothing.
 BottomSheet {
     id: root
 
-    property VaultViewState view
+    required property IncomeForm form
 
-    dismissible: !(view && view.writing)
+    dismissible: !form.busy
 
     Connections {
-        target: root.view
-        function onIncomeAdded() { root.close(undefined) }
+        target: root.form
+        function onDone() { root.close(undefined) }
     }
 
     RowLayout {
@@ -71,8 +71,8 @@ BottomSheet {
             Layout.topMargin: 6
             text: "تأكيد الإضافة"
             fill: AppTheme.success
-            busy: root.view !== null && root.view.writing
-            onClicked: root.view.addIncome(amount.text, reason.text, notes.text)
+            busy: root.form.busy
+            onClicked: root.form.save(amount.text, reason.text, notes.text)
         }
     }
     Item { width: parent.width; height: 20 }

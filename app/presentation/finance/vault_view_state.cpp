@@ -10,8 +10,8 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
-#include "core/utils/money.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/finance/income_form.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
@@ -22,7 +22,6 @@
 namespace {
 
 const QString kMask = QStringLiteral("****");
-const QString kAlert = QStringLiteral("تنبيه");
 const QString kCancelled = QStringLiteral(" (ملغاة)");
 const QString kSaleInvoice = QStringLiteral("فاتورة مبيعات");
 const QString kSaleReturn = QStringLiteral("مرتجع مبيعات");
@@ -223,10 +222,6 @@ void VaultViewState::rebuild() {
   emit changed();
 }
 
-void VaultViewState::warn(const QString& message) {
-  if (m_navigator) m_navigator->showSnackbar(kAlert, message, QStringLiteral("warning"));
-}
-
 void VaultViewState::openFilter() {
   if (m_navigator)
     m_navigator->showBottomSheet(QStringLiteral("VaultFilterSheet"), {{"view", QVariant::fromValue(this)}});
@@ -267,49 +262,8 @@ QCoro::Task<> VaultViewState::askRange() {
 
 void VaultViewState::openIncome() {
   if (m_navigator && canAddIncome())
-    m_navigator->showBottomSheet(QStringLiteral("VaultIncomeSheet"), {{"view", QVariant::fromValue(this)}});
-}
-
-void VaultViewState::addIncome(const QString& amount, const QString& reason, const QString& notes) {
-  detach(confirmIncome(amount, reason, notes), lcUi(), QStringLiteral("VaultViewState income"));
-}
-
-// The sheet stays open on a refusal or a failed write (the controller shows why); a second tap while the write runs
-// writes nothing.
-QCoro::Task<bool> VaultViewState::confirmIncome(QString amount, QString reason, QString notes) {
-  if (!m_finance || m_writing) co_return false;
-  const Money::ParseResult read = Money::parse(amount);
-  const Money::ParseResult checked = read.ok() ? Money::check(*read.value, true) : read;
-  if (!checked.ok()) {
-    const bool unclear =
-        checked.error == Money::ParseError::AmbiguousGrouping || checked.error == Money::ParseError::TooLarge;
-    warn(unclear ? checked.message() : QStringLiteral("يرجى إدخال مبلغ صحيح"));
-    co_return false;
-  }
-  if (reason.isEmpty()) {
-    warn(QStringLiteral("يرجى إدخال سبب الدخل"));
-    co_return false;
-  }
-  const AliveGuard self(this);
-  m_writing = true;
-  emit writingChanged();
-  // GCC 12: named first.
-  QCoro::Task<bool> writing = m_finance->addIncome(reason, *checked.value, notes);
-  const bool written = co_await std::move(writing);
-  if (!self) co_return written;
-  m_writing = false;
-  emit writingChanged();
-  if (!written) co_return false;
-  emit incomeAdded();
-  if (m_navigator) {
-    SnackbarRequest request;
-    request.title = QStringLiteral("نجاح");
-    request.message = QStringLiteral("تمت إضافة المبلغ للخزينة بنجاح");
-    request.tone = SnackbarRequest::Tone::Success;
-    request.tinted = true;
-    m_navigator->showSnackbar(request);
-  }
-  co_return true;
+    m_navigator->showBottomSheet(QStringLiteral("VaultIncomeSheet"),
+                                 {{"form", QVariant::fromValue(new IncomeForm(m_finance, m_navigator))}});
 }
 
 void VaultViewState::openBreakdown() {

@@ -24,7 +24,7 @@ class SettingsService;
 
 // The cash vault screen over FinanceController, which keeps the rows, the figures and the period: the balance card
 // and the period's money in and out, the five period chips by calendar days, the rows grouped by day with their
-// titles and signs, the add-income sheet's checks and write, the breakdown by label, and privacy mode, which masks
+// titles and signs, the add-income sheet (IncomeForm), the breakdown by label, and privacy mode, which masks
 // every amount and keeps the breakdown shut.
 class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   Q_OBJECT
@@ -42,7 +42,6 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(bool canAddIncome READ canAddIncome NOTIFY changed)
   // In group order, maps with "group", "label", "detail", "creator", "amount", "time", "incoming" and "archived".
   Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
-  Q_PROPERTY(bool writing READ writing NOTIFY writingChanged)
 
  public:
   // A row's title as the list shows it.
@@ -70,7 +69,6 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   QString activeChip() const;
   bool canAddIncome() const;
   QVariantList rows() const { return m_rows; }
-  bool writing() const { return m_writing; }
 
   // The period of a chip at `today`: its first and last whole days.
   static std::pair<QDate, QDate> chipDays(const QString& chip, QDate today);
@@ -83,7 +81,6 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void clearPeriod();
   Q_INVOKABLE void pickRange();
   Q_INVOKABLE void openIncome();
-  Q_INVOKABLE void addIncome(const QString& amount, const QString& reason, const QString& notes);
   // The breakdown sheet; nothing in privacy mode.
   Q_INVOKABLE void openBreakdown();
   // "income" and "expense": lists of maps with "label", "icon", "amount", "share" (0 to 1, for the bar) and
@@ -93,20 +90,14 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   Q_INVOKABLE void printThermal(int index);
   Q_INVOKABLE void printReceipt(int index);
 
-  // The add-income confirmation: the checks in their order, then the write awaited; true once written.
-  QCoro::Task<bool> confirmIncome(QString amount, QString reason, QString notes);
   QCoro::Task<> askRange();
 
  signals:
   void changed();
-  void writingChanged();
-  // The income was written: its sheet closes.
-  void incomeAdded();
 
  private:
   QString money(double value) const;
   void rebuild();
-  void warn(const QString& message);
 
   QPointer<FinanceController> m_finance;
   QPointer<SettingsService> m_settings;
@@ -115,5 +106,4 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   QPointer<Navigator> m_navigator;
   QList<VaultTransactionModel> m_shown;
   QVariantList m_rows;
-  bool m_writing = false;
 };

@@ -4,15 +4,20 @@ import QtQuick.Layouts
 import Zelmora
 
 // Adds a category of the type the screen's tab fixed, or renames one (the notice says its records follow the new
-// name). The sheet closes once the category controller has written.
+// name) (CategoryForm). The sheet closes once the category controller has written, and a second tap while it
+// writes writes nothing.
 BottomSheet {
     id: root
 
-    property var listState
-    property string type: "product"
-    property string categoryId
-    property string currentName
-    readonly property bool isEdit: categoryId.length > 0
+    required property CategoryForm form
+    readonly property bool isEdit: form.isEdit
+
+    dismissible: !form.busy
+
+    Connections {
+        target: root.form
+        function onDone() { root.close(undefined) }
+    }
 
     Item { width: 1; height: 12 }
     Label {
@@ -40,7 +45,7 @@ BottomSheet {
         icon: "\ue892"
         iconColor: AppTheme.brand
         placeholder: root.isEdit ? "" : "مثال: ملابس، إلكترونيات، إيجار..."
-        text: root.currentName
+        text: root.form.currentName
         Component.onCompleted: input.forceActiveFocus()
         onAccepted: save.clicked()
     }
@@ -69,18 +74,15 @@ BottomSheet {
         }
     }
     Item { width: 1; height: 16 }
-    Button {
+    BusyButton {
         id: save
         objectName: "saveCategory"
         x: 20
         width: parent.width - 40
         height: 55
-        highlighted: true
-        Material.background: AppTheme.primary
         text: root.isEdit ? "حفظ التعديلات" : "\u2713  إضافة التصنيف الآن"
-        font.bold: true
-        onClicked: root.isEdit ? root.listState.rename(root, root.categoryId, name.text)
-                               : root.listState.add(root, root.type, name.text)
+        busy: root.form.busy
+        onClicked: root.form.save(name.text)
     }
     Item { width: 1; height: 20 }
 }

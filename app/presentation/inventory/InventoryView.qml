@@ -174,6 +174,9 @@ Page {
             clip: true
             spacing: 10
             model: viewState.products
+            // No current card: a list that takes its first rows would hand the keyboard to the first one, away
+            // from the search being typed into.
+            currentIndex: -1
             headerPositioning: ListView.OverlayHeader
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar {}
@@ -196,6 +199,13 @@ Page {
                             icon: "\ue8b6"
                             text: root.inventory ? root.inventory.searchQuery : ""
                             onEdited: root.inventory.searchQuery = text
+                            // A USB scanner types the code and Enter: the code is looked up at once, and a code
+                            // shown stays selected, so that the next scan replaces it rather than adding to it.
+                            onAccepted: root.inventory.submitCode(text)
+                            Connections {
+                                target: root.inventory
+                                function onCodeShown() { search.input.selectAll() }
+                            }
                             ToolButton {
                                 objectName: "clearSearch"
                                 visible: root.inventory !== null && root.inventory.searchQuery.length > 0

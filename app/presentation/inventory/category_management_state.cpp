@@ -5,7 +5,7 @@
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
-#include "presentation/inventory/inventory_messages.h"
+#include "presentation/inventory/category_form.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 
@@ -70,65 +70,20 @@ std::optional<CategoryModel> CategoryManagementState::categoryAt(int row) const 
   return list.at(row);
 }
 
-std::optional<CategoryModel> CategoryManagementState::categoryWithId(const QString& id) const {
-  if (!m_categories || id.isEmpty()) return std::nullopt;
-  for (const QList<CategoryModel>* list : {&m_categories->productCategories(), &m_categories->expenseCategories()})
-    for (const CategoryModel& category : *list)
-      if (category.id == id) return category;
-  return std::nullopt;
-}
-
 void CategoryManagementState::openAdd() {
   if (m_navigator && canWrite())
     m_navigator->showBottomSheet(
         QStringLiteral("CategorySheet"),
-        {{QStringLiteral("listState"), QVariant::fromValue<QObject*>(this)}, {QStringLiteral("type"), typeOf(m_tab)}});
+        {{QStringLiteral("form"),
+          QVariant::fromValue(new CategoryForm(m_categories, m_navigator, typeOf(m_tab), std::nullopt))}});
 }
 
 void CategoryManagementState::openEdit(int row) {
   const std::optional<CategoryModel> category = categoryAt(row);
   if (!m_navigator || !canWrite() || !category || !category->id) return;
   m_navigator->showBottomSheet(QStringLiteral("CategorySheet"),
-                               {{QStringLiteral("listState"), QVariant::fromValue<QObject*>(this)},
-                                {QStringLiteral("type"), category->type},
-                                {QStringLiteral("categoryId"), *category->id},
-                                {QStringLiteral("currentName"), category->name}});
-}
-
-void CategoryManagementState::add(QQuickItem* sheet, const QString& type, const QString& name) {
-  if (!m_categories) return;
-  if (name.trimmed().isEmpty()) {
-    showInventoryMessage(m_navigator, QStringLiteral("تنبيه"), QStringLiteral("يرجى إدخال اسم التصنيف"),
-                         SnackbarRequest::Tone::Warning);
-    return;
-  }
-  detach(addThenClose(sheet, type, name), lcUi(), QStringLiteral("CategoryManagementState add"));
-}
-
-QCoro::Task<> CategoryManagementState::addThenClose(QPointer<QQuickItem> sheet, QString type, QString name) {
-  const AliveGuard self(this);
-  QCoro::Task<bool> adding = m_categories->addCategory(name, type);
-  const bool added = co_await std::move(adding);
-  if (self && added && m_navigator) m_navigator->closeRoute(sheet);
-}
-
-void CategoryManagementState::rename(QQuickItem* sheet, const QString& id, const QString& name) {
-  const std::optional<CategoryModel> category = categoryWithId(id);
-  const QString trimmed = name.trimmed();
-  if (!category || trimmed.isEmpty()) return;
-  if (trimmed == category->name) {
-    if (m_navigator) m_navigator->closeRoute(sheet);
-    return;
-  }
-  detach(renameThenClose(sheet, *category, trimmed), lcUi(), QStringLiteral("CategoryManagementState rename"));
-}
-
-QCoro::Task<> CategoryManagementState::renameThenClose(QPointer<QQuickItem> sheet, CategoryModel category,
-                                                       QString name) {
-  const AliveGuard self(this);
-  QCoro::Task<bool> renaming = m_categories->renameCategory(category, name);
-  const bool renamed = co_await std::move(renaming);
-  if (self && renamed && m_navigator) m_navigator->closeRoute(sheet);
+                               {{QStringLiteral("form"), QVariant::fromValue(new CategoryForm(
+                                                             m_categories, m_navigator, category->type, category))}});
 }
 
 void CategoryManagementState::confirmDelete(int row) {

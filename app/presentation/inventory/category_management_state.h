@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
 
 #include "app_export.h"
 #include "data/models/catalogue/category_model.h"
@@ -17,8 +16,8 @@ class CategoryController;
 class Navigator;
 
 // The category management screen's rules: the two tabs (products, expenses) over the category controller's lists,
-// who may write in each, the add and edit sheets' saves and the delete confirmation, which names how many records
-// use the category, since the controller refuses to delete one in use.
+// who may write in each, the add and edit sheets (CategoryForm) and the delete confirmation, which names how many
+// records use the category, since the controller refuses to delete one in use.
 class APP_EXPORT CategoryManagementState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -49,10 +48,6 @@ class APP_EXPORT CategoryManagementState : public QObject {
   Q_INVOKABLE void openAdd();
   // The edit sheet of the selected tab's category at `row`.
   Q_INVOKABLE void openEdit(int row);
-  // The sheets' button: a blank name is refused (with a warning when adding, silently when renaming), an unchanged
-  // name closes the sheet without writing, and the sheet closes once the controller has written.
-  Q_INVOKABLE void add(QQuickItem* sheet, const QString& type, const QString& name);
-  Q_INVOKABLE void rename(QQuickItem* sheet, const QString& id, const QString& name);
   Q_INVOKABLE void confirmDelete(int row);
 
   static QString typeOf(int tab);
@@ -65,9 +60,6 @@ class APP_EXPORT CategoryManagementState : public QObject {
  private:
   void show();
   std::optional<CategoryModel> categoryAt(int row) const;
-  std::optional<CategoryModel> categoryWithId(const QString& id) const;
-  QCoro::Task<> addThenClose(QPointer<QQuickItem> sheet, QString type, QString name);
-  QCoro::Task<> renameThenClose(QPointer<QQuickItem> sheet, CategoryModel category, QString name);
   QCoro::Task<> deleteAfterConfirmation(CategoryModel category);
 
   QPointer<CategoryController> m_categories;

@@ -29,6 +29,7 @@
 namespace {
 
 const QString kError = QStringLiteral("خطأ");
+const QString kAlert = QStringLiteral("تنبيه");
 const QString kMainWarehouse = QStringLiteral("المستودع الرئيسي");
 const QString kImportFailed = QStringLiteral("فشل استيراد الملف: يرجى التأكد من أن الملف بصيغة Excel صحيحة.");
 
@@ -95,6 +96,27 @@ QCoro::Task<> InventoryController::openBarcodeScanner() {
   if (self && !code.isEmpty()) setSearchQuery(code);
 }
 
+void InventoryController::submitCode(const QString& code) {
+  const QString trimmed = code.trimmed();
+  if (trimmed.isEmpty()) return;
+  if (!m_productsRead) {
+    m_waitingCodes << trimmed;
+    setSearchQuery({});
+    return;
+  }
+  lookUpCode(trimmed);
+}
+
+void InventoryController::lookUpCode(const QString& code) {
+  setSearchQuery(code);
+  if (findProductByBarcode(code) || !m_filteredRows.empty()) {
+    emit codeShown();
+    return;
+  }
+  warn(QStringLiteral("لا يوجد منتج بالباركود ") + code);
+  setSearchQuery({});
+}
+
 void InventoryController::setSelectedCategory(const QString& category) {
   if (m_selectedCategory == category) return;
   m_selectedCategory = category;
@@ -135,6 +157,8 @@ QCoro::Task<> InventoryController::readProducts() {
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
   applyProducts(std::move(products));
+  m_productsRead = true;
+  while (!m_waitingCodes.isEmpty()) lookUpCode(m_waitingCodes.takeFirst());
   co_await readWarehouseData();
 }
 
@@ -519,6 +543,11 @@ void InventoryController::show(const QString& title, const QString& message, boo
   emit messageShown(title, message);
   showInventoryMessage(m_navigator, title, message,
                        isError ? SnackbarRequest::Tone::Error : SnackbarRequest::Tone::Success);
+}
+
+void InventoryController::warn(const QString& message) {
+  emit messageShown(kAlert, message);
+  showInventoryMessage(m_navigator, kAlert, message, SnackbarRequest::Tone::Warning);
 }
 
 void InventoryController::setImporting(bool importing) {

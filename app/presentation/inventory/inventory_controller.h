@@ -90,6 +90,11 @@ class APP_EXPORT InventoryController : public ScreenController {
   void setSearchQuery(const QString& text);
   // The camera scanner sheet; a code read becomes the search (a closed sheet changes nothing).
   QCoro::Task<> openBarcodeScanner();
+  // A code typed and Enter (a USB scanner types its digits and Enter), looked up at once: the product that carries
+  // it as its barcode is shown (the code becomes the search, `codeShown`); a text that other products hold stays the
+  // search; a code nothing holds is said and the search cleared. Codes that arrive before the products are read
+  // wait for them and are looked up in their order.
+  Q_INVOKABLE void submitCode(const QString& code);
   QString selectedCategory() const { return m_selectedCategory; }
   void setSelectedCategory(const QString& category);
   QString sortOption() const { return m_sortOption; }
@@ -159,6 +164,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   void filterChanged();
   void productsChanged();
   void filteredProductsChanged();
+  // A submitted code became the search: the search box selects it, so the next scan replaces it.
+  void codeShown();
   void warehousesChanged();
 
  private:
@@ -174,6 +181,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   void matchSearch(const QString& search);
   bool mayWrite(const QString& permission);
   void show(const QString& title, const QString& message, bool isError);
+  void warn(const QString& message);
+  void lookUpCode(const QString& code);
   void setImporting(bool importing);
 
   LocalRepository& m_repository;
@@ -190,6 +199,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   StockCountColumns m_printColumns;
 
   QList<ProductModel> m_products;
+  bool m_productsRead = false;
+  QStringList m_waitingCodes;
   // Per product, in m_products' order: the lower-cased name, category and barcode that a search looks through.
   std::vector<QString> m_searchNames;
   std::vector<QString> m_searchCategories;

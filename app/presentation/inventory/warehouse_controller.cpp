@@ -145,11 +145,25 @@ void WarehouseController::selectWarehouse(WarehouseModel warehouse) {
 }
 
 QCoro::Task<bool> WarehouseController::saveWarehouse(WarehouseModel warehouse) {
+  return storeWarehouse([warehouse](WarehouseService& remote) { return remote.upsertWarehouse(warehouse); });
+}
+
+QCoro::Task<bool> WarehouseController::editWarehouse(QString warehouseId, WarehouseChanges changes) {
+  return storeWarehouse(
+      [warehouseId, changes](WarehouseService& remote) { return remote.updateWarehouse(warehouseId, changes); });
+}
+
+QCoro::Task<bool> WarehouseController::storeWarehouse(
+    std::function<QCoro::Task<std::optional<QString>>(WarehouseService&)> write) {
   if (!mayWrite()) co_return false;
   const AliveGuard self = alive();
   setBusy(Work::Reading, true);
   std::optional<QString> failure = QStringLiteral("فشل في حفظ المخزن");
-  if (m_remoteWarehouses) failure = co_await m_remoteWarehouses->upsertWarehouse(warehouse);
+  if (m_remoteWarehouses) {
+    // GCC 12: named first.
+    QCoro::Task<std::optional<QString>> writing = write(*m_remoteWarehouses);
+    failure = co_await std::move(writing);
+  }
   if (!self) co_return !failure;
   if (failure) {
     show(kError, *failure, true);

@@ -67,7 +67,10 @@ class APP_EXPORT WarehouseController : public ScreenController {
   QCoro::Task<double> stockInWarehouse(QString productId, QString warehouseId);
   void selectWarehouse(WarehouseModel warehouse);
 
+  // A new warehouse, written whole.
   QCoro::Task<bool> saveWarehouse(WarehouseModel warehouse);
+  // Only the edit sheet's changes, onto the warehouse as stored now (WarehouseService::updateWarehouse).
+  QCoro::Task<bool> editWarehouse(QString warehouseId, WarehouseChanges changes);
   // A warehouse that holds stock is not deleted: the user moves it out first.
   QCoro::Task<bool> deleteWarehouse(QString warehouseId);
 
@@ -92,6 +95,8 @@ class APP_EXPORT WarehouseController : public ScreenController {
   void show(const QString& title, const QString& message, bool isError);
   bool mayWrite();
   std::optional<QString> defaultWarehouseId() const;
+  // A write on the backend's warehouses (none: written), then the list read again and the outcome said.
+  QCoro::Task<bool> storeWarehouse(std::function<QCoro::Task<std::optional<QString>>(WarehouseService&)> write);
 
   LocalRepository& m_repository;
   QPointer<WarehouseService> m_remoteWarehouses;

@@ -26,16 +26,36 @@ QCoro::Task<bool> WarehouseForm::submit(QVariantMap fields) {
                          SnackbarRequest::Tone::Warning);
     co_return false;
   }
-  WarehouseModel warehouse;
-  if (isEdit()) warehouse.id = m_warehouse.value(QStringLiteral("id")).toString();
-  warehouse.name = name;
-  warehouse.code = fields.value(QStringLiteral("code")).toString().trimmed();
-  warehouse.address = fields.value(QStringLiteral("address")).toString().trimmed();
-  warehouse.isDefault = fields.value(QStringLiteral("isDefault")).toBool();
-  warehouse.isActive = m_warehouse.value(QStringLiteral("isActive"), true).toBool();
-  Write write = [controller = m_controller, warehouse] {
-    return controller ? controller->saveWarehouse(warehouse) : notWritten();
-  };
+  const QString code = fields.value(QStringLiteral("code")).toString().trimmed();
+  const QString address = fields.value(QStringLiteral("address")).toString().trimmed();
+  const bool isDefault = fields.value(QStringLiteral("isDefault")).toBool();
+  Write write;
+  if (isEdit()) {
+    // Only what the sheet changed goes to the store, onto the warehouse as stored now.
+    WarehouseChanges changes;
+    const auto started = [this](const char* key) { return m_warehouse.value(QLatin1String(key)).toString().trimmed(); };
+    if (name != started("name")) changes.name = name;
+    if (code != started("code")) changes.code = code;
+    if (address != started("address")) changes.address = address;
+    if (isDefault != m_warehouse.value(QStringLiteral("isDefault")).toBool()) changes.isDefault = isDefault;
+    if (changes.isEmpty()) {
+      emit done();
+      co_return true;
+    }
+    write = [controller = m_controller, id = m_warehouse.value(QStringLiteral("id")).toString(), changes] {
+      return controller ? controller->editWarehouse(id, changes) : notWritten();
+    };
+  } else {
+    WarehouseModel warehouse;
+    warehouse.name = name;
+    warehouse.code = code;
+    warehouse.address = address;
+    warehouse.isDefault = isDefault;
+    warehouse.isActive = m_warehouse.value(QStringLiteral("isActive"), true).toBool();
+    write = [controller = m_controller, warehouse] {
+      return controller ? controller->saveWarehouse(warehouse) : notWritten();
+    };
+  }
   // GCC 12: named first.
   QCoro::Task<bool> submitted = submitWrite(std::move(write));
   co_return co_await std::move(submitted);

@@ -15,7 +15,8 @@ class WarehouseController;
 // The add or edit sheet of a warehouse: the warehouse as the sheet starts (id, name, code, address, isDefault,
 // isActive; a new one has no id and is active) and its save under the one rule of writing dialogs: a blank name is
 // refused with its message, a second tap while the save runs writes nothing, and the sheet closes once the
-// warehouse is stored.
+// warehouse is stored. An edit writes only the fields the sheet changed, onto the warehouse as stored now (none
+// changed: the sheet closes without writing).
 class APP_EXPORT WarehouseForm : public DialogSubmission {
   Q_OBJECT
   QML_ELEMENT

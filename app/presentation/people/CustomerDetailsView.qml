@@ -340,12 +340,20 @@ Page {
                                     spacing: 2
                                     Label {
                                         objectName: "saleTitle"
+                                        Layout.fillWidth: true
+                                        horizontalAlignment: Text.AlignLeft
                                         text: saleCard.title
                                         font.bold: true
                                         font.strikeout: saleCard.archived
                                         color: saleCard.archived ? AppTheme.neutral : AppTheme.text
                                     }
-                                    Label { text: saleCard.dateText; font.pixelSize: 11; color: AppTheme.mutedText }
+                                    Label {
+                                        Layout.fillWidth: true
+                                        horizontalAlignment: Text.AlignLeft
+                                        text: saleCard.dateText
+                                        font.pixelSize: 11
+                                        color: AppTheme.mutedText
+                                    }
                                 }
                                 ColumnLayout {
                                     spacing: 2

@@ -111,6 +111,9 @@ Page {
             clip: true
             spacing: 12
             model: list.isLoading ? null : list.persons
+            // No current card: a list that takes its first rows would hand the keyboard to the first one, away
+            // from the search being typed into.
+            currentIndex: -1
             headerPositioning: ListView.OverlayHeader
             boundsBehavior: Flickable.DragAndOvershootBounds
             ScrollBar.vertical: ScrollBar {}

@@ -53,7 +53,7 @@ CustomerAccountState::CustomerAccountState(CustomerAccountServices services, QOb
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
       m_products([this](const std::optional<QString>& id, const QString& name) {
         SalesController* pos = pointOfSale();
-        return pos ? pos->productOfLine(id, name) : std::nullopt;
+        return pos ? pos->catalogue()->productOfLine(id, name) : std::nullopt;
       }) {
   if (m_settings) connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &CustomerAccountState::show);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &CustomerAccountState::show);
@@ -278,7 +278,7 @@ void CustomerAccountState::editSale(int index) {
   const SaleModel sale = m_controller->sales().at(index);
   if (m_navigator) m_navigator->popToRoot();
   if (MainController* tabs = m_tabs ? m_tabs() : nullptr) tabs->navigateTo(kPosTab);
-  detach(pos->loadSaleForEdit(sale), lcUi(), QStringLiteral("SalesController loadSaleForEdit"));
+  detach(pos->cartImport()->loadSaleForEdit(sale), lcUi(), QStringLiteral("SalesController loadSaleForEdit"));
 }
 
 void CustomerAccountState::confirmReturn(int index) {

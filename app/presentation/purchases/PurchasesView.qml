@@ -54,6 +54,9 @@ Page {
             clip: true
             headerPositioning: ListView.PullBackHeader
             model: register.loading ? [] : register.cards
+            // No current card: a list that takes its first rows would hand the keyboard to the first one, away
+            // from the search being typed into.
+            currentIndex: -1
 
             header: Column {
                 width: list.width

@@ -9,7 +9,7 @@ BottomSheet {
     id: root
 
     property SalesViewState viewState
-    readonly property string sortOption: viewState && viewState.sales ? viewState.sales.sortOption : ""
+    readonly property string sortOption: viewState && viewState.sales ? viewState.sales.catalogue.sortOption : ""
 
     Label { width: parent.width; leftPadding: 20; rightPadding: 20; text: "نمط عرض المنتجات"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
     Item { width: parent.width; height: 10 }

@@ -57,7 +57,7 @@ Rectangle {
                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
             search.input.forceActiveFocus()
             search.input.insert(search.input.length, event.text)
-            if (root.sales) root.sales.productSearch = search.text
+            if (root.sales) root.sales.catalogue.productSearch = search.text
             event.accepted = true
         }
     }
@@ -103,13 +103,13 @@ Rectangle {
                 Layout.fillWidth: true
                 placeholder: "ابحث عن منتج..."
                 icon: "\ue8b6"
-                text: root.sales ? root.sales.productSearch : ""
-                onEdited: if (root.sales) root.sales.productSearch = text
+                text: root.sales ? root.sales.catalogue.productSearch : ""
+                onEdited: if (root.sales) root.sales.catalogue.productSearch = text
                 // A USB scanner types the code and Enter: the code is looked up at once rather than after the pause.
                 // A name that stays in the box is selected, so that a scan after it replaces it.
                 onAccepted: {
                     if (!root.sales) return
-                    root.sales.submitCode(text)
+                    root.sales.barcodes.submitCode(text)
                     if (search.text.length > 0) search.input.selectAll()
                 }
                 HoverHandler { id: searchHover }
@@ -125,7 +125,7 @@ Rectangle {
                     font.family: AppTheme.iconFont
                     font.pixelSize: 20
                     Material.foreground: AppTheme.mutedText
-                    onClicked: if (root.sales) root.sales.productSearch = ""
+                    onClicked: if (root.sales) root.sales.catalogue.productSearch = ""
                 }
             }
             RoundButton {
@@ -225,17 +225,17 @@ Rectangle {
             Layout.preferredHeight: 40
             orientation: ListView.Horizontal
             spacing: 8
-            model: root.sales ? root.sales.categories : []
+            model: root.sales ? root.sales.catalogue.categories : []
             delegate: Button {
                 required property string modelData
-                readonly property bool selected: root.sales && root.sales.selectedCategory === modelData
+                readonly property bool selected: root.sales && root.sales.catalogue.selectedCategory === modelData
                 objectName: "category_" + modelData
                 text: modelData
                 flat: !selected
                 highlighted: selected
                 Material.background: selected ? AppTheme.primary : AppTheme.surface
                 Material.foreground: selected ? AppTheme.onAccent : AppTheme.text
-                onClicked: root.sales.selectedCategory = modelData
+                onClicked: root.sales.catalogue.selectedCategory = modelData
             }
         }
 
@@ -493,13 +493,18 @@ Rectangle {
             anchors.bottom: parent.bottom
             anchors.margins: 8
             spacing: 4
+            // The name takes the room the price row leaves, up to its own height: a long one is cut short with an
+            // ellipsis instead of pushing the add button out of the card.
             Label {
                 Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.maximumHeight: implicitHeight
                 text: card.name
                 font.bold: true
                 wrapMode: Text.Wrap
                 maximumLineCount: card.compact ? 2 : 4
                 elide: Text.ElideRight
+                verticalAlignment: Text.AlignTop
                 color: card.outOfStock ? AppTheme.mutedText : AppTheme.text
             }
             Label {

@@ -9,13 +9,13 @@
 
 CustomerPicker::CustomerPicker(SalesController& sales, CurrencyService* currency, Navigator* navigator, QObject* parent)
     : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator) {
-  connect(&sales, &SalesController::customersChanged, this, &CustomerPicker::rowsChanged);
+  connect(sales.saleCustomers(), &SaleCustomers::customersChanged, this, &CustomerPicker::rowsChanged);
   connect(&sales, &SalesController::checkoutChanged, this, &CustomerPicker::rowsChanged);
 }
 
 void CustomerPicker::open(SalesController& sales, CurrencyService* currency, Navigator* navigator) {
   if (!navigator) return;
-  sales.setCustomerSearch({});
+  sales.saleCustomers()->setCustomerSearch({});
   navigator->showBottomSheet(
       QStringLiteral("CustomerPickerSheet"),
       {{QStringLiteral("picker"), QVariant::fromValue(new CustomerPicker(sales, currency, navigator))}});
@@ -27,7 +27,7 @@ QVariantList CustomerPicker::rows() const {
   const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
   const std::optional<QString> selected =
       m_sales->selectedCustomer() ? m_sales->selectedCustomer()->id : std::optional<QString>();
-  for (const PersonModel& customer : m_sales->filteredCustomers()) {
+  for (const PersonModel& customer : m_sales->saleCustomers()->filteredCustomers()) {
     const QString name = customer.name.trimmed();
     QString balance = SmartFormatter::format(customer.balance);
     if (!symbol.isEmpty()) balance += u' ' + symbol;
@@ -43,11 +43,11 @@ QVariantList CustomerPicker::rows() const {
 }
 
 QString CustomerPicker::search() const {
-  return m_sales ? m_sales->customerSearch() : QString();
+  return m_sales ? m_sales->saleCustomers()->customerSearch() : QString();
 }
 
 void CustomerPicker::setSearch(const QString& text) {
-  if (m_sales) m_sales->setCustomerSearch(text);
+  if (m_sales) m_sales->saleCustomers()->setCustomerSearch(text);
 }
 
 namespace {
@@ -70,7 +70,7 @@ PersonEntryForm* newQuickCustomerForm(SalesController& sales, Navigator* navigat
 
 void CustomerPicker::choose(const QString& id) {
   if (!m_sales) return;
-  for (const PersonModel& customer : m_sales->customers())
+  for (const PersonModel& customer : m_sales->saleCustomers()->customers())
     if (customer.id == id) m_sales->setSelectedCustomer(customer);
 }
 

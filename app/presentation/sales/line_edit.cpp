@@ -10,7 +10,8 @@ LineEdit::LineEdit(SalesController& sales, int row, Field field, QObject* parent
   const CartItem& line = sales.cart()->at(row);
   m_productName = line.product.name;
   m_initialText = isPrice() ? SmartFormatter::formatEdit(line.price) : SmartFormatter::formatEdit(line.quantity);
-  if (!isPrice() && line.product.id) m_stockText = SmartFormatter::formatQuantity(sales.sellingStock(line.product));
+  if (!isPrice() && line.product.id)
+    m_stockText = SmartFormatter::formatQuantity(sales.catalogue()->sellingStock(line.product));
 }
 
 void LineEdit::open(SalesController& sales, int row, Field field, Navigator* navigator) {

@@ -28,7 +28,7 @@ PartialReturnDialogState::PartialReturnDialogState(SaleItemModel line, std::opti
           ReturnableLine::ofSale(line, std::move(product)), line.productName, QStringLiteral("مرتجع جزئي (مبيعات)"),
           QStringLiteral("الكمية المتاحة للإرجاع: "), std::move(currencySymbol),
           [sales = QPointer<SalesController>(sales), line](PartialReturnForm::Confirmed confirmed) {
-            return sales ? sales->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity)
+            return sales ? sales->returns()->processItemPartialReturn(line, confirmed.unitMode, confirmed.lineQuantity)
                          : notWritten();
           },
           navigator, parent) {}

@@ -26,17 +26,19 @@ QString PostSaleOptions::invoiceText() const {
 }
 
 void PostSaleOptions::printThermal() {
-  if (m_sales) detach(m_sales->printThermalInvoice(m_sale), lcUi(), QStringLiteral("The post-sale thermal print"));
+  if (m_sales)
+    detach(m_sales->printing()->printThermalInvoice(m_sale), lcUi(), QStringLiteral("The post-sale thermal print"));
 }
 
 void PostSaleOptions::printA4() {
-  if (m_sales) detach(m_sales->printSaleInvoice(m_sale), lcUi(), QStringLiteral("The post-sale A4 print"));
+  if (m_sales) detach(m_sales->printing()->printSaleInvoice(m_sale), lcUi(), QStringLiteral("The post-sale A4 print"));
 }
 
 QString PostSaleOptions::whatsAppUrl() const {
   if (!m_customer) return {};
   // The balance the sale stored, as its invoices print it.
-  const std::optional<double> previous = m_sales ? m_sales->computePreviousBalance(m_customer, m_sale) : std::nullopt;
+  const std::optional<double> previous =
+      m_sales ? m_sales->printing()->computePreviousBalance(m_customer, m_sale) : std::nullopt;
   const QString message = PdfService::getSaleInvoiceText(m_customer, m_lines, previous, m_sale, m_symbol);
   return PhoneHelper::getWhatsAppUrl(m_customer->phone, message);
 }

@@ -12,18 +12,18 @@ constexpr int kDefaultLowStock = 10;
 
 ProductGridModel::ProductGridModel(SalesController& sales, SettingsService* settings, QObject* parent)
     : QAbstractListModel(parent), m_sales(sales), m_settings(settings) {
-  connect(&m_sales, &SalesController::catalogueChanged, this, &ProductGridModel::reset);
+  connect(m_sales.catalogue(), &SaleCatalogue::catalogueChanged, this, &ProductGridModel::reset);
   if (m_settings) {
     connect(m_settings, &SettingsService::lowStockThresholdChanged, this, &ProductGridModel::reset);
     connect(m_settings, &SettingsService::allowNegativeStockChanged, this, &ProductGridModel::reset);
   }
-  m_count = int(m_sales.filteredCount());
+  m_count = int(m_sales.catalogue()->filteredCount());
 }
 
 void ProductGridModel::reset() {
   beginResetModel();
   const int before = m_count;
-  m_count = int(m_sales.filteredCount());
+  m_count = int(m_sales.catalogue()->filteredCount());
   endResetModel();
   if (before != m_count) emit countChanged();
 }
@@ -33,7 +33,7 @@ int ProductGridModel::rowCount(const QModelIndex& parent) const {
 }
 
 const ProductModel& ProductGridModel::productAt(int row) const {
-  return m_sales.filteredProduct(row);
+  return m_sales.catalogue()->filteredProduct(row);
 }
 
 int ProductGridModel::threshold() const {
@@ -41,7 +41,7 @@ int ProductGridModel::threshold() const {
 }
 
 bool ProductGridModel::isBlocked(int row) const {
-  return m_sales.sellingStock(productAt(row)) <= 0 && !(m_settings && m_settings->allowNegativeStock());
+  return m_sales.catalogue()->sellingStock(productAt(row)) <= 0 && !(m_settings && m_settings->allowNegativeStock());
 }
 
 QString ProductGridModel::stockText(double stock) {
@@ -51,7 +51,7 @@ QString ProductGridModel::stockText(double stock) {
 QVariant ProductGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= m_count) return {};
   const ProductModel& product = productAt(index.row());
-  const double stock = m_sales.sellingStock(product);
+  const double stock = m_sales.catalogue()->sellingStock(product);
   switch (role) {
     case NameRole:
       return product.name;

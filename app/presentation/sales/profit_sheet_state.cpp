@@ -17,7 +17,7 @@ ProfitSheetState::ProfitSheetState(SaleModel sale, SalesController* sales, Curre
       m_sales(sales),
       m_currency(currency),
       m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
-        return sales ? sales->productOfLine(id, name) : std::nullopt;
+        return sales ? sales->catalogue()->productOfLine(id, name) : std::nullopt;
       }) {
   detach(load(), lcUi(), QStringLiteral("ProfitSheet"));
 }

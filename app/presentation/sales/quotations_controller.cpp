@@ -227,7 +227,7 @@ QCoro::Task<bool> QuotationsController::convertToSale(SaleModel quotation) {
   const AliveGuard self = alive();
   const QList<SaleItemModel> lines = co_await getSaleItems(*quotation.id);
   if (!self || !m_sales) co_return false;
-  co_return m_sales->importQuotation(quotation, lines);
+  co_return m_sales->cartImport()->importQuotation(quotation, lines);
 }
 
 QCoro::Task<QuotationsController::Printed> QuotationsController::printedParts(SaleModel quotation) {

@@ -114,7 +114,7 @@ class APP_EXPORT QuotationsController : public ScreenController {
   QCoro::Task<> deleteQuotation(QString id);
   QCoro::Task<QList<SaleItemModel>> getSaleItems(QString quotationId);
   // The quotation's lines and customer in the point of sale's cart, leaving any edit there; false when none of its
-  // products is left (SalesController::importQuotation says so).
+  // products is left (CartImport::importQuotation says so).
   QCoro::Task<bool> convertToSale(SaleModel quotation);
   QCoro::Task<> printQuotation(SaleModel quotation);
   QCoro::Task<> printThermalQuotation(SaleModel quotation);

@@ -25,7 +25,7 @@ SaleConfirmation* SaleConfirmation::fullReturn(const SaleModel& sale, SalesContr
        .confirmText = QStringLiteral("نعم، استرجاع"),
        .colour = kRed,
        .icon = QStringLiteral("\ue166")},
-      [sales = QPointer(sales), sale] { return sales ? sales->returnSale(sale) : notWritten(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->returns()->returnSale(sale) : notWritten(); });
 }
 
 SaleConfirmation* SaleConfirmation::edit(const SaleModel& sale, SalesController* sales) {
@@ -38,7 +38,7 @@ SaleConfirmation* SaleConfirmation::edit(const SaleModel& sale, SalesController*
        .confirmText = QStringLiteral("متابعة التعديل"),
        .colour = kOrange,
        .icon = QStringLiteral("\ue3c9")},
-      [sales = QPointer(sales), sale] { return sales ? sales->loadSaleForEdit(sale) : notWritten(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->cartImport()->loadSaleForEdit(sale) : notWritten(); });
 }
 
 SaleConfirmation* SaleConfirmation::cancel(const SaleModel& sale, SalesController* sales) {
@@ -49,7 +49,7 @@ SaleConfirmation* SaleConfirmation::cancel(const SaleModel& sale, SalesControlle
        .confirmText = QStringLiteral("حذف نهائياً"),
        .colour = kRed,
        .icon = QStringLiteral("\ue16c")},
-      [sales = QPointer(sales), sale] { return sales ? sales->deleteSale(sale) : notWritten(); });
+      [sales = QPointer(sales), sale] { return sales ? sales->returns()->deleteSale(sale) : notWritten(); });
 }
 
 void SaleConfirmation::confirm() {

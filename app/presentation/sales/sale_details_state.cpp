@@ -26,15 +26,15 @@ SaleDetailsState::SaleDetailsState(SaleModel sale, QString customerName, SalesCo
       m_navigator(navigator),
       m_actions(SalesHistory::actionsFor(m_sale)),
       m_products([sales = QPointer(sales)](const std::optional<QString>& id, const QString& name) {
-        return sales ? sales->productOfLine(id, name) : std::nullopt;
+        return sales ? sales->catalogue()->productOfLine(id, name) : std::nullopt;
       }) {
-  if (m_sales) connect(m_sales, &SalesController::salesChanged, this, &SaleDetailsState::follow);
+  if (m_sales) connect(m_sales->history(), &SalesHistoryList::salesChanged, this, &SaleDetailsState::follow);
   detach(load(), lcUi(), QStringLiteral("SaleDetails"));
 }
 
 void SaleDetailsState::follow() {
   if (!m_sales || !m_sale.id) return;
-  const QList<SaleModel>& listed = m_sales->sales();
+  const QList<SaleModel>& listed = m_sales->history()->sales();
   const auto found =
       std::find_if(listed.begin(), listed.end(), [this](const SaleModel& sale) { return sale.id == m_sale.id; });
   if (found == listed.end()) return;
@@ -119,12 +119,12 @@ QString SaleDetailsState::profitText() const {
 
 void SaleDetailsState::printThermal() {
   if (m_sales && m_actions.print)
-    detach(m_sales->printThermalInvoice(m_sale), lcUi(), QStringLiteral("SaleDetails thermal print"));
+    detach(m_sales->printing()->printThermalInvoice(m_sale), lcUi(), QStringLiteral("SaleDetails thermal print"));
 }
 
 void SaleDetailsState::printA4() {
   if (m_sales && m_actions.print)
-    detach(m_sales->printSaleInvoice(m_sale), lcUi(), QStringLiteral("SaleDetails A4 print"));
+    detach(m_sales->printing()->printSaleInvoice(m_sale), lcUi(), QStringLiteral("SaleDetails A4 print"));
 }
 
 void SaleDetailsState::edit() {

@@ -50,3 +50,41 @@ SaleItemModel SaleDraft::lineOf(const CartItem& item, const QString& saleId) {
   line.conversionFactor = item.isSubUnit ? item.factor() : 1;
   return line;
 }
+
+SaleModel SaleDraft::newSale(const SaleTerms& terms) {
+  SaleModel sale;
+  sale.date = terms.date;
+  sale.total = terms.amounts.total;
+  sale.discount = terms.amounts.discount;
+  sale.itemsCount = terms.itemsCount;
+  sale.customerId = terms.customerId;
+  sale.paymentType = terms.paymentType;
+  sale.paymentMethod = terms.paymentMethod;
+  sale.amountPaid = terms.amounts.amountPaid;
+  sale.updatedAt = DateTime::now();
+  sale.warehouseId = terms.warehouseId;
+  sale.previousBalance = terms.previousBalance;
+  if (terms.previousBalance)
+    sale.balanceAfter =
+        Money::round(*terms.previousBalance + terms.amounts.total - terms.amounts.amountPaid, terms.decimals);
+  return sale;
+}
+
+SaleModel SaleDraft::editedSale(const SaleModel& stored, const SaleTerms& terms) {
+  SaleModel sale = stored;
+  sale.total = terms.amounts.total;
+  sale.discount = terms.amounts.discount;
+  sale.itemsCount = terms.itemsCount;
+  sale.paymentType = terms.paymentType;
+  sale.paymentMethod = terms.paymentMethod;
+  sale.amountPaid = terms.amounts.amountPaid;
+  sale.date = terms.date;
+  sale.updatedAt = DateTime::now();
+  if (terms.customerId) sale.customerId = terms.customerId;
+  if (terms.warehouseId) sale.warehouseId = terms.warehouseId;
+  sale.previousBalance = stored.previousBalance ? stored.previousBalance : terms.previousBalance;
+  if (sale.previousBalance)
+    sale.balanceAfter =
+        Money::round(*sale.previousBalance + terms.amounts.total - terms.amounts.amountPaid, terms.decimals);
+  return sale;
+}

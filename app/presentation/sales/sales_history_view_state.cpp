@@ -46,23 +46,23 @@ SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObj
       m_pdf(services.pdf),
       m_periodBar(new PeriodFilterBarState(services.navigator, PeriodFilterBarState::Pickers::Dialogs, this)) {
   if (m_sales) {
-    m_periodBar->setFilter(m_sales->dateFilter());
-    connect(m_sales, &SalesController::salesChanged, this, [this] {
-      m_periodBar->setFilter(m_sales->dateFilter());
+    m_periodBar->setFilter(m_sales->history()->dateFilter());
+    connect(m_sales->history(), &SalesHistoryList::salesChanged, this, [this] {
+      m_periodBar->setFilter(m_sales->history()->dateFilter());
       lookUpUnknownCustomers();
       emit salesChanged();
     });
     connect(m_sales, &SalesController::busyChanged, this, &SalesHistoryViewState::salesChanged);
-    connect(m_sales, &SalesController::customersChanged, this, &SalesHistoryViewState::salesChanged);
-    connect(m_sales, &SalesController::salesSearchChanged, this, &SalesHistoryViewState::searchChanged);
+    connect(m_sales->saleCustomers(), &SaleCustomers::customersChanged, this, &SalesHistoryViewState::salesChanged);
+    connect(m_sales->history(), &SalesHistoryList::salesSearchChanged, this, &SalesHistoryViewState::searchChanged);
     lookUpUnknownCustomers();
   }
   connect(m_periodBar, &PeriodFilterBarState::chosen, this, [this](const PeriodFilter& filter) {
     if (!m_sales) return;
     if (filter.isRange() && filter.rangeStart && filter.rangeEnd)
-      m_sales->filterSalesByDateRange(*filter.rangeStart, *filter.rangeEnd);
+      m_sales->history()->filterSalesByDateRange(*filter.rangeStart, *filter.rangeEnd);
     else
-      m_sales->filterSalesByDate(filter.mode, filter.reference);
+      m_sales->history()->filterSalesByDate(filter.mode, filter.reference);
   });
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SalesHistoryViewState::salesChanged);
 }
@@ -70,7 +70,7 @@ SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObj
 SalesHistoryViewState::~SalesHistoryViewState() = default;
 
 void SalesHistoryViewState::componentComplete() {
-  if (m_sales) detach(m_sales->loadSales(), lcUi(), QStringLiteral("The sales history's load"));
+  if (m_sales) detach(m_sales->history()->loadSales(), lcUi(), QStringLiteral("The sales history's load"));
 }
 
 void SalesHistoryViewState::setTab(int tab) {
@@ -85,31 +85,31 @@ bool SalesHistoryViewState::loading() const {
 }
 
 QString SalesHistoryViewState::paymentFilter() const {
-  return m_sales ? m_sales->paymentFilter() : QStringLiteral("all");
+  return m_sales ? m_sales->history()->paymentFilter() : QStringLiteral("all");
 }
 
 QString SalesHistoryViewState::search() const {
-  return m_sales ? m_sales->salesSearch() : QString();
+  return m_sales ? m_sales->history()->salesSearch() : QString();
 }
 
 void SalesHistoryViewState::setSearch(const QString& text) {
-  if (m_sales) m_sales->setSalesSearch(text);
+  if (m_sales) m_sales->history()->setSalesSearch(text);
 }
 
 void SalesHistoryViewState::choosePayment(const QString& key) {
-  if (m_sales) m_sales->filterSalesByPaymentType(key);
+  if (m_sales) m_sales->history()->filterSalesByPaymentType(key);
 }
 
 QString SalesHistoryViewState::totalText() const {
-  return amount(m_sales ? m_sales->statTotal() : 0);
+  return amount(m_sales ? m_sales->history()->statTotal() : 0);
 }
 
 QString SalesHistoryViewState::creditText() const {
-  return amount(m_sales ? m_sales->statRemaining() : 0);
+  return amount(m_sales ? m_sales->history()->statRemaining() : 0);
 }
 
 QString SalesHistoryViewState::cashText() const {
-  return amount(m_sales ? m_sales->statPaid() : 0);
+  return amount(m_sales ? m_sales->history()->statPaid() : 0);
 }
 
 QString SalesHistoryViewState::emptyMessage() const {
@@ -120,7 +120,7 @@ QString SalesHistoryViewState::emptyMessage() const {
 QVariantList SalesHistoryViewState::cards() const {
   QVariantList cards;
   if (!m_sales) return cards;
-  for (const SaleModel& sale : m_sales->filteredSales()) {
+  for (const SaleModel& sale : m_sales->history()->filteredSales()) {
     const bool inTab = m_tab == kSalesTab ? SalesHistory::isLiveSale(sale) : SalesHistory::isReturnedOrCancelled(sale);
     if (inTab) cards << card(sale);
   }
@@ -148,7 +148,7 @@ QVariantMap SalesHistoryViewState::card(const SaleModel& sale) const {
 }
 
 std::optional<QString> SalesHistoryViewState::knownName(const QString& customerId) const {
-  if (const PersonModel* customer = m_sales->customerById(customerId)) return customer->name;
+  if (const PersonModel* customer = m_sales->saleCustomers()->customerById(customerId)) return customer->name;
   const auto stored = m_storeNames.constFind(customerId);
   if (stored != m_storeNames.constEnd()) return *stored;
   return std::nullopt;
@@ -162,7 +162,7 @@ QString SalesHistoryViewState::customerName(const SaleModel& sale) const {
 void SalesHistoryViewState::lookUpUnknownCustomers() {
   if (!m_repository) return;
   QStringList ids;
-  for (const SaleModel& sale : m_sales->filteredSales()) {
+  for (const SaleModel& sale : m_sales->history()->filteredSales()) {
     if (!sale.customerId || sale.customerId->isEmpty() || m_askedIds.contains(*sale.customerId)) continue;
     if (knownName(*sale.customerId)) continue;
     m_askedIds.insert(*sale.customerId);
@@ -187,7 +187,7 @@ QCoro::Task<> SalesHistoryViewState::lookUp(QStringList ids) {
 
 std::optional<SaleModel> SalesHistoryViewState::listedSale(const QString& id) const {
   if (!m_sales) return std::nullopt;
-  for (const SaleModel& sale : m_sales->filteredSales())
+  for (const SaleModel& sale : m_sales->history()->filteredSales())
     if (sale.id == id) return sale;
   return std::nullopt;
 }
@@ -216,8 +216,9 @@ void SalesHistoryViewState::startReport() {
 QCoro::Task<> SalesHistoryViewState::printReport() {
   if (!m_sales || !m_pdf || m_printing) co_return;
   const SalesHistory::HistoryReport report = SalesHistory::report(
-      m_sales->filteredSales(), m_sales->dateFilter(), Clock::now().date(), m_sales->salesSearch(),
-      m_sales->paymentFilter(), [this](const QString& id) { return knownName(id); },
+      m_sales->history()->filteredSales(), m_sales->history()->dateFilter(), Clock::now().date(),
+      m_sales->history()->salesSearch(), m_sales->history()->paymentFilter(),
+      [this](const QString& id) { return knownName(id); },
       [this](const DateTime& date) {
         return m_settings ? m_settings->formatDateTime(date) : SmartFormatter::screenDateTime(date);
       });

@@ -38,7 +38,8 @@ SalesViewState::SalesViewState(SalesController* sales, AuthService* auth, Settin
   if (m_warehouses) {
     connect(m_warehouses, &WarehouseController::warehousesChanged, this, &SalesViewState::warehousesChanged);
     if (m_sales)
-      connect(m_warehouses, &WarehouseController::warehousesChanged, m_sales, &SalesController::followSellingWarehouse);
+      connect(m_warehouses, &WarehouseController::warehousesChanged, m_sales->catalogue(),
+              &SaleCatalogue::followSellingWarehouse);
   }
   if (m_sales) {
     m_products = std::make_unique<ProductGridModel>(*m_sales, m_settings);
@@ -142,7 +143,7 @@ QVariantList SalesViewState::sortChoices() {
 }
 
 void SalesViewState::setSortOption(const QString& option) {
-  if (m_sales) m_sales->setSortOption(option);
+  if (m_sales) m_sales->catalogue()->setSortOption(option);
 }
 
 void SalesViewState::openArrangement() {
@@ -219,7 +220,7 @@ void SalesViewState::editQuantity(int row) {
 }
 
 void SalesViewState::openScanner() {
-  if (m_sales) detach(m_sales->openBarcodeScanner(), lcUi(), QStringLiteral("SalesViewState scanner"));
+  if (m_sales) detach(m_sales->barcodes()->openBarcodeScanner(), lcUi(), QStringLiteral("SalesViewState scanner"));
 }
 
 void SalesViewState::openQuickSale() {

@@ -16,7 +16,7 @@ UnitChoice::UnitChoice(SalesController& sales, ProductModel product, SettingsSer
       m_settings(settings),
       m_navigator(navigator),
       m_symbol(currency ? currency->currencySymbol() : QString()),
-      m_stock(sales.sellingStock(m_product)) {}
+      m_stock(sales.catalogue()->sellingStock(m_product)) {}
 
 int UnitChoice::factor() const {
   return m_product.conversionFactor > 1 ? m_product.conversionFactor : 1;

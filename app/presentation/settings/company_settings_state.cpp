@@ -23,6 +23,12 @@ QString textOf(const QJsonObject& profile, const char* key) {
   return profile.value(QLatin1String(key)).toString();
 }
 
+QJsonObject asObject(const QList<QPair<QString, QJsonValue>>& columns) {
+  QJsonObject object;
+  for (const auto& [column, value] : columns) object.insert(column, value);
+  return object;
+}
+
 const QString kWarningTitle = QStringLiteral("تنبيه");
 const QString kErrorTitle = QStringLiteral("خطأ");
 }  // namespace
@@ -32,6 +38,7 @@ CompanySettingsState::CompanySettingsState(Services services, Navigator* navigat
   if (m_services.logoFolder.isEmpty())
     m_services.logoFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
   load();
+  m_saved = asObject(columns(m_logoPath));
 }
 
 void CompanySettingsState::load() {
@@ -204,7 +211,7 @@ QCoro::Task<void> CompanySettingsState::runSave() {
   const AliveGuard self = alive();
   QPointer<AuthService> auth = m_services.auth;
   setSaving(true);
-  QString logoUrl = textOf(auth->profile(), "logo_url");
+  QString logoUrl = m_saved.value(QStringLiteral("logo_url")).toString();
   bool logoKept = false;
   if (!m_logoPath.isEmpty() && !StoreLogo::isWebAddress(m_logoPath)) {
     QCoro::Task<std::optional<QString>> uploading = upload(m_logoPath);
@@ -217,11 +224,19 @@ QCoro::Task<void> CompanySettingsState::runSave() {
       logoKept = true;
     }
   }
+  // Only the columns changed since the screen read them are written: a column another screen or device changed
+  // meanwhile keeps its stored value.
   QJsonObject changes;
-  for (const auto& [column, value] : columns(logoUrl)) changes.insert(column, value);
-  QCoro::Task<std::optional<QString>> saving = auth->updateProfile(changes);
-  const std::optional<QString> failure = co_await std::move(saving);
-  if (!self) co_return;
+  for (const auto& [column, value] : columns(logoUrl))
+    if (m_saved.value(column) != value) changes.insert(column, value);
+  std::optional<QString> failure;
+  if (!changes.isEmpty()) {
+    QCoro::Task<std::optional<QString>> saving = auth->updateProfile(changes);
+    failure = co_await std::move(saving);
+    if (!self) co_return;
+    if (!failure)
+      for (auto it = changes.constBegin(); it != changes.constEnd(); ++it) m_saved.insert(it.key(), it.value());
+  }
   setSaving(false);
   if (failure)
     showError(kErrorTitle, QStringLiteral("فشل في الحفظ: ") + *failure, true);

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QObject>
@@ -19,7 +20,8 @@ class FileChooser;
 class StorageClient;
 
 // The store profile screen: the shop's texts, its legal numbers behind their switches and its logo, loaded once from
-// the account's profile and saved as nine columns; the owner's password change. Only the owner or an administrator
+// the account's profile and saved as nine columns, of which only those the screen changed are written; the owner's
+// password change. Only the owner or an administrator
 // edits (everyone else reads), which the save and the password change check again.
 //
 // The shop's name and contact phone are required (a store without them is sent to store setup), the phone checked
@@ -122,6 +124,8 @@ class APP_EXPORT CompanySettingsState : public ViewState {
   bool m_taxEnabled = false;
   bool m_crEnabled = false;
   QString m_logoPath;
+  // The nine columns as the screen read them, then as it last saved them.
+  QJsonObject m_saved;
   bool m_isSaving = false;
   bool m_isUpdatingPassword = false;
   bool m_showPassword = false;

@@ -13,6 +13,7 @@ using namespace RemoteCall;
 namespace {
 
 constexpr char kComponent[] = "WarehouseService";
+const QString kWarehouseGone = QStringLiteral("هذا المخزن محذوف، فلا يمكن تعديله");
 
 }  // namespace
 
@@ -152,25 +153,63 @@ QCoro::Task<std::optional<QString>> WarehouseService::upsertWarehouse(WarehouseM
           .execute();
     const QJsonObject stored =
         co_await client(m_client).from(QStringLiteral("warehouses")).upsert(map).select().single();
-    const QString storedId = stored.value(QStringLiteral("id")).toString();
-    if (self && m_localDb) {
-      const QPointer<LocalDbService> localDb = m_localDb;
-      QJsonArray changed;
-      if (warehouse.isDefault) {
-        for (QJsonObject cached : co_await localDb->getCachedRecords(QStringLiteral("warehouses"))) {
-          if (cached.value(QStringLiteral("id")).toString() == storedId) continue;
-          cached.insert(QStringLiteral("is_default"), false);
-          changed.append(cached);
-        }
-      }
-      changed.append(stored);
-      co_await mirror(localDb, QStringLiteral("warehouses"), changed);
-    }
+    if (self) co_await mirrorWarehouse(stored);
   } catch (const std::exception& error) {
     logFailure(kComponent, "upsertWarehouse", error);
     failure = textOf(error);
   }
   co_return failure;
+}
+
+QCoro::Task<std::optional<QString>> WarehouseService::updateWarehouse(QString warehouseId, WarehouseChanges changes) {
+  QPointer<WarehouseService> self(this);
+  std::optional<QString> failure;
+  try {
+    const QString store = m_storeId();
+    QJsonObject columns = changes.columns();
+    columns.insert(QStringLiteral("updated_at"), DateTime::now().toIsoString());
+    // One statement changes the stored row, and only the columns the sheet changed: whatever else another screen
+    // or device wrote meanwhile stays, and a warehouse deleted meanwhile is not brought back.
+    const std::optional<QJsonObject> stored = co_await client(m_client)
+                                                  .from(QStringLiteral("warehouses"))
+                                                  .update(columns)
+                                                  .eq(QStringLiteral("id"), warehouseId)
+                                                  .eq(QStringLiteral("is_deleted"), false)
+                                                  .select()
+                                                  .maybeSingle();
+    if (!stored) co_return kWarehouseGone;
+    if (changes.isDefault == true) {
+      const QJsonObject notDefault{{QStringLiteral("is_default"), false}};
+      const RestFilter others = RestFilter::neq(QStringLiteral("id"), warehouseId);
+      co_await client(m_client)
+          .from(QStringLiteral("warehouses"))
+          .update(notDefault)
+          .eq(QStringLiteral("user_id"), store)
+          .filter(others)
+          .execute();
+    }
+    if (self) co_await mirrorWarehouse(*stored);
+  } catch (const std::exception& error) {
+    logFailure(kComponent, "updateWarehouse", error);
+    failure = textOf(error);
+  }
+  co_return failure;
+}
+
+QCoro::Task<> WarehouseService::mirrorWarehouse(QJsonObject stored) {
+  if (!m_localDb) co_return;
+  const QPointer<LocalDbService> localDb = m_localDb;
+  const QString storedId = stored.value(QStringLiteral("id")).toString();
+  QJsonArray changed;
+  if (stored.value(QStringLiteral("is_default")).toBool()) {
+    for (QJsonObject cached : co_await localDb->getCachedRecords(QStringLiteral("warehouses"))) {
+      if (cached.value(QStringLiteral("id")).toString() == storedId) continue;
+      cached.insert(QStringLiteral("is_default"), false);
+      changed.append(cached);
+    }
+  }
+  changed.append(stored);
+  co_await mirror(localDb, QStringLiteral("warehouses"), changed);
 }
 
 QCoro::Task<std::optional<QString>> WarehouseService::deleteWarehouse(QString warehouseId) {

@@ -46,6 +46,9 @@ class APP_EXPORT WarehouseService : public QObject {
   QCoro::Task<double> getProductStockInWarehouse(QString productId, QString warehouseId);
 
   QCoro::Task<std::optional<QString>> upsertWarehouse(WarehouseModel warehouse);
+  // The edit sheet's changes onto the warehouse as stored now; the rest of its row stays as stored. Refuses a
+  // warehouse deleted meanwhile. A warehouse made the default one takes the flag from every other.
+  QCoro::Task<std::optional<QString>> updateWarehouse(QString warehouseId, WarehouseChanges changes);
   QCoro::Task<std::optional<QString>> deleteWarehouse(QString warehouseId);
   // Moves the product's stock in the warehouse by `delta` through the stock-delta procedure, under a new operation
   // id, so changes from two devices add up; a manual adjustment, which needs the "inventory" right. Errors are
@@ -53,6 +56,9 @@ class APP_EXPORT WarehouseService : public QObject {
   QCoro::Task<void> updateWarehouseStock(QString productId, QString warehouseId, double delta);
 
  private:
+  // The stored row into the local record cache; a default one clears the flag of every other cached warehouse.
+  QCoro::Task<> mirrorWarehouse(QJsonObject stored);
+
   QPointer<BackendClient> m_client;
   RemoteCall::StoreId m_storeId;
   QPointer<LocalDbService> m_localDb;

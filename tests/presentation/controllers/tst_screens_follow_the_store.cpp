@@ -81,7 +81,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
 
   // What the screens showing a product say of it, against the store.
   QString productShown(const QString& id) {
-    const ProductModel* sold = byId(pos().products(), id);
+    const ProductModel* sold = byId(pos().catalogue()->products(), id);
     const ProductModel* counted = byId(inventory().products(), id);
     if (!sold || !counted) return QStringLiteral("%1 missing on a screen").arg(id);
     for (const ProductModel* shown : {sold, counted}) {
@@ -96,7 +96,8 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     return {};
   }
   QString productGone(const QString& id) {
-    if (byId(pos().products(), id) || byId(inventory().products(), id)) return id + QStringLiteral(" still offered");
+    if (byId(pos().catalogue()->products(), id) || byId(inventory().products(), id))
+      return id + QStringLiteral(" still offered");
     return {};
   }
   // What the people screens, the till and the open account say of a person, against the store.
@@ -115,7 +116,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
           .arg(account.currentBalance())
           .arg(storedBalance(id));
     if (isCustomer) {
-      const PersonModel* atTill = byId(pos().customers(), id);
+      const PersonModel* atTill = byId(pos().saleCustomers()->customers(), id);
       if (!atTill || atTill->name != person.value("name").toString())
         return id + QStringLiteral(" not offered at the till as stored");
     }
@@ -124,7 +125,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
   QString both(const QString& first, const QString& second) { return first.isEmpty() ? second : first; }
 
   SaleModel sell(const QString& productId, double quantity, const QString& type, std::optional<QString> customerId) {
-    pos().addToCart(*byId(pos().products(), productId));
+    pos().addToCart(*byId(pos().catalogue()->products(), productId));
     pos().setQuantity(pos().totalItems() - 1, quantity);
     if (customerId) pos().setSelectedCustomer(PersonModel::fromMap(stored("persons", *customerId)));
     pos().setPaymentType(type);
@@ -161,7 +162,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     awaitTask(customer().fetchData());
     awaitTask(supplier().fetchData());
     settle();
-    QVERIFY(byId(pos().products(), "tea"));
+    QVERIFY(byId(pos().catalogue()->products(), "tea"));
   }
 
   // The controllers go before the store they read.
@@ -194,33 +195,34 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            partSale = sell("pen", 5, "credit", QStringLiteral("c1"));
            settle();
            const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*partSale.id));
-           QVERIFY(awaitTask(pos().processItemPartialReturn(lines.first(), QStringLiteral("unit"), 2)));
+           QVERIFY(awaitTask(pos().returns()->processItemPartialReturn(lines.first(), QStringLiteral("unit"), 2)));
          },
          4,
          [&] {
            return QList<ScreenController*>{&pos(), &inventory(), &customer()};
          },
          [&] {
-           const SaleModel* shown = byId(pos().sales(), *partSale.id);
+           const SaleModel* shown = byId(pos().history()->sales(), *partSale.id);
            if (!shown || shown->total != storedSale(partSale).total) return QStringLiteral("the sale's total is stale");
            return both(productShown("pen"), personShown("c1"));
          }},
-        {"a full return", [&] { QVERIFY(awaitTask(pos().returnSale(storedSale(creditSale)))); }, 2,
+        {"a full return", [&] { QVERIFY(awaitTask(pos().returns()->returnSale(storedSale(creditSale)))); }, 2,
          [&] {
            return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()};
          },
          [&] { return both(productShown("tea"), personShown("c1")); }},
-        {"a cancellation", [&] { QVERIFY(awaitTask(pos().deleteSale(storedSale(partSale)))); }, 2,
+        {"a cancellation", [&] { QVERIFY(awaitTask(pos().returns()->deleteSale(storedSale(partSale)))); }, 2,
          [&] {
            return QList<ScreenController*>{&pos(), &inventory(), &people(), &customer()};
          },
          [&] {
-           if (byId(pos().sales(), *partSale.id)) return QStringLiteral("the cancelled sale is still listed");
+           if (byId(pos().history()->sales(), *partSale.id))
+             return QStringLiteral("the cancelled sale is still listed");
            return both(productShown("pen"), personShown("c1"));
          }},
         {"a purchase",
          [&] {
-           supplier().addToCart(*byId(pos().products(), "pen"), 10);
+           supplier().addToCart(*byId(pos().catalogue()->products(), "pen"), 10);
            supplier().setPaymentType(QStringLiteral("credit"));
            purchase = awaitTask(supplier().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now())));
            QVERIFY(purchase);

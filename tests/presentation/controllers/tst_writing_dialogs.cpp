@@ -9,6 +9,9 @@
 #include "core/service_locator.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/finance/income_form.h"
+#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/category_form.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/inventory/product_form.h"
 #include "presentation/inventory/warehouse_controller.h"
@@ -91,6 +94,15 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
       auto* form = new ExpenseForm(ServiceLocator::find<FinanceController>(), nullptr, std::nullopt, {});
       made = {std::unique_ptr<QObject>(form), [form] { return tapOf(form->submit("15", "كهرباء", "فاتورة")); },
               "expenses"};
+    } else if (name == u"vault income") {
+      auto* form = new IncomeForm(ServiceLocator::find<FinanceController>(), nullptr);
+      made = {std::unique_ptr<QObject>(form), [form] { return tapOf(form->submit("40", "إيداع", "")); },
+              "vault_transactions"};
+    } else if (name == u"category") {
+      auto* form = new CategoryForm(ServiceLocator::find<CategoryController>(), nullptr, "product", std::nullopt);
+      made = {std::unique_ptr<QObject>(form),
+              [form, name = QStringLiteral("أدوات %1").arg(++m_made)] { return tapOf(form->submit(name)); },
+              "categories"};
     } else if (name == u"supplier") {
       PersonEntryForm::Write write = [people = ServiceLocator::find<PeopleController>()](PersonEntryForm::Entry entry) {
         return added(people->addPerson(entry.name, entry.phone, "supplier", entry.address, 0));
@@ -108,9 +120,9 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
       sheet->setAccount(&supplier());
       made = {std::unique_ptr<QObject>(sheet), [sheet] { return tapOf(sheet->saveInvoice()); }, "purchases"};
     } else if (name == u"checkout") {
-      const auto tea = std::find_if(pos().products().begin(), pos().products().end(),
+      const auto tea = std::find_if(pos().catalogue()->products().begin(), pos().catalogue()->products().end(),
                                     [](const ProductModel& each) { return each.id == u"tea"; });
-      if (tea == pos().products().end()) return made;
+      if (tea == pos().catalogue()->products().end()) return made;
       pos().addToCart(*tea);
       pos().setPaymentType(QStringLiteral("cash"));
       auto* checkout = new CheckoutState(pos(), nullptr, nullptr);
@@ -153,8 +165,8 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
 
   void aDoubleTapWritesOnce_data() {
     QTest::addColumn<QString>("name");
-    for (const char* name : {"warehouse", "product", "product typed in a purchase", "expense", "supplier",
-                             "supplier's payment", "purchase", "checkout"})
+    for (const char* name : {"warehouse", "product", "product typed in a purchase", "expense", "vault income",
+                             "category", "supplier", "supplier's payment", "purchase", "checkout"})
       QTest::newRow(name) << QString::fromUtf8(name);
   }
   // Both taps land before the first write ends, as a double click's do.
@@ -181,6 +193,62 @@ class WritingDialogsTest : public QObject, public RepositoryFixture, public Scre
     closed.form.reset();
     awaitTask(std::move(writing));
     QCOMPARE(count(closed.table), before + 1);
+  }
+
+  // A warehouse's edit sheet opened before another device changed the warehouse: its save writes only the fields
+  // typed in it, onto the warehouse as stored now, and a warehouse deleted meanwhile is refused and stays deleted.
+  void aWarehouseSheetFromAStaleCopy_data() {
+    QTest::addColumn<QJsonObject>("meanwhile");  // written by another device after the sheet opened
+    QTest::addColumn<QVariantMap>("typed");      // the sheet's fields at its save
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QJsonObject>("stored");  // the backend's row afterwards, these columns
+    const QVariantMap renamed{{"name", "فرع الهرم"}, {"code", "F-1"}, {"address", "شارع 1"}, {"isDefault", false}};
+    QTest::newRow("a rename keeps the code and address changed meanwhile")
+        << QJsonObject{{"code", "F-9"}, {"address", "شارع 9"}} << renamed << true
+        << QJsonObject{{"name", "فرع الهرم"}, {"code", "F-9"}, {"address", "شارع 9"}, {"is_active", true}};
+    QTest::newRow("a rename keeps a warehouse stopped meanwhile")
+        << QJsonObject{{"is_active", false}} << renamed << true
+        << QJsonObject{{"name", "فرع الهرم"}, {"is_active", false}};
+    QTest::newRow("a cleared address is cleared")
+        << QJsonObject{{"code", "F-9"}}
+        << QVariantMap{{"name", "فرع"}, {"code", "F-1"}, {"address", " "}, {"isDefault", false}} << true
+        << QJsonObject{{"name", "فرع"}, {"code", "F-9"}, {"address", QJsonValue::Null}};
+    QTest::newRow("a warehouse deleted meanwhile is not brought back")
+        << QJsonObject{{"is_deleted", true}} << renamed << false << QJsonObject{{"name", "فرع"}, {"is_deleted", true}};
+  }
+  void aWarehouseSheetFromAStaleCopy() {
+    QFETCH(QJsonObject, meanwhile);
+    QFETCH(QVariantMap, typed);
+    QFETCH(QJsonObject, stored);
+    const QString id = QStringLiteral("stale-%1").arg(++m_made);
+    const QJsonObject start{{"id", id},
+                            {"name", "فرع"},
+                            {"code", "F-1"},
+                            {"address", "شارع 1"},
+                            {"is_default", false},
+                            {"is_active", true},
+                            {"created_at", "2026-01-02T03:04:05+00:00"}};
+    awaitTask(m_owner->from("warehouses").insert(start).execute());
+    seed("warehouses", {start});
+    WarehouseForm form(ServiceLocator::find<WarehouseController>(), nullptr,
+                       {{"id", id},
+                        {"name", "فرع"},
+                        {"code", "F-1"},
+                        {"address", "شارع 1"},
+                        {"isDefault", false},
+                        {"isActive", true}});
+    awaitTask(m_owner->from("warehouses").update(meanwhile).eq("id", id).execute());
+
+    QTEST(awaitTask(form.submit(typed)), "saved");
+    const QJsonObject row = awaitTask(m_owner->from("warehouses").select().eq("id", id).single());
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+      QVERIFY2(row[it.key()] == *it, qPrintable(it.key() + ": " + row[it.key()].toVariant().toString()));
+    const std::optional<DateTime> created = DateTime::parse(row["created_at"].toString());
+    QVERIFY(created);
+    QCOMPARE(created->toIsoString(), DateTime::parse(start["created_at"].toString())->toIsoString());
+    if (row["is_deleted"].toBool()) return;
+    QCOMPARE(cached("warehouses", id)->value("name"), row["name"]);
+    QCOMPARE(cached("warehouses", id)->value("address"), row["address"]);
   }
 };
 

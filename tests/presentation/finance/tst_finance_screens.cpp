@@ -6,6 +6,7 @@
 #include "core/service_locator.h"
 #include "presentation/finance/expense_form.h"
 #include "presentation/finance/finance_controller.h"
+#include "presentation/finance/income_form.h"
 #include "presentation/finance/vault_view_state.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
@@ -319,9 +320,9 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     m_navigator->closeAllSnackbars();
     type(named("incomeReason", topRoute()), QStringLiteral("تأجير مساحة عرض"));
     int rowsAtSuccess = -1;
-    auto* vault = topRoute()->property("view").value<VaultViewState*>();
-    QVERIFY(vault);
-    connect(vault, &VaultViewState::incomeAdded, this,
+    auto* form = topRoute()->property("form").value<IncomeForm*>();
+    QVERIFY(form);
+    connect(form, &IncomeForm::done, this,
             [this, &rowsAtSuccess] { rowsAtSuccess = int(cachedTable("vault_transactions").size()); });
     QQuickItem* confirm = named("confirmIncome", topRoute());
     click(confirm);
@@ -390,7 +391,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     seed("expenses", {expense("e-rent", "إيجار المحل لشهر أبريل", 6000, "إيجار", at(daysAgo(5), QTime(10, 0))),
                       expense("e-power", "فاتورة كهرباء", 850, "كهرباء", at(daysAgo(7), QTime(11, 0))),
                       expense("e-wages", "رواتب العمال", 4500, "رواتب", at(daysAgo(0), QTime(0, 5))),
-                      expense("e-tea", "ضيافة وشاي", 12.5, "Rent", at(QDate(2024, 3, 20), QTime(14, 30)))});
+                      expense("e-tea", "ضيافة وشاي", 12.5, "ضيافة", at(QDate(2024, 3, 20), QTime(14, 30)))});
     awaitTask(m_finance->fetchData());
     openExpenses();
     QTRY_COMPARE(listed("expenseList").size(), 4);

@@ -9,6 +9,8 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "document_fixture.h"
+#include "presentation/finance/income_form.h"
+#include "presentation/inventory/category_form.h"
 #include "presentation/inventory/warehouse_form.h"
 #include "presentation/people/account_confirmation.h"
 #include "presentation/people/customer_account_state.h"
@@ -141,6 +143,9 @@ class EveryComponentTest : public QObject {
       return {{"form",
                QVariant::fromValue(new PartialReturnDialogState({}, std::nullopt, "ج.م", nullptr, nullptr, owner))}};
     if (name == "PurchaseSheet") return {{"accountKey", ""}};
+    if (name == "VaultIncomeSheet") return {{"form", QVariant::fromValue(new IncomeForm(nullptr, nullptr, owner))}};
+    if (name == "CategorySheet")
+      return {{"form", QVariant::fromValue(new CategoryForm(nullptr, nullptr, "product", std::nullopt, owner))}};
     if (name == "WarehouseSheet")
       return {{"form", QVariant::fromValue(new WarehouseForm(nullptr, nullptr, {{"isActive", true}}, owner))}};
     if (name == "PurchaseQuantityDialog")

@@ -1,6 +1,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -58,6 +59,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
   FakeCameraFeed m_camera;
   QString m_scannedBarcode;
   QString m_scannedName;
+  QString m_otherBarcode;
+  QString m_otherName;
   QString m_mainWarehouse;
   QString m_ledgerProduct;
 
@@ -125,6 +128,8 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     m_mainWarehouse = shop.warehouseId;
     m_scannedBarcode = shop.barcodes.at(7);
     m_scannedName = awaitTask(repo->getProduct(shop.productIds.at(7)))->name;
+    m_otherBarcode = shop.barcodes.at(8);
+    m_otherName = awaitTask(repo->getProduct(shop.productIds.at(8)))->name;
     // A generated product that the generated trade left untouched gets a ledger over three months and both
     // warehouses, one note naming a record by its id.
     for (auto it = shop.productIds.crbegin(); it != shop.productIds.crend() && m_ledgerProduct.isEmpty(); ++it)
@@ -233,6 +238,13 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QTRY_VERIFY(named("emptyNotice"));
     QCOMPARE(cards()->rowCount(), 0);
     QVERIFY(inventory().productCount() > 300);
+    // Rubbed out by keys, the search brings the cards back and keeps the keyboard.
+    QQuickItem* input = named("input", named("inventorySearch"));
+    for (int key = 0; key < 4; ++key) QTest::keyClick(input->window(), Qt::Key_Backspace);
+    QTRY_COMPARE(cards()->rowCount(), 6);
+    QVERIFY(input->hasActiveFocus());
+    type(named("inventorySearch"), QStringLiteral("zzzz"));
+    QTRY_COMPARE(cards()->rowCount(), 0);
     click(named("clearSearch"));
     QTRY_COMPARE(cards()->rowCount(), 6);
     QVERIFY(!named("clearSearch"));
@@ -250,6 +262,54 @@ class InventoryScreensTest : public QObject, public RepositoryFixture, public Sc
     QCOMPARE(cards()->index(0, 0).data(InventoryProductList::NameRole).toString(), m_scannedName);
     QVERIFY(!named("scanSearch"));
     QVERIFY(named("clearSearch"));
+  }
+
+  // A USB scanner's codes into the search box, each its keys 20 ms apart and Enter: a product's barcode shows that
+  // product at once and stays selected, so that the next code replaces it rather than adding to it; a code no
+  // product carries is said and cleared; a name and Enter stays the search.
+  void typedCodesAtOnce() {
+    openInventory();
+    QQuickItem* input = named("inventorySearch")->findChild<QQuickItem*>(QStringLiteral("input"));
+    input->forceActiveFocus();
+    QSignalSpy messages(m_inventory, &InventoryController::messageShown);
+    for (const auto& [code, name] : {std::pair(m_scannedBarcode, m_scannedName), {m_otherBarcode, m_otherName}}) {
+      keys(code, 20);
+      QTest::keyClick(m_window, Qt::Key_Return, Qt::NoModifier, 20);
+      QCOMPARE(inventory().searchQuery(), code);
+      QTRY_COMPARE(cards()->rowCount(), 1);
+      QCOMPARE(cards()->index(0, 0).data(InventoryProductList::NameRole).toString(), name);
+      QCOMPARE(input->property("selectedText").toString(), code);
+    }
+    QCOMPARE(messages.size(), 0);
+
+    keys(QStringLiteral("6229999999999"), 20);
+    QTest::keyClick(m_window, Qt::Key_Return, Qt::NoModifier, 20);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][1].toString(), QStringLiteral("لا يوجد منتج بالباركود 6229999999999"));
+    QCOMPARE(inventory().searchQuery(), QString());
+    QCOMPARE(input->property("text").toString(), QString());
+
+    type(named("inventorySearch"), QStringLiteral("نفد تماماً"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(cards()->rowCount(), 1);
+    QCOMPARE(input->property("selectedText").toString(), QStringLiteral("نفد تماماً"));
+    QCOMPARE(messages.size(), 1);
+  }
+
+  // Codes that arrive before the products are read wait for them and are looked up in their order: the unknown one
+  // is said, the known one after it is the search.
+  void codesWaitForTheProducts() {
+    InventoryController unread(InventoryServices{.repository = *repo, .navigator = m_navigator});
+    QSignalSpy messages(&unread, &InventoryController::messageShown);
+    unread.submitCode(QStringLiteral("6229999999999"));
+    unread.submitCode(m_scannedBarcode);
+    QCOMPARE(unread.searchQuery(), QString());
+    QCOMPARE(messages.size(), 0);
+    awaitTask(unread.fetchProducts());
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(messages[0][1].toString(), QStringLiteral("لا يوجد منتج بالباركود 6229999999999"));
+    QCOMPARE(unread.searchQuery(), m_scannedBarcode);
+    QCOMPARE(unread.filteredRows().size(), size_t(1));
   }
 
   // The stock count's print options open with its six columns on and the product's fixed; the count prints with

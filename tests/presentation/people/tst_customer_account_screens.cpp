@@ -165,9 +165,9 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
   double returnedOf(const SaleModel& sale) { return awaitTask(repo->getSaleItems(*sale.id)).at(0).returnedQuantity; }
   // 4 tea at 25 sold to "buyer" at the point of sale, and that sale's sheet opened on its account.
   void sellAndOpen(SaleModel& sold, const QString& payment = QStringLiteral("credit")) {
-    awaitTask(m_sales->loadProducts());
-    awaitTask(m_sales->loadCustomers());
-    for (const ProductModel& each : m_sales->products())
+    awaitTask(m_sales->catalogue()->loadProducts());
+    awaitTask(m_sales->saleCustomers()->loadCustomers());
+    for (const ProductModel& each : m_sales->catalogue()->products())
       if (each.id == u"tea") m_sales->addToCart(each);
     m_sales->setQuantity(0, 4);
     m_sales->setSelectedCustomer(PersonModel::fromMap(*cached("persons", "buyer")));
@@ -718,6 +718,11 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     picture("customer_account_ledger_" + look);
     showSales();
     QTRY_VERIFY(allNamed("saleCard").size() > 3);
+    // The underline has slid under the chosen tab.
+    auto* strip = named("accountTabs")->property("contentItem").value<QQuickItem*>();
+    QVERIFY(strip);
+    QTRY_COMPARE(strip->property("highlightItem").value<QQuickItem*>()->x(),
+                 strip->property("currentItem").value<QQuickItem*>()->x());
     picture("customer_account_sales_" + look);
     openSaleCard(allNamed("saleCard").first()->property("title").toString());
     QTRY_VERIFY(!allNamed("saleLine").isEmpty());

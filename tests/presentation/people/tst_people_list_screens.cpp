@@ -157,6 +157,13 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
     type(named("searchField", screen), "zzz");
     QTRY_COMPARE(textOf("emptyNotice", screen), texts.at(7));
     QVERIFY(allNamed("personCard", screen).isEmpty());
+    // Rubbed out by keys, the search brings the cards back and keeps the keyboard: the first card does not take it.
+    QQuickItem* input = named("input", named("searchField", screen));
+    for (int key = 0; key < 3; ++key) QTest::keyClick(screen->window(), Qt::Key_Backspace);
+    QTRY_COMPARE(allNamed("personCard", topRoute()).size(), shown.at(4).toInt());
+    QVERIFY(input->hasActiveFocus());
+    type(named("searchField", screen), "zzz");
+    QTRY_VERIFY(allNamed("personCard", screen).isEmpty());
     click(named("clearSearch", screen));
     QTRY_COMPARE(allNamed("personCard", topRoute()).size(), shown.at(4).toInt());
     QCOMPARE(named("input", named("searchField", screen))->property("text").toString(), QString());

@@ -51,8 +51,8 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
 
   SaleModel sell(const QString& productId, double quantity, const QString& type, std::optional<QString> customer,
                  std::optional<double> paid = std::nullopt) {
-    awaitTask(till().loadProducts());
-    for (const ProductModel& product : till().products())
+    awaitTask(till().catalogue()->loadProducts());
+    for (const ProductModel& product : till().catalogue()->products())
       if (product.id == productId) till().addToCart(product);
     till().setQuantity(till().totalItems() - 1, quantity);
     till().setSelectedCustomer(customer ? std::optional(person(*customer)) : std::nullopt);
@@ -92,8 +92,8 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     awaitTask(supplierAccount.fetchData());
     FinanceController& finance = *ServiceLocator::find<FinanceController>();
     AnalyticsController& analytics = *ServiceLocator::find<AnalyticsController>();
-    if (name == u"sale invoice") awaitTask(till().printSaleInvoice(partSale()));
-    if (name == u"sale receipt") awaitTask(till().printThermalInvoice(partSale()));
+    if (name == u"sale invoice") awaitTask(till().printing()->printSaleInvoice(partSale()));
+    if (name == u"sale receipt") awaitTask(till().printing()->printThermalInvoice(partSale()));
     if (name == u"customer's sale invoice") awaitTask(account.printInvoice(partSale()));
     if (name == u"customer's sale receipt") awaitTask(account.printThermalInvoice(partSale()));
     if (name == u"customer statement") awaitTask(account.printAccountStatement(std::nullopt));
@@ -204,13 +204,13 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     Clock::setFixed(kToday);
     QVERIFY(sell("tea", 6, "cash", std::nullopt).id);
     const SaleModel returned = sell("tea", 10, "cash", QStringLiteral("c1"));
-    QVERIFY(awaitTask(till().returnSale(storedSale(returned))));
+    QVERIFY(awaitTask(till().returns()->returnSale(storedSale(returned))));
     QVERIFY(sell("pen", 9, "partial", QStringLiteral("c1"), 40).id);
     const SaleModel credit = sell("tea", 4, "credit", QStringLiteral("c1"));
-    QVERIFY(awaitTask(
-        till().processItemPartialReturn(awaitTask(repo->getSaleItems(*credit.id)).first(), QStringLiteral("unit"), 1)));
-    QVERIFY(awaitTask(till().processItemPartialReturn(awaitTask(repo->getSaleItems(*earlier.id)).first(),
-                                                      QStringLiteral("unit"), 1)));
+    QVERIFY(awaitTask(till().returns()->processItemPartialReturn(awaitTask(repo->getSaleItems(*credit.id)).first(),
+                                                                 QStringLiteral("unit"), 1)));
+    QVERIFY(awaitTask(till().returns()->processItemPartialReturn(awaitTask(repo->getSaleItems(*earlier.id)).first(),
+                                                                 QStringLiteral("unit"), 1)));
     CustomerDetailsController* customer = ServiceLocator::find<CustomerAccounts>()->open(person("c1"));
     awaitTask(customer->fetchData());
     QVERIFY(awaitTask(customer->receivePayment(100, QStringLiteral("دفعة نقدية"))));

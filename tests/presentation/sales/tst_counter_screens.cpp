@@ -84,9 +84,9 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     return badge ? badge->property("text").toString() : QString();
   }
   void showOnly(const QString& search) {
-    pos().setProductSearch(search);
-    pos().filterProducts();
-    QTRY_COMPARE(pos().filteredCount(), 1);
+    pos().catalogue()->setProductSearch(search);
+    pos().catalogue()->filterProducts();
+    QTRY_COMPARE(pos().catalogue()->filteredCount(), 1);
   }
   void chooseWarehouse(const QString& id) {
     for (const WarehouseModel& each : m_warehouses->warehouses())
@@ -143,8 +143,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     Clock::reset();
     closeScreens();
     pos().clearCart(true);
-    pos().setProductSearch({});
-    pos().filterProducts();
+    pos().catalogue()->setProductSearch({});
+    pos().catalogue()->filterProducts();
     chooseWarehouse(QStringLiteral("w-main"));
     setDark(false);
     expectNoWarnings();
@@ -192,7 +192,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     }
     QCOMPARE(m_navigator->depth(), 0);
     QCOMPARE(searchInput()->property("text").toString(), QString());
-    QCOMPARE(pos().productSearch(), QString());
+    QCOMPARE(pos().catalogue()->productSearch(), QString());
     QVERIFY(searchInput()->hasActiveFocus());
   }
 
@@ -210,7 +210,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
 
     type(named("productSearch"), QStringLiteral("سكر"));
     key(Qt::Key_Return);
-    QCOMPARE(pos().filteredCount(), 1);
+    QCOMPARE(pos().catalogue()->filteredCount(), 1);
     QCOMPARE(searchInput()->property("selectedText").toString(), QStringLiteral("سكر"));
     QCOMPARE(messages.size(), 1);
     scan(kCoffee);
@@ -218,15 +218,16 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(searchInput()->property("text").toString(), QString());
   }
 
-  // Codes that arrive before the catalogue is loaded wait for it and are looked up in their order.
+  // Codes that arrive before the catalogue is loaded wait for it and are looked up in their order. The controller,
+  // emptied as at its start, is loaded whole again, its customers too, as the tests after this one need.
   void codesWaitForTheCatalogue() {
     QSignalSpy messages(m_sales, &SalesController::messageShown);
     pos().clearState();
-    pos().submitCode(kSugar);
-    pos().submitCode(kCoffee);
+    pos().barcodes()->submitCode(kSugar);
+    pos().barcodes()->submitCode(kCoffee);
     QCOMPARE(pos().totalItems(), 0);
     QCOMPARE(messages.size(), 0);
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().loadData());
     QCOMPARE(cartIds(), (QStringList{"sugar", "coffee"}));
   }
 
@@ -259,13 +260,31 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     QTRY_VERIFY(topRoute() && named("confirmSale", topRoute()));
     QQuickItem* sheet = topRoute();
     QTRY_COMPARE(focusedName(), QStringLiteral("discount"));
-    // The customer picker lists no customer when opened from the keyboard here; the sale goes in cash.
-    for (const QString name : {"payment_partial", "payment_credit", "payment_cash"}) {
+    for (const QString name : {"payment_partial", "payment_credit", "payment_cash", "customerBox"}) {
       key(Qt::Key_Backtab, Qt::ShiftModifier);
       QCOMPARE(focusedName(), name);
     }
+    // The customer sheet, opened from the keyboard, lists the customers; Tab reaches them and Enter takes one.
     key(Qt::Key_Space);
-    QCOMPARE(pos().paymentTypeText(), QStringLiteral("cash"));
+    QTRY_VERIFY(topRoute() != sheet && named("customerList", topRoute()));
+    QTRY_COMPARE(focusedName(), QStringLiteral("customerSearch"));
+    QCOMPARE(named("customerList", topRoute())->property("count").toInt(), 1);
+    key(Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("customer_c1"));
+    key(Qt::Key_Return);
+    QTRY_COMPARE(topRoute(), sheet);
+    QCOMPARE(pos().selectedCustomer()->id, std::optional<QString>(QStringLiteral("c1")));
+    QTRY_COMPARE(focusedName(), QStringLiteral("customerBox"));
+    for (const QString name : {"clearCustomer", "payment_cash", "payment_credit", "payment_partial"}) {
+      key(Qt::Key_Tab);
+      QCOMPARE(focusedName(), name);
+    }
+    key(Qt::Key_Space);
+    QCOMPARE(pos().paymentTypeText(), QStringLiteral("partial"));
+    key(Qt::Key_Tab);
+    QCOMPARE(focusedName(), QStringLiteral("paidAmount"));
+    keys(QStringLiteral("20"));
+    QCOMPARE(pos().amountPaid(), 20.0);
     key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(topRoute() && named("thermalPrint", topRoute()));
     QCOMPARE(int(cachedTable("sales").size()), before + 1);
@@ -276,10 +295,12 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     key(Qt::Key_Escape);
     waitForNoRoute();
     waitForSearchFocus();
-    QTRY_COMPARE(pos().sales().size(), qsizetype(before + 1));
-    const SaleModel saved = pos().sales().first();
-    QCOMPARE(saved.paymentType, QStringLiteral("cash"));
+    QTRY_COMPARE(pos().history()->sales().size(), qsizetype(before + 1));
+    const SaleModel saved = pos().history()->sales().first();
+    QCOMPARE(saved.paymentType, QStringLiteral("partial"));
     QCOMPARE(saved.total, 85.0);
+    QCOMPARE(saved.amountPaid, 20.0);
+    QCOMPARE(saved.customerId, std::optional<QString>(QStringLiteral("c1")));
   }
 
   // Tab goes through every control of the checkout in reading order, right to left along a row, and from the last
@@ -346,7 +367,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
 
     showOnly(QStringLiteral("أرز"));
     QTRY_COMPARE(badgeText(), QStringLiteral("نفد"));
-    pos().setProductSearch({});
+    pos().catalogue()->setProductSearch({});
     QSignalSpy messages(m_sales, &SalesController::messageShown);
     waitForSearchFocus();
     scan(kRice);
@@ -423,7 +444,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     key(Qt::Key_Return, Qt::ControlModifier);
     QTRY_VERIFY(topRoute() && named("thermalPrint", topRoute()));
     const auto onChosenDay = [&] {
-      const QList<SaleModel>& sales = pos().sales();
+      const QList<SaleModel>& sales = pos().history()->sales();
       const auto found = std::find_if(sales.begin(), sales.end(),
                                       [&](const SaleModel& sale) { return sale.date.toQDateTime().date() == chosen; });
       return found != sales.end() ? std::optional<SaleModel>(*found) : std::nullopt;

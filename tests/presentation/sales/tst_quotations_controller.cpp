@@ -176,7 +176,7 @@ class QuotationsControllerTest : public QObject, public RepositoryFixture {
   void convertingFillsTheCartAndEndsAnEdit() {
     const SaleModel sold =
         awaitTask(repo->performAtomicSaleInsertion(std::nullopt, {saleLine("p3", 1)}, SaleModel{}, std::nullopt)).sale;
-    awaitTask(m_sales->loadSaleForEdit(sold));
+    awaitTask(m_sales->cartImport()->loadSaleForEdit(sold));
     QVERIFY(m_sales->isEditMode());
 
     offers().addToCart(productOf("p1"));

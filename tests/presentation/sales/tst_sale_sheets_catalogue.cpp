@@ -56,8 +56,8 @@ class SaleSheetsCatalogueTest : public QObject, public RepositoryFixture {
     resetRepository();
     seed("products", largeCatalogue());
     m_pos = std::make_unique<SalesController>(SalesServices{.repository = *repo});
-    awaitTask(m_pos->loadProducts());
-    QCOMPARE(m_pos->products().size(), kCatalogueSize);
+    awaitTask(m_pos->catalogue()->loadProducts());
+    QCOMPARE(m_pos->catalogue()->products().size(), kCatalogueSize);
   }
 
   void linesInTheirProductsUnits_data() {

@@ -87,7 +87,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     awaitTask(m_controller->loadData());
   }
   ProductModel productOf(const QString& id) {
-    const auto& products = pos().products();
+    const auto& products = pos().catalogue()->products();
     return *std::find_if(products.begin(), products.end(), [&](const ProductModel& p) { return p.id == id; });
   }
   PersonModel customerOf(const QString& id) { return PersonModel::fromMap(*cached("persons", id)); }
@@ -111,6 +111,13 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
     if (!saved) return {};
     return *saved;
+  }
+  // Until nothing more is queued: the reloads the last writes started have run and the store answers at once.
+  void drainStore() {
+    for (int round = 0; round < 40; ++round) {
+      QCoreApplication::processEvents();
+      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
+    }
   }
   void signInAs(const QJsonObject& profile) {
     if (m_account->auth.currentUser())
@@ -151,11 +158,31 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // times over with nothing else queued, nothing of this test waits on the repository that the next test replaces.
   void cleanup() {
     m_controller.reset();
-    for (int round = 0; round < 40; ++round) {
-      QCoreApplication::processEvents();
-      awaitTask(db->database().run([](SqliteConnection&) { return 0; }));
-    }
+    drainStore();
     Clock::reset();
+  }
+
+  // The cashier's cards come first: the catalogue, with its warehouse figures, is read before the sales and the
+  // customers, which would otherwise hold it on the store's worker.
+  void theCardsComeBeforeTheLists() {
+    sell({{"tea", 1}}, "cash", std::nullopt);
+    drainStore();
+    SalesController opened(SalesServices{.repository = *repo,
+                                         .settings = m_settings.get(),
+                                         .maySell = [] { return true; },
+                                         .warehouse = &m_warehouse});
+    QStringList shown;
+    const auto note = [&shown](const QString& what) {
+      if (!shown.contains(what)) shown << what;
+    };
+    connect(opened.catalogue(), &SaleCatalogue::catalogueChanged, this, [&] {
+      if (!opened.catalogue()->products().isEmpty()) note("cards");
+    });
+    connect(opened.history(), &SalesHistoryList::salesChanged, this, [&] { note("sales"); });
+    connect(opened.saleCustomers(), &SaleCustomers::customersChanged, this, [&] { note("customers"); });
+    awaitTask(opened.loadData());
+    QCOMPARE(shown, QStringList({"cards", "sales", "customers"}));
+    QCOMPARE(opened.catalogue()->products().size(), 3);
   }
 
   // A carton line starts at the wholesale price of a carton, else the retail one, and its tier is read from its
@@ -211,12 +238,12 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // A scanner typing into the search box: the settled text is a barcode, the product goes in, the box empties.
   void aScanThroughTheSearchAddsAndClears() {
     Clock::setFixed(QDateTime::currentDateTime());
-    pos().setProductSearch("622tea");
+    pos().catalogue()->setProductSearch("622tea");
     QCOMPARE(pos().totalItems(), 0);
     Clock::advance(SalesController::kSearchDebounce.count());
     QTRY_COMPARE(pos().totalItems(), 1);
-    QCOMPARE(pos().productSearch(), QString());
-    QCOMPARE(pos().filteredCount(), 2);  // rice is out of stock
+    QCOMPARE(pos().catalogue()->productSearch(), QString());
+    QCOMPARE(pos().catalogue()->filteredCount(), 2);  // rice is out of stock
   }
 
   void quickSaleLinesNeverMerge() {
@@ -229,11 +256,11 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // The edited sale's own quantity counts as available: its 5 pieces may be sold again though the stock is 0.
   void anEditMayKeepWhatTheSaleTook() {
     seed("products", {product("rice", 5)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     const SaleModel sold = sell({{"rice", 5}}, "cash", std::nullopt);
     QCOMPARE(stock("rice"), 0.0);
-    awaitTask(pos().loadProducts());
-    awaitTask(pos().loadSaleForEdit(sold));
+    awaitTask(pos().catalogue()->loadProducts());
+    awaitTask(pos().cartImport()->loadSaleForEdit(sold));
     QVERIFY(pos().isEditMode());
     QCOMPARE(pos().editedSaleQuantities().value("rice"), 5.0);
     QVERIFY(pos().setQuantity(0, 4));
@@ -244,7 +271,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
 
   void percentDiscount() {
     seed("products", {product("tea", 30, 100)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     pos().addToCart(productOf("tea"));
     pos().setDiscountType("percent");
     pos().setDiscount(12.5);
@@ -258,7 +285,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // 100 sold, 30 paid by a customer owing 50: 50 before, 120 after, and a vault row of 30 naming the sale.
   void partialSaleStoresTheBalanceSnapshot() {
     seed("products", {product("tea", 30, 100)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     const SaleModel saved = sell({{"tea", 1}}, "partial", QStringLiteral("c1"), 30);
     QCOMPARE(saved.previousBalance, 50.0);
     QCOMPARE(saved.balanceAfter, 120.0);
@@ -313,7 +340,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // Saved unchanged, an edit of a partly returned sale leaves stock, vault and balance exactly as they were.
   void anUnchangedEditChangesNothing() {
     seed("products", {product("tea", 30, 25)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     pos().addToCart(productOf("tea"));
     QVERIFY(pos().setQuantity(0, 4));
     pos().setSelectedCustomer(customerOf("c1"));
@@ -322,15 +349,15 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     pos().setAmountPaid(50);
     const SaleModel sold = *awaitTask(pos().completeSale());
     const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sold.id));
-    awaitTask(pos().processItemPartialReturn(lines[0], "baseUnit", 2));
+    awaitTask(pos().returns()->processItemPartialReturn(lines[0], "baseUnit", 2));
     QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم إرجاع 2 قطعة من tea بنجاح"));
     const double stockBefore = stock("tea");
     const double vaultBefore = vaultSum();
     const double balanceBefore = balance("c1");
     QCOMPARE(balanceBefore, 50.0);
 
-    awaitTask(pos().loadCustomers());
-    awaitTask(pos().loadSaleForEdit(*awaitTask(repo->getSale(*sold.id))));
+    awaitTask(pos().saleCustomers()->loadCustomers());
+    awaitTask(pos().cartImport()->loadSaleForEdit(*awaitTask(repo->getSale(*sold.id))));
     QCOMPARE(pos().cart()->at(0).quantity, 2.0);
     const std::optional<SaleModel> saved = awaitTask(pos().completeSale());
     QVERIFY(saved);
@@ -343,7 +370,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
 
   void editsEndCleanly() {
     const SaleModel sold = sell({{"tea", 1}}, "cash", std::nullopt);
-    awaitTask(pos().loadSaleForEdit(sold));
+    awaitTask(pos().cartImport()->loadSaleForEdit(sold));
     QVERIFY(!pos().clearCart());  // the screen asks first
     QVERIFY(pos().isEditMode());
     QCOMPARE(pos().totalItems(), 1);
@@ -353,17 +380,17 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     line.productName = QStringLiteral("mint");
     line.quantity = 2;
     line.price = 5;
-    pos().importQuotation(quotation, {line});
+    pos().cartImport()->importQuotation(quotation, {line});
     QVERIFY(!pos().isEditMode());
     QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("mint"));
 
-    awaitTask(pos().loadSaleForEdit(sold));
+    awaitTask(pos().cartImport()->loadSaleForEdit(sold));
     QVERIFY(pos().clearCart(true));
     QVERIFY(!pos().isEditMode());
 
     QJsonObject returned = sold.toMap();
     returned.insert("is_return", true);
-    awaitTask(pos().loadSaleForEdit(SaleModel::fromMap(returned)));
+    awaitTask(pos().cartImport()->loadSaleForEdit(SaleModel::fromMap(returned)));
     QVERIFY(!pos().isEditMode());
   }
 
@@ -388,47 +415,47 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
          {saleOn("friday", at("2024-03-08T23:59:59.999"), 100), saleOn("saturday", at("2024-03-09T00:00:00"), 40),
           saleOn("sunday", at("2024-03-10T12:00:00"), 2), returned, quotation});
     Clock::setFixed(at("2024-03-10T12:00:00").toQDateTime());
-    awaitTask(pos().loadSales());
+    awaitTask(pos().history()->loadSales());
 
-    pos().filterSalesByDate("week", std::nullopt);
-    QCOMPARE(pos().filteredSales().size(), 4);
-    QCOMPARE(pos().statCount(), 2);
-    QCOMPARE(pos().statTotal(), 42.0);
+    pos().history()->filterSalesByDate("week", std::nullopt);
+    QCOMPARE(pos().history()->filteredSales().size(), 4);
+    QCOMPARE(pos().history()->statCount(), 2);
+    QCOMPARE(pos().history()->statTotal(), 42.0);
 
-    pos().filterSalesByDateRange(QDate(2024, 3, 8), QDate(2024, 3, 8));
-    QCOMPARE(pos().filteredSales().size(), 1);
-    QCOMPARE(pos().filteredSales()[0].id, QStringLiteral("friday"));
+    pos().history()->filterSalesByDateRange(QDate(2024, 3, 8), QDate(2024, 3, 8));
+    QCOMPARE(pos().history()->filteredSales().size(), 1);
+    QCOMPARE(pos().history()->filteredSales()[0].id, QStringLiteral("friday"));
 
-    pos().clearSaleDateFilter();
-    QCOMPARE(pos().statCount(), 3);
-    QCOMPARE(pos().statTotal(), 142.0);
+    pos().history()->clearSaleDateFilter();
+    QCOMPARE(pos().history()->statCount(), 3);
+    QCOMPARE(pos().history()->statTotal(), 142.0);
   }
 
   // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
   void cancellationThroughTheController() {
     const SaleModel sold = sell({{"tea", 2}}, "partial", QStringLiteral("c1"), 4);
     QCOMPARE(balance("c1"), 56.0);
-    awaitTask(pos().deleteSale(sold));
+    awaitTask(pos().returns()->deleteSale(sold));
     QCOMPARE(m_messages.last(), "نجاح: تم حذف الفاتورة رقم " + sold.displayInvoiceNumber() + " بنجاح");
     QCOMPARE(stock("tea"), 30.0);
     QCOMPARE(vaultSum(), 0.0);
     QCOMPARE(balance("c1"), 50.0);
-    awaitTask(pos().returnSale(sold));
+    awaitTask(pos().returns()->returnSale(sold));
     QCOMPARE(m_messages.last(), QStringLiteral("خطأ: لا يمكن إجراء مرتجع على هذه الفاتورة"));
   }
 
   // The documents print the sale's stored balance before it, never one worked out from today's balance.
   void printingHandsTheStoredSnapshot() {
     const SaleModel sold = sell({{"tea", 2}}, "credit", QStringLiteral("c1"));
-    awaitTask(pos().printSaleInvoice(sold));
-    awaitTask(pos().printThermalInvoice(sold));
+    awaitTask(pos().printing()->printSaleInvoice(sold));
+    awaitTask(pos().printing()->printThermalInvoice(sold));
     QCOMPARE(m_documents.invoices.size(), 1);
     QCOMPARE(m_documents.invoices[0].previousBalance, 50.0);
     QCOMPARE(m_documents.invoices[0].lines.size(), 1);
     QCOMPARE(m_documents.receipts[0].customer->id, QStringLiteral("c1"));
     QCOMPARE(m_documents.receipts[0].previousBalance, 50.0);
     m_settings->toggleShowCurrentBalanceInInvoice(false);
-    awaitTask(pos().printSaleInvoice(sold));
+    awaitTask(pos().printing()->printSaleInvoice(sold));
     QVERIFY(!m_documents.invoices[1].previousBalance);
   }
 
@@ -440,7 +467,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     const SaleModel sold = sell({{"cheese", 27.75}, {"olives", 27.75}}, "cash", std::nullopt);
     QCOMPARE(sold.total, 20.82);
     QCOMPARE(SaleModel::fromMap(*cached("sales", *sold.id)).total, 20.82);
-    awaitTask(pos().printSaleInvoice(sold));
+    awaitTask(pos().printing()->printSaleInvoice(sold));
     QCOMPARE(m_documents.invoices.size(), 1);
     double printed = 0;
     for (const SaleItemModel& line : m_documents.invoices[0].lines)
@@ -456,8 +483,8 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QJsonObject renamed = *cached("products", "tea");
     renamed.insert("name", QStringLiteral("شاي ذهبي"));
     seed("products", {renamed});
-    awaitTask(pos().loadProducts());
-    QVERIFY(awaitTask(pos().loadSaleForEdit(sold)));
+    awaitTask(pos().catalogue()->loadProducts());
+    QVERIFY(awaitTask(pos().cartImport()->loadSaleForEdit(sold)));
     QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("tea"));
     pos().setPaymentType("cash");
     QVERIFY(awaitTask(pos().completeSale()));
@@ -484,7 +511,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     QJsonObject renamed = *cached("products", "tea");
     renamed.insert("name", QStringLiteral("شاي ذهبي"));
     seed("products", {renamed});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     QList<SaleItemModel> quoted;
     for (const QString& id : products) {
       SaleItemModel line;
@@ -495,7 +522,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
       quoted << line;
     }
     m_messages.clear();
-    QCOMPARE(pos().importQuotation(SaleModel{}, quoted), lines > 0);
+    QCOMPARE(pos().cartImport()->importQuotation(SaleModel{}, quoted), lines > 0);
     QCOMPARE(pos().totalItems(), lines);
     if (lines > 0) QCOMPARE(pos().cart()->at(0).product.id, QStringLiteral("tea"));
     QCOMPARE(m_messages.value(0), message);
@@ -507,7 +534,7 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     seed("warehouses", {{{"id", "w2"}, {"name", "branch"}}});
     seed("warehouse_stocks", {{{"id", "r1"}, {"warehouse_id", "w1"}, {"product_id", "tea"}, {"stock", 10}},
                               {{"id", "r2"}, {"warehouse_id", "w2"}, {"product_id", "tea"}, {"stock", 20}}});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     pos().addToCart(productOf("tea"));
     QVERIFY(!pos().setQuantity(0, 11));
     QVERIFY(pos().setQuantity(0, 10));
@@ -524,11 +551,11 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   void anEditMovedToAnotherWarehouseDoesNotCountItsOwn() {
     seed("warehouses", {{{"id", "w2"}, {"name", "branch"}}});
     seed("products", {product("rice", 5)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     const SaleModel sold = sell({{"rice", 5}}, "cash", std::nullopt);
     m_warehouse.id = QStringLiteral("w2");
-    awaitTask(pos().loadProducts());
-    QVERIFY(awaitTask(pos().loadSaleForEdit(sold)));
+    awaitTask(pos().catalogue()->loadProducts());
+    QVERIFY(awaitTask(pos().cartImport()->loadSaleForEdit(sold)));
     QVERIFY(!pos().setQuantity(0, 5));
     pos().setPaymentType("cash");
     QVERIFY(!awaitTask(pos().completeSale()));
@@ -541,17 +568,17 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
   // the till sells those 15 pieces again.
   void aReturnInPiecesIsExact() {
     seed("products", {product("box", 22, 5, 11)});
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     pos().addToCart(productOf("box"), true);
     pos().addToCart(productOf("box"), true);
     pos().setPaymentType("cash");
     const SaleModel sold = *awaitTask(pos().completeSale());
     QCOMPARE(stock("box"), 0.0);
     const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sold.id));
-    QVERIFY(awaitTask(pos().processItemPartialReturn(lines[0], "baseUnit", 15.0 / 11)));
+    QVERIFY(awaitTask(pos().returns()->processItemPartialReturn(lines[0], "baseUnit", 15.0 / 11)));
     QCOMPARE(m_messages.last(), QStringLiteral("نجاح: تم إرجاع 15 قطعة من box بنجاح"));
     QVERIFY(stock("box") == 15.0);  // exactly: a fuzzy comparison would take 14.999999999999998 for 15
-    awaitTask(pos().loadProducts());
+    awaitTask(pos().catalogue()->loadProducts());
     const SaleModel again = sell({{"box", 15}}, "cash", std::nullopt);
     QVERIFY(again.id);
     QCOMPARE(stock("box"), 0.0);
@@ -592,11 +619,11 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     pos().addToCart(productOf("tea"));
     pos().setPaymentType("cash");
     QVERIFY(!awaitTask(pos().completeSale()));
-    awaitTask(pos().loadSaleForEdit(sold));
+    awaitTask(pos().cartImport()->loadSaleForEdit(sold));
     QVERIFY(!pos().isEditMode());
-    awaitTask(pos().returnSale(sold));
-    awaitTask(pos().processItemPartialReturn(awaitTask(repo->getSaleItems(*sold.id))[0], "baseUnit", 1));
-    awaitTask(pos().deleteSale(sold));
+    awaitTask(pos().returns()->returnSale(sold));
+    awaitTask(pos().returns()->processItemPartialReturn(awaitTask(repo->getSaleItems(*sold.id))[0], "baseUnit", 1));
+    awaitTask(pos().returns()->deleteSale(sold));
     QCOMPARE(queued().size(), before);
     QCOMPARE(m_messages.filter("ليس لديك صلاحية").size(), 5);
   }

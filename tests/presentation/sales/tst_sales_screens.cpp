@@ -143,7 +143,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   SaleModel sell(const QList<std::tuple<QString, double, bool>>& lines, double discount = 0,
                  std::optional<PersonModel> customer = std::nullopt) {
     for (const auto& [id, quantity, cartons] : lines) {
-      for (const ProductModel& product : pos().products())
+      for (const ProductModel& product : pos().catalogue()->products())
         if (product.id == id) pos().addToCart(product, cartons);
       pos().setQuantity(pos().totalItems() - 1, quantity);
     }
@@ -157,9 +157,9 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   void openTodaysHistory(int tab = 0) {
     m_navigator->popToRoot();
     waitForNoRoute();
-    pos().filterSalesByDate(PeriodFilter::kDay, QDate::currentDate());
-    pos().filterSalesByPaymentType("all");
-    pos().setSalesSearch({});
+    pos().history()->filterSalesByDate(PeriodFilter::kDay, QDate::currentDate());
+    pos().history()->filterSalesByPaymentType("all");
+    pos().history()->setSalesSearch({});
     openHistory();
     if (tab == 1) tap(named("returnsTab"));
   }
@@ -232,8 +232,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   void cleanup() {
     closeScreens();
     pos().clearCart(true);
-    pos().setProductSearch({});
-    pos().setSelectedCategory(ProductCatalogue::kAllCategories);
+    pos().catalogue()->setProductSearch({});
+    pos().catalogue()->setSelectedCategory(ProductCatalogue::kAllCategories);
     m_quotations->clearCart();
     m_settings->toggleShowDeletedTransactions(false);
     m_window->resize(1280, 800);
@@ -284,8 +284,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
 
   // "نفد" at 0 and refused; 7 with a threshold of 10 is low and reads 7.0.
   void stockMarks() {
-    pos().setProductSearch(QStringLiteral("سكر الأسرة"));
-    pos().filterProducts();
+    pos().catalogue()->setProductSearch(QStringLiteral("سكر الأسرة"));
+    pos().catalogue()->filterProducts();
     auto* products = qobject_cast<ProductGridModel*>(named("productGrid")->property("model").value<QObject*>());
     QVERIFY(products);
     QTRY_COMPARE(products->rowCount(), 1);
@@ -297,8 +297,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_VERIFY(m_navigator->snackbar());
     QCOMPARE(pos().totalItems(), 0);
 
-    pos().setProductSearch(QStringLiteral("بن البرازيلي"));
-    pos().filterProducts();
+    pos().catalogue()->setProductSearch(QStringLiteral("بن البرازيلي"));
+    pos().catalogue()->filterProducts();
     QTRY_COMPARE(products->rowCount(), 1);
     QCOMPARE(products->index(0).data(ProductGridModel::StockTextRole).toString(), QStringLiteral("7"));
     QVERIFY(products->index(0).data(ProductGridModel::LowStockRole).toBool());
@@ -340,10 +340,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_COMPARE(pos().totalItems(), 1);
     QCOMPARE(pos().cart()->at(0).product.name, QStringLiteral("بن البرازيلي محوج"));
-    QTRY_COMPARE(pos().productSearch(), QString());
+    QTRY_COMPARE(pos().catalogue()->productSearch(), QString());
 
     type(search, QStringLiteral("العروسة"));
-    QTRY_COMPARE(pos().filteredCount(), 1);
+    QTRY_COMPARE(pos().catalogue()->filteredCount(), 1);
     QTRY_VERIFY(named("productCard"));
     click(named("productCard"));
     QTRY_VERIFY(topRoute() && named("cartonOption", topRoute()));
@@ -460,11 +460,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   void customerSearch() {
     QFETCH(QString, typed);
     QFETCH(bool, found);
-    pos().setCustomerSearch(typed);
-    const QList<PersonModel>& shown = pos().filteredCustomers();
+    pos().saleCustomers()->setCustomerSearch(typed);
+    const QList<PersonModel>& shown = pos().saleCustomers()->filteredCustomers();
     QCOMPARE(std::any_of(shown.begin(), shown.end(), [](const PersonModel& c) { return c.id == QStringLiteral("c1"); }),
              found);
-    pos().setCustomerSearch({});
+    pos().saleCustomers()->setCustomerSearch({});
   }
 
   // The quick customer sheet's fields as stored: a blank phone stays blank, a typed one is kept as international
@@ -501,10 +501,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QCOMPARE(chosen.balance, balance);
     QCOMPARE(chosen.openingBalance, balance);
     if (!phone.isEmpty()) {
-      pos().setCustomerSearch(fields[1]);
-      QVERIFY(std::any_of(pos().filteredCustomers().begin(), pos().filteredCustomers().end(),
+      pos().saleCustomers()->setCustomerSearch(fields[1]);
+      QVERIFY(std::any_of(pos().saleCustomers()->filteredCustomers().begin(),
+                          pos().saleCustomers()->filteredCustomers().end(),
                           [&](const PersonModel& c) { return c.id == chosen.id; }));
-      pos().setCustomerSearch({});
+      pos().saleCustomers()->setCustomerSearch({});
     }
     pos().setSelectedCustomer(std::nullopt);
   }
@@ -514,7 +515,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   // after the list is reloaded.
   void customerSheetsOnScreen() {
     seed("persons", {{{"id", "c0"}, {"name", "Omar Farouk"}, {"phone", ""}, {"type", "customer"}, {"balance", 0}}});
-    awaitTask(pos().loadCustomers());
+    awaitTask(pos().saleCustomers()->loadCustomers());
     pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
     for (const bool dark : {false, true}) {
       setDark(dark);
@@ -529,9 +530,9 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       waitForNoRoute();
       QCOMPARE(pos().selectedCustomer()->id, std::optional<QString>(QStringLiteral("c1")));
 
-      awaitTask(pos().loadCustomers());
+      awaitTask(pos().saleCustomers()->loadCustomers());
       CustomerPicker picker(pos(), nullptr, nullptr);
-      pos().setCustomerSearch({});
+      pos().saleCustomers()->setCustomerSearch({});
       QStringList marked;
       for (const QVariant& row : picker.rows())
         if (row.toMap().value("selected").toBool()) marked << row.toMap().value("id").toString();
@@ -719,20 +720,20 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       picture(QStringLiteral("arrangement_%1").arg(dark ? "dark" : "light"));
       click(named("sort_price_desc", topRoute()));
       waitForNoRoute();
-      QCOMPARE(pos().sortOption(), QStringLiteral("price_desc"));
+      QCOMPARE(pos().catalogue()->sortOption(), QStringLiteral("price_desc"));
       QCOMPARE(m_settings->posSortOption(), QStringLiteral("price_desc"));
-      for (qsizetype row = 1; row < pos().filteredCount(); ++row)
-        QVERIFY(pos().filteredProduct(row - 1).price >= pos().filteredProduct(row).price);
+      for (qsizetype row = 1; row < pos().catalogue()->filteredCount(); ++row)
+        QVERIFY(pos().catalogue()->filteredProduct(row - 1).price >= pos().catalogue()->filteredProduct(row).price);
     }
     m_settings->setPosLayoutMode(QStringLiteral("grid3"));
-    pos().setSortOption(QStringLiteral("name_asc"));
+    pos().catalogue()->setSortOption(QStringLiteral("name_asc"));
   }
 
   // While a saved sale is edited the screen says so, and its clear button asks before it ends the edit.
   void anEditIsVisibleAndClearingAsks() {
     QVERIFY(!named("editBanner"));
-    const SaleModel sold = pos().sales().first();
-    awaitTask(pos().loadSaleForEdit(sold));
+    const SaleModel sold = pos().history()->sales().first();
+    awaitTask(pos().cartImport()->loadSaleForEdit(sold));
     pos().setOpenCartOnNextBuild(false);
     pos().addToCart(ProductModel::fromMap(product("p2", "بن البرازيلي محوج", 7, 12.5, 1, 0, 11)));
     QTRY_VERIFY(named("editBanner"));
@@ -859,8 +860,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     quotation["is_quotation"] = true;
     seed("sales", {historySale(9001, "cash", 100, QStringLiteral("فودافون كاش")), historySale(9002, "cash", 40),
                    historySale(9003, "cash", 0, QStringLiteral("نقداً"), longAgo), returned, quotation});
-    pos().filterSalesByDate(PeriodFilter::kAll, std::nullopt);
-    pos().filterSalesByPaymentType("all");
+    pos().history()->filterSalesByDate(PeriodFilter::kAll, std::nullopt);
+    pos().history()->filterSalesByPaymentType("all");
     openHistory();
 
     QMap<int, QVariantMap> cards = historyCards();
@@ -880,7 +881,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
 
     const int everything = listedCards();
     tap(named("periodChip_today"));
-    QTRY_COMPARE(pos().dateMode(), PeriodFilter::kDay);
+    QTRY_COMPARE(pos().history()->dateMode(), PeriodFilter::kDay);
     QVERIFY(listedCards() < everything);
     QCOMPARE(historyCards().keys(), (QList<int>{9001, 9002}));
     tap(named("paymentChip_partial"));
@@ -930,8 +931,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_settings->toggleShowDeletedTransactions(true);
     const SaleModel sale = sell({{"p4", 3, false}, {"p5", 2, true}});
     QVERIFY(sale.id);
-    if (state == "returned") QVERIFY(awaitTask(pos().returnSale(sale)));
-    if (state == "cancelled") QVERIFY(awaitTask(pos().deleteSale(sale)));
+    if (state == "returned") QVERIFY(awaitTask(pos().returns()->returnSale(sale)));
+    if (state == "cancelled") QVERIFY(awaitTask(pos().returns()->deleteSale(sale)));
     openDetails(sale, state == "live" ? 0 : 1);
     for (const QString& name : shown) QVERIFY2(named(name, topRoute()), qPrintable(name));
     for (const QString& name : hidden) QVERIFY2(!named(name, topRoute()), qPrintable(name));
@@ -947,16 +948,17 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   // A carton line partly returned reads its origin, what remains and what came back; the full return asks first,
   // cancelling changes nothing, and the question stays up, busy, until the return is done.
   void saleDetailsSheet() {
-    const SaleModel sale = sell({{"p5", 2, true}, {"p4", 3, false}}, 0, pos().customers().value(0));
+    const SaleModel sale = sell({{"p5", 2, true}, {"p4", 3, false}}, 0, pos().saleCustomers()->customers().value(0));
     const QList<SaleItemModel> lines = awaitTask(repo->getSaleItems(*sale.id));
     const auto carton = std::find_if(lines.begin(), lines.end(), [](const SaleItemModel& l) { return l.isSubUnit; });
     QVERIFY(carton != lines.end());
-    awaitTask(pos().processItemPartialReturn(*carton, "subUnit", 1));
-    const SaleModel kept =
-        *std::find_if(pos().sales().begin(), pos().sales().end(), [&](const SaleModel& s) { return s.id == sale.id; });
+    awaitTask(pos().returns()->processItemPartialReturn(*carton, "subUnit", 1));
+    const SaleModel kept = *std::find_if(pos().history()->sales().begin(), pos().history()->sales().end(),
+                                         [&](const SaleModel& s) { return s.id == sale.id; });
     openDetails(kept);
     QCOMPARE(textOf("detailsNumber", topRoute()), "رقم: " + kept.displayInvoiceNumber());
-    QCOMPARE(named("customerCard", topRoute())->property("value").toString(), pos().customers().value(0).name);
+    QCOMPARE(named("customerCard", topRoute())->property("value").toString(),
+             pos().saleCustomers()->customers().value(0).name);
     QStringList subtitles;
     QStringList tags;
     for (QQuickItem* line : allNamed("saleLine", topRoute())) {
@@ -1095,7 +1097,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     m_navigator->closeTopRoute();
     QTRY_COMPARE(m_navigator->depth(), 1);
 
-    pos().filterSalesByDateRange(QDate(2001, 1, 1), QDate(2001, 1, 2));
+    pos().history()->filterSalesByDateRange(QDate(2001, 1, 1), QDate(2001, 1, 2));
     QTRY_COMPARE(listedCards(), 0);
     click(named("printReport"));
     QTRY_VERIFY(m_navigator->snackbar());
@@ -1252,8 +1254,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   void pictures_data() {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<int>("width");
-    QTest::newRow("light wide") << false << 1280;
-    QTest::newRow("dark wide") << true << 1280;
+    QTest::newRow("light wide") << false << 1366;
+    QTest::newRow("dark wide") << true << 1366;
     QTest::newRow("light narrow") << false << 600;
     QTest::newRow("dark narrow") << true << 600;
   }
@@ -1262,10 +1264,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QFETCH(int, width);
     setDark(dark);
     m_window->resize(width, 800);
-    const QList<ProductModel> products = pos().products();
+    const QList<ProductModel> products = pos().catalogue()->products();
     for (int i = 0; i < 8 && i < products.size(); ++i)
       if (products[i].stock > 0) pos().addToCart(products[i]);
     QTRY_VERIFY(named("cartSummary"));
+    QTest::mouseMove(m_window, QPoint(1, 1));
     const QString name = QStringLiteral("%1_%2").arg(dark ? "dark" : "light", width > 800 ? "wide" : "narrow");
     picture("pos_screen_" + name);
     click(named("openCart"));

@@ -272,6 +272,28 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
              QStringLiteral("1"));
   }
 
+  // A save from a screen read before another device changed the profile writes only what this screen changed: the
+  // address and the tax number written meanwhile stay, the shop name typed here is stored.
+  void aStaleScreenWritesOnlyItsChanges() {
+    const auto owner = ownerDevice(QStringLiteral("stale-owner@shop.example"));
+    const QString id = *owner->auth->currentUserId();
+    QCOMPARE(awaitTask(owner->auth->updateProfile(
+                 {{"shop_name", "متجر النور"}, {"phone", "201001239876"}, {"address", "شارع النيل"}})),
+             std::nullopt);
+    CompanySettingsState state(profileServices(*owner, nullptr), nullptr);
+    QSignalSpy messages(&state, &CompanySettingsState::messageShown);
+    m_fixture.backend.sql(QStringLiteral("update public.profiles set address = 'شارع الهرم', tax_number = '777', "
+                                         "tax_enabled = true where id = '%1'")
+                              .arg(id));
+    state.setProperty("shopName", QStringLiteral("متجر الأمل"));
+    awaitTask(state.runSave());
+    QCOMPARE(shown(messages), QStringList{"تم حفظ بيانات المؤسسة بنجاح"});
+    QCOMPARE(column(id, "shop_name"), QStringLiteral("متجر الأمل"));
+    QCOMPARE(column(id, "address"), QStringLiteral("شارع الهرم"));
+    QCOMPARE(column(id, "tax_number"), QStringLiteral("777"));
+    QCOMPARE(column(id, "tax_enabled"), QStringLiteral("t"));
+  }
+
   // An upload the bucket refuses (another account's storage session): the rest is saved, the logo address kept, the
   // local logo still shown, and the message says so.
   void aRefusedUploadKeepsTheLogo() {

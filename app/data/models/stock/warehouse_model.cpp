@@ -50,3 +50,16 @@ QJsonObject WarehouseModel::toMap() const {
   putWhenSet(map, "sync_id", syncId);
   return map;
 }
+
+QJsonObject WarehouseChanges::columns() const {
+  QJsonObject columns;
+  const auto clearedWhenBlank = [](const QString& text) {
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(trimmed);
+  };
+  if (name) columns.insert(QStringLiteral("name"), name->trimmed());
+  if (code) columns.insert(QStringLiteral("code"), clearedWhenBlank(*code));
+  if (address) columns.insert(QStringLiteral("address"), clearedWhenBlank(*address));
+  if (isDefault) columns.insert(QStringLiteral("is_default"), *isDefault);
+  return columns;
+}

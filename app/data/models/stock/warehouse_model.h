@@ -10,6 +10,19 @@
 
 class StoredFields;
 
+// The fields a warehouse's edit sheet changes; a field left unset keeps the stored value, a blank code or address
+// clears it.
+struct APP_EXPORT WarehouseChanges {
+  std::optional<QString> name;
+  std::optional<QString> code;
+  std::optional<QString> address;
+  std::optional<bool> isDefault;
+
+  bool isEmpty() const { return !name && !code && !address && !isDefault; }
+  // The stored row's columns these change, and nothing else.
+  QJsonObject columns() const;
+};
+
 // A warehouse of the store (document and backend table "warehouses"). Unlike the business records, an unset
 // update time is written as null rather than as the current time.
 struct APP_EXPORT WarehouseModel {
