@@ -15,6 +15,7 @@ namespace {
 
 const QString kExpenseGone = QStringLiteral("هذا المصروف محذوف، فلا يمكن تعديله أو حذفه");
 const QString kPersonGone = QStringLiteral("هذا الحساب محذوف، فلا يمكن تعديله");
+const QString kCategoryGone = QStringLiteral("هذا التصنيف محذوف، فلا يمكن تعديله");
 
 // The expense as stored now, refused when it is gone.
 ExpenseModel storedExpense(StoreTransaction& transaction, const QString& id) {
@@ -99,11 +100,19 @@ QCoro::Task<> RecordWriter::deleteCategory(QString id) {
 }
 
 // The category and every record under its old name, in one transaction: no reader sees the new name beside records
-// that still carry the old one.
+// that still carry the old one. A stored category is renamed as it stands now, whatever copy the screen held: its
+// other fields and the name its records carry are the store's, and one deleted meanwhile is refused.
 QCoro::Task<> RecordWriter::renameCategory(CategoryModel category, QString oldName) {
   if (!category.id) category.id = newRecordId();
-  return StoreTransaction::run(m_localDb, [category, oldName](StoreTransaction& transaction) {
+  return StoreTransaction::run(m_localDb, [category, oldName](StoreTransaction& transaction) mutable {
     const QString newName = category.name;
+    if (transaction.holds(CacheTable::kCategories, *category.id)) {
+      const std::optional<QJsonObject> current = transaction.document(CacheTable::kCategories, *category.id);
+      if (!current) throw RecordGoneError(kCategoryGone);
+      category = CategoryModel::fromMap(*current);
+      oldName = category.name;
+      category.name = newName;
+    }
     transaction.cacheAndQueue(CacheTable::kCategories, SyncOperation::kUpsert, *category.id, category.toMap());
     const bool products = category.type == QLatin1String("product");
     const QString table = products ? CacheTable::kProducts : CacheTable::kExpenses;

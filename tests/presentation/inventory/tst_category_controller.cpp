@@ -115,6 +115,25 @@ class CategoryControllerTest : public QObject, public RepositoryFixture {
     QVERIFY(!awaitTask(categories().renameCategory(categories().productCategories().at(0), "عصائر")));
   }
 
+  // A rename from a copy the screen held before another device renamed the category moves the products under the
+  // stored name; one deleted meanwhile is refused and stays deleted.
+  void aRenameFromAStaleCopy() {
+    const CategoryModel drinks = categories().productCategories().at(1);
+    seed("categories", {category("c1", "مشروبات باردة")});
+    seed("products", {product("cola", "مشروبات باردة")});
+    QVERIFY(awaitTask(categories().renameCategory(drinks, "عصائر")));
+    QCOMPARE(cached("products", "cola")->value("category").toString(), QStringLiteral("عصائر"));
+    QCOMPARE(liveCategories("عصائر"), 1);
+
+    const CategoryModel oils = categories().productCategories().at(1);
+    QCOMPARE(oils.name, QStringLiteral("زيوت"));
+    awaitTask(repo->deleteCategory(*oils.id));
+    QVERIFY(!awaitTask(categories().renameCategory(oils, "سمن")));
+    QCOMPARE(m_messages.last(), QStringLiteral("خطأ: فشل في تعديل التصنيف: هذا التصنيف محذوف، فلا يمكن تعديله"));
+    QCOMPARE(liveCategories("سمن"), 0);
+    QCOMPARE(cached("products", "oil")->value("category").toString(), QStringLiteral("زيوت"));
+  }
+
   void aCategoryInUseIsNotDeleted() {
     const CategoryModel drinks = categories().productCategories().at(1);
     QVERIFY(!awaitTask(categories().deleteCategory(drinks)));
