@@ -2,11 +2,11 @@
 // running application, taken from the registered services.
 
 #include "core/service_locator.h"
+#include "presentation/frame/link_opener.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/sales/checkout_state.h"
-#include "presentation/sales/link_opener.h"
 #include "presentation/sales/quotation_create_view_state.h"
 #include "presentation/sales/quotation_documents.h"
 #include "presentation/sales/quotations_controller.h"

@@ -9,7 +9,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/category_model.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class AuthService;
 class CategoryController;

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "app_export.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/inventory/item_movements_controller.h"
-#include "presentation/inventory/row_list_model.h"
 
 class Navigator;
 

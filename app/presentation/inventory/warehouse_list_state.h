@@ -9,7 +9,7 @@
 #include <QVariantMap>
 
 #include "app_export.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class AuthService;
 class CurrencyService;

@@ -8,7 +8,7 @@
 
 #include "app_export.h"
 #include "data/models/stock/warehouse_model.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/inventory/warehouse_products.h"
 
 class CurrencyService;

@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app_export.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/people/customer_details_controller.h"
 #include "services/rules/product_lookup.h"
 

@@ -4,7 +4,7 @@
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/people/people_controller.h"
 #include "presentation/people/people_list.h"
 #include "presentation/widgets/person_entry_form.h"

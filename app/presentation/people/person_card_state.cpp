@@ -6,9 +6,9 @@
 
 #include "core/utils/formatters.h"
 #include "core/utils/phone_helper.h"
+#include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/people_controller.h"
-#include "presentation/sales/link_opener.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"

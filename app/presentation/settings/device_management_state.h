@@ -10,8 +10,8 @@
 
 #include "app_export.h"
 #include "data/models/accounts/user_device_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/frame/view_state.h"
-#include "presentation/inventory/row_list_model.h"
 
 class AuthService;
 class DeviceRegistryService;

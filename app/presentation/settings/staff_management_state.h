@@ -11,7 +11,7 @@
 #include <QVariantMap>
 
 #include "app_export.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class Navigator;
 class StaffManagementController;

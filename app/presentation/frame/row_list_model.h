@@ -6,8 +6,8 @@
 
 #include "app_export.h"
 
-// The rows of one of the inventory area's smaller lists (warehouses, a warehouse's products, transfers, a product's
-// movements, categories) as their cards show them: each row a map whose keys are the roles named at construction,
+// The rows of one of the screens' smaller lists (the inventory's warehouses, transfers and categories, the staff, the
+// devices, the notifications) as their cards show them: each row a map whose keys are the roles named at construction,
 // the values already written for the card. Replaced whole when the list changes.
 class APP_EXPORT RowListModel : public QAbstractListModel {
   Q_OBJECT

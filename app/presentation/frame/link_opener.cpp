@@ -1,4 +1,4 @@
-#include "presentation/sales/link_opener.h"
+#include "presentation/frame/link_opener.h"
 
 #include "platform/url_launcher.h"
 

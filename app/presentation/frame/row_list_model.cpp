@@ -1,4 +1,4 @@
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 RowListModel::RowListModel(QList<QByteArray> roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(std::move(roles)) {}
