@@ -14,8 +14,8 @@
 #include "presentation/people/people_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
-#include "presentation/sales/quotations_controller.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
+#include "presentation/sales/quotations/quotations_controller.h"
 #include "presentation/settings/staff_management_controller.h"
 #include "presentation/shell/notifications_controller.h"
 

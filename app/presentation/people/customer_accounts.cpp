@@ -5,7 +5,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/people/customer_documents.h"
-#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/printing/sale_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/settings_service.h"

@@ -10,7 +10,7 @@
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/people/customer_documents.h"
-#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/printing/sale_documents.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/customer_statement.h"

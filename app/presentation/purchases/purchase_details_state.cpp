@@ -9,7 +9,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
-#include "presentation/sales/partial_return_dialog_state.h"
+#include "presentation/sales/returns/partial_return_dialog_state.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/unit_formatter.h"
 #include "services/settings/currency_service.h"

@@ -5,7 +5,7 @@
 #include "data/database/sqlite_connection.h"
 #include "presentation/people/customer_details_controller.h"
 #include "presentation/people/customer_documents.h"
-#include "presentation/sales/sale_documents.h"
+#include "presentation/sales/printing/sale_documents.h"
 #include "repository_fixture.h"
 #include "sale_lines.h"
 

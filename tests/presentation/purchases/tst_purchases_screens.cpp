@@ -18,7 +18,7 @@
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
 #include "presentation/purchases/supplier_ledger.h"
-#include "presentation/sales/partial_return_dialog_state.h"
+#include "presentation/sales/returns/partial_return_dialog_state.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"

@@ -19,7 +19,7 @@
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "print_doubles.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"

@@ -8,7 +8,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/warehouse_controller.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "startup/selling_warehouse.h"

@@ -1,9 +1,9 @@
 #include <QtTest>
 #include <memory>
 
-#include "presentation/sales/profit_sheet_state.h"
-#include "presentation/sales/sale_details_state.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/history/profit_sheet_state.h"
+#include "presentation/sales/history/sale_details_state.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "repository_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/sales/cart_item.h"
+#include "presentation/sales/pos/cart_item.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/purchase_document_layout.h"
 #include "services/documents/sale_document_layout.h"
