@@ -16,7 +16,7 @@
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "presentation/sales/quotations/quotations_controller.h"
-#include "presentation/settings/staff_management_controller.h"
+#include "presentation/settings/staff/staff_management_controller.h"
 #include "presentation/shell/notifications_controller.h"
 
 namespace {

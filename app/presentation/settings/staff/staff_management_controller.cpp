@@ -1,4 +1,4 @@
-#include "presentation/settings/staff_management_controller.h"
+#include "presentation/settings/staff/staff_management_controller.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "presentation/settings/data_reset_state.h"
+#include "presentation/settings/privacy/data_reset_state.h"
 
 #include "core/detach.h"
 #include "core/logging.h"

@@ -1,4 +1,4 @@
-#include "presentation/settings/device_management_state.h"
+#include "presentation/settings/devices/device_management_state.h"
 
 #include <algorithm>
 

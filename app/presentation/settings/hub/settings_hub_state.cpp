@@ -1,4 +1,4 @@
-#include "presentation/settings/settings_hub_state.h"
+#include "presentation/settings/hub/settings_hub_state.h"
 
 #include <QUrl>
 

@@ -1,4 +1,4 @@
-#include "presentation/settings/value_stepper.h"
+#include "presentation/settings/display/value_stepper.h"
 
 #include <QLocale>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "presentation/settings/backup_settings_state.h"
+#include "presentation/settings/backup/backup_settings_state.h"
 
 #include "core/detach.h"
 #include "core/logging.h"

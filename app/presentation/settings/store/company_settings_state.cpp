@@ -1,4 +1,4 @@
-#include "presentation/settings/company_settings_state.h"
+#include "presentation/settings/store/company_settings_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,7 +14,7 @@
 #include "core/utils/phone_helper.h"
 #include "platform/file_chooser.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/settings/store_logo.h"
+#include "presentation/settings/store/store_logo.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/settings/display_preferences_state.h"
+#include "presentation/settings/display/display_preferences_state.h"
 
 #include <QLocale>
 #include <QMetaMethod>

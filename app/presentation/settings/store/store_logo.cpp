@@ -1,4 +1,4 @@
-#include "presentation/settings/store_logo.h"
+#include "presentation/settings/store/store_logo.h"
 
 #include <QBuffer>
 

@@ -1,4 +1,4 @@
-#include "presentation/settings/printer_list.h"
+#include "presentation/settings/display/printer_list.h"
 
 PrinterList::PrinterList(PrinterAccess* printers, QObject* parent) : QAbstractListModel(parent), m_printers(printers) {}
 

@@ -1,4 +1,4 @@
-#include "presentation/settings/staff_management_state.h"
+#include "presentation/settings/staff/staff_management_state.h"
 
 #include <QRegularExpression>
 
@@ -6,7 +6,7 @@
 #include "core/logging.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/settings/staff_management_controller.h"
+#include "presentation/settings/staff/staff_management_controller.h"
 #include "services/auth/account_access.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "presentation/settings/security_privacy_state.h"
+#include "presentation/settings/privacy/security_privacy_state.h"
 
 #include "core/detach.h"
 #include "core/logging.h"
