@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 
 #include "core/service_locator.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/dashboard/home/dashboard_controller.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/inventory/category_controller.h"

@@ -15,7 +15,7 @@
 #include "platform/system_device_authentication.h"
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
-#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/analytics/report_documents.h"
 #include "presentation/finance/finance_documents.h"
 #include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"

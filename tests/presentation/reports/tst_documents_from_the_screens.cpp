@@ -10,7 +10,7 @@
 #include "data/database/sqlite_connection.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
 #include "presentation/finance/finance_controller.h"
 #include "presentation/inventory/inventory_controller.h"
 #include "presentation/people/customer_accounts.h"

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/daily_journal.h"
+#include "presentation/dashboard/journal/daily_journal.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include "core/logging.h"
 #include "core/utils/money.h"
 #include "core/utils/period.h"
-#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/analytics/report_documents.h"
 #include "presentation/frame/alive_guard.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/sale_profit.h"

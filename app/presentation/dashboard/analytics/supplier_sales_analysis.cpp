@@ -1,4 +1,4 @@
-#include "presentation/dashboard/supplier_sales_analysis.h"
+#include "presentation/dashboard/analytics/supplier_sales_analysis.h"
 
 #include <QHash>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/daily_journal_view_state.h"
+#include "presentation/dashboard/journal/daily_journal_view_state.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -7,9 +7,9 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
-#include "presentation/dashboard/daily_journal.h"
-#include "presentation/dashboard/report_documents.h"
-#include "presentation/dashboard/report_period_bar.h"
+#include "presentation/dashboard/analytics/report_documents.h"
+#include "presentation/dashboard/analytics/report_period_bar.h"
+#include "presentation/dashboard/journal/daily_journal.h"
 #include "presentation/frame/navigator.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/report_amounts.h"
+#include "presentation/dashboard/analytics/report_amounts.h"
 
 #include "core/utils/formatters.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/reports_view_state.h"
+#include "presentation/dashboard/analytics/reports_view_state.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -7,8 +7,8 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/dashboard/report_period_bar.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/dashboard/analytics/report_period_bar.h"
 #include "presentation/frame/layout_rules.h"
 #include "presentation/frame/navigator.h"
 #include "services/repository/local_repository.h"

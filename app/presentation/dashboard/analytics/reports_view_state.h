@@ -7,8 +7,8 @@
 #include <QVariantList>
 
 #include "app_export.h"
-#include "presentation/dashboard/analytics_lease.h"
-#include "presentation/dashboard/report_amounts.h"
+#include "presentation/dashboard/analytics/analytics_lease.h"
+#include "presentation/dashboard/analytics/report_amounts.h"
 
 class AnalyticsController;
 class Navigator;

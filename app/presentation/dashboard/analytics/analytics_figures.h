@@ -12,7 +12,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_model.h"
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 
 // One entry of a ranked list (a product's quantity or profit, a category's stock or expenses).
 struct APP_EXPORT NamedAmount {

@@ -6,7 +6,7 @@
 #include <chrono>
 
 #include "app_export.h"
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 #include "presentation/frame/screen_controller.h"
 #include "services/repository/figure_reads.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/analytics_period.h"
+#include "presentation/dashboard/analytics/analytics_period.h"
 
 AnalyticsPeriod AnalyticsPeriod::ofPreset(const QString& id, QDate today) {
   AnalyticsPeriod chosen{.preset = id};

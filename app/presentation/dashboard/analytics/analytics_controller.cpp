@@ -1,12 +1,12 @@
-#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
 
 #include <QElapsedTimer>
 
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "presentation/dashboard/reload_gate.h"
-#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/analytics/report_documents.h"
+#include "presentation/dashboard/home/reload_gate.h"
 #include "presentation/frame/controller_messages.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"

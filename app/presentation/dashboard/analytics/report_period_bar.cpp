@@ -1,4 +1,4 @@
-#include "presentation/dashboard/report_period_bar.h"
+#include "presentation/dashboard/analytics/report_period_bar.h"
 
 #include <QVariantMap>
 #include <algorithm>
@@ -6,7 +6,7 @@
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "presentation/dashboard/analytics_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
 #include "services/repository/local_repository.h"

@@ -12,7 +12,7 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_model.h"
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 #include "services/documents/analytics_reports.h"
 
 class LocalRepository;

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "app_export.h"
-#include "presentation/dashboard/analytics_figures.h"
-#include "presentation/dashboard/daily_journal.h"
-#include "presentation/dashboard/supplier_sales_analysis.h"
+#include "presentation/dashboard/analytics/analytics_figures.h"
+#include "presentation/dashboard/analytics/supplier_sales_analysis.h"
+#include "presentation/dashboard/journal/daily_journal.h"
 
 class PdfService;
 

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/analytics/report_documents.h"
 
 #include "services/documents/pdf_service.h"
 

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 
 #include "services/rules/sale_profit.h"
 #include "services/rules/vault_ledger.h"

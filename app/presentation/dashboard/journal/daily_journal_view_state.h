@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "presentation/dashboard/report_amounts.h"
+#include "presentation/dashboard/analytics/report_amounts.h"
 
 class CurrencyService;
 class DailyJournal;

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/analytics_figures.h"
+#include "presentation/dashboard/analytics/analytics_figures.h"
 
 #include <QHash>
 #include <QVariantMap>

@@ -1,9 +1,9 @@
-#include "presentation/dashboard/dashboard_view_state.h"
+#include "presentation/dashboard/home/dashboard_view_state.h"
 
 #include <array>
 
 #include "core/utils/formatters.h"
-#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/dashboard/home/dashboard_controller.h"
 #include "presentation/frame/navigator.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"

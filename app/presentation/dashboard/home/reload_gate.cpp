@@ -1,4 +1,4 @@
-#include "presentation/dashboard/reload_gate.h"
+#include "presentation/dashboard/home/reload_gate.h"
 
 #include <QPointer>
 

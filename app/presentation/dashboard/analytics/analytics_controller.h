@@ -7,9 +7,9 @@
 #include <chrono>
 
 #include "app_export.h"
-#include "presentation/dashboard/analytics_figures.h"
-#include "presentation/dashboard/analytics_period.h"
-#include "presentation/dashboard/supplier_sales_analysis.h"
+#include "presentation/dashboard/analytics/analytics_figures.h"
+#include "presentation/dashboard/analytics/analytics_period.h"
+#include "presentation/dashboard/analytics/supplier_sales_analysis.h"
 #include "presentation/frame/screen_controller.h"
 #include "services/repository/figure_reads.h"
 

@@ -12,7 +12,7 @@
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/stock/supplier_sales_report.h"
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 #include "services/rules/sale_profit.h"
 
 // Which supplier earned the shop what: every product sold in a period is attributed to a supplier (the product's

@@ -1,4 +1,4 @@
-#include "presentation/dashboard/supplier_report_view_state.h"
+#include "presentation/dashboard/analytics/supplier_report_view_state.h"
 
 #include <QVariantMap>
 #include <cmath>
@@ -6,8 +6,8 @@
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/dashboard/report_period_bar.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/dashboard/analytics/report_period_bar.h"
 #include "presentation/frame/navigator.h"
 #include "services/repository/local_repository.h"
 

@@ -1,11 +1,11 @@
-#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/dashboard/home/dashboard_controller.h"
 
 #include <QElapsedTimer>
 
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/logging.h"
-#include "presentation/dashboard/reload_gate.h"
+#include "presentation/dashboard/home/reload_gate.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/timing_marks.h"
 #include "services/localdb/cache_tables.h"
