@@ -9,7 +9,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/people_controller.h"
+#include "presentation/people/lists/people_controller.h"
 #include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"

@@ -6,7 +6,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/person_model.h"
-#include "presentation/people/account_registry.h"
+#include "presentation/people/accounts/account_registry.h"
 
 class SupplierDetailsController;
 

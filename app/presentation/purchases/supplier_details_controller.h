@@ -18,7 +18,7 @@
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/question.h"
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
 #include "services/rules/product_index.h"
 

@@ -12,7 +12,7 @@
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
 #include "presentation/inventory/category_controller.h"
-#include "presentation/people/people_controller.h"
+#include "presentation/people/lists/people_controller.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
 #include "presentation/purchases/supplier_accounts.h"

@@ -1,10 +1,10 @@
-#include "presentation/people/account_confirmation.h"
+#include "presentation/people/accounts/account_confirmation.h"
 
 #include <QPointer>
 
 #include "core/detach.h"
 #include "core/logging.h"
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/person_account_controller.h"
 
 AccountConfirmation::AccountConfirmation(Texts texts, Write write, QObject* parent)
     : DialogSubmission(parent), m_texts(std::move(texts)), m_write(std::move(write)) {}

@@ -12,7 +12,7 @@
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/person_account_controller.h"
 
 class CustomerDocuments;
 class LocalRepository;

@@ -1,4 +1,4 @@
-#include "presentation/people/person_card_state.h"
+#include "presentation/people/lists/person_card_state.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -8,7 +8,7 @@
 #include "core/utils/phone_helper.h"
 #include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/people_controller.h"
+#include "presentation/people/lists/people_controller.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"

@@ -1,4 +1,4 @@
-#include "presentation/people/customer_account_rules.h"
+#include "presentation/people/accounts/customer_account_rules.h"
 
 #include "services/rules/vault_ledger.h"
 

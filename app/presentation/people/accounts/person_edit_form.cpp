@@ -1,9 +1,9 @@
-#include "presentation/people/person_edit_form.h"
+#include "presentation/people/accounts/person_edit_form.h"
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/person_account_controller.h"
 
 PersonEditForm::Kind PersonEditForm::customer() {
   return {QStringLiteral("تعديل بيانات العميل"), QStringLiteral("الاسم الكامل"), QStringLiteral("#10B981"), {}};

@@ -1,4 +1,4 @@
-#include "presentation/people/customer_documents.h"
+#include "presentation/people/accounts/customer_documents.h"
 
 #include "services/documents/pdf_service.h"
 

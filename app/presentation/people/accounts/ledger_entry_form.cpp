@@ -1,4 +1,4 @@
-#include "presentation/people/ledger_entry_form.h"
+#include "presentation/people/accounts/ledger_entry_form.h"
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -7,8 +7,8 @@
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/customer_account_state.h"
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/customer_account_state.h"
+#include "presentation/people/accounts/person_account_controller.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "presentation/people/people_documents.h"
+#include "presentation/people/lists/people_documents.h"
 
 #include "services/documents/pdf_service.h"
 

@@ -1,10 +1,10 @@
-#include "presentation/people/customer_accounts.h"
+#include "presentation/people/accounts/customer_accounts.h"
 
 #include "core/detach.h"
 #include "core/logging.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/customer_details_controller.h"
-#include "presentation/people/customer_documents.h"
+#include "presentation/people/accounts/customer_details_controller.h"
+#include "presentation/people/accounts/customer_documents.h"
 #include "presentation/sales/printing/sale_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"

@@ -1,4 +1,4 @@
-#include "presentation/people/person_account_controller.h"
+#include "presentation/people/accounts/person_account_controller.h"
 
 #include <QPointer>
 #include <QScopeGuard>

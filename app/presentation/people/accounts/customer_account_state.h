@@ -10,7 +10,7 @@
 
 #include "app_export.h"
 #include "presentation/frame/row_list_model.h"
-#include "presentation/people/customer_details_controller.h"
+#include "presentation/people/accounts/customer_details_controller.h"
 #include "services/rules/product_lookup.h"
 
 class AuthService;

@@ -1,4 +1,4 @@
-#include "presentation/people/people_controller.h"
+#include "presentation/people/lists/people_controller.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -9,8 +9,8 @@
 #include "data/models/record_id.h"
 #include "platform/key_value_store.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/people_documents.h"
-#include "presentation/people/people_list.h"
+#include "presentation/people/lists/people_documents.h"
+#include "presentation/people/lists/people_list.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"

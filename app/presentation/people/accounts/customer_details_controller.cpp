@@ -1,4 +1,4 @@
-#include "presentation/people/customer_details_controller.h"
+#include "presentation/people/accounts/customer_details_controller.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "core/utils/money.h"
 #include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/customer_documents.h"
+#include "presentation/people/accounts/customer_documents.h"
 #include "presentation/sales/printing/sale_documents.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"

@@ -1,4 +1,4 @@
-#include "presentation/people/people_list.h"
+#include "presentation/people/lists/people_list.h"
 
 #include <QDate>
 #include <QDateTime>

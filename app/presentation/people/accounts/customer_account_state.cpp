@@ -1,4 +1,4 @@
-#include "presentation/people/customer_account_state.h"
+#include "presentation/people/accounts/customer_account_state.h"
 
 #include <QJsonObject>
 #include <cmath>
@@ -10,11 +10,11 @@
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/account_confirmation.h"
-#include "presentation/people/customer_account_rules.h"
-#include "presentation/people/customer_accounts.h"
-#include "presentation/people/customer_details_controller.h"
-#include "presentation/people/person_edit_form.h"
+#include "presentation/people/accounts/account_confirmation.h"
+#include "presentation/people/accounts/customer_account_rules.h"
+#include "presentation/people/accounts/customer_accounts.h"
+#include "presentation/people/accounts/customer_details_controller.h"
+#include "presentation/people/accounts/person_edit_form.h"
 #include "presentation/sales/history/sales_history.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "presentation/sales/returns/partial_return_dialog_state.h"
