@@ -15,7 +15,7 @@
 #include "presentation/sales/quotations/quotation_documents.h"
 #include "presentation/sales/quotations/quotations_controller.h"
 #include "presentation/sales/quotations/quotations_view_state.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 #include "services/auth/auth_service.h"
 #include "services/documents/pdf_service.h"
 #include "services/printing/bluetooth_printer_service.h"

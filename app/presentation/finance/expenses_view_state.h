@@ -11,7 +11,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/expense_model.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class AuthService;
 class CategoryController;

@@ -8,7 +8,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/category_model.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class CategoryController;
 class Navigator;

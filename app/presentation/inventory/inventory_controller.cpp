@@ -20,7 +20,7 @@
 #include "presentation/inventory/inventory_messages.h"
 #include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/stock_documents.h"
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/localdb/cache_tables.h"
 #include "services/repository/local_repository.h"

@@ -8,7 +8,7 @@
 #include "core/utils/money.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app_export.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class Navigator;
 

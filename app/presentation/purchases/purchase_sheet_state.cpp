@@ -13,7 +13,7 @@
 #include "presentation/purchases/purchase_product_form.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 #include "services/settings/currency_service.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/purchases_register.h"
 #include "presentation/purchases/supplier_accounts.h"
-#include "presentation/widgets/person_entry_form.h"
+#include "presentation/widgets/dialogs/person_entry_form.h"
 #include "services/documents/pdf_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"

@@ -12,7 +12,7 @@
 
 #include "app_export.h"
 #include "data/models/invoices/purchase_model.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class CurrencyService;
 class Navigator;

@@ -15,7 +15,7 @@
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
 #include "presentation/purchases/supplier_ledger.h"
-#include "presentation/widgets/day_range_request.h"
+#include "presentation/widgets/periods/day_range_request.h"
 #include "services/auth/auth_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/repository/local_repository.h"

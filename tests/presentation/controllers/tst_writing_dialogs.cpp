@@ -24,7 +24,7 @@
 #include "presentation/purchases/supplier_details_controller.h"
 #include "presentation/sales/pos/checkout_state.h"
 #include "presentation/sales/pos/sales_controller.h"
-#include "presentation/widgets/person_entry_form.h"
+#include "presentation/widgets/dialogs/person_entry_form.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 #include "services/remote/warehouse_service.h"

@@ -18,7 +18,7 @@
 #include "presentation/sales/history/sales_history.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "presentation/sales/returns/partial_return_dialog_state.h"
-#include "presentation/widgets/day_range_request.h"
+#include "presentation/widgets/periods/day_range_request.h"
 #include "services/auth/auth_service.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/rules/vault_ledger.h"

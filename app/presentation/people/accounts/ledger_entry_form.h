@@ -10,7 +10,7 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 #include "presentation/people/accounts/customer_account_state.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class Navigator;
 class PersonAccountController;

@@ -7,7 +7,7 @@
 #include <QString>
 
 #include "app_export.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class Navigator;
 class PersonAccountController;

@@ -7,7 +7,7 @@
 #include "presentation/frame/row_list_model.h"
 #include "presentation/people/lists/people_controller.h"
 #include "presentation/people/lists/people_list.h"
-#include "presentation/widgets/person_entry_form.h"
+#include "presentation/widgets/dialogs/person_entry_form.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/rules/vault_ledger.h"

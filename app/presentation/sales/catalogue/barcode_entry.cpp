@@ -2,7 +2,7 @@
 
 #include "presentation/sales/catalogue/sale_catalogue.h"
 #include "presentation/sales/pos/sales_controller.h"
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 #include "services/settings/settings_service.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/pos/sales_controller.h"
-#include "presentation/widgets/person_entry_form.h"
+#include "presentation/widgets/dialogs/person_entry_form.h"
 #include "services/rules/vault_ledger.h"
 #include "services/settings/currency_service.h"
 

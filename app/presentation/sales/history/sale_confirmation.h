@@ -6,7 +6,7 @@
 
 #include "app_export.h"
 #include "data/models/invoices/sale_model.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class SalesController;
 

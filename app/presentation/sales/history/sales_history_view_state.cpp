@@ -13,7 +13,7 @@
 #include "presentation/sales/history/sale_details_state.h"
 #include "presentation/sales/history/sales_history.h"
 #include "presentation/sales/pos/sales_controller.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"

@@ -9,7 +9,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "presentation/sales/quotations/quotation_documents.h"
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 #include "services/documents/pdf_service.h"
 #include "services/localdb/cache_tables.h"
 #include "services/printing/bluetooth_printer_service.h"

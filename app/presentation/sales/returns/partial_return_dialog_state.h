@@ -7,7 +7,7 @@
 
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 #include "services/rules/partial_return_form.h"
 
 class Navigator;

@@ -1,4 +1,4 @@
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 
 #include <QPointer>
 #include <QVariantMap>

@@ -1,4 +1,4 @@
-#include "presentation/widgets/calculator_engine.h"
+#include "presentation/widgets/tools/calculator_engine.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

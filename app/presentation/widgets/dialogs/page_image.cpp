@@ -1,4 +1,4 @@
-#include "presentation/widgets/page_image.h"
+#include "presentation/widgets/dialogs/page_image.h"
 
 #include <QPainter>
 

@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "app_export.h"
-#include "presentation/widgets/calculator_engine.h"
+#include "presentation/widgets/tools/calculator_engine.h"
 
 class Navigator;
 class SettingsService;

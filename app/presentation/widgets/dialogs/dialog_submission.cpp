@@ -1,4 +1,4 @@
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 #include <QPointer>
 #include <QScopeGuard>

@@ -1,4 +1,4 @@
-#include "presentation/widgets/day_range_request.h"
+#include "presentation/widgets/periods/day_range_request.h"
 
 #include <QVariantMap>
 #include <algorithm>

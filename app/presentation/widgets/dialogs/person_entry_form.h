@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "app_export.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class Navigator;
 

@@ -1,4 +1,4 @@
-#include "presentation/widgets/barcode_scanner_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
 
 #include <QtConcurrent>
 

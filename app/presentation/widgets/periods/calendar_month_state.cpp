@@ -1,4 +1,4 @@
-#include "presentation/widgets/calendar_month_state.h"
+#include "presentation/widgets/periods/calendar_month_state.h"
 
 #include "core/clock.h"
 #include "core/utils/period.h"

@@ -1,4 +1,4 @@
-#include "presentation/widgets/person_entry_form.h"
+#include "presentation/widgets/dialogs/person_entry_form.h"
 
 #include "core/detach.h"
 #include "core/logging.h"

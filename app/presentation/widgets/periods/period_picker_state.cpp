@@ -1,4 +1,4 @@
-#include "presentation/widgets/period_picker_state.h"
+#include "presentation/widgets/periods/period_picker_state.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "presentation/widgets/autocomplete_filter.h"
+#include "presentation/widgets/controls/autocomplete_filter.h"
 
 QStringList AutocompleteFilter::matching(const QStringList& options, const QString& text) {
   if (text.isEmpty()) return options;

@@ -1,4 +1,4 @@
-#include "presentation/widgets/floating_calculator_state.h"
+#include "presentation/widgets/tools/floating_calculator_state.h"
 
 #include "services/settings/settings_service.h"
 
