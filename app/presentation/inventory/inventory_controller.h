@@ -16,7 +16,7 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "presentation/frame/screen_controller.h"
-#include "services/documents/stock_reports.h"
+#include "services/documents/reports/stock_reports.h"
 #include "services/rules/product_import.h"
 
 class CategoryController;

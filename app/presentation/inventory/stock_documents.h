@@ -5,7 +5,7 @@
 
 #include "app_export.h"
 #include "data/models/stock/stock_transfer_model.h"
-#include "services/documents/stock_reports.h"
+#include "services/documents/reports/stock_reports.h"
 
 class PdfService;
 

@@ -11,7 +11,7 @@
 #include "core/utils/date_time.h"
 #include "core/utils/period.h"
 #include "data/models/invoices/purchase_model.h"
-#include "services/documents/history_report.h"
+#include "services/documents/reports/history_report.h"
 
 // The rules of the purchases register's screen: whom a card names, its payment badge, what the details sheet offers
 // by the purchase's state, and the history report of the listed purchases.

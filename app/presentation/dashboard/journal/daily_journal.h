@@ -13,7 +13,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "data/models/invoices/sale_model.h"
 #include "presentation/dashboard/home/dashboard_figures.h"
-#include "services/documents/analytics_reports.h"
+#include "services/documents/reports/analytics_reports.h"
 
 class LocalRepository;
 class ReportDocuments;
