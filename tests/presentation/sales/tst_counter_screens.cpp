@@ -434,6 +434,7 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
       setDark(dark);
       m_navigator->closeRoute(topRoute());
       waitForNoRoute();
+      waitForSearchFocus();
       key(Qt::Key_F12);
       QTRY_VERIFY(topRoute() && named("pickSaleDate", topRoute()));
       waitForSheet();
