@@ -96,6 +96,8 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // The statement of the whole history, or of a period, from the loaded lists.
   AccountStatement statement(const std::optional<Period>& period) const;
   double calculateBalanceBefore(const DateTime& moment) const;
+  // The person as stored now, for a print (the one on screen when the store has none).
+  QCoro::Task<std::optional<PersonModel>> storedPerson();
 
  signals:
   void accountChanged();
@@ -130,8 +132,6 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   QCoro::Task<> afterWrite();
   // Who writes: the user's id and display name ("المدير" when it has none).
   std::pair<std::optional<QString>, QString> currentWriter() const;
-  // The person as stored now, for a print (the one on screen when the store has none).
-  QCoro::Task<std::optional<PersonModel>> storedPerson();
 
   LocalRepository& m_repository;
   SettingsService* m_settings;

@@ -264,7 +264,7 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(account().totalPaid(), 17.0);
     QCOMPARE(liveRows().last().title, QStringLiteral("خصم مكتسب (تسوية): Nour"));
 
-    awaitTask(account().printAccountStatement(std::nullopt));
+    awaitTask(account().printing().printAccountStatement(std::nullopt));
     QCOMPARE(m_documents.statements.size(), 1);
     QCOMPARE(m_documents.statements[0].opening, 5.0);
     QCOMPARE(m_documents.statements[0].final, account().currentBalance());
