@@ -82,8 +82,6 @@ std::optional<VaultTransactionModel> PurchaseCart::payment(const PurchaseModel& 
   row.date = purchase.date;
   row.type = QStringLiteral("purchase");
   row.personId = purchase.supplierId;
-  row.createdBy = purchase.createdBy;
-  row.createdByName = purchase.createdByName;
   return row;
 }
 

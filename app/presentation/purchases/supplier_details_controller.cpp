@@ -1,7 +1,6 @@
 #include "presentation/purchases/supplier_details_controller.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -38,7 +37,6 @@ AccountServices accountServices(SupplierServices& services) {
             const auto& may = permission == u"vault" ? mayManageVault : mayBuy;
             return may && may();
           },
-      .writer = std::move(services.writer),
       .navigator = services.navigator,
   };
 }
@@ -373,7 +371,6 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::storePurcha
     co_return written.purchase;
   }
   PurchaseModel purchase = cart.newPurchase(terms);
-  std::tie(purchase.createdBy, purchase.createdByName) = currentWriter();
   const QList<PurchaseItemModel> items = cart.items(*purchase.id);
   // GCC 12: the payment named before the await.
   const std::optional<VaultTransactionModel> payment = cart.payment(purchase);

@@ -38,8 +38,6 @@ struct SupplierServices {
   std::function<bool()> mayBuy;
   // Whether it may delete a supplier or archive a ledger row.
   std::function<bool()> mayManageVault;
-  // Who writes a ledger row: the user's id and display name.
-  std::function<std::pair<std::optional<QString>, QString>()> writer;
   CurrencyService* currency = nullptr;
   PurchaseDocuments* documents = nullptr;
   // The register, which cancels purchases.
