@@ -254,7 +254,8 @@ void SupplierAccountState::statementOptions() {
 }
 
 void SupplierAccountState::printFullStatement() {
-  if (m_account) detach(m_account->printAccountStatement(std::nullopt), lcUi(), QStringLiteral("Supplier statement"));
+  if (m_account)
+    detach(m_account->printing().printAccountStatement(std::nullopt), lcUi(), QStringLiteral("Supplier statement"));
 }
 
 void SupplierAccountState::printPeriodStatement() {
@@ -268,7 +269,7 @@ QCoro::Task<> SupplierAccountState::askPeriod() {
       askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
   const std::optional<Period> period = co_await std::move(asked);
   if (!self || !m_account || !period) co_return;
-  co_await m_account->printAccountStatement(period);
+  co_await m_account->printing().printAccountStatement(period);
 }
 
 void SupplierAccountState::pickInvoices() {
@@ -285,7 +286,8 @@ void SupplierAccountState::toggleInvoice(int index) {
 }
 
 void SupplierAccountState::printChosen() {
-  if (m_account) detach(m_account->printSelectedInvoices(), lcUi(), QStringLiteral("Supplier chosen invoices"));
+  if (m_account)
+    detach(m_account->printing().printSelectedInvoices(), lcUi(), QStringLiteral("Supplier chosen invoices"));
 }
 
 void SupplierAccountState::openInvoice(int index) {
@@ -342,7 +344,7 @@ QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
 
 void SupplierAccountState::printRow(int index) {
   if (m_account && index >= 0 && index < m_account->transactions().size())
-    detach(m_account->printTransaction(m_account->transactions().at(index)), lcUi(),
+    detach(m_account->printing().printTransaction(m_account->transactions().at(index)), lcUi(),
            QStringLiteral("Supplier row voucher"));
 }
 

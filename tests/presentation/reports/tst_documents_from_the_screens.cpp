@@ -102,12 +102,12 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
       awaitTask(account.printSelectedInvoices());
     }
     if (name == u"customer voucher") awaitTask(account.printTransaction(payment()));
-    if (name == u"purchase invoice") awaitTask(supplierAccount.printInvoice(purchase()));
-    if (name == u"purchase receipt") awaitTask(supplierAccount.printThermalInvoice(purchase()));
-    if (name == u"supplier statement") awaitTask(supplierAccount.printAccountStatement(std::nullopt));
+    if (name == u"purchase invoice") awaitTask(supplierAccount.printing().printInvoice(purchase()));
+    if (name == u"purchase receipt") awaitTask(supplierAccount.printing().printThermalInvoice(purchase()));
+    if (name == u"supplier statement") awaitTask(supplierAccount.printing().printAccountStatement(std::nullopt));
     if (name == u"supplier invoices") {
       supplierAccount.toggleInvoiceSelection(purchase());
-      awaitTask(supplierAccount.printSelectedInvoices());
+      awaitTask(supplierAccount.printing().printSelectedInvoices());
     }
     if (name == u"customer balances") {
       PeopleController& people = *ServiceLocator::find<PeopleController>();
