@@ -430,7 +430,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            sugar.category = QStringLiteral("بن");
            const QString workbook = m_folder.filePath(QStringLiteral("import.xlsx"));
            QVERIFY(writeSpreadsheet(workbook, {ProductSpreadsheet::sheetOf({sugar})}, m_folder.path()));
-           QVERIFY(awaitTask(inventory().importFile(workbook)));
+           QVERIFY(awaitTask(inventory().workbooks().importFile(workbook)));
          },
          1,
          [&] {
