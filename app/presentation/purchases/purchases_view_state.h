@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/invoice_list_model.h"
 #include "presentation/widgets/period_filter_bar_state.h"
 
 class CurrencyService;
@@ -38,9 +39,9 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString totalText READ totalText NOTIFY purchasesChanged)
   Q_PROPERTY(QString creditText READ creditText NOTIFY purchasesChanged)
   Q_PROPERTY(QString cashText READ cashText NOTIFY purchasesChanged)
-  // Maps with "id", "title", "date", "amount", "discount" (empty when none), "supplier", "badge", "items",
-  // "accent", "icon", "cancelled" and "deletable".
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY purchasesChanged)
+  // The purchases' cards: "invoiceId", "title", "date", "amount", "discount" (empty when none), "person" (the
+  // supplier), "badge", "items", "accent", "icon", "cancelled" and "deletable".
+  Q_PROPERTY(InvoiceListModel* cards READ cards CONSTANT)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY tabChanged)
   // The suppliers a new purchase may be for, as maps with "id" and "name", in the register's order.
   Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY purchasesChanged)
@@ -71,7 +72,7 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QString totalText() const;
   QString creditText() const;
   QString cashText() const;
-  QVariantList cards() const;
+  InvoiceListModel* cards() { return &m_cards; }
   QString emptyMessage() const;
   QVariantList suppliers() const;
 
@@ -99,7 +100,8 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QString amount(double value) const;
   std::optional<QString> supplierOf(const QString& supplierId) const;
   std::optional<PurchaseModel> purchaseOf(const QString& purchaseId) const;
-  QVariantMap card(const PurchaseModel& purchase) const;
+  InvoiceCard card(const PurchaseModel& purchase) const;
+  void showCards();
   QCoro::Task<> confirmDelete(PurchaseModel purchase);
   QCoro::Task<> openSupplier(QString supplierId);
   void startPurchase(const PersonModel& supplier);
@@ -113,4 +115,5 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QPointer<PdfService> m_documents;
   PeriodFilterBarState* m_periodBar = nullptr;
   int m_tab = kPurchasesTab;
+  InvoiceListModel m_cards{InvoiceListModel::Kind::Purchase};
 };
