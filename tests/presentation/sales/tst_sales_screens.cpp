@@ -534,8 +534,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       CustomerPicker picker(pos(), nullptr, nullptr);
       pos().saleCustomers()->setCustomerSearch({});
       QStringList marked;
-      for (const QVariant& row : picker.rows())
-        if (row.toMap().value("selected").toBool()) marked << row.toMap().value("id").toString();
+      for (const QVariantMap& row : rowsOf(picker.rows()))
+        if (row.value("selected").toBool()) marked << row.value("customerId").toString();
       QCOMPARE(marked, QStringList{QStringLiteral("c1")});
 
       checkout.chooseCustomer();
