@@ -67,7 +67,9 @@ PurchasesViewState::PurchasesViewState(PurchasesController* purchases, SettingsS
   });
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &PurchasesViewState::purchasesChanged);
   connect(this, &PurchasesViewState::purchasesChanged, this, &PurchasesViewState::showCards);
+  connect(this, &PurchasesViewState::purchasesChanged, this, &PurchasesViewState::showSuppliers);
   showCards();
+  showSuppliers();
 }
 
 PurchasesViewState::~PurchasesViewState() = default;
@@ -130,15 +132,15 @@ void PurchasesViewState::showCards() {
   m_cards.setCards(std::move(cards));
 }
 
-QVariantList PurchasesViewState::suppliers() const {
-  QVariantList suppliers;
-  if (!m_purchases) return suppliers;
-  for (auto it = m_purchases->supplierNames().cbegin(); it != m_purchases->supplierNames().cend(); ++it)
-    suppliers << QVariantMap{{QStringLiteral("id"), it.key()}, {QStringLiteral("name"), it.value()}};
-  std::sort(suppliers.begin(), suppliers.end(), [](const QVariant& a, const QVariant& b) {
-    return a.toMap().value(QStringLiteral("name")).toString() < b.toMap().value(QStringLiteral("name")).toString();
+void PurchasesViewState::showSuppliers() {
+  QList<QVariantMap> suppliers;
+  if (m_purchases)
+    for (auto it = m_purchases->supplierNames().cbegin(); it != m_purchases->supplierNames().cend(); ++it)
+      suppliers << QVariantMap{{QStringLiteral("supplierId"), it.key()}, {QStringLiteral("name"), it.value()}};
+  std::sort(suppliers.begin(), suppliers.end(), [](const QVariantMap& a, const QVariantMap& b) {
+    return a.value(QStringLiteral("name")).toString() < b.value(QStringLiteral("name")).toString();
   });
-  return suppliers;
+  m_suppliers.setRows(std::move(suppliers));
 }
 
 std::optional<QString> PurchasesViewState::supplierOf(const QString& supplierId) const {

@@ -6,13 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 
 #include "app_export.h"
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/invoice_list_model.h"
+#include "presentation/inventory/row_list_model.h"
 #include "presentation/widgets/period_filter_bar_state.h"
 
 class CurrencyService;
@@ -43,8 +43,8 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   // supplier), "badge", "items", "accent", "icon", "cancelled" and "deletable".
   Q_PROPERTY(InvoiceListModel* cards READ cards CONSTANT)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY tabChanged)
-  // The suppliers a new purchase may be for, as maps with "id" and "name", in the register's order.
-  Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY purchasesChanged)
+  // The suppliers a new purchase may be for, rows with "supplierId" and "name", by name.
+  Q_PROPERTY(QAbstractItemModel* suppliers READ suppliers CONSTANT)
 
  public:
   static constexpr int kPurchasesTab = 0;
@@ -74,7 +74,7 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QString cashText() const;
   InvoiceListModel* cards() { return &m_cards; }
   QString emptyMessage() const;
-  QVariantList suppliers() const;
+  QAbstractItemModel* suppliers() { return &m_suppliers; }
 
   Q_INVOKABLE void choosePayment(const QString& key);
   Q_INVOKABLE void openDetails(const QString& purchaseId);
@@ -102,6 +102,7 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   std::optional<PurchaseModel> purchaseOf(const QString& purchaseId) const;
   InvoiceCard card(const PurchaseModel& purchase) const;
   void showCards();
+  void showSuppliers();
   QCoro::Task<> confirmDelete(PurchaseModel purchase);
   QCoro::Task<> openSupplier(QString supplierId);
   void startPurchase(const PersonModel& supplier);
@@ -116,4 +117,5 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   PeriodFilterBarState* m_periodBar = nullptr;
   int m_tab = kPurchasesTab;
   InvoiceListModel m_cards{InvoiceListModel::Kind::Purchase};
+  RowListModel m_suppliers{{"supplierId", "name"}};
 };
