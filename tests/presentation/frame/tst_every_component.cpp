@@ -159,6 +159,13 @@ class EveryComponentTest : public QObject {
     if (name == "PostPurchaseDialog") return {{"accountKey", ""}, {"purchase", QVariantMap{{"id", "a1b2c3d4e5"}}}};
     if (name == "SupplierChooserSheet") return {{"registerView", QVariant::fromValue(new PurchasesViewState(owner))}};
     if (name == "SupplierDetailsView") return {{"supplier", QVariantMap{{"name", "شركة النيل"}}}};
+    if (name == "InvoiceCard")
+      return {{"invoiceId", "s-1"},   {"title", "فاتورة مبيعات #12"},
+              {"date", "2026/03/08"}, {"amount", "100 ج.م"},
+              {"discount", ""},       {"person", "عميل عام"},
+              {"badge", "نقداً"},      {"items", "3 أصناف"},
+              {"accent", "#10B981"},  {"icon", "\ue8b0"},
+              {"cancelled", false},   {"deletable", true}};
     if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
     if (name == "CustomerInvoicePickerSheet")
       return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};

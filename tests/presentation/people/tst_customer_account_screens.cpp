@@ -396,7 +396,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     showSales();
     QTRY_VERIFY(allNamed("saleCard").size() > 3);
     const auto itemsOf = [](QQuickItem* card) {
-      return card->property("itemsText").toString().section(u' ', 0, 0).toInt();
+      return card->property("items").toString().section(u' ', 0, 0).toInt();
     };
     QQuickItem* longest = nullptr;
     for (QQuickItem* card : allNamed("saleCard"))
