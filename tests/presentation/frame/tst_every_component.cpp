@@ -29,6 +29,7 @@
 #include "presentation/settings/display_preferences_state.h"
 #include "presentation/settings/settings_hub_state.h"
 #include "presentation/updates/update_prompter.h"
+#include "presentation/widgets/floating_calculator_state.h"
 #include "presentation/widgets/period_filter_bar_state.h"
 #include "presentation/widgets/period_picker_state.h"
 #include "print_doubles.h"
@@ -196,6 +197,7 @@ class EveryComponentTest : public QObject {
     if (name == "QuotationDetailsSheet")
       return {{"details", QVariant::fromValue(new QuotationDetailsState({}, {}, owner))},
               {"quotations", QVariant::fromValue(new QuotationsViewState(QuotationScreenServices{}, owner))}};
+    if (name == "FloatingCalculator") return {{"calculator", QVariant::fromValue(new FloatingCalculatorState(owner))}};
     if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
     if (name == "YearStepper" || name == "MonthGridChoice")
       return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};

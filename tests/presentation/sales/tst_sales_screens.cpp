@@ -749,10 +749,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_VERIFY(!named("editBanner"));
   }
 
-  // The floating calculator over the screen: shown by the setting, its panel's keys chained left to right, the
-  // result copied, and the button dragged to the window's corner kept inside its bounds.
+  // The floating calculator over the screen: made only once the setting shows it, its panel's keys chained left to
+  // right, the result copied, the button dragged to the window's corner kept inside its bounds, and its place kept
+  // while the setting is off.
   void theFloatingCalculator() {
-    QVERIFY(!named("calculatorBubble"));
+    QVERIFY(!m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("calculatorBubble")));
     m_settings->toggleFloatingCalculator(true);
     QTRY_VERIFY(named("calculatorBubble"));
     for (const bool dark : {false, true}) {
@@ -779,6 +780,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QVERIFY(bubble->y() <= m_window->height() - CalculatorEngine::kBubbleBottomMargin);
     m_settings->toggleFloatingCalculator(false);
     QTRY_VERIFY(!named("calculatorBubble"));
+    m_settings->toggleFloatingCalculator(true);
+    QTRY_COMPARE(named("calculatorBubble"), bubble);
+    QVERIFY(bubble->x() > m_window->width() / 2);
+    m_settings->toggleFloatingCalculator(false);
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
