@@ -308,9 +308,9 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     // The sales tab's rows, those scrolled out of view too.
     QStringList badges;
     QStringList titles;
-    for (const QVariant& row : named("journalRows")->property("model").toList()) {
-      titles << row.toMap().value("title").toString();
-      badges << row.toMap().value("badge").toString();
+    for (const QVariantMap& row : rowsOf(QStringLiteral("journalRows"))) {
+      titles << row.value("title").toString();
+      badges << row.value("badge").toString();
     }
     QCOMPARE(badges.count(QStringLiteral("مرتجع")), 3);
     QCOMPARE(titles.size(), 7);
