@@ -608,11 +608,12 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
 
     for (int round = 0; round < 2; ++round) {
       click(named("moreButton"));
-      QTRY_VERIFY(named("statementOptions", topRoute()));
+      waitForSheet();
       click(named("statementOptions", topRoute()));
       QTRY_VERIFY(named("pickInvoices", topRoute()));
       QVERIFY(named("fullStatement", topRoute()));
       QVERIFY(named("periodStatement", topRoute()));
+      waitForSheet();
       click(named("pickInvoices", topRoute()));
       QTRY_VERIFY(named("chosenCount", topRoute()));
       QCOMPARE(textOf("chosenCount", topRoute()), QStringLiteral("تم اختيار 0 فواتير"));
