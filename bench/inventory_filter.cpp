@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   }
 
   stopwatch.restart();
-  const QString exported = awaitTask(inventory.exportToExcel());
+  const QString exported = awaitTask(inventory.workbooks().exportToExcel());
   const double exporting = stopwatch.wallMs();
   const double exportingCpu = stopwatch.cpuMs();
   if (exported.isEmpty()) qFatal("The export failed");

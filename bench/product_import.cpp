@@ -76,10 +76,10 @@ int main(int argc, char** argv) {
       InventoryServices{.repository = importing.repository, .may = [](const QString&) { return true; }});
   awaitTask(inventory.fetchProducts());
   QString summary;
-  QObject::connect(&inventory, &InventoryController::importFinished,
+  QObject::connect(&inventory.workbooks(), &ProductWorkbooks::importFinished,
                    [&summary](const QString&, const QString& message) { summary = message; });
   Stopwatch stopwatch;
-  if (!awaitTask(inventory.importFile(workbook))) qFatal("The import failed");
+  if (!awaitTask(inventory.workbooks().importFile(workbook))) qFatal("The import failed");
   const double imported = stopwatch.wallMs();
   const double importedCpu = stopwatch.cpuMs();
 

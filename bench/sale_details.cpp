@@ -107,14 +107,14 @@ int main(int argc, char** argv) {
     open(details, &SaleDetailsState::linesChanged);
     detailsWall << stopwatch.wallMs();
     detailsCpu << stopwatch.cpuMs();
-    if (details.lines().size() != kLines) qFatal("The details sheet did not show every line");
+    if (details.lines()->rowCount() != kLines) qFatal("The details sheet did not show every line");
 
     stopwatch.restart();
     ProfitSheetState profit(sale, &pos, nullptr);
     open(profit, &ProfitSheetState::figuresChanged);
     profitWall << stopwatch.wallMs();
     profitCpu << stopwatch.cpuMs();
-    if (profit.lines().size() != kLines) qFatal("The profit sheet did not show every line");
+    if (profit.lines()->rowCount() != kLines) qFatal("The profit sheet did not show every line");
   }
 
   QTextStream out(stdout);

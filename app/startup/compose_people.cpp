@@ -31,16 +31,10 @@
 namespace {
 
 CustomerDetailsController* customerAccount(PersonModel customer, SaleDocuments* invoices) {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
   CustomerServices services{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .may = AccountPermissions::check(),
-      .writer =
-          [auth] {
-            return auth ? std::pair(auth->currentUserId(), auth->currentUserName())
-                        : std::pair<std::optional<QString>, QString>();
-          },
       .invoices = invoices,
       .documents = ServiceLocator::findIfRegistered<PrintedCustomerDocuments>(),
       .navigator = ServiceLocator::findIfRegistered<Navigator>(),

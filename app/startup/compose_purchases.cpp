@@ -26,17 +26,11 @@
 namespace {
 
 SupplierDetailsController* supplierAccount(PersonModel supplier, std::optional<QString> editId) {
-  QPointer<AuthService> auth = ServiceLocator::findIfRegistered<AuthService>();
   SupplierServices services{
       .repository = *ServiceLocator::find<LocalRepository>(),
       .settings = ServiceLocator::findIfRegistered<SettingsService>(),
       .mayBuy = AccountPermissions::grants(QStringLiteral("purchases")),
       .mayManageVault = AccountPermissions::grants(QStringLiteral("vault")),
-      .writer =
-          [auth] {
-            return auth ? std::pair(auth->currentUserId(), auth->currentUserName())
-                        : std::pair<std::optional<QString>, QString>();
-          },
       .currency = ServiceLocator::findIfRegistered<CurrencyService>(),
       .documents = ServiceLocator::findIfRegistered<PrintedPurchaseDocuments>(),
       .purchases = ServiceLocator::findIfRegistered<PurchasesController>(),

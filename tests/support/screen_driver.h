@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "fake_camera_feed.h"
+#include "model_rows.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
@@ -72,6 +73,12 @@ class ScreenDriver {
     for (QQuickItem* child : root->childItems())
       if (child->isVisible()) found << allNamed(name, child);
     return found;
+  }
+  static QList<QVariantMap> rowsOf(const QAbstractItemModel* model) { return ::rowsOf(model); }
+  // The rows the first visible list of that name shows.
+  QList<QVariantMap> rowsOf(const QString& listName) const {
+    QQuickItem* list = named(listName);
+    return ::rowsOf(list ? list->property("model").value<QAbstractItemModel*>() : nullptr);
   }
   // Scrolls the flickables around the item until it shows, then clicks its centre.
   void click(QQuickItem* item) const {

@@ -190,11 +190,18 @@ Page {
                     anchors.fill: parent
                     spacing: 12
                     clip: true
-                    model: expenses.loading ? [] : expenses.cards
+                    model: expenses.loading ? null : expenses.cards
 
                     delegate: Rectangle {
                         id: card
-                        required property var modelData
+                        required property string expenseId
+                        required property string title
+                        required property string category
+                        required property string colour
+                        required property string icon
+                        required property string creator
+                        required property string amount
+                        required property string date
                         objectName: "expenseCard"
                         width: list.width
                         height: cardColumn.implicitHeight + 24
@@ -215,8 +222,8 @@ Page {
                                 Rectangle {
                                     Layout.alignment: Qt.AlignTop
                                     width: 44; height: 44; radius: AppTheme.controlRadius
-                                    color: Qt.alpha(card.modelData.colour, 0.14)
-                                    MaterialIcon { objectName: "categoryIcon"; anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.colour }
+                                    color: Qt.alpha(card.colour, 0.14)
+                                    MaterialIcon { objectName: "categoryIcon"; anchors.centerIn: parent; icon: card.icon; size: 24; color: card.colour }
                                 }
                                 Column {
                                     Layout.fillWidth: true
@@ -224,7 +231,7 @@ Page {
                                     Label {
                                         objectName: "expenseTitle"
                                         width: parent.width
-                                        text: card.modelData.title
+                                        text: card.title
                                         font.bold: true
                                         maximumLineCount: 2
                                         wrapMode: Text.Wrap
@@ -235,26 +242,26 @@ Page {
                                     Row {
                                         spacing: 8
                                         Rectangle {
-                                            visible: card.modelData.category.length > 0
+                                            visible: card.category.length > 0
                                             width: categoryLabel.implicitWidth + 14
                                             height: 22
                                             radius: AppTheme.smallRadius
-                                            color: Qt.alpha(card.modelData.colour, 0.12)
-                                            Label { id: categoryLabel; anchors.centerIn: parent; text: card.modelData.category; font.pixelSize: 11; color: card.modelData.colour }
+                                            color: Qt.alpha(card.colour, 0.12)
+                                            Label { id: categoryLabel; anchors.centerIn: parent; text: card.category; font.pixelSize: 11; color: card.colour }
                                         }
                                         Row {
-                                            visible: card.modelData.creator.length > 0
+                                            visible: card.creator.length > 0
                                             spacing: 3
                                             anchors.verticalCenter: parent.verticalCenter
                                             MaterialIcon { icon: "\ue7fd"; size: 14; color: AppTheme.mutedText }
-                                            Label { text: card.modelData.creator; font.pixelSize: 11; color: AppTheme.mutedText }
+                                            Label { text: card.creator; font.pixelSize: 11; color: AppTheme.mutedText }
                                         }
                                     }
                                 }
                                 Label {
                                     objectName: "expenseAmount"
                                     Layout.alignment: Qt.AlignTop
-                                    text: card.modelData.amount
+                                    text: card.amount
                                     font.bold: true
                                     font.pixelSize: 17
                                     color: AppTheme.error
@@ -270,20 +277,20 @@ Page {
                                 MaterialIcon { icon: "\ue192"; size: 16; color: AppTheme.mutedText }
                                 Label {
                                     Layout.fillWidth: true
-                                    text: card.modelData.date
+                                    text: card.date
                                     font.pixelSize: 12
                                     horizontalAlignment: Text.AlignLeft
                                     color: AppTheme.mutedText
                                 }
-                                CardAction { objectName: "printThermal"; text: "\ue8b0"; tip: "طباعة حرارية"; onClicked: expenses.printThermal(card.modelData.id) }
-                                CardAction { objectName: "printReceipt"; text: "\ue415"; tip: "طباعة A4"; onClicked: expenses.printReceipt(card.modelData.id) }
+                                CardAction { objectName: "printThermal"; text: "\ue8b0"; tip: "طباعة حرارية"; onClicked: expenses.printThermal(card.expenseId) }
+                                CardAction { objectName: "printReceipt"; text: "\ue415"; tip: "طباعة A4"; onClicked: expenses.printReceipt(card.expenseId) }
                                 CardAction {
                                     objectName: "editExpense"
                                     visible: expenses.canWrite
                                     text: "\ue3c9"
                                     tip: "تعديل"
                                     tone: AppTheme.brand
-                                    onClicked: expenses.openEdit(card.modelData.id)
+                                    onClicked: expenses.openEdit(card.expenseId)
                                 }
                                 CardAction {
                                     objectName: "deleteExpense"
@@ -291,7 +298,7 @@ Page {
                                     text: "\ue872"
                                     tip: "حذف"
                                     tone: AppTheme.error
-                                    onClicked: expenses.askDelete(card.modelData.id)
+                                    onClicked: expenses.askDelete(card.expenseId)
                                 }
                             }
                         }
@@ -309,7 +316,7 @@ Page {
                     objectName: "noExpenses"
                     anchors.horizontalCenter: parent.horizontalCenter
                     y: 40
-                    visible: !expenses.loading && expenses.cards.length === 0
+                    visible: !expenses.loading && expenses.cards.count === 0
                     spacing: 10
                     MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue227"; size: 72; color: Qt.alpha(AppTheme.error, 0.3) }
                     Label {

@@ -76,7 +76,7 @@ Page {
             anchors.rightMargin: 16
             spacing: 8
             clip: true
-            model: vault.loading ? [] : vault.rows
+            model: vault.loading ? null : vault.rows
 
             header: Column {
                 width: list.width
@@ -204,16 +204,22 @@ Page {
 
             delegate: Rectangle {
                 id: row
-                required property var modelData
                 required property int index
-                readonly property color tone: modelData.archived ? AppTheme.neutral : modelData.incoming ? AppTheme.success : AppTheme.error
+                required property string label
+                required property string detail
+                required property string creator
+                required property string amount
+                required property string time
+                required property bool incoming
+                required property bool archived
+                readonly property color tone: archived ? AppTheme.neutral : incoming ? AppTheme.success : AppTheme.error
                 objectName: "vaultRow"
                 width: list.width
                 height: rowLayout.implicitHeight + 24
                 radius: AppTheme.cardRadius
                 color: AppTheme.card
                 border.color: AppTheme.border
-                opacity: modelData.archived ? 0.6 : 1
+                opacity: archived ? 0.6 : 1
 
                 RowLayout {
                     id: rowLayout
@@ -227,7 +233,7 @@ Page {
                         color: Qt.alpha(row.tone, 0.14)
                         MaterialIcon {
                             anchors.centerIn: parent
-                            icon: row.modelData.archived ? "\ue14b" : row.modelData.incoming ? "\ue5db" : "\ue5d8"
+                            icon: row.archived ? "\ue14b" : row.incoming ? "\ue5db" : "\ue5d8"
                             size: 22
                             color: row.tone
                         }
@@ -238,29 +244,29 @@ Page {
                         Label {
                             objectName: "rowLabel"
                             width: parent.width
-                            text: row.modelData.label
+                            text: row.label
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                             font.bold: true
-                            font.strikeout: row.modelData.archived
-                            color: row.modelData.archived ? AppTheme.mutedText : AppTheme.text
+                            font.strikeout: row.archived
+                            color: row.archived ? AppTheme.mutedText : AppTheme.text
                         }
                         Label {
                             objectName: "rowDetail"
                             width: parent.width
-                            visible: row.modelData.detail.length > 0
-                            text: row.modelData.detail
+                            visible: row.detail.length > 0
+                            text: row.detail
                             elide: Text.ElideRight
                             horizontalAlignment: Text.AlignLeft
                             font.pixelSize: 12
-                            font.strikeout: row.modelData.archived
+                            font.strikeout: row.archived
                             color: AppTheme.mutedText
                         }
                         Row {
-                            visible: row.modelData.creator.length > 0
+                            visible: row.creator.length > 0
                             spacing: 4
                             MaterialIcon { icon: "\ue7fd"; size: 14; color: AppTheme.mutedText }
-                            Label { text: row.modelData.creator; font.pixelSize: 11; color: AppTheme.mutedText }
+                            Label { text: row.creator; font.pixelSize: 11; color: AppTheme.mutedText }
                         }
                     }
                     Column {
@@ -268,16 +274,16 @@ Page {
                         Label {
                             objectName: "rowAmount"
                             anchors.right: parent.right
-                            text: row.modelData.amount
+                            text: row.amount
                             font.bold: true
                             font.pixelSize: 16
-                            font.strikeout: row.modelData.archived
+                            font.strikeout: row.archived
                             color: row.tone
                             LayoutMirroring.enabled: false
                         }
                         Label {
                             anchors.right: parent.right
-                            text: row.modelData.time
+                            text: row.time
                             font.pixelSize: 11
                             color: AppTheme.mutedText
                             LayoutMirroring.enabled: false
@@ -313,7 +319,7 @@ Page {
             objectName: "noRows"
             anchors.horizontalCenter: parent.horizontalCenter
             y: (list.headerItem ? list.headerItem.height : 0) + 40
-            visible: !vault.loading && vault.rows.length === 0
+            visible: !vault.loading && vault.rows.count === 0
             spacing: 10
             MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue889"; size: 64; color: Qt.alpha(AppTheme.mutedText, 0.5) }
             Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لا توجد عمليات تطابق الفلتر"; color: AppTheme.mutedText; font.pixelSize: 15 }

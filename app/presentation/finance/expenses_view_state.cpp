@@ -52,6 +52,8 @@ ExpensesViewState::ExpensesViewState(FinanceController* finance, CategoryControl
   }
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &ExpensesViewState::changed);
   if (m_auth) connect(m_auth, &AuthService::accessChanged, this, &ExpensesViewState::changed);
+  connect(this, &ExpensesViewState::changed, this, &ExpensesViewState::showCards);
+  showCards();
 }
 
 ExpensesViewState::~ExpensesViewState() = default;
@@ -99,23 +101,24 @@ QString ExpensesViewState::countText() const {
   return QString::number(m_finance ? m_finance->filteredExpenses().size() : 0);
 }
 
-QVariantList ExpensesViewState::cards() const {
-  QVariantList cards;
-  if (!m_finance) return cards;
-  for (const ExpenseModel& expense : m_finance->filteredExpenses()) {
-    const Look look = lookOf(expense.category);
-    cards << QVariantMap{
-        {"id", expense.id.value_or(QString())},
-        {"title", expense.title},
-        {"category", expense.category},
-        {"colour", look.colour},
-        {"icon", look.icon},
-        {"creator", expense.createdByName.value_or(QString())},
-        {"amount", money(expense.amount)},
-        {"date", m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::screenDateTime(expense.date)},
-    };
-  }
-  return cards;
+void ExpensesViewState::showCards() {
+  QList<QVariantMap> cards;
+  if (m_finance)
+    for (const ExpenseModel& expense : m_finance->filteredExpenses()) {
+      const Look look = lookOf(expense.category);
+      cards << QVariantMap{
+          {"expenseId", expense.id.value_or(QString())},
+          {"title", expense.title},
+          {"category", expense.category},
+          {"colour", look.colour},
+          {"icon", look.icon},
+          {"creator", expense.createdByName.value_or(QString())},
+          {"amount", money(expense.amount)},
+          {"date",
+           m_settings ? m_settings->formatDateTime(expense.date) : SmartFormatter::screenDateTime(expense.date)},
+      };
+    }
+  m_cards.setRows(std::move(cards));
 }
 
 QString ExpensesViewState::emptyMessage() const {

@@ -6,11 +6,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <optional>
 
 #include "app_export.h"
 #include "data/models/catalogue/expense_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class AuthService;
@@ -32,8 +32,8 @@ class APP_EXPORT ExpensesViewState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY changed)
   Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
   Q_PROPERTY(QString countText READ countText NOTIFY changed)
-  // Maps with "id", "title", "category", "colour", "icon", "creator", "amount" and "date", newest first.
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+  // Rows with "expenseId", "title", "category", "colour", "icon", "creator", "amount" and "date", newest first.
+  Q_PROPERTY(QAbstractItemModel* cards READ cards CONSTANT)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY changed)
   // Whether a period narrows the list, and the sentence that names it.
   Q_PROPERTY(bool periodSet READ periodSet NOTIFY changed)
@@ -64,7 +64,7 @@ class APP_EXPORT ExpensesViewState : public QObject, public QQmlParserStatus {
   void setSearch(const QString& text);
   QString totalText() const;
   QString countText() const;
-  QVariantList cards() const;
+  QAbstractItemModel* cards() { return &m_cards; }
   QString emptyMessage() const;
   bool periodSet() const;
   QString periodSentence() const;
@@ -85,6 +85,7 @@ class APP_EXPORT ExpensesViewState : public QObject, public QQmlParserStatus {
 
  private:
   QString money(double value) const;
+  void showCards();
   std::optional<ExpenseModel> expenseOf(const QString& expenseId) const;
   void openSheet(std::optional<ExpenseModel> expense);
   QCoro::Task<> confirmDelete(ExpenseModel expense);
@@ -95,5 +96,6 @@ class APP_EXPORT ExpensesViewState : public QObject, public QQmlParserStatus {
   QPointer<CurrencyService> m_currency;
   QPointer<AuthService> m_auth;
   QPointer<Navigator> m_navigator;
+  RowListModel m_cards{{"expenseId", "title", "category", "colour", "icon", "creator", "amount", "date"}};
   PeriodFilterBarState* m_periodBar = nullptr;
 };

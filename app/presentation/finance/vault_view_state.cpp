@@ -201,14 +201,14 @@ void VaultViewState::rebuild() {
     }
   }
   m_shown.clear();
-  m_rows.clear();
+  QList<QVariantMap> shown;
   for (const auto& [label, rows] : groups) {
     for (const VaultTransactionModel& row : rows) {
       const Title title = titleOf(row);
       const bool incoming = row.amount > 0;
       const QString sign = incoming ? QStringLiteral("+ ") : QStringLiteral("- ");
       m_shown << row;
-      m_rows << QVariantMap{
+      shown << QVariantMap{
           {"group", label},
           {"label", title.label},
           {"detail", title.detail},
@@ -219,6 +219,7 @@ void VaultViewState::rebuild() {
           {"archived", row.isDeleted}};
     }
   }
+  m_rows.setRows(std::move(shown));
   emit changed();
 }
 

@@ -8,13 +8,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <QVariantMap>
 #include <optional>
 #include <utility>
 
 #include "app_export.h"
 #include "data/models/catalogue/vault_transaction_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class AuthService;
 class CurrencyService;
@@ -40,8 +40,8 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   // The chip whose days the period covers ("today", "yesterday", "last7", "last30", "month"); empty for none.
   Q_PROPERTY(QString activeChip READ activeChip NOTIFY changed)
   Q_PROPERTY(bool canAddIncome READ canAddIncome NOTIFY changed)
-  // In group order, maps with "group", "label", "detail", "creator", "amount", "time", "incoming" and "archived".
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+  // In group order, rows with "group", "label", "detail", "creator", "amount", "time", "incoming" and "archived".
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
 
  public:
   // A row's title as the list shows it.
@@ -68,7 +68,7 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   bool periodSet() const;
   QString activeChip() const;
   bool canAddIncome() const;
-  QVariantList rows() const { return m_rows; }
+  QAbstractItemModel* rows() { return &m_rows; }
 
   // The period of a chip at `today`: its first and last whole days.
   static std::pair<QDate, QDate> chipDays(const QString& chip, QDate today);
@@ -105,5 +105,5 @@ class APP_EXPORT VaultViewState : public QObject, public QQmlParserStatus {
   QPointer<AuthService> m_auth;
   QPointer<Navigator> m_navigator;
   QList<VaultTransactionModel> m_shown;
-  QVariantList m_rows;
+  RowListModel m_rows{{"group", "label", "detail", "creator", "amount", "time", "incoming", "archived"}};
 };

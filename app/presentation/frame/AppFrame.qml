@@ -3,9 +3,9 @@ import QtQuick.Controls.Material
 import Zelmora
 
 // What the root window holds: the chosen screen (when another one is chosen, the old fades out and the new fades in
-// over 500 ms), the floating calculator over it, the routes the navigator pushes over both, and the snackbars above
-// all. Escape is the back action: it closes the snackbar or the top route, and with neither it goes to the screen's
-// own back(), when it has one.
+// over 500 ms), the floating calculator over it (made when first shown), the routes the navigator pushes over both,
+// and the snackbars above all. Escape is the back action: it closes the snackbar or the top route, and with neither
+// it goes to the screen's own back(), when it has one.
 Item {
     id: frame
 
@@ -21,10 +21,18 @@ Item {
         objectName: "homeLayer"
         anchors.fill: parent
     }
-    // Over the chosen screen and under everything the navigator pushes.
-    FloatingCalculator {
+    // Over the chosen screen and under everything the navigator pushes. Its items are made the first time the
+    // setting shows it, not with the window.
+    FloatingCalculatorState {
+        id: calculatorState
+    }
+    Loader {
         objectName: "floatingCalculator"
         anchors.fill: parent
+        active: calculatorState.made
+        sourceComponent: FloatingCalculator {
+            calculator: calculatorState
+        }
     }
     Item {
         id: routeLayer

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Zelmora
 
 // Shown while a sign-out or restart runs; red marks it as the sign-out screen.
@@ -8,25 +7,10 @@ Rectangle {
     id: root
     color: AppTheme.alertBackground
 
-    RadialGradient {
-        x: -parent.width * 0.2
-        y: -parent.height * 0.3
-        width: parent.width * 0.8
-        height: parent.width * 0.8
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.alpha(AppTheme.error, AppTheme.dark ? 0.2 : 0.14) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
-    }
-    RadialGradient {
-        x: parent.width * 0.5
-        y: parent.height * 0.45
-        width: parent.width * 0.7
-        height: parent.width * 0.7
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.alpha(AppTheme.warning, AppTheme.dark ? 0.14 : 0.1) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
+    GlowBackdrop {
+        anchors.fill: parent
+        upperColour: Qt.alpha(AppTheme.error, AppTheme.dark ? 0.2 : 0.14)
+        lowerColour: Qt.alpha(AppTheme.warning, AppTheme.dark ? 0.14 : 0.1)
     }
 
     Column {

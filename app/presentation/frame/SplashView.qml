@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 import Zelmora
 
 // Shown while the services start: the logo, the name and the tagline grow into view, and the running step's
@@ -9,25 +8,10 @@ Rectangle {
     id: root
     color: AppTheme.background
 
-    RadialGradient {
-        x: -parent.width * 0.2
-        y: -parent.height * 0.3
-        width: parent.width * 0.8
-        height: parent.width * 0.8
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.22 : 0.16) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
-    }
-    RadialGradient {
-        x: parent.width * 0.5
-        y: parent.height * 0.45
-        width: parent.width * 0.7
-        height: parent.width * 0.7
-        gradient: Gradient {
-            GradientStop { position: 0; color: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.16 : 0.1) }
-            GradientStop { position: 0.5; color: "transparent" }
-        }
+    GlowBackdrop {
+        anchors.fill: parent
+        upperColour: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.22 : 0.16)
+        lowerColour: Qt.alpha(AppTheme.brand, AppTheme.dark ? 0.16 : 0.1)
     }
 
     Column {

@@ -4,11 +4,16 @@ RowListModel::RowListModel(QList<QByteArray> roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(std::move(roles)) {}
 
 void RowListModel::setRows(QList<QVariantMap> rows) {
-  const bool counted = rows.size() != m_rows.size();
+  if (rows == m_rows) return;
+  if (rows.size() == m_rows.size()) {
+    m_rows = std::move(rows);
+    emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    return;
+  }
   beginResetModel();
   m_rows = std::move(rows);
   endResetModel();
-  if (counted) emit countChanged();
+  emit countChanged();
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const {

@@ -6,9 +6,10 @@
 
 #include "app_export.h"
 
-// The rows of one of the screens' smaller lists (the inventory's warehouses, transfers and categories, the staff, the
-// devices, the notifications) as their cards show them: each row a map whose keys are the roles named at construction,
-// the values already written for the card. Replaced whole when the list changes.
+// The rows of a list as their cards show them (the vault, the expenses, a sheet's lines, an account's ledger, the
+// inventory area's smaller lists, ...): each row a map whose keys are the roles named at construction, the values
+// already written for the card. A list of as many rows as before is changed in place, so its delegates and scroll
+// stay; otherwise it is replaced whole.
 class APP_EXPORT RowListModel : public QAbstractListModel {
   Q_OBJECT
   Q_PROPERTY(int count READ rowCount NOTIFY countChanged)

@@ -111,6 +111,10 @@ class APP_EXPORT ScreenController : public QObject {
   }
 
  private:
+  // A return or cancellation runs as one of the controller's guarded operations and speaks in its messages.
+  template <typename Invoice>
+  friend class InvoiceReturnJob;
+
   using Task = std::function<QCoro::Task<void>()>;
 
   struct Follower {

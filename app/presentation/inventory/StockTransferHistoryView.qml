@@ -30,7 +30,7 @@ Page {
     Column {
         objectName: "noTransfers"
         anchors.centerIn: parent
-        visible: history.transfers.length === 0
+        visible: history.transfers.count === 0
         spacing: 10
         MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue889"; size: 72; color: AppTheme.border }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لا توجد عمليات تحويل سابقة"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
@@ -50,7 +50,12 @@ Page {
             model: history.transfers
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string from
+                required property string to
+                required property string date
+                required property string count
+                required property string notes
+                required property var lines
                 property bool open: false
                 objectName: "transferCard"
                 width: list.width
@@ -69,16 +74,16 @@ Page {
                         width: parent.width
                         spacing: 8
                         MaterialIcon { icon: "\ue8d4"; size: 24; color: AppTheme.brand }
-                        Label { Layout.maximumWidth: parent.width / 3; text: card.modelData.from; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
+                        Label { Layout.maximumWidth: parent.width / 3; text: card.from; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
                         MaterialIcon { icon: "\ue5c4"; size: 18; color: AppTheme.mutedText }
-                        Label { Layout.maximumWidth: parent.width / 3; text: card.modelData.to; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
+                        Label { Layout.maximumWidth: parent.width / 3; text: card.to; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
                         Item { Layout.fillWidth: true }
                         MaterialIcon { icon: card.open ? "\ue5ce" : "\ue5cf"; size: 22; color: AppTheme.mutedText }
                     }
-                    Label { text: card.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
-                    Label { visible: card.open; text: card.modelData.count; font.bold: true; color: AppTheme.text; topPadding: 6 }
+                    Label { text: card.date; font.pixelSize: 12; color: AppTheme.mutedText }
+                    Label { visible: card.open; text: card.count; font.bold: true; color: AppTheme.text; topPadding: 6 }
                     Repeater {
-                        model: card.open ? card.modelData.lines : []
+                        model: card.open ? card.lines : []
                         delegate: RowLayout {
                             required property var modelData
                             width: cardColumn.width
@@ -88,8 +93,8 @@ Page {
                         }
                     }
                     Label {
-                        visible: card.open && card.modelData.notes.length > 0
-                        text: "ملاحظات: " + card.modelData.notes
+                        visible: card.open && card.notes.length > 0
+                        text: "ملاحظات: " + card.notes
                         font.italic: true
                         color: AppTheme.mutedText
                     }

@@ -40,7 +40,7 @@ Page {
     Column {
         objectName: "transferNotice"
         anchors.centerIn: parent
-        visible: form.warehouses.length < 2
+        visible: form.warehouses.count < 2
         spacing: 10
         MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue002"; size: 72; color: AppTheme.warning }
         Label { anchors.horizontalCenter: parent.horizontalCenter; text: "يتطلب التحويل وجود مخزنين على الأقل"; font.bold: true; font.pixelSize: 17; color: AppTheme.text }
@@ -50,7 +50,7 @@ Page {
     ResponsiveContainer {
         anchors.fill: parent
         maxWidth: 800
-        visible: form.warehouses.length >= 2
+        visible: form.warehouses.count >= 2
 
         Flickable {
             id: scroller
@@ -131,15 +131,17 @@ Page {
 
                 Label { objectName: "linesHeading"; text: form.heading; font.bold: true; font.pixelSize: 16; color: AppTheme.text }
                 Label {
-                    visible: form.lines.length === 0
+                    visible: form.lines.count === 0
                     text: "لم يتم إضافة أصناف للتحويل بعد"
                     color: AppTheme.mutedText
                 }
                 Repeater {
                     model: form.lines
                     delegate: Rectangle {
+                        id: line
                         required property int index
-                        required property var modelData
+                        required property string name
+                        required property string quantityText
                         objectName: "transferLine"
                         width: content.width
                         height: 56
@@ -152,14 +154,14 @@ Page {
                             anchors.rightMargin: 14
                             spacing: 10
                             MaterialIcon { icon: "\ue1a1"; size: 22; color: AppTheme.brand }
-                            Label { Layout.fillWidth: true; text: modelData.name; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
-                            Label { text: modelData.quantityText; color: AppTheme.mutedText }
+                            Label { Layout.fillWidth: true; text: line.name; elide: Text.ElideRight; font.bold: true; color: AppTheme.text }
+                            Label { text: line.quantityText; color: AppTheme.mutedText }
                             ToolButton {
                                 objectName: "removeLine"
                                 text: "\ue5cd"
                                 font.family: AppTheme.iconFont
                                 Material.foreground: AppTheme.error
-                                onClicked: form.removeLine(index)
+                                onClicked: form.removeLine(line.index)
                             }
                         }
                     }

@@ -16,6 +16,9 @@
 #include "data/models/catalogue/product_model.h"
 #include "data/models/stock/warehouse_model.h"
 #include "presentation/frame/screen_controller.h"
+#include "presentation/inventory/product_list_filter.h"
+#include "presentation/inventory/product_workbooks.h"
+#include "presentation/inventory/stock_placement.h"
 #include "services/documents/reports/stock_reports.h"
 #include "services/rules/product_import.h"
 
@@ -48,9 +51,11 @@ struct InventoryServices {
   std::function<QCoro::Task<bool>(QString)> confirm;
 };
 
-// The inventory screen's state and its product writes: every live product, the filtered and sorted list, the
-// category chips, the search, the sort choice (kept in the preferences), the stock-value figures, the dialogs'
-// suggestions, and where each product's stock lies among the warehouses. A screen controller: registered lazily and
+// The inventory screen's state and its product writes: every live product, the filtered and sorted list (through
+// ProductListFilter), the category chips, the search, the sort choice (kept in the preferences), the stock-value
+// figures, the dialogs' suggestions, where each product's stock lies among the warehouses (StockPlacement) and the
+// stock count's print. The workbooks' export and import are a part it owns (ProductWorkbooks, `workbooks()`), whose
+// messages it relays and whose work its loading state counts. A screen controller: registered lazily and
 // re-creatable, it reloads when products, warehouses or their stock rows are pulled or change remotely.
 class APP_EXPORT InventoryController : public ScreenController {
   Q_OBJECT
@@ -76,12 +81,14 @@ class APP_EXPORT InventoryController : public ScreenController {
   static inline const QString kAscendingKey = QStringLiteral("inventory_is_ascending");
 
   explicit InventoryController(InventoryServices services, QObject* parent = nullptr);
-  // Composed from the registered services (startup/compose_inventory.cpp), as the screen controllers are registered, and starts its load.
+  // Composed from the registered services (startup/compose_inventory.cpp), as the screen controllers are registered,
+  // and starts its load.
   explicit InventoryController(QObject* parent);
   ~InventoryController() override;
 
-  bool isLoading() const { return isBusyWith(Work::Reading); }
-  bool isImporting() const { return m_isImporting; }
+  bool isLoading() const { return isBusyWith(Work::Reading) || m_workbooks.isBusyWith(Work::Reading); }
+  bool isImporting() const { return m_workbooks.isImporting(); }
+  ProductWorkbooks& workbooks() { return m_workbooks; }
   const QList<ProductModel>& products() const { return m_products; }
   // The filtered and sorted list as positions in products(): a keystroke copies no product.
   const std::vector<int>& filteredRows() const { return m_filteredRows; }
@@ -108,22 +115,19 @@ class APP_EXPORT InventoryController : public ScreenController {
   double totalSaleValue() const { return m_totalSaleValue; }
   double totalCostValue() const { return m_totalCostValue; }
   int productCount() const { return static_cast<int>(m_products.size()); }
-  const QList<WarehouseModel>& warehouses() const { return m_warehouses; }
+  const QList<WarehouseModel>& warehouses() const { return m_placement.warehouses(); }
   // Product id to (warehouse id to the row's stock), every cached row.
-  const QHash<QString, QHash<QString, double>>& warehouseStocks() const { return m_warehouseStocks; }
+  const StockPlacement::Stocks& warehouseStocks() const { return m_placement.stocks(); }
+  // Where each product's stock lies among the warehouses.
+  const StockPlacement& placement() const { return m_placement; }
 
   // Reloads the products, the warehouses and their rows, and what derives from them. Never fails: an error is
   // logged and what was assigned stays.
   QCoro::Task<> fetchProducts();
   QCoro::Task<> loadWarehouseData();
 
-  // What each warehouse holds of the product, rows and the default warehouse's share alike (see
-  // WarehouseStockRule::shareWithoutRow), in the warehouses' order.
-  QList<std::pair<WarehouseModel, double>> stockByWarehouse(const ProductModel& product) const;
-  // Where the product's stock lies, for its card: the warehouses that hold some, with the quantity when there are
-  // several warehouses.
+  // Where the product's stock lies, for its card (StockPlacement::display); empty for a product not loaded.
   Q_INVOKABLE QString productWarehouseDisplay(const QString& productId) const;
-  QString getProductWarehouseDisplay(const ProductModel& product) const;
   std::optional<ProductModel> findProductByName(const QString& name) const;
   std::optional<ProductModel> findProductByBarcode(const QString& barcode,
                                                    const std::optional<QString>& excludeId = std::nullopt) const;
@@ -139,17 +143,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   QCoro::Task<bool> editProduct(QString id, ProductChanges changes, double stockChange);
   QCoro::Task<bool> deleteProduct(QString productId);
 
-  // Writes every live product, in name order, to a workbook that records the export's time, and shares it. Gives
-  // the file written (empty when it failed, which is reported).
-  QCoro::Task<QString> exportToExcel();
-  // Lets the user choose a workbook and imports it (importFile); a cancelled choice does nothing.
-  QCoro::Task<> importFromExcel();
-  // Adds and updates products from the workbook at `path`, read off the UI thread and written in one repository
-  // transaction, then reloads and shows the summary. A stored product's stock cell is not applied when its stock
-  // moved after the workbook's export; a workbook without its export time asks once whether stock cells apply to
-  // stored products. A second import is refused while one runs. Gives whether the rows were written.
-  QCoro::Task<bool> importFile(QString path);
-
   // The stock count's print-options sheet: every column starts on each time it opens; the report takes every live
   // product (not the filtered list) and, with several warehouses, what each holds of each product.
   void openPrintOptions();
@@ -159,8 +152,6 @@ class APP_EXPORT InventoryController : public ScreenController {
 
  signals:
   void importingChanged();
-  // An import ended with its summary.
-  void importFinished(const QString& title, const QString& message);
   void filterChanged();
   void productsChanged();
   void filteredProductsChanged();
@@ -173,17 +164,11 @@ class APP_EXPORT InventoryController : public ScreenController {
   QCoro::Task<bool> afterSave(QCoro::Task<ProductModel> writing);
   QCoro::Task<> readProducts();
   QCoro::Task<> readWarehouseData();
-  QCoro::Task<> importWorkbook(QString path);
-  bool touchesStoredStock(const ProductImport& import) const;
   void applyProducts(QList<ProductModel> products);
   void rebuildCategories();
   void filterProducts();
-  void matchSearch(const QString& search);
   bool mayWrite(const QString& permission);
-  void show(const QString& title, const QString& message, bool isError);
-  void warn(const QString& message);
   void lookUpCode(const QString& code);
-  void setImporting(bool importing);
 
   LocalRepository& m_repository;
   QPointer<CategoryController> m_categoryController;
@@ -191,29 +176,14 @@ class APP_EXPORT InventoryController : public ScreenController {
   std::function<bool(const QString&)> m_may;
   QPointer<Navigator> m_navigator;
   StockDocuments* m_documents;
-  QPointer<FileSharing> m_sharing;
-  QString m_temporaryFolder;
-  QPointer<FileChooser> m_files;
-  std::function<QCoro::Task<bool>(QString)> m_confirm;
   std::unique_ptr<StockDocuments> m_ownDocuments;
   StockCountColumns m_printColumns;
 
   QList<ProductModel> m_products;
   bool m_productsRead = false;
   QStringList m_waitingCodes;
-  // Per product, in m_products' order: the lower-cased name, category and barcode that a search looks through.
-  std::vector<QString> m_searchNames;
-  std::vector<QString> m_searchCategories;
-  std::vector<QString> m_searchBarcodes;
-  // The products' positions by name and by quantity, worked out once per load, so a keystroke is one pass.
-  std::vector<int> m_byName;
-  std::vector<int> m_byQuantity;
-  // Per product, whether it holds m_matchedSearch, the lower-cased search these flags were worked out for (none
-  // since a load). A search that holds the previous one only looks again at the products that held that one.
-  std::vector<bool> m_matches;
-  std::optional<QString> m_matchedSearch;
+  ProductListFilter m_filter;
   std::vector<int> m_filteredRows;
-  bool m_isImporting = false;
   QString m_searchQuery;
   QString m_selectedCategory = kAll;
   QStringList m_categories{kAll};
@@ -224,6 +194,6 @@ class APP_EXPORT InventoryController : public ScreenController {
   QStringList m_unitSuggestions;
   double m_totalSaleValue = 0;
   double m_totalCostValue = 0;
-  QList<WarehouseModel> m_warehouses;
-  QHash<QString, QHash<QString, double>> m_warehouseStocks;
+  StockPlacement m_placement;
+  ProductWorkbooks m_workbooks;
 };

@@ -74,7 +74,7 @@ QVariant InventoryProductList::data(const QModelIndex& index, int role) const {
     case CostTextRole:
       return product.costPrice > 0 ? QStringLiteral("ت: ") + amount(product.costPrice) : QString();
     case WarehousesRole:
-      return m_inventory.getProductWarehouseDisplay(product);
+      return m_inventory.placement().display(product);
     default:
       return {};
   }

@@ -30,7 +30,7 @@ class APP_EXPORT InventoryProductList : public QAbstractListModel {
     ExpiryTextRole,               // "صلاحية: " and the date, or empty
     PriceTextRole,                // the sale price with the currency
     CostTextRole,                 // "ت: " and the cost price with the currency, empty when the cost is 0
-    WarehousesRole,               // where the stock lies (InventoryController::getProductWarehouseDisplay)
+    WarehousesRole,               // where the stock lies (StockPlacement::display)
   };
   Q_ENUM(Role)
 

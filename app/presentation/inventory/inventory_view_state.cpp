@@ -181,10 +181,11 @@ QCoro::Task<> InventoryViewState::importAfterInstructions() {
   QCoro::Task<QVariant> asked = m_navigator->openDialog(QStringLiteral("ImportInstructionsDialog"));
   const QVariant answer = co_await std::move(asked);
   if (!self || !m_inventory || !answer.toBool()) co_return;
-  QCoro::Task<> importing = m_inventory->importFromExcel();
+  QCoro::Task<> importing = m_inventory->workbooks().importFromExcel();
   co_await std::move(importing);
 }
 
 void InventoryViewState::exportToExcel() {
-  if (m_inventory) detach(m_inventory->exportToExcel(), lcUi(), QStringLiteral("InventoryController exportToExcel"));
+  if (m_inventory)
+    detach(m_inventory->workbooks().exportToExcel(), lcUi(), QStringLiteral("InventoryController exportToExcel"));
 }

@@ -42,6 +42,100 @@ bool differsInTheSheet(const ProductModel& a, const ProductModel& b) {
          a.barcode != b.barcode || a.expiryDate != b.expiryDate;
 }
 
+// What the sheet holds, read: the texts trimmed and the numbers and the expiry day parsed.
+struct Typed {
+  QString name;
+  QString category;
+  QString unit;
+  QString barcode;
+  QString cartonName;
+  double cost = 0;
+  double price = 0;
+  double half = 0;
+  double wholesale = 0;
+  double quantity = 0;
+  int factor = 1;
+  std::optional<QDate> expiryDay;
+  std::optional<DateTime> expiry;
+};
+
+// The sheet read, or none with the refusal left in `draft`: the required fields first, then the first text that
+// cannot be read.
+std::optional<Typed> read(const QVariantMap& fields, bool isEdit, ProductForm::Draft& draft) {
+  const auto text = [&fields](const char* key) { return fields.value(QLatin1String(key)).toString(); };
+  if (text("name").trimmed().isEmpty() || text("category").isEmpty() || text("quantity").isEmpty()) {
+    draft.refusalTitle = QStringLiteral("خطأ");
+    draft.refusal = isEdit ? QStringLiteral("يرجى إكمال البيانات الأساسية")
+                           : QStringLiteral("يرجى إكمال البيانات الأساسية (الاسم، التصنيف، الكمية)");
+    return std::nullopt;
+  }
+  QString refusal;
+  Typed typed;
+  typed.cost = numberOf(fields, QStringLiteral("cost"), QStringLiteral("سعر الشراء"), 0, refusal);
+  typed.price = numberOf(fields, QStringLiteral("price"), QStringLiteral("سعر البيع"), 0, refusal);
+  typed.half = numberOf(fields, QStringLiteral("halfWholesale"), QStringLiteral("سعر نصف الجملة"), 0, refusal);
+  typed.wholesale = numberOf(fields, QStringLiteral("wholesale"), QStringLiteral("سعر الجملة"), 0, refusal);
+  // The edit sheet sets the stock as counted, which an oversold product may have below 0.
+  typed.quantity = numberOf(fields, QStringLiteral("quantity"), QStringLiteral("الكمية"), 0, refusal, isEdit);
+  typed.factor = factorOf(fields, refusal);
+  bool expiryOk = true;
+  typed.expiryDay = ProductFieldsForm::expiryFrom(text("expiry"), &expiryOk);
+  if (!expiryOk && refusal.isEmpty())
+    refusal = QStringLiteral("تاريخ الصلاحية غير صحيح: اكتبه بالشكل 2026-12-31 بين 2000-01-01 و2100-01-01");
+  if (!refusal.isEmpty()) {
+    draft.refusalTitle = QStringLiteral("خطأ في الإدخال");
+    draft.refusal = refusal;
+    return std::nullopt;
+  }
+  typed.name = text("name").trimmed();
+  typed.category = text("category").trimmed();
+  typed.unit = text("unit").trimmed();
+  typed.barcode = text("barcode").trimmed();
+  typed.cartonName = text("cartonName").trimmed();
+  if (typed.expiryDay) typed.expiry = DateTime::fromQDateTime(QDateTime(*typed.expiryDay, QTime(0, 0)));
+  return typed;
+}
+
+// Only what the edit sheet changed, so a field another device changed meanwhile keeps its value; a kept expiry date
+// keeps its stored time of day.
+ProductChanges changesOf(const Typed& typed, const ProductModel& shown) {
+  ProductChanges changes;
+  if (typed.name != shown.name) changes.name = typed.name;
+  if (typed.cost != shown.costPrice) changes.costPrice = typed.cost;
+  if (typed.price != shown.price) changes.price = typed.price;
+  if (typed.wholesale != shown.priceWholesale) changes.priceWholesale = typed.wholesale;
+  if (typed.half != shown.priceHalfWholesale) changes.priceHalfWholesale = typed.half;
+  if (typed.factor != shown.conversionFactor) changes.conversionFactor = typed.factor;
+  if (typed.cartonName != shown.subUnitName.value_or(QString())) changes.subUnitName = typed.cartonName;
+  if (typed.unit != shown.unit.value_or(QString())) changes.unit = typed.unit;
+  if (typed.category != shown.category) changes.category = typed.category;
+  if (typed.barcode != shown.barcode.value_or(QString())) changes.barcode = typed.barcode;
+  const QString shownExpiry = shown.expiryDate ? SmartFormatter::formatDate(*shown.expiryDate) : QString();
+  if (!typed.expiryDay && !shownExpiry.isEmpty()) changes.clearsExpiry = true;
+  if (typed.expiryDay && typed.expiryDay->toString(kDateFormat) != shownExpiry) changes.expiryDate = typed.expiry;
+  return changes;
+}
+
+// A new product, or the stored one of its name (`stored`) topped up by the store itself with the quantity typed: a
+// field left blank keeps the stored value there (a carton factor, a wholesale price), never a default of this sheet.
+ProductModel productOf(const Typed& typed, bool stored) {
+  ProductModel product;
+  product.name = typed.name;
+  product.price = typed.price;
+  product.costPrice = typed.cost;
+  product.stock = typed.quantity;
+  product.priceWholesale = typed.wholesale;
+  product.priceHalfWholesale = typed.half;
+  product.conversionFactor = typed.factor;
+  product.expiryDate = typed.expiry;
+  product.subUnitName = nonBlank(typed.cartonName);
+  product.barcode = nonBlank(typed.barcode);
+  product.category = typed.category.isEmpty() && !stored ? QStringLiteral("عام") : typed.category;
+  product.unit =
+      typed.unit.isEmpty() && !stored ? std::optional<QString>(QStringLiteral("قطعة")) : nonBlank(typed.unit);
+  return product;
+}
+
 }  // namespace
 
 ProductForm::ProductForm(InventoryController& inventory, Navigator* navigator, std::optional<ProductModel> edited,
@@ -87,45 +181,14 @@ void ProductForm::chooseName(const QString& name) {
 
 ProductForm::Draft ProductForm::draft() const {
   Draft draft;
-  const auto typed = [this](const char* key) { return m_fields.value(QLatin1String(key)).toString(); };
-  if (typed("name").trimmed().isEmpty() || typed("category").isEmpty() || typed("quantity").isEmpty()) {
-    draft.refusalTitle = QStringLiteral("خطأ");
-    draft.refusal = isEdit() ? QStringLiteral("يرجى إكمال البيانات الأساسية")
-                             : QStringLiteral("يرجى إكمال البيانات الأساسية (الاسم، التصنيف، الكمية)");
-    return draft;
-  }
-  QString refusal;
-  const double cost = numberOf(m_fields, QStringLiteral("cost"), QStringLiteral("سعر الشراء"), 0, refusal);
-  const double price = numberOf(m_fields, QStringLiteral("price"), QStringLiteral("سعر البيع"), 0, refusal);
-  const double half = numberOf(m_fields, QStringLiteral("halfWholesale"), QStringLiteral("سعر نصف الجملة"), 0, refusal);
-  const double wholesale = numberOf(m_fields, QStringLiteral("wholesale"), QStringLiteral("سعر الجملة"), 0, refusal);
-  // The edit sheet sets the stock as counted, which an oversold product may have below 0.
-  const double quantity =
-      numberOf(m_fields, QStringLiteral("quantity"), QStringLiteral("الكمية"), 0, refusal, isEdit());
-  const int factor = factorOf(m_fields, refusal);
-  bool expiryOk = true;
-  const std::optional<QDate> expiryDay = expiryFrom(typed("expiry"), &expiryOk);
-  if (!expiryOk && refusal.isEmpty())
-    refusal = QStringLiteral("تاريخ الصلاحية غير صحيح: اكتبه بالشكل 2026-12-31 بين 2000-01-01 و2100-01-01");
-  if (!refusal.isEmpty()) {
-    draft.refusalTitle = QStringLiteral("خطأ في الإدخال");
-    draft.refusal = refusal;
-    return draft;
-  }
-
-  const QString name = typed("name").trimmed();
-  const QString category = typed("category").trimmed();
-  const QString unit = typed("unit").trimmed();
-  const QString barcode = typed("barcode").trimmed();
-  const QString cartonName = typed("cartonName").trimmed();
-  std::optional<DateTime> expiry;
-  if (expiryDay) expiry = DateTime::fromQDateTime(QDateTime(*expiryDay, QTime(0, 0)));
-
+  const std::optional<Typed> typed = read(m_fields, isEdit(), draft);
+  if (!typed) return draft;
   // The add sheet's stored product of that name is the one the repository would top up, letter case and blanks
   // aside, so both agree.
   const std::optional<ProductModel> same =
-      isEdit() ? m_edited : (m_inventory ? m_inventory->findProductByName(name) : std::nullopt);
-  const QString effectiveBarcode = barcode.isEmpty() && same ? same->barcode.value_or(QString()) : barcode;
+      isEdit() ? m_edited : (m_inventory ? m_inventory->findProductByName(typed->name) : std::nullopt);
+  const QString effectiveBarcode =
+      typed->barcode.isEmpty() && same ? same->barcode.value_or(QString()) : typed->barcode;
   if (m_inventory && !effectiveBarcode.isEmpty()) {
     const std::optional<QString> ownId = same ? same->id : std::nullopt;
     if (const auto holder = m_inventory->findProductByBarcode(effectiveBarcode, ownId)) {
@@ -134,48 +197,15 @@ ProductForm::Draft ProductForm::draft() const {
       return draft;
     }
   }
-
   if (isEdit()) {
-    // Only what the sheet changed, so a field another device changed meanwhile keeps its value; a kept expiry date
-    // keeps its stored time of day.
-    const ProductModel& shown = *m_edited;
-    ProductChanges changes;
-    if (name != shown.name) changes.name = name;
-    if (cost != shown.costPrice) changes.costPrice = cost;
-    if (price != shown.price) changes.price = price;
-    if (wholesale != shown.priceWholesale) changes.priceWholesale = wholesale;
-    if (half != shown.priceHalfWholesale) changes.priceHalfWholesale = half;
-    if (factor != shown.conversionFactor) changes.conversionFactor = factor;
-    if (cartonName != shown.subUnitName.value_or(QString())) changes.subUnitName = cartonName;
-    if (unit != shown.unit.value_or(QString())) changes.unit = unit;
-    if (category != shown.category) changes.category = category;
-    if (barcode != shown.barcode.value_or(QString())) changes.barcode = barcode;
-    const QString shownExpiry = shown.expiryDate ? SmartFormatter::formatDate(*shown.expiryDate) : QString();
-    if (!expiryDay && !shownExpiry.isEmpty()) changes.clearsExpiry = true;
-    if (expiryDay && expiryDay->toString(kDateFormat) != shownExpiry) changes.expiryDate = expiry;
-    draft.changes = changes;
-    draft.stockChange = quantity - shown.stock;
+    draft.changes = changesOf(*typed, *m_edited);
+    draft.stockChange = typed->quantity - m_edited->stock;
     draft.success = QStringLiteral("تم تحديث بيانات المنتج بنجاح");
     return draft;
   }
-  // A new product, or the stored one of its name topped up by the store itself with the quantity typed: a field
-  // left blank keeps the stored value there (a carton factor, a wholesale price), never a default of this sheet.
-  ProductModel product;
-  product.name = name;
-  product.price = price;
-  product.costPrice = cost;
-  product.stock = quantity;
-  product.priceWholesale = wholesale;
-  product.priceHalfWholesale = half;
-  product.conversionFactor = factor;
-  product.expiryDate = expiry;
-  product.subUnitName = nonBlank(cartonName);
-  product.barcode = nonBlank(barcode);
-  product.category = category.isEmpty() && !same ? QStringLiteral("عام") : category;
-  product.unit = unit.isEmpty() && !same ? std::optional<QString>(QStringLiteral("قطعة")) : nonBlank(unit);
+  draft.product = productOf(*typed, same.has_value());
   draft.success =
       same ? QStringLiteral("تم تحديث المنتج وزيادة المخزون بنجاح") : QStringLiteral("تم إضافة المنتج الجديد بنجاح");
-  draft.product = product;
   return draft;
 }
 
@@ -188,8 +218,9 @@ void ProductForm::followStored() {
   if (found == stored.end())
     notice = QStringLiteral("حُذف هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل؛ لن يُحفظ التعديل");
   else if (differsInTheSheet(*found, *m_edited))
-    notice = QStringLiteral("تغيّرت بيانات هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل (المخزون الآن: %1)؛ "
-                            "ما كتبته باقٍ، والحفظ يغيّر ما عدّلته فقط")
+    notice = QStringLiteral(
+                 "تغيّرت بيانات هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل (المخزون الآن: %1)؛ "
+                 "ما كتبته باقٍ، والحفظ يغيّر ما عدّلته فقط")
                  .arg(SmartFormatter::formatQuantity(found->stock));
   if (notice == m_changeNotice) return;
   m_changeNotice = notice;

@@ -1,8 +1,11 @@
 #include "presentation/inventory/product_spreadsheet.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
+#include <stdexcept>
 
 #include "core/utils/money.h"
 
@@ -171,6 +174,22 @@ QString summary(const ProductImportOutcome& outcome, const Reading& reading) {
                 .arg(outcome.movedStock.size())
                 .arg(listed(outcome.movedStock));
   return text;
+}
+
+QString writeExport(const QList<ProductModel>& products, const QString& folder, const QDateTime& now) {
+  const QString path = QDir(folder).filePath(QStringLiteral("inventory_export_%1.xlsx").arg(now.toMSecsSinceEpoch()));
+  QHash<QString, QString> properties;
+  properties.insert(kExportedAtProperty, now.toString(Qt::ISODateWithMs));
+  if (!writeSpreadsheet(path, {sheetOf(products)}, folder, properties))
+    throw std::runtime_error("the workbook could not be written");
+  return path;
+}
+
+Reading readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw SpreadsheetError("the file cannot be opened");
+  if (file.size() > SpreadsheetLimits().archiveBytes) throw SpreadsheetError("the file is over the archive's cap");
+  return readProducts(readSpreadsheet(file.readAll()));
 }
 
 }  // namespace ProductSpreadsheet

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,6 +39,13 @@ struct APP_EXPORT Reading {
 // field is a date: a date cell is refused with its row (a row whose name is a date is skipped). A barcode written as
 // a whole number with a fraction of zeros ("123456789014.0") is its digits.
 APP_EXPORT Reading readProducts(const SpreadsheetBook& book);
+
+// Writes the export of `products` into `folder` (the file named by the export's time `now`, which the workbook
+// records) and gives its path; throws when it cannot be written.
+APP_EXPORT QString writeExport(const QList<ProductModel>& products, const QString& folder, const QDateTime& now);
+// Reads the workbook at `path` for an import, refusing a file over the archive's cap before reading it into memory;
+// throws SpreadsheetError when it cannot be read.
+APP_EXPORT Reading readFile(const QString& path);
 
 // The summary shown when an import ends.
 APP_EXPORT QString summary(const ProductImportOutcome& outcome, const Reading& reading);

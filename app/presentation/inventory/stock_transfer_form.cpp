@@ -23,6 +23,8 @@ StockTransferForm::StockTransferForm(WarehouseController* warehouses, InventoryC
     if (list.size() > 1) m_targetId = list[1].id.value_or(QString());
   }
   if (m_inventory) connect(m_inventory, &InventoryController::productsChanged, this, &StockTransferForm::changed);
+  connect(this, &StockTransferForm::changed, this, &StockTransferForm::showLists);
+  showLists();
 }
 
 void StockTransferForm::warehousesArrived() {
@@ -32,40 +34,31 @@ void StockTransferForm::warehousesArrived() {
   emit changed();
 }
 
-QVariantList StockTransferForm::warehouses() const {
-  QVariantList rows;
+void StockTransferForm::showLists() {
+  QList<QVariantMap> warehouses;
+  QList<QVariantMap> targets;
   if (m_controller)
-    for (const WarehouseModel& each : m_controller->warehouses())
-      rows.append(QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}});
-  return rows;
-}
-
-QVariantList StockTransferForm::targets() const {
-  QVariantList rows;
-  for (const QVariant& each : warehouses())
-    if (each.toMap().value("id").toString() != m_sourceId) rows.append(each);
-  return rows;
-}
-
-QVariantList StockTransferForm::products() const {
-  QVariantList rows;
+    for (const WarehouseModel& each : m_controller->warehouses()) {
+      const QVariantMap row{{"id", each.id.value_or(QString())}, {"name", each.name}};
+      warehouses << row;
+      if (each.id.value_or(QString()) != m_sourceId) targets << row;
+    }
+  m_warehouseRows.setRows(std::move(warehouses));
+  m_targetRows.setRows(std::move(targets));
+  QList<QVariantMap> products;
   if (m_inventory)
     for (const ProductModel& each : m_inventory->products())
-      rows.append(QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}});
-  return rows;
+      products << QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}};
+  m_productRows.setRows(std::move(products));
+  QList<QVariantMap> lines;
+  for (const StockTransferItemModel& line : m_lines)
+    lines << QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
+                         {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}};
+  m_lineRows.setRows(std::move(lines));
 }
 
 QString StockTransferForm::availableText() const {
   return m_productId.isEmpty() ? QString() : QStringLiteral("المتاح: ") + SmartFormatter::formatQuantity(m_available);
-}
-
-QVariantList StockTransferForm::lineRows() const {
-  QVariantList rows;
-  for (const StockTransferItemModel& line : m_lines)
-    rows.append(
-        QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
-                    {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}});
-  return rows;
 }
 
 QString StockTransferForm::heading() const {

@@ -5,10 +5,10 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include "app_export.h"
 #include "data/models/stock/stock_transfer_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class InventoryController;
 class Navigator;
@@ -20,17 +20,18 @@ class WarehouseController;
 class APP_EXPORT StockTransferForm : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // Maps with "id" and "name".
-  Q_PROPERTY(QVariantList warehouses READ warehouses NOTIFY changed)
-  Q_PROPERTY(QVariantList targets READ targets NOTIFY changed)
-  Q_PROPERTY(QVariantList products READ products NOTIFY changed)
+  // The choices, rows with "id" and "name": every warehouse, those a transfer from the source may go to, and the
+  // products.
+  Q_PROPERTY(QAbstractItemModel* warehouses READ warehouses CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* targets READ targets CONSTANT)
+  Q_PROPERTY(QAbstractItemModel* products READ products CONSTANT)
   Q_PROPERTY(QString sourceId READ sourceId NOTIFY changed)
   Q_PROPERTY(QString targetId READ targetId NOTIFY changed)
   Q_PROPERTY(QString productId READ productId NOTIFY changed)
   // "المتاح: " and the chosen product's stock in the source; empty without a product.
   Q_PROPERTY(QString availableText READ availableText NOTIFY changed)
-  // Maps with "name" and "quantityText", in the order added.
-  Q_PROPERTY(QVariantList lines READ lineRows NOTIFY changed)
+  // Rows with "name" and "quantityText", in the order added.
+  Q_PROPERTY(QAbstractItemModel* lines READ lineRows CONSTANT)
   Q_PROPERTY(QString heading READ heading NOTIFY changed)
   Q_PROPERTY(QString message READ message NOTIFY changed)
   Q_PROPERTY(bool busy READ busy NOTIFY changed)
@@ -41,14 +42,14 @@ class APP_EXPORT StockTransferForm : public QObject {
   StockTransferForm(WarehouseController* warehouses, InventoryController* inventory, Navigator* navigator,
                     QObject* parent = nullptr);
 
-  QVariantList warehouses() const;
-  QVariantList targets() const;
-  QVariantList products() const;
+  RowListModel* warehouses() { return &m_warehouseRows; }
+  RowListModel* targets() { return &m_targetRows; }
+  RowListModel* products() { return &m_productRows; }
   QString sourceId() const { return m_sourceId; }
   QString targetId() const { return m_targetId; }
   QString productId() const { return m_productId; }
   QString availableText() const;
-  QVariantList lineRows() const;
+  RowListModel* lineRows() { return &m_lineRows; }
   const QList<StockTransferItemModel>& lines() const { return m_lines; }
   QString heading() const;
   QString message() const { return m_message; }
@@ -73,6 +74,7 @@ class APP_EXPORT StockTransferForm : public QObject {
   void warehousesArrived();
   void refuse(const QString& message);
   void linesChanged();
+  void showLists();
 
   QPointer<WarehouseController> m_controller;
   QPointer<InventoryController> m_inventory;
@@ -85,4 +87,8 @@ class APP_EXPORT StockTransferForm : public QObject {
   quint64 m_request = 0;
   QList<StockTransferItemModel> m_lines;
   QString m_message;
+  RowListModel m_warehouseRows{{"id", "name"}};
+  RowListModel m_targetRows{{"id", "name"}};
+  RowListModel m_productRows{{"id", "name"}};
+  RowListModel m_lineRows{{"name", "quantityText"}};
 };

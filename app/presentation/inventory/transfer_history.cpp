@@ -10,11 +10,13 @@ TransferHistory::TransferHistory(WarehouseController* warehouses, QObject* paren
     : QObject(parent), m_controller(warehouses) {
   if (m_controller)
     connect(m_controller, &WarehouseController::transfersChanged, this, &TransferHistory::transfersChanged);
+  connect(this, &TransferHistory::transfersChanged, this, &TransferHistory::showTransfers);
+  showTransfers();
 }
 
-QVariantList TransferHistory::transfers() const {
-  QVariantList rows;
-  if (!m_controller) return rows;
+void TransferHistory::showTransfers() {
+  QList<QVariantMap> rows;
+  if (!m_controller) return;
   const auto nameOr = [](const std::optional<QString>& name) {
     return name && !name->trimmed().isEmpty() ? *name : QStringLiteral("مخزن غير معروف");
   };
@@ -24,14 +26,14 @@ QVariantList TransferHistory::transfers() const {
       lines.append(
           QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
                       {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}});
-    rows.append(QVariantMap{{"from", nameOr(transfer.fromWarehouseName)},
-                            {"to", nameOr(transfer.toWarehouseName)},
-                            {"date", SmartFormatter::screenDateTime(transfer.date, false)},
-                            {"count", QStringLiteral("الأصناف المحولة (%1):").arg(transfer.items.size())},
-                            {"notes", transfer.notes.value_or(QString()).trimmed()},
-                            {"lines", lines}});
+    rows << QVariantMap{{"from", nameOr(transfer.fromWarehouseName)},
+                        {"to", nameOr(transfer.toWarehouseName)},
+                        {"date", SmartFormatter::screenDateTime(transfer.date, false)},
+                        {"count", QStringLiteral("الأصناف المحولة (%1):").arg(transfer.items.size())},
+                        {"notes", transfer.notes.value_or(QString()).trimmed()},
+                        {"lines", lines}};
   }
-  return rows;
+  m_rows.setRows(std::move(rows));
 }
 
 void TransferHistory::print() {

@@ -4,9 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include "app_export.h"
+#include "presentation/frame/row_list_model.h"
 
 class WarehouseController;
 
@@ -15,20 +15,24 @@ class WarehouseController;
 class APP_EXPORT TransferHistory : public QObject {
   Q_OBJECT
   QML_ELEMENT
-  // Maps with "from", "to", "date", "count", "notes" and "lines" (maps with "name" and "quantityText").
-  Q_PROPERTY(QVariantList transfers READ transfers NOTIFY transfersChanged)
+  // Rows with "from", "to", "date", "count", "notes" and "lines" (a card's few lines, maps with "name" and
+  // "quantityText").
+  Q_PROPERTY(QAbstractItemModel* transfers READ transfers CONSTANT)
 
  public:
   // Takes the registered warehouse controller.
   explicit TransferHistory(QObject* parent = nullptr);
   explicit TransferHistory(WarehouseController* warehouses, QObject* parent = nullptr);
 
-  QVariantList transfers() const;
+  QAbstractItemModel* transfers() { return &m_rows; }
   Q_INVOKABLE void print();
 
  signals:
   void transfersChanged();
 
  private:
+  void showTransfers();
+
   QPointer<WarehouseController> m_controller;
+  RowListModel m_rows{{"from", "to", "date", "count", "notes", "lines"}};
 };

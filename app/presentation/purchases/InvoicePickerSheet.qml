@@ -36,8 +36,12 @@ BottomSheet {
             model: root.account.pickerRows
             delegate: ItemDelegate {
                 id: pick
-                required property var modelData
                 required property int index
+                required property string title
+                required property string date
+                required property string amount
+                required property bool returned
+                required property bool chosen
                 objectName: "pickerRow"
                 width: picks.width
                 onClicked: root.account.toggleInvoice(pick.index)
@@ -45,18 +49,20 @@ BottomSheet {
                     spacing: 10
                     CheckBox {
                         objectName: "pickerCheck"
-                        checked: pick.modelData.chosen
+                        // Ticked by the account's choice alone: a click asks the account, which ticks it.
+                        checkable: false
+                        checked: pick.chosen
                         Material.accent: AppTheme.sky
                         onClicked: root.account.toggleInvoice(pick.index)
                     }
                     Column {
                         Layout.fillWidth: true
-                        Label { text: pick.modelData.title; font.bold: true; color: AppTheme.text }
-                        Label { text: pick.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
+                        Label { text: pick.title; font.bold: true; color: AppTheme.text }
+                        Label { text: pick.date; font.pixelSize: 12; color: AppTheme.mutedText }
                     }
                     Column {
-                        Label { anchors.right: parent.right; text: pick.modelData.total; font.bold: true; color: AppTheme.sky }
-                        Label { anchors.right: parent.right; visible: pick.modelData.returned; text: "مرتجع"; font.pixelSize: 11; color: AppTheme.error }
+                        Label { anchors.right: parent.right; text: pick.amount; font.bold: true; color: AppTheme.sky }
+                        Label { anchors.right: parent.right; visible: pick.returned; text: "مرتجع"; font.pixelSize: 11; color: AppTheme.error }
                     }
                 }
             }

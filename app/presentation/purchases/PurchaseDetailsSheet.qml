@@ -126,7 +126,7 @@ BottomSheet {
     }
     Label {
         objectName: "noLines"
-        visible: root.details !== null && !root.details.loading && root.details.lines.length === 0
+        visible: root.details !== null && !root.details.loading && root.details.lines.count === 0
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: "لا توجد منتجات."
@@ -137,15 +137,19 @@ BottomSheet {
     ListView {
         id: lines
         objectName: "detailLines"
-        visible: root.details !== null && !root.details.loading && root.details.lines.length > 0
+        visible: root.details !== null && !root.details.loading && root.details.lines.count > 0
         x: 20
         width: parent.width - 40
         height: Math.min(contentHeight, root.height * 0.3)
         clip: true
-        model: root.details ? root.details.lines : []
+        model: root.details ? root.details.lines : null
         delegate: Column {
             id: line
-            required property var modelData
+            required property string name
+            required property string quantity
+            required property string amount
+            required property string returned
+            required property bool returnable
             required property int index
             objectName: "detailLine"
             width: lines.width
@@ -157,13 +161,13 @@ BottomSheet {
                     topPadding: 8
                     bottomPadding: 8
                     Label {
-                        text: line.modelData.name
+                        text: line.name
                         font.bold: true
                         font.strikeout: root.details.cancelled
                         color: root.details.cancelled ? AppTheme.mutedText : AppTheme.text
                     }
                     Label {
-                        text: line.modelData.quantity
+                        text: line.quantity
                         font.pixelSize: 12
                         font.strikeout: root.details.cancelled
                         color: AppTheme.mutedText
@@ -172,7 +176,7 @@ BottomSheet {
                 Column {
                     Label {
                         anchors.right: parent.right
-                        text: line.modelData.amount
+                        text: line.amount
                         font.bold: true
                         font.strikeout: root.details.cancelled
                         color: root.details.cancelled ? AppTheme.mutedText : root.details.returned ? AppTheme.error : AppTheme.teal
@@ -180,17 +184,17 @@ BottomSheet {
                     Rectangle {
                         objectName: "returnedBadge"
                         anchors.right: parent.right
-                        visible: line.modelData.returned.length > 0
+                        visible: line.returned.length > 0
                         width: returnedLabel.implicitWidth + 12
                         height: 20
                         radius: AppTheme.badgeRadius
                         color: Qt.alpha(AppTheme.error, 0.12)
-                        Label { id: returnedLabel; anchors.centerIn: parent; text: line.modelData.returned; font.pixelSize: 11; color: AppTheme.error }
+                        Label { id: returnedLabel; anchors.centerIn: parent; text: line.returned; font.pixelSize: 11; color: AppTheme.error }
                     }
                 }
                 ToolButton {
                     objectName: "partialReturn"
-                    visible: line.modelData.returnable
+                    visible: line.returnable
                     text: "\ue15a"
                     font.family: AppTheme.iconFont
                     Material.foreground: AppTheme.orange

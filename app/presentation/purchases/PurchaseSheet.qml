@@ -18,7 +18,7 @@ BottomSheet {
         id: sheet
         accountKey: root.accountKey
         // A scanned code that names one product opens its quantity, as a scanner's Enter does.
-        onScanned: if (sheet.products.length === 1) root.openQuantity(sheet.products[0].id)
+        onScanned: if (sheet.products.count === 1) root.openQuantity(sheet.firstProductId())
         onSaved: purchase => {
             Navigator.showDialog("PostPurchaseDialog", {accountKey: root.accountKey, purchase: purchase})
             root.close(purchase)
@@ -156,19 +156,25 @@ BottomSheet {
                 model: sheet.products
                 delegate: Item {
                     id: cell
-                    required property var modelData
+                    required property string productId
+                    required property string name
+                    required property string category
+                    required property string stock
+                    required property bool lowStock
+                    required property string inCart
+                    required property string cost
                     width: grid.cellWidth
                     height: grid.cellHeight
                     Rectangle {
                         objectName: "productCard"
-                        property string productName: cell.modelData.name
+                        property string productName: cell.name
                         anchors.fill: parent
                         anchors.margins: 5
                         radius: AppTheme.rowRadius
                         color: AppTheme.card
-                        border.color: cell.modelData.inCart.length > 0 ? AppTheme.primary : AppTheme.border
-                        border.width: cell.modelData.inCart.length > 0 ? 2 : 1
-                        MouseArea { anchors.fill: parent; onClicked: root.openQuantity(cell.modelData.id) }
+                        border.color: cell.inCart.length > 0 ? AppTheme.primary : AppTheme.border
+                        border.width: cell.inCart.length > 0 ? 2 : 1
+                        MouseArea { anchors.fill: parent; onClicked: root.openQuantity(cell.productId) }
                         ColumnLayout {
                             anchors.fill: parent
                             anchors.margins: 10
@@ -186,7 +192,7 @@ BottomSheet {
                                         anchors.leftMargin: 6
                                         anchors.rightMargin: 6
                                         verticalAlignment: Text.AlignVCenter
-                                        text: cell.modelData.category
+                                        text: cell.category
                                         elide: Text.ElideRight
                                         font.pixelSize: 11
                                         color: AppTheme.primary
@@ -195,17 +201,17 @@ BottomSheet {
                                 Item { Layout.fillWidth: true }
                                 Rectangle {
                                     objectName: "inCartBadge"
-                                    visible: cell.modelData.inCart.length > 0
+                                    visible: cell.inCart.length > 0
                                     implicitWidth: inCartLabel.implicitWidth + 12
                                     implicitHeight: 22
                                     radius: 11
                                     color: AppTheme.primary
-                                    Label { id: inCartLabel; anchors.centerIn: parent; text: cell.modelData.inCart; font.pixelSize: 11; font.bold: true; color: AppTheme.onAccent }
+                                    Label { id: inCartLabel; anchors.centerIn: parent; text: cell.inCart; font.pixelSize: 11; font.bold: true; color: AppTheme.onAccent }
                                 }
                             }
                             Label {
                                 Layout.fillWidth: true
-                                text: cell.modelData.name
+                                text: cell.name
                                 font.bold: true
                                 maximumLineCount: 2
                                 wrapMode: Text.Wrap
@@ -213,9 +219,9 @@ BottomSheet {
                                 color: AppTheme.text
                             }
                             Label {
-                                text: cell.modelData.stock
+                                text: cell.stock
                                 font.pixelSize: 12
-                                color: cell.modelData.lowStock ? AppTheme.warning : AppTheme.mutedText
+                                color: cell.lowStock ? AppTheme.warning : AppTheme.mutedText
                             }
                             Item { Layout.fillHeight: true }
                             RowLayout {
@@ -223,7 +229,7 @@ BottomSheet {
                                 Column {
                                     Layout.fillWidth: true
                                     Label { text: "التكلفة"; font.pixelSize: 11; color: AppTheme.mutedText }
-                                    Label { text: cell.modelData.cost; font.bold: true; color: AppTheme.primary }
+                                    Label { text: cell.cost; font.bold: true; color: AppTheme.primary }
                                 }
                                 MaterialIcon { icon: "\ue147"; size: 26; color: AppTheme.primary }
                             }
@@ -233,7 +239,7 @@ BottomSheet {
             }
             Column {
                 objectName: "noProducts"
-                visible: sheet.products.length === 0
+                visible: sheet.products.count === 0
                 Layout.alignment: Qt.AlignHCenter
                 Layout.fillHeight: true
                 spacing: 8
@@ -254,7 +260,11 @@ BottomSheet {
                 model: sheet.lines
                 delegate: Rectangle {
                     id: line
-                    required property var modelData
+                    required property string name
+                    required property string total
+                    required property string quantity
+                    required property string cost
+                    required property string price
                     required property int index
                     objectName: "cartLine"
                     width: lines.width
@@ -272,8 +282,8 @@ BottomSheet {
                             Layout.fillWidth: true
                             Column {
                                 Layout.fillWidth: true
-                                Label { text: line.modelData.name; font.bold: true; color: AppTheme.text }
-                                Label { objectName: "lineTotal"; text: line.modelData.total; font.pixelSize: 12; color: AppTheme.mutedText }
+                                Label { text: line.name; font.bold: true; color: AppTheme.text }
+                                Label { objectName: "lineTotal"; text: line.total; font.pixelSize: 12; color: AppTheme.mutedText }
                             }
                             ToolButton {
                                 objectName: "removeLine"
@@ -286,9 +296,9 @@ BottomSheet {
                         RowLayout {
                             Layout.fillWidth: true
                             spacing: 8
-                            InputCard { objectName: "lineQuantity"; caption: "الكمية"; icon: "\ue1db"; value: line.modelData.quantity; onTapped: root.openEdit(line.index, "quantity", "تعديل الكمية", line.modelData.quantity) }
-                            InputCard { objectName: "lineCost"; caption: "التكلفة"; icon: "\ue8a1"; value: line.modelData.cost; onTapped: root.openEdit(line.index, "cost", "سعر التكلفة", line.modelData.cost) }
-                            InputCard { objectName: "linePrice"; caption: "البيع"; icon: "\ue227"; tone: AppTheme.info; value: line.modelData.price; onTapped: root.openEdit(line.index, "price", "سعر البيع", line.modelData.price) }
+                            InputCard { objectName: "lineQuantity"; caption: "الكمية"; icon: "\ue1db"; value: line.quantity; onTapped: root.openEdit(line.index, "quantity", "تعديل الكمية", line.quantity) }
+                            InputCard { objectName: "lineCost"; caption: "التكلفة"; icon: "\ue8a1"; value: line.cost; onTapped: root.openEdit(line.index, "cost", "سعر التكلفة", line.cost) }
+                            InputCard { objectName: "linePrice"; caption: "البيع"; icon: "\ue227"; tone: AppTheme.info; value: line.price; onTapped: root.openEdit(line.index, "price", "سعر البيع", line.price) }
                         }
                     }
                 }
@@ -296,7 +306,7 @@ BottomSheet {
             Column {
                 objectName: "emptyCart"
                 anchors.centerIn: parent
-                visible: sheet.lines.length === 0
+                visible: sheet.lines.count === 0
                 spacing: 8
                 MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8cc"; size: 64; color: AppTheme.mutedText }
                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "السلة فارغة"; font.bold: true; color: AppTheme.text }

@@ -53,7 +53,7 @@ Page {
             spacing: 12
             clip: true
             headerPositioning: ListView.PullBackHeader
-            model: register.loading ? [] : register.cards
+            model: register.loading ? null : register.cards
             // No current card: a list that takes its first rows would hand the keyboard to the first one, away
             // from the search being typed into.
             currentIndex: -1
@@ -139,117 +139,11 @@ Page {
                 }
             }
 
-            delegate: Rectangle {
-                id: card
-                required property var modelData
-                objectName: "purchaseCard"
+            delegate: InvoiceCard {
+                kind: register.cards.kind
                 width: list.width
-                height: cardColumn.implicitHeight + 24
-                radius: AppTheme.cardRadius
-                color: AppTheme.card
-                border.color: Qt.alpha(modelData.accent, 0.35)
-
-                MouseArea { anchors.fill: parent; onClicked: register.openDetails(card.modelData.id) }
-
-                Column {
-                    id: cardColumn
-                    x: 14
-                    y: 12
-                    width: parent.width - 28
-                    spacing: 8
-
-                    RowLayout {
-                        width: parent.width
-                        spacing: 10
-                        Rectangle {
-                            width: 44; height: 44; radius: AppTheme.controlRadius
-                            color: Qt.alpha(card.modelData.accent, 0.12)
-                            MaterialIcon { anchors.centerIn: parent; icon: card.modelData.icon; size: 24; color: card.modelData.accent }
-                        }
-                        Column {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            Label {
-                                objectName: "purchaseTitle"
-                                width: parent.width
-                                text: card.modelData.title
-                                horizontalAlignment: Text.AlignLeft
-                                elide: Text.ElideRight
-                                font.bold: true
-                                font.strikeout: card.modelData.cancelled
-                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.text
-                            }
-                            Row {
-                                spacing: 4
-                                MaterialIcon { icon: "\ue8b5"; size: 14; color: AppTheme.mutedText }
-                                Label { text: card.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
-                            }
-                        }
-                        Column {
-                            spacing: 2
-                            Label {
-                                anchors.right: parent.right
-                                text: card.modelData.amount
-                                font.bold: true
-                                font.pixelSize: 16
-                                font.strikeout: card.modelData.cancelled
-                                color: card.modelData.cancelled ? AppTheme.mutedText : AppTheme.teal
-                            }
-                            Label {
-                                anchors.right: parent.right
-                                visible: card.modelData.discount.length > 0
-                                text: card.modelData.discount
-                                font.pixelSize: 11
-                                color: AppTheme.error
-                            }
-                        }
-                    }
-
-                    Rectangle { width: parent.width; height: 1; color: AppTheme.border }
-
-                    RowLayout {
-                        width: parent.width
-                        spacing: 8
-                        MaterialIcon { icon: "\ue8d1"; size: 16; color: AppTheme.mutedText }
-                        Label {
-                            objectName: "purchaseSupplier"
-                            Layout.fillWidth: true
-                            text: card.modelData.supplier
-                            horizontalAlignment: Text.AlignLeft
-                            elide: Text.ElideRight
-                            color: AppTheme.text
-                        }
-                        Rectangle {
-                            width: badgeLabel.implicitWidth + 16
-                            height: 24
-                            radius: AppTheme.smallRadius
-                            color: Qt.alpha(card.modelData.accent, 0.12)
-                            Label { id: badgeLabel; anchors.centerIn: parent; text: card.modelData.badge; font.pixelSize: 12; font.bold: true; color: card.modelData.accent }
-                        }
-                        Rectangle {
-                            width: itemsLabel.implicitWidth + 16
-                            height: 24
-                            radius: AppTheme.smallRadius
-                            color: Qt.alpha(AppTheme.mutedText, 0.12)
-                            Label { id: itemsLabel; anchors.centerIn: parent; text: card.modelData.items; font.pixelSize: 12; color: AppTheme.mutedText }
-                        }
-                        MaterialIcon {
-                            objectName: "archivedMark"
-                            visible: card.modelData.cancelled
-                            icon: "\ue149"
-                            size: 20
-                            color: AppTheme.mutedText
-                        }
-                        ToolButton {
-                            objectName: "deletePurchase"
-                            visible: card.modelData.deletable
-                            text: "\ue872"
-                            font.family: AppTheme.iconFont
-                            Material.foreground: AppTheme.error
-                            onClicked: register.askDelete(card.modelData.id)
-                        }
-                    }
-                }
+                onOpened: register.openDetails(invoiceId)
+                onCancelAsked: register.askDelete(invoiceId)
             }
 
             footer: Item { width: list.width; height: 88 }
@@ -265,7 +159,7 @@ Page {
             objectName: "noPurchases"
             anchors.horizontalCenter: parent.horizontalCenter
             y: (list.headerItem ? list.headerItem.height : 0) + 40
-            visible: !register.loading && register.cards.length === 0
+            visible: !register.loading && register.cards.count === 0
             spacing: 10
             MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: register.tab === 0 ? "\ue8cc" : "\ue166"; size: 72; color: Qt.alpha(AppTheme.teal, 0.4) }
             Label { anchors.horizontalCenter: parent.horizontalCenter; text: register.emptyMessage; color: AppTheme.mutedText; font.pixelSize: 15 }

@@ -22,8 +22,10 @@ BottomSheet {
     Repeater {
         model: root.registerView.suppliers
         delegate: ItemDelegate {
-            required property var modelData
-            objectName: "supplier_" + modelData.id
+            id: choice
+            required property string supplierId
+            required property string name
+            objectName: "supplier_" + supplierId
             width: root.sheet.width
             contentItem: RowLayout {
                 spacing: 12
@@ -32,10 +34,10 @@ BottomSheet {
                     color: Qt.alpha(AppTheme.teal, 0.15)
                     MaterialIcon { anchors.centerIn: parent; icon: "\ue7fd"; size: 20; color: AppTheme.teal }
                 }
-                Label { Layout.fillWidth: true; text: modelData.name; color: AppTheme.text }
+                Label { Layout.fillWidth: true; text: choice.name; color: AppTheme.text }
             }
             onClicked: {
-                const chosen = modelData.id
+                const chosen = choice.supplierId
                 const view = root.registerView
                 root.close(undefined)
                 view.chooseSupplier(chosen)
@@ -44,7 +46,7 @@ BottomSheet {
     }
     Label {
         objectName: "noSuppliers"
-        visible: root.registerView.suppliers.length === 0
+        visible: root.registerView.suppliers.count === 0
         width: parent.width
         horizontalAlignment: Text.AlignHCenter
         text: "لا يوجد موردين مسجلين"

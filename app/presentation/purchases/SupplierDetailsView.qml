@@ -155,7 +155,16 @@ Page {
                         model: account.rows
                         delegate: Rectangle {
                             id: row
-                            required property var modelData
+                            required property string title
+                            required property string sub
+                            required property string amount
+                            required property string date
+                            required property string from
+                            required property string to
+                            required property string icon
+                            required property string effect
+                            required property bool archived
+                            required property bool canArchive
                             required property int index
                             objectName: "ledgerRow"
                             width: ledger.width
@@ -163,7 +172,7 @@ Page {
                             radius: AppTheme.rowRadius
                             color: AppTheme.card
                             border.color: AppTheme.border
-                            opacity: modelData.archived ? 0.6 : 1
+                            opacity: archived ? 0.6 : 1
                             RowLayout {
                                 anchors.fill: parent
                                 anchors.margins: 10
@@ -171,30 +180,30 @@ Page {
                                 Rectangle {
                                     width: 46; height: 46; radius: AppTheme.controlRadius
                                     gradient: Gradient {
-                                        GradientStop { position: 0; color: row.modelData.from }
-                                        GradientStop { position: 1; color: row.modelData.to }
+                                        GradientStop { position: 0; color: row.from }
+                                        GradientStop { position: 1; color: row.to }
                                     }
-                                    MaterialIcon { anchors.centerIn: parent; icon: row.modelData.icon; color: AppTheme.onAccent }
+                                    MaterialIcon { anchors.centerIn: parent; icon: row.icon; color: AppTheme.onAccent }
                                 }
                                 Column {
                                     Layout.fillWidth: true
                                     Label {
                                         objectName: "rowTitle"
                                         width: parent.width
-                                        text: row.modelData.title
+                                        text: row.title
                                         font.bold: true
                                         font.pixelSize: 14
-                                        font.strikeout: row.modelData.archived
+                                        font.strikeout: row.archived
                                         elide: Text.ElideRight
-                                        color: row.modelData.archived ? AppTheme.mutedText : AppTheme.text
+                                        color: row.archived ? AppTheme.mutedText : AppTheme.text
                                     }
                                     Label {
                                         objectName: "rowSub"
                                         visible: text.length > 0
                                         width: parent.width
-                                        text: row.modelData.sub
+                                        text: row.sub
                                         font.pixelSize: 11
-                                        font.strikeout: row.modelData.archived
+                                        font.strikeout: row.archived
                                         elide: Text.ElideRight
                                         color: AppTheme.mutedText
                                     }
@@ -203,17 +212,17 @@ Page {
                                     Label {
                                         objectName: "rowAmount"
                                         anchors.right: parent.right
-                                        text: row.modelData.amount
+                                        text: row.amount
                                         font.bold: true
                                         font.pixelSize: 17
-                                        font.strikeout: row.modelData.archived
-                                        color: row.modelData.archived ? AppTheme.mutedText : AppTheme.ledgerTone(row.modelData.effect)
+                                        font.strikeout: row.archived
+                                        color: row.archived ? AppTheme.mutedText : AppTheme.ledgerTone(row.effect)
                                     }
-                                    Label { anchors.right: parent.right; text: row.modelData.date; font.pixelSize: 11; color: AppTheme.mutedText }
+                                    Label { anchors.right: parent.right; text: row.date; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
                                 ToolButton {
                                     objectName: "printRow"
-                                    visible: !row.modelData.archived
+                                    visible: !row.archived
                                     text: "\ue8ad"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: AppTheme.mutedText
@@ -223,7 +232,7 @@ Page {
                                 }
                                 ToolButton {
                                     objectName: "archiveRow"
-                                    visible: row.modelData.canArchive
+                                    visible: row.canArchive
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: AppTheme.error
@@ -235,7 +244,7 @@ Page {
                         }
                     }
                     ListShimmer { anchors.fill: parent; visible: account.loading }
-                    EmptyState { visible: !account.loading && account.rows.length === 0; message: "لا توجد معاملات مالية" }
+                    EmptyState { visible: !account.loading && account.rows.count === 0; message: "لا توجد معاملات مالية" }
                 }
 
                 Item {
@@ -249,8 +258,18 @@ Page {
                         model: account.invoices
                         delegate: Rectangle {
                             id: invoice
-                            required property var modelData
                             required property int index
+                            required property string title
+                            required property string time
+                            required property string date
+                            required property string badge
+                            required property string accent
+                            required property string icon
+                            required property string amount
+                            required property string items
+                            required property bool returned
+                            required property bool cancelled
+                            required property bool deletable
                             objectName: "invoiceCard"
                             width: invoices.width
                             height: 76
@@ -264,8 +283,8 @@ Page {
                                 spacing: 10
                                 Rectangle {
                                     width: 46; height: 46; radius: AppTheme.controlRadius
-                                    color: Qt.alpha(invoice.modelData.statusColour, 0.15)
-                                    MaterialIcon { anchors.centerIn: parent; icon: invoice.modelData.icon; color: invoice.modelData.statusColour }
+                                    color: Qt.alpha(invoice.accent, 0.15)
+                                    MaterialIcon { anchors.centerIn: parent; icon: invoice.icon; color: invoice.accent }
                                 }
                                 Column {
                                     Layout.fillWidth: true
@@ -275,37 +294,37 @@ Page {
                                         Label {
                                             objectName: "invoiceTitle"
                                             Layout.fillWidth: true
-                                            text: invoice.modelData.title
+                                            text: invoice.title
                                             font.bold: true
-                                            font.strikeout: invoice.modelData.archived
-                                            color: invoice.modelData.archived ? AppTheme.mutedText : AppTheme.text
+                                            font.strikeout: invoice.cancelled
+                                            color: invoice.cancelled ? AppTheme.mutedText : AppTheme.text
                                         }
-                                        Label { text: invoice.modelData.time; font.pixelSize: 11; color: AppTheme.mutedText }
+                                        Label { text: invoice.time; font.pixelSize: 11; color: AppTheme.mutedText }
                                     }
                                     Row {
                                         spacing: 8
-                                        Label { text: invoice.modelData.date; font.pixelSize: 12; color: AppTheme.mutedText }
+                                        Label { text: invoice.date; font.pixelSize: 12; color: AppTheme.mutedText }
                                         Rectangle {
                                             width: statusLabel.implicitWidth + 12; height: 20; radius: AppTheme.badgeRadius
-                                            color: Qt.alpha(invoice.modelData.statusColour, 0.15)
-                                            Label { id: statusLabel; anchors.centerIn: parent; text: invoice.modelData.status; font.pixelSize: 11; color: invoice.modelData.statusColour }
+                                            color: Qt.alpha(invoice.accent, 0.15)
+                                            Label { id: statusLabel; anchors.centerIn: parent; text: invoice.badge; font.pixelSize: 11; color: invoice.accent }
                                         }
                                     }
                                 }
                                 Column {
                                     Label {
                                         anchors.right: parent.right
-                                        text: invoice.modelData.total
+                                        text: invoice.amount
                                         font.bold: true
-                                        font.strikeout: invoice.modelData.archived
-                                        color: invoice.modelData.archived ? AppTheme.mutedText : invoice.modelData.returned ? AppTheme.error : AppTheme.sky
+                                        font.strikeout: invoice.cancelled
+                                        color: invoice.cancelled ? AppTheme.mutedText : invoice.returned ? AppTheme.error : AppTheme.sky
                                     }
-                                    Label { anchors.right: parent.right; text: invoice.modelData.items; font.pixelSize: 11; color: AppTheme.mutedText }
+                                    Label { anchors.right: parent.right; text: invoice.items; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
-                                MaterialIcon { visible: invoice.modelData.archived; icon: "\ue149"; color: AppTheme.mutedText }
+                                MaterialIcon { visible: invoice.cancelled; icon: "\ue149"; color: AppTheme.mutedText }
                                 ToolButton {
                                     objectName: "deleteInvoice"
-                                    visible: invoice.modelData.canDelete
+                                    visible: invoice.deletable
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     Material.foreground: AppTheme.error
@@ -315,7 +334,7 @@ Page {
                         }
                     }
                     ListShimmer { anchors.fill: parent; visible: account.loading }
-                    EmptyState { visible: !account.loading && account.invoices.length === 0; message: "لا توجد مشتريات" }
+                    EmptyState { visible: !account.loading && account.invoices.count === 0; message: "لا توجد مشتريات" }
                 }
 
                 Item {
@@ -330,7 +349,9 @@ Page {
                         model: account.products
                         delegate: Item {
                             id: tile
-                            required property var modelData
+                            required property string name
+                            required property string cost
+                            required property string stock
                             width: products.cellWidth
                             height: products.cellHeight
                             Rectangle {
@@ -344,15 +365,15 @@ Page {
                                     anchors.margins: 10
                                     spacing: 4
                                     MaterialIcon { icon: "\ue1a1"; color: AppTheme.mutedText }
-                                    Label { width: parent.width; text: tile.modelData.name; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; color: AppTheme.text }
-                                    Label { text: tile.modelData.cost; color: AppTheme.sky }
-                                    Label { text: tile.modelData.stock; font.pixelSize: 12; color: AppTheme.mutedText }
+                                    Label { width: parent.width; text: tile.name; font.bold: true; maximumLineCount: 2; wrapMode: Text.Wrap; elide: Text.ElideRight; color: AppTheme.text }
+                                    Label { text: tile.cost; color: AppTheme.sky }
+                                    Label { text: tile.stock; font.pixelSize: 12; color: AppTheme.mutedText }
                                 }
                             }
                         }
                     }
                     ListShimmer { anchors.fill: parent; visible: account.loading }
-                    EmptyState { visible: !account.loading && account.products.length === 0; message: "لا توجد منتجات مرتبطة" }
+                    EmptyState { visible: !account.loading && account.products.count === 0; message: "لا توجد منتجات مرتبطة" }
                 }
             }
         }

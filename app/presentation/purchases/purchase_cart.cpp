@@ -2,6 +2,28 @@
 
 #include <algorithm>
 
+#include "core/clock.h"
+#include "data/models/record_id.h"
+
+namespace {
+
+// A stored line's product in the cart: the catalogue's, else a placeholder that moves no stock.
+ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& products) {
+  const ProductModel* found =
+      line.productId && !line.productId->isEmpty() ? products.byId(*line.productId) : products.byName(line.productName);
+  if (found) return *found;
+  ProductModel product;
+  // A product gone from the list keeps the line's id, so the edit never takes another of its name for it.
+  if (line.productId && !line.productId->isEmpty()) product.id = line.productId;
+  product.name = line.productName;
+  product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
+  product.unit = line.unit;
+  product.barcode = line.barcode;
+  return product;
+}
+
+}  // namespace
+
 double PurchaseCart::subtotal() const {
   double sum = 0;
   for (const PurchaseCartLine& line : lines) sum += line.total(decimals);
@@ -60,7 +82,58 @@ std::optional<VaultTransactionModel> PurchaseCart::payment(const PurchaseModel& 
   row.date = purchase.date;
   row.type = QStringLiteral("purchase");
   row.personId = purchase.supplierId;
-  row.createdBy = purchase.createdBy;
-  row.createdByName = purchase.createdByName;
   return row;
+}
+
+PurchaseModel PurchaseCart::newPurchase(const PurchaseTerms& terms) const {
+  PurchaseModel purchase;
+  purchase.id = newRecordId();
+  purchase.date = terms.date;
+  purchase.isDeleted = false;
+  purchase.previousBalance = terms.balanceBefore;
+  return written(std::move(purchase), terms);
+}
+
+PurchaseModel PurchaseCart::editedPurchase(const PurchaseModel& stored, const PurchaseTerms& terms) const {
+  PurchaseModel purchase = stored;
+  purchase.previousBalance = stored.previousBalance.value_or(terms.balanceBefore);
+  return written(std::move(purchase), terms);
+}
+
+PurchaseModel PurchaseCart::written(PurchaseModel purchase, const PurchaseTerms& terms) const {
+  const double net = netTotal();
+  const double paid = paidNow();
+  purchase.referenceNumber = referenceNumber();
+  purchase.total = net;
+  purchase.discount = totalDiscount();
+  purchase.amountPaid = paid;
+  purchase.itemsCount = int(lines.size());
+  purchase.supplierId = terms.supplierId;
+  purchase.isReturn = false;
+  purchase.paymentType = paymentType.value_or(QString());
+  purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
+  purchase.balanceAfter = Money::round(*purchase.previousBalance + net - paid, decimals);
+  return purchase;
+}
+
+PurchaseCart PurchaseCart::ofPurchase(const PurchaseModel& purchase, const QList<PurchaseItemModel>& lines,
+                                      const ProductIndex& products, const std::optional<QString>& supplierId,
+                                      int decimals) {
+  PurchaseCart cart;
+  cart.decimals = decimals;
+  for (const PurchaseItemModel& line : lines) {
+    // Stored lines may be cartons; the cart holds base units.
+    const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
+    PurchaseCartLine cartLine{cartProductOf(line, products), Money::roundQuantity(line.returnedQuantity * factor)};
+    cartLine.product.stock = Money::roundQuantity(line.quantity * factor);
+    cartLine.product.costPrice = line.costPrice / factor;
+    cartLine.product.price = line.salePrice;
+    cartLine.product.supplierId = supplierId;
+    cart.lines << cartLine;
+  }
+  cart.paymentType = purchase.paymentType;
+  cart.discountValue = purchase.discount;
+  cart.paidAmount = purchase.paymentType == u"partial" ? purchase.amountPaid : 0;
+  cart.reference = purchase.referenceNumber.value_or(QString());
+  return cart;
 }

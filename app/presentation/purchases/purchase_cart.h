@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "app_export.h"
+#include "core/utils/date_time.h"
 #include "core/utils/money.h"
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "services/rules/product_index.h"
 
 // One line of the purchase cart: a copy of its product whose stock is the quantity bought in base units, with the
 // cost and the sale price of one base unit. An edited purchase's line keeps what was returned of it already, which
@@ -23,6 +25,14 @@ struct APP_EXPORT PurchaseCartLine {
   double total(int decimals = Money::kDefaultDecimals) const {
     return Money::lineTotal(product.stock - returnedQuantity, product.costPrice, decimals);
   }
+};
+
+// What a saved purchase takes besides the cart: the date of a new one, its supplier and the supplier's balance before
+// it as stored.
+struct PurchaseTerms {
+  DateTime date;
+  std::optional<QString> supplierId;
+  double balanceBefore = 0;
 };
 
 // The purchase cart of a supplier account and what saving it writes. Its sums are rounded by the money module to the
@@ -50,4 +60,18 @@ struct APP_EXPORT PurchaseCart {
   std::optional<VaultTransactionModel> payment(const PurchaseModel& purchase) const;
   // The trimmed reference, none when blank.
   std::optional<QString> referenceNumber() const;
+
+  // A new purchase of the cart under a new id; its balance after follows from the balance before.
+  PurchaseModel newPurchase(const PurchaseTerms& terms) const;
+  // The stored purchase rewritten with the cart; a balance before it that it stored stays, and so does its date.
+  PurchaseModel editedPurchase(const PurchaseModel& stored, const PurchaseTerms& terms) const;
+  // The cart of a stored purchase for its edit: its lines in base units with what was returned of them already, each
+  // over the catalogue's product of the line's id (else of its name), else a placeholder that moves no stock; and its
+  // payment, discount and reference.
+  static PurchaseCart ofPurchase(const PurchaseModel& purchase, const QList<PurchaseItemModel>& lines,
+                                 const ProductIndex& products, const std::optional<QString>& supplierId, int decimals);
+
+ private:
+  // The figures the cart writes on its purchase, after the purchase's own balance before it.
+  PurchaseModel written(PurchaseModel purchase, const PurchaseTerms& terms) const;
 };

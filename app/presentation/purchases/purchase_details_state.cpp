@@ -24,6 +24,8 @@ PurchaseDetailsState::PurchaseDetailsState(PurchaseModel purchase, std::optional
       m_currency(currency),
       m_navigator(navigator) {
   if (m_purchases) connect(m_purchases, &PurchasesController::purchasesChanged, this, &PurchaseDetailsState::follow);
+  // The lines' buttons follow the purchase's state.
+  connect(this, &PurchaseDetailsState::purchaseChanged, this, &PurchaseDetailsState::showLines);
   detach(load(), lcUi(), QStringLiteral("PurchaseDetailsState lines"));
 }
 
@@ -64,8 +66,8 @@ QString PurchaseDetailsState::amount(double value) const {
   return SmartFormatter::format(value) + u' ' + (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
 }
 
-QVariantList PurchaseDetailsState::lines() const {
-  QVariantList shown;
+void PurchaseDetailsState::showLines() {
+  QList<QVariantMap> shown;
   const UnitFormatter units;
   const bool partial = PurchasesRegister::actionsFor(m_purchase).partialReturn;
   for (const PurchaseItemModel& line : m_lines) {
@@ -83,7 +85,7 @@ QVariantList PurchaseDetailsState::lines() const {
                          {"returned", returned},
                          {"returnable", partial && line.quantity - line.returnedQuantity > 0}};
   }
-  return shown;
+  m_rows.setRows(std::move(shown));
 }
 
 QString PurchaseDetailsState::beforeDiscount() const {
@@ -135,6 +137,7 @@ QCoro::Task<> PurchaseDetailsState::load() {
   if (!self) co_return;
   m_lines = read;
   m_loading = false;
+  showLines();
   emit linesChanged();
 }
 

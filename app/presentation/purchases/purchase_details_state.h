@@ -5,20 +5,20 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <optional>
 
 #include "app_export.h"
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class CurrencyService;
 class Navigator;
 class PurchasesController;
 
 // The details sheet of one purchase of the register: its header, figures and lines as the store holds them (it
-// follows the register's reloads), and what its state allows: printing unless cancelled; edit, full return and the partial return of a line with
-// something left only while it is neither cancelled nor returned in full.
+// follows the register's reloads), and what its state allows: printing unless cancelled; edit, full return and the
+// partial return of a line with something left only while it is neither cancelled nor returned in full.
 class APP_EXPORT PurchaseDetailsState : public QObject {
   Q_OBJECT
   QML_ELEMENT
@@ -35,8 +35,8 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   Q_PROPERTY(QString createdBy READ createdBy NOTIFY purchaseChanged)
   Q_PROPERTY(QString itemsText READ itemsText NOTIFY purchaseChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY linesChanged)
-  // Maps with "name", "quantity", "amount", "returned" (empty when nothing was returned) and "returnable".
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+  // Rows with "name", "quantity", "amount", "returned" (empty when nothing was returned) and "returnable".
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   // Empty without a discount.
   Q_PROPERTY(QString beforeDiscount READ beforeDiscount NOTIFY purchaseChanged)
   Q_PROPERTY(QString discount READ discount NOTIFY purchaseChanged)
@@ -63,7 +63,7 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   QString createdBy() const { return m_purchase.createdByName.value_or(QString()); }
   QString itemsText() const;
   bool loading() const { return m_loading; }
-  QVariantList lines() const;
+  QAbstractItemModel* lines() { return &m_rows; }
   QString beforeDiscount() const;
   QString discount() const;
   QString total() const;
@@ -93,6 +93,7 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   // The purchase as the register now lists it, and its lines read again; a purchase the register no longer lists
   // (cancelled ones are listed only where the settings keep them) stays as it was.
   void follow();
+  void showLines();
   QString amount(double value) const;
   QCoro::Task<> confirmReturn();
   QCoro::Task<> openPartialReturn(PurchaseItemModel line);
@@ -104,5 +105,6 @@ class APP_EXPORT PurchaseDetailsState : public QObject {
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
   QList<PurchaseItemModel> m_lines;
+  RowListModel m_rows{{"name", "quantity", "amount", "returned", "returnable"}};
   bool m_loading = true;
 };

@@ -30,15 +30,15 @@ SupplierDetailsController* PurchaseOptions::account() const {
 
 void PurchaseOptions::printThermal() {
   if (SupplierDetailsController* found = account())
-    detach(found->printThermalInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions thermal print"));
+    detach(found->printing().printThermalInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions thermal print"));
 }
 
 void PurchaseOptions::printA4() {
   if (SupplierDetailsController* found = account())
-    detach(found->printInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions A4 print"));
+    detach(found->printing().printInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions A4 print"));
 }
 
 void PurchaseOptions::share() {
   if (SupplierDetailsController* found = account())
-    detach(found->shareInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions share"));
+    detach(found->printing().shareInvoice(m_purchase), lcUi(), QStringLiteral("PurchaseOptions share"));
 }

@@ -37,7 +37,10 @@ PurchaseSheetState::PurchaseSheetState(CurrencyService* currency, Navigator* nav
       m_currencyService(currency),
       m_navigator(navigator),
       m_category(kAll),
-      m_date(DateTime::fromQDateTime(Clock::now())) {}
+      m_date(DateTime::fromQDateTime(Clock::now())) {
+  connect(this, &PurchaseSheetState::productsChanged, this, &PurchaseSheetState::showProducts);
+  connect(this, &PurchaseSheetState::cartChanged, this, &PurchaseSheetState::showLines);
+}
 
 PurchaseSheetState::~PurchaseSheetState() = default;
 
@@ -117,8 +120,8 @@ QString PurchaseSheetState::submitCode(const QString& code) {
     setSearch({});
     return exact->id.value_or(QString());
   }
-  const QVariantList shown = products();
-  if (shown.size() == 1) return shown.first().toMap().value(QStringLiteral("id")).toString();
+  const QList<QVariantMap>& shown = m_products.rows();
+  if (shown.size() == 1) return shown.first().value(QStringLiteral("productId")).toString();
   if (shown.isEmpty()) {
     refuse(QStringLiteral("لا يوجد منتج بالباركود ") + code.trimmed());
     setSearch({});
@@ -144,9 +147,12 @@ QStringList PurchaseSheetState::categories() const {
   return found;
 }
 
-QVariantList PurchaseSheetState::products() const {
-  QVariantList shown;
-  if (!m_account) return shown;
+void PurchaseSheetState::showProducts() {
+  QList<QVariantMap> shown;
+  if (!m_account) {
+    m_products.setRows({});
+    return;
+  }
   QHash<QString, double> inCart;
   for (const PurchaseCartLine& line : m_account->cart().lines) inCart[cartKey(line.product)] += line.quantity();
   const QString query = m_search.trimmed().toLower();
@@ -158,7 +164,7 @@ QVariantList PurchaseSheetState::products() const {
       continue;
     const double quantity = inCart.value(cartKey(product));
     shown << QVariantMap{
-        {"id", product.id.value_or(QString())},
+        {"productId", product.id.value_or(QString())},
         {"name", product.name},
         {"category", product.category.trimmed().isEmpty() ? QStringLiteral("عام") : product.category.trimmed()},
         {"stock", QStringLiteral("المخزون: ") + SmartFormatter::format(product.stock)},
@@ -166,7 +172,11 @@ QVariantList PurchaseSheetState::products() const {
         {"inCart", quantity > 0 ? QStringLiteral("+") + SmartFormatter::format(quantity) : QString()},
         {"cost", amount(product.costPrice)}};
   }
-  return shown;
+  m_products.setRows(std::move(shown));
+}
+
+QString PurchaseSheetState::firstProductId() const {
+  return m_products.rows().value(0).value(QStringLiteral("productId")).toString();
 }
 
 QVariantMap PurchaseSheetState::quantityChoice(const QString& productId) const {
@@ -225,16 +235,16 @@ void PurchaseSheetState::newProduct() {
                                                              *m_account, m_navigator, m_search.trimmed()))}});
 }
 
-QVariantList PurchaseSheetState::lines() const {
-  QVariantList shown;
-  if (!m_account) return shown;
-  for (const PurchaseCartLine& line : m_account->cart().lines)
-    shown << QVariantMap{{"name", line.product.name},
-                         {"total", QStringLiteral("الإجمالي: ") + SmartFormatter::format(line.total())},
-                         {"quantity", SmartFormatter::formatQuantity(line.quantity())},
-                         {"cost", SmartFormatter::format(line.product.costPrice)},
-                         {"price", SmartFormatter::format(line.product.price)}};
-  return shown;
+void PurchaseSheetState::showLines() {
+  QList<QVariantMap> shown;
+  if (m_account)
+    for (const PurchaseCartLine& line : m_account->cart().lines)
+      shown << QVariantMap{{"name", line.product.name},
+                           {"total", QStringLiteral("الإجمالي: ") + SmartFormatter::format(line.total())},
+                           {"quantity", SmartFormatter::formatQuantity(line.quantity())},
+                           {"cost", SmartFormatter::format(line.product.costPrice)},
+                           {"price", SmartFormatter::format(line.product.price)}};
+  m_lines.setRows(std::move(shown));
 }
 
 bool PurchaseSheetState::editLine(int index, const QString& field, const QString& typed) {

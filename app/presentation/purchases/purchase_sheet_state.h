@@ -6,10 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "presentation/frame/row_list_model.h"
 
 class CurrencyService;
 class Navigator;
@@ -32,10 +32,10 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY productsChanged)
   Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY productsChanged)
   Q_PROPERTY(QStringList categories READ categories NOTIFY productsChanged)
-  // Maps with "id", "name", "category", "stock", "lowStock", "inCart" (empty when none) and "cost".
-  Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
-  // Maps with "name", "total", "quantity", "cost" and "price".
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY cartChanged)
+  // Rows with "productId", "name", "category", "stock", "lowStock", "inCart" (empty when none) and "cost".
+  Q_PROPERTY(QAbstractItemModel* products READ products CONSTANT)
+  // Rows with "name", "total", "quantity", "cost" and "price".
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(QString dateText READ dateText NOTIFY dateChanged)
   Q_PROPERTY(QString paymentType READ paymentType WRITE setPaymentType NOTIFY cartChanged)
   Q_PROPERTY(QString paidText READ paidText WRITE setPaidText NOTIFY paidTextChanged)
@@ -72,8 +72,10 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   QString category() const { return m_category; }
   void setCategory(const QString& category);
   QStringList categories() const;
-  QVariantList products() const;
-  QVariantList lines() const;
+  RowListModel* products() { return &m_products; }
+  RowListModel* lines() { return &m_lines; }
+  // The product of the grid's first card; empty without one.
+  Q_INVOKABLE QString firstProductId() const;
   QString dateText() const;
   DateTime date() const { return m_date; }
   QString paymentType() const;
@@ -131,6 +133,8 @@ class APP_EXPORT PurchaseSheetState : public QObject {
 
  private:
   QString amount(double value) const;
+  void showProducts();
+  void showLines();
   void refuse(const QString& message);
   QCoro::Task<> askDate();
   QCoro::Task<> scanIntoSearch();
@@ -149,4 +153,6 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   QString m_discountRefusal;
   QString m_paidRefusal;
   DateTime m_date;
+  RowListModel m_products{{"productId", "name", "category", "stock", "lowStock", "inCart", "cost"}};
+  RowListModel m_lines{{"name", "total", "quantity", "cost", "price"}};
 };

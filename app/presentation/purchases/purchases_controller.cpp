@@ -21,13 +21,7 @@ namespace {
 
 const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
-const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
-
-QString unresolvedText(const QStringList& products) {
-  return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُخرج كمياتها من المخزون: ") +
-         products.join(QStringLiteral("، "));
-}
 
 }  // namespace
 
@@ -39,7 +33,10 @@ PurchasesController::PurchasesController(PurchasesServices services, QObject* pa
       m_currency(services.currency),
       m_documents(services.documents),
       m_navigator(services.navigator),
-      m_search(this, [this] { filterPurchases(); }) {
+      m_search(this, [this] { filterPurchases(); }),
+      m_returns(
+          *this, *this, [this] { return mayBuy(); },
+          QStringLiteral("لم يُعثر على المنتجات التالية فلم تُخرج كمياتها من المخزون: ")) {
   reloadOn({CacheTable::kPurchases, CacheTable::kPurchaseItems, CacheTable::kPersons},
            [this] { return fetchPurchases(); });
 }
@@ -134,7 +131,7 @@ QCoro::Task<bool> PurchasesController::returnPurchase(PurchaseModel purchase) {
     return QStringLiteral("تم إرجاع فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "));
+      m_returns.write(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء إرجاع الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
@@ -148,7 +145,7 @@ QCoro::Task<bool> PurchasesController::deletePurchase(PurchaseModel purchase) {
     return QStringLiteral("تم حذف فاتورة الشراء #") + number + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
+      m_returns.write(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
@@ -170,32 +167,8 @@ QCoro::Task<bool> PurchasesController::processItemPartialReturn(PurchaseItemMode
     return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
+      m_returns.write(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
   co_return co_await std::move(writing);
-}
-
-QCoro::Task<bool> PurchasesController::writeReturn(std::function<QCoro::Task<Written>()> write,
-                                                   std::function<QString(const Written&)> success,
-                                                   QString failurePrefix) {
-  if (!mayBuy() || isProcessing()) co_return false;
-  // GCC 12: closures and job named first.
-  std::function<QCoro::Task<void>()> operation = [this, write = std::move(write), success = std::move(success)] {
-    return announceReturn(write, success);
-  };
-  QCoro::Task<bool> running = run(std::move(operation), FailureText::orRefusal(std::move(failurePrefix)));
-  co_return co_await std::move(running);
-}
-
-QCoro::Task<void> PurchasesController::announceReturn(std::function<QCoro::Task<Written>()> write,
-                                                      std::function<QString(const Written&)> success) {
-  const AliveGuard self = alive();
-  // GCC 12: named first.
-  QCoro::Task<Written> writing = write();
-  const Written written = co_await std::move(writing);
-  if (!self) co_return;
-  if (!written.unresolvedProducts.isEmpty()) show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-  co_await reloadsSettled();
-  if (self) show(kSuccess, success(written), Tone::Success);
 }
 
 std::optional<double> PurchasesController::previousBalanceOf(const PurchaseModel& purchase) const {

@@ -17,12 +17,11 @@
 #include "data/models/invoices/purchase_item_model.h"
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/controller_messages.h"
+#include "presentation/frame/invoice_return_job.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/frame/settled_search.h"
 #include "presentation/purchases/purchases_list.h"
 
-template <typename Invoice>
-struct ReturnOutcome;
 class CurrencyService;
 class LocalRepository;
 class Navigator;
@@ -115,19 +114,12 @@ class APP_EXPORT PurchasesController : public ScreenController {
   void purchasesChanged();
 
  private:
-  using Written = ReturnOutcome<PurchaseModel>;
+  using Written = InvoiceReturnJob<PurchaseModel>::Written;
   // Checks the right in the operation; a refusal is shown.
   bool mayBuy();
   int decimals() const;
   // The balance before an invoice that its documents print (BalanceSnapshot).
   std::optional<double> previousBalanceOf(const PurchaseModel& purchase) const;
-  // One return or cancellation: refused without the right or while another runs; then the products the store no
-  // longer has are named, the register's reload of what was written ends, and `success` tells what was written.
-  // A failure is shown after `failurePrefix` unless it says why by itself. True when written.
-  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
-                                std::function<QString(const Written&)> success, QString failurePrefix);
-  QCoro::Task<void> announceReturn(std::function<QCoro::Task<Written>()> write,
-                                   std::function<QString(const Written&)> success);
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
@@ -144,4 +136,6 @@ class APP_EXPORT PurchasesController : public ScreenController {
   int m_filterRuns = 0;
   PeriodFilter m_period;
   QString m_paymentFilter = QStringLiteral("all");
+  // Returns and cancellations, run by the register and awaiting its reloads.
+  InvoiceReturnJob<PurchaseModel> m_returns;
 };

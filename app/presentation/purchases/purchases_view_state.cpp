@@ -9,6 +9,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/frame/register_card.h"
 #include "presentation/people/lists/people_controller.h"
 #include "presentation/purchases/purchase_details_state.h"
 #include "presentation/purchases/purchases_controller.h"
@@ -34,21 +35,6 @@ QCoro::Task<bool> addSupplierThenBuy(QPointer<PeopleController> people, QPointer
   if (!added) co_return false;
   if (view) view->chooseSupplier(added->id.value_or(QString()));
   co_return true;
-}
-
-// The card's accent and leading icon mark its state before its payment.
-struct CardLook {
-  QString accent;
-  QString icon;
-};
-
-CardLook lookOf(const PurchaseModel& purchase) {
-  if (purchase.isDeleted) return {QStringLiteral("#94A3B8"), QStringLiteral("\ue14b")};
-  if (purchase.isReturn) return {QStringLiteral("#EF4444"), QStringLiteral("\ue166")};
-  const QString type = purchase.effectivePaymentType();
-  if (type == QLatin1String("cash")) return {QStringLiteral("#10B981"), QStringLiteral("\ue8cc")};
-  if (type == QLatin1String("credit")) return {QStringLiteral("#EF4444"), QStringLiteral("\ue8cc")};
-  return {QStringLiteral("#F59E0B"), QStringLiteral("\ue8cc")};
 }
 }  // namespace
 
@@ -80,6 +66,10 @@ PurchasesViewState::PurchasesViewState(PurchasesController* purchases, SettingsS
       m_purchases->filterPurchasesByDate(filter.mode, filter.reference);
   });
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &PurchasesViewState::purchasesChanged);
+  connect(this, &PurchasesViewState::purchasesChanged, this, &PurchasesViewState::showCards);
+  connect(this, &PurchasesViewState::purchasesChanged, this, &PurchasesViewState::showSuppliers);
+  showCards();
+  showSuppliers();
 }
 
 PurchasesViewState::~PurchasesViewState() = default;
@@ -132,24 +122,25 @@ QString PurchasesViewState::emptyMessage() const {
                                 : QStringLiteral("لا توجد فواتير ملغاة أو مرتجعة حتى الآن");
 }
 
-QVariantList PurchasesViewState::cards() const {
-  QVariantList cards;
-  if (!m_purchases) return cards;
-  const QList<PurchaseModel>& listed =
-      m_tab == kPurchasesTab ? m_purchases->filteredPurchases() : m_purchases->returnedOrDeletedPurchases();
-  for (const PurchaseModel& purchase : listed) cards << card(purchase);
-  return cards;
+void PurchasesViewState::showCards() {
+  QList<InvoiceCard> cards;
+  if (m_purchases) {
+    const QList<PurchaseModel>& listed =
+        m_tab == kPurchasesTab ? m_purchases->filteredPurchases() : m_purchases->returnedOrDeletedPurchases();
+    for (const PurchaseModel& purchase : listed) cards << card(purchase);
+  }
+  m_cards.setCards(std::move(cards));
 }
 
-QVariantList PurchasesViewState::suppliers() const {
-  QVariantList suppliers;
-  if (!m_purchases) return suppliers;
-  for (auto it = m_purchases->supplierNames().cbegin(); it != m_purchases->supplierNames().cend(); ++it)
-    suppliers << QVariantMap{{QStringLiteral("id"), it.key()}, {QStringLiteral("name"), it.value()}};
-  std::sort(suppliers.begin(), suppliers.end(), [](const QVariant& a, const QVariant& b) {
-    return a.toMap().value(QStringLiteral("name")).toString() < b.toMap().value(QStringLiteral("name")).toString();
+void PurchasesViewState::showSuppliers() {
+  QList<QVariantMap> suppliers;
+  if (m_purchases)
+    for (auto it = m_purchases->supplierNames().cbegin(); it != m_purchases->supplierNames().cend(); ++it)
+      suppliers << QVariantMap{{QStringLiteral("supplierId"), it.key()}, {QStringLiteral("name"), it.value()}};
+  std::sort(suppliers.begin(), suppliers.end(), [](const QVariantMap& a, const QVariantMap& b) {
+    return a.value(QStringLiteral("name")).toString() < b.value(QStringLiteral("name")).toString();
   });
-  return suppliers;
+  m_suppliers.setRows(std::move(suppliers));
 }
 
 std::optional<QString> PurchasesViewState::supplierOf(const QString& supplierId) const {
@@ -168,30 +159,17 @@ std::optional<PurchaseModel> PurchasesViewState::purchaseOf(const QString& purch
   return std::nullopt;
 }
 
-QVariantMap PurchasesViewState::card(const PurchaseModel& purchase) const {
-  const CardLook look = lookOf(purchase);
-  const QString number = QStringLiteral("فاتورة شراء #") + purchase.displayInvoiceNumber();
-  return {
-      {QStringLiteral("id"), purchase.id.value_or(QString())},
-      {QStringLiteral("title"), purchase.isDeleted ? QStringLiteral("[ملغاة] ") + number : number},
-      {QStringLiteral("date"), m_settings ? m_settings->formatDateTime(purchase.date) : QString()},
-      {QStringLiteral("amount"), amount(purchase.total)},
-      {QStringLiteral("discount"),
-       purchase.discount > 0 ? QStringLiteral("خصم: ") + SmartFormatter::format(purchase.discount) : QString()},
-      {QStringLiteral("supplier"),
-       PurchasesRegister::supplierName(purchase, [this](const QString& id) { return supplierOf(id); })},
-      {QStringLiteral("badge"), PurchasesRegister::paymentLabel(purchase.effectivePaymentType())},
-      {QStringLiteral("items"), QString::number(purchase.itemsCount) + QStringLiteral(" أصناف")},
-      {QStringLiteral("accent"), look.accent},
-      {QStringLiteral("icon"), look.icon},
-      {QStringLiteral("cancelled"), purchase.isDeleted},
-      {QStringLiteral("deletable"), isCancellable(purchase) && m_purchases && m_purchases->canBuy()},
-  };
+InvoiceCard PurchasesViewState::card(const PurchaseModel& purchase) const {
+  return RegisterCard::of(purchase, {.date = m_settings ? m_settings->formatDateTime(purchase.date) : QString(),
+                                     .amount = amount(purchase.total),
+                                     .person = PurchasesRegister::supplierName(
+                                         purchase, [this](const QString& id) { return supplierOf(id); }),
+                                     .badge = PurchasesRegister::paymentLabel(purchase.effectivePaymentType()),
+                                     .deletable = isCancellable(purchase) && m_purchases && m_purchases->canBuy()});
 }
 
 QString PurchasesViewState::amount(double value) const {
-  const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
-  return symbol.isEmpty() ? SmartFormatter::format(value) : SmartFormatter::format(value) + u' ' + symbol;
+  return SmartFormatter::formatAmount(value, m_currency ? m_currency->currencySymbol() : QString());
 }
 
 void PurchasesViewState::openDetails(const QString& purchaseId) {

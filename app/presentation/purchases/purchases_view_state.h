@@ -6,12 +6,13 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <functional>
 #include <optional>
 
 #include "app_export.h"
 #include "data/models/invoices/purchase_model.h"
+#include "presentation/frame/invoice_list_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class CurrencyService;
@@ -38,12 +39,12 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   Q_PROPERTY(QString totalText READ totalText NOTIFY purchasesChanged)
   Q_PROPERTY(QString creditText READ creditText NOTIFY purchasesChanged)
   Q_PROPERTY(QString cashText READ cashText NOTIFY purchasesChanged)
-  // Maps with "id", "title", "date", "amount", "discount" (empty when none), "supplier", "badge", "items",
-  // "accent", "icon", "cancelled" and "deletable".
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY purchasesChanged)
+  // The purchases' cards: "invoiceId", "title", "date", "amount", "discount" (empty when none), "person" (the
+  // supplier), "badge", "items", "accent", "icon", "cancelled" and "deletable".
+  Q_PROPERTY(InvoiceListModel* cards READ cards CONSTANT)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY tabChanged)
-  // The suppliers a new purchase may be for, as maps with "id" and "name", in the register's order.
-  Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY purchasesChanged)
+  // The suppliers a new purchase may be for, rows with "supplierId" and "name", by name.
+  Q_PROPERTY(QAbstractItemModel* suppliers READ suppliers CONSTANT)
 
  public:
   static constexpr int kPurchasesTab = 0;
@@ -71,9 +72,9 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QString totalText() const;
   QString creditText() const;
   QString cashText() const;
-  QVariantList cards() const;
+  InvoiceListModel* cards() { return &m_cards; }
   QString emptyMessage() const;
-  QVariantList suppliers() const;
+  QAbstractItemModel* suppliers() { return &m_suppliers; }
 
   Q_INVOKABLE void choosePayment(const QString& key);
   Q_INVOKABLE void openDetails(const QString& purchaseId);
@@ -99,7 +100,9 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QString amount(double value) const;
   std::optional<QString> supplierOf(const QString& supplierId) const;
   std::optional<PurchaseModel> purchaseOf(const QString& purchaseId) const;
-  QVariantMap card(const PurchaseModel& purchase) const;
+  InvoiceCard card(const PurchaseModel& purchase) const;
+  void showCards();
+  void showSuppliers();
   QCoro::Task<> confirmDelete(PurchaseModel purchase);
   QCoro::Task<> openSupplier(QString supplierId);
   void startPurchase(const PersonModel& supplier);
@@ -113,4 +116,6 @@ class APP_EXPORT PurchasesViewState : public QObject, public QQmlParserStatus {
   QPointer<PdfService> m_documents;
   PeriodFilterBarState* m_periodBar = nullptr;
   int m_tab = kPurchasesTab;
+  InvoiceListModel m_cards{InvoiceListModel::Kind::Purchase};
+  RowListModel m_suppliers{{"supplierId", "name"}};
 };

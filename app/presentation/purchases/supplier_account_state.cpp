@@ -59,6 +59,11 @@ SupplierAccountState::SupplierAccountState(SupplierAccountServices services, QOb
     connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accessChanged);
     connect(m_auth, &AuthService::accessChanged, this, &SupplierAccountState::accountChanged);
   }
+  connect(this, &SupplierAccountState::accountChanged, this, &SupplierAccountState::showRows);
+  connect(this, &SupplierAccountState::accountChanged, this, &SupplierAccountState::showInvoices);
+  connect(this, &SupplierAccountState::accountChanged, this, &SupplierAccountState::showProducts);
+  connect(this, &SupplierAccountState::accountChanged, this, &SupplierAccountState::showPicker);
+  connect(this, &SupplierAccountState::selectionChanged, this, &SupplierAccountState::showPicker);
 }
 
 bool SupplierAccountState::canManageVault() const {
@@ -143,10 +148,9 @@ bool SupplierAccountState::loading() const {
   return m_account && m_account->isLoading();
 }
 
-QVariantList SupplierAccountState::rows() const {
-  QVariantList shown;
-  if (!m_account) return shown;
-  for (const VaultTransactionModel& row : m_account->transactions()) {
+void SupplierAccountState::showRows() {
+  QList<QVariantMap> shown;
+  for (const VaultTransactionModel& row : m_account ? m_account->transactions() : QList<VaultTransactionModel>()) {
     const SupplierLedger::Title title = SupplierLedger::titleOf(
         SupplierStatement::describeRow(row, m_account->purchases()), m_account->supplier().name, row.isDeleted);
     const SupplierLedger::Look look = SupplierLedger::lookOf(row.type, row.amount, row.isDeleted);
@@ -162,53 +166,53 @@ QVariantList SupplierAccountState::rows() const {
                          {"archived", row.isDeleted},
                          {"canArchive", m_account->canArchive(row)}};
   }
-  return shown;
+  m_rows.setRows(std::move(shown));
 }
 
-QVariantList SupplierAccountState::invoices() const {
-  QVariantList shown;
-  if (!m_account) return shown;
-  for (const PurchaseModel& purchase : m_account->purchases()) {
-    const Status status = statusOf(purchase);
-    shown << QVariantMap{
-        {"title", (purchase.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) + invoiceNumber(purchase)},
-        {"time", m_settings ? m_settings->formatTime(purchase.date) : SmartFormatter::formatTimeOnly(purchase.date)},
-        {"date", m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::screenDate(purchase.date)},
-        {"status", status.word},
-        {"statusColour", status.colour},
-        {"icon", purchase.isReturn ? QStringLiteral("\ue166") : QStringLiteral("\ue8b0")},
-        {"total", amount(purchase.total)},
-        {"returned", purchase.isReturn},
-        {"items", QString::number(purchase.itemsCount) + QStringLiteral(" منتجات")},
-        {"archived", purchase.isDeleted},
-        {"canDelete", isCancellable(purchase) && m_account->canTrade()}};
-  }
-  return shown;
+void SupplierAccountState::showInvoices() {
+  QList<InvoiceCard> shown;
+  if (m_account)
+    for (const PurchaseModel& purchase : m_account->purchases()) {
+      const Status status = statusOf(purchase);
+      shown << InvoiceCard{
+          .title = (purchase.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) + invoiceNumber(purchase),
+          .date = m_settings ? m_settings->formatDateOnly(purchase.date) : SmartFormatter::screenDate(purchase.date),
+          .time = m_settings ? m_settings->formatTime(purchase.date) : SmartFormatter::formatTimeOnly(purchase.date),
+          .amount = amount(purchase.total),
+          .badge = status.word,
+          .items = QString::number(purchase.itemsCount) + QStringLiteral(" منتجات"),
+          .accent = status.colour,
+          .icon = purchase.isReturn ? QStringLiteral("\ue166") : QStringLiteral("\ue8b0"),
+          .cancelled = purchase.isDeleted,
+          .returned = purchase.isReturn,
+          .deletable = isCancellable(purchase) && m_account->canTrade()};
+    }
+  m_invoices.setCards(std::move(shown));
 }
 
-QVariantList SupplierAccountState::products() const {
-  QVariantList shown;
-  if (!m_account) return shown;
-  for (const ProductModel& product : m_account->supplierProducts())
-    shown << QVariantMap{{"name", product.name},
-                         {"cost", amount(product.costPrice)},
-                         {"stock", SmartFormatter::formatQuantity(product.stock)}};
-  return shown;
+void SupplierAccountState::showProducts() {
+  QList<QVariantMap> shown;
+  if (m_account)
+    for (const ProductModel& product : m_account->supplierProducts())
+      shown << QVariantMap{{"name", product.name},
+                           {"cost", amount(product.costPrice)},
+                           {"stock", SmartFormatter::formatQuantity(product.stock)}};
+  m_products.setRows(std::move(shown));
 }
 
-QVariantList SupplierAccountState::pickerRows() const {
-  QVariantList shown;
-  if (!m_account) return shown;
-  for (const PurchaseModel& purchase : m_account->purchases()) {
-    const bool chosen = std::any_of(m_account->selectedInvoices().cbegin(), m_account->selectedInvoices().cend(),
-                                    [&purchase](const PurchaseModel& picked) { return picked.id == purchase.id; });
-    shown << QVariantMap{{"title", invoiceNumber(purchase)},
-                         {"date", SmartFormatter::screenDate(purchase.date)},
-                         {"total", amount(purchase.total)},
-                         {"returned", purchase.isReturn},
-                         {"chosen", chosen}};
-  }
-  return shown;
+void SupplierAccountState::showPicker() {
+  QList<InvoiceCard> shown;
+  if (m_account)
+    for (const PurchaseModel& purchase : m_account->purchases()) {
+      const bool chosen = std::any_of(m_account->selectedInvoices().cbegin(), m_account->selectedInvoices().cend(),
+                                      [&purchase](const PurchaseModel& picked) { return picked.id == purchase.id; });
+      shown << InvoiceCard{.title = invoiceNumber(purchase),
+                           .date = SmartFormatter::screenDate(purchase.date),
+                           .amount = amount(purchase.total),
+                           .returned = purchase.isReturn,
+                           .chosen = chosen};
+    }
+  m_picker.setCards(std::move(shown));
 }
 
 QString SupplierAccountState::chosenText() const {
@@ -254,7 +258,8 @@ void SupplierAccountState::statementOptions() {
 }
 
 void SupplierAccountState::printFullStatement() {
-  if (m_account) detach(m_account->printAccountStatement(std::nullopt), lcUi(), QStringLiteral("Supplier statement"));
+  if (m_account)
+    detach(m_account->printing().printAccountStatement(std::nullopt), lcUi(), QStringLiteral("Supplier statement"));
 }
 
 void SupplierAccountState::printPeriodStatement() {
@@ -268,7 +273,7 @@ QCoro::Task<> SupplierAccountState::askPeriod() {
       askDayRange(m_navigator, QDate(2000, 1, 1), QDate::currentDate(), QStringLiteral("#0EA5E9"));
   const std::optional<Period> period = co_await std::move(asked);
   if (!self || !m_account || !period) co_return;
-  co_await m_account->printAccountStatement(period);
+  co_await m_account->printing().printAccountStatement(period);
 }
 
 void SupplierAccountState::pickInvoices() {
@@ -285,7 +290,8 @@ void SupplierAccountState::toggleInvoice(int index) {
 }
 
 void SupplierAccountState::printChosen() {
-  if (m_account) detach(m_account->printSelectedInvoices(), lcUi(), QStringLiteral("Supplier chosen invoices"));
+  if (m_account)
+    detach(m_account->printing().printSelectedInvoices(), lcUi(), QStringLiteral("Supplier chosen invoices"));
 }
 
 void SupplierAccountState::openInvoice(int index) {
@@ -342,7 +348,7 @@ QCoro::Task<> SupplierAccountState::confirmDelete(int index) {
 
 void SupplierAccountState::printRow(int index) {
   if (m_account && index >= 0 && index < m_account->transactions().size())
-    detach(m_account->printTransaction(m_account->transactions().at(index)), lcUi(),
+    detach(m_account->printing().printTransaction(m_account->transactions().at(index)), lcUi(),
            QStringLiteral("Supplier row voucher"));
 }
 

@@ -7,11 +7,12 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 
 #include "app_export.h"
+#include "presentation/frame/invoice_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class AuthService;
 class CurrencyService;
@@ -52,18 +53,18 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   Q_PROPERTY(QString purchasesText READ purchasesText NOTIFY accountChanged)
   Q_PROPERTY(QString paidText READ paidText NOTIFY accountChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY accountChanged)
-  // Maps with "title", "sub", "amount" (signed by what the row does to the balance), "date", "from", "to", "icon",
+  // Rows with "title", "sub", "amount" (signed by what the row does to the balance), "date", "from", "to", "icon",
   // "effect" (its ledger tone), "archived" and "canArchive" (the archive button: a live row no invoice owns, for an
   // account with the right "vault").
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY accountChanged)
-  // Maps with "title", "time", "date", "status", "statusColour", "icon", "total", "returned", "items", "archived"
-  // and "canDelete" (the cancel button: a live invoice not returned in full, for an account with the right
-  // "purchases").
-  Q_PROPERTY(QVariantList invoices READ invoices NOTIFY accountChanged)
-  // Maps with "name", "cost" and "stock".
-  Q_PROPERTY(QVariantList products READ products NOTIFY accountChanged)
-  // The invoice picker: maps with "title", "date", "total", "returned" and "chosen"; the count and sum chosen.
-  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+  // The invoices' cards: "title", "time", "date", "badge" (the state's word), "accent", "icon", "amount",
+  // "returned", "items", "cancelled" and "deletable" (the cancel button: a live invoice not returned in full, for an
+  // account with the right "purchases").
+  Q_PROPERTY(InvoiceListModel* invoices READ invoices CONSTANT)
+  // Rows with "name", "cost" and "stock".
+  Q_PROPERTY(QAbstractItemModel* products READ products CONSTANT)
+  // The invoice picker: "title", "date", "amount", "returned" and "chosen"; the count and sum chosen.
+  Q_PROPERTY(InvoiceListModel* pickerRows READ pickerRows CONSTANT)
   Q_PROPERTY(QString chosenText READ chosenText NOTIFY selectionChanged)
   Q_PROPERTY(QString chosenTotal READ chosenTotal NOTIFY selectionChanged)
   // Whether the account may delete the supplier and archive a ledger row (the right "vault").
@@ -93,10 +94,10 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QString purchasesText() const;
   QString paidText() const;
   bool loading() const;
-  QVariantList rows() const;
-  QVariantList invoices() const;
-  QVariantList products() const;
-  QVariantList pickerRows() const;
+  QAbstractItemModel* rows() { return &m_rows; }
+  InvoiceListModel* invoices() { return &m_invoices; }
+  QAbstractItemModel* products() { return &m_products; }
+  InvoiceListModel* pickerRows() { return &m_picker; }
   QString chosenText() const;
   QString chosenTotal() const;
 
@@ -129,6 +130,10 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
  private:
   QString amount(double value) const;
   void open();
+  void showRows();
+  void showInvoices();
+  void showProducts();
+  void showPicker();
   QCoro::Task<> askPeriod();
   QCoro::Task<> confirmArchive(int index);
   QCoro::Task<> confirmDelete(int index);
@@ -145,4 +150,8 @@ class APP_EXPORT SupplierAccountState : public QObject, public QQmlParserStatus 
   QString m_editPurchaseId;
   QString m_openedKey;
   bool m_complete = false;
+  RowListModel m_rows{{"title", "sub", "amount", "date", "from", "to", "icon", "effect", "archived", "canArchive"}};
+  InvoiceListModel m_invoices{InvoiceListModel::Kind::Purchase};
+  RowListModel m_products{{"name", "cost", "stock"}};
+  InvoiceListModel m_picker{InvoiceListModel::Kind::Purchase};
 };

@@ -1,18 +1,14 @@
 #include "presentation/purchases/supplier_details_controller.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "core/clock.h"
 #include "core/detach.h"
 #include "core/errors.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
-#include "data/models/record_id.h"
-#include "presentation/frame/balance_snapshot.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/inventory/category_controller.h"
-#include "presentation/purchases/purchase_documents.h"
 #include "presentation/purchases/purchases_controller.h"
 #include "services/invoices/invoice_returns.h"
 #include "services/localdb/cache_tables.h"
@@ -26,25 +22,6 @@ const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kNoRight = QStringLiteral("ليس لديك صلاحية تنفيذ عمليات المشتريات");
-
-// A stored line's product in the cart: the catalogue's of the line's id (else of its name), else a placeholder that
-// moves no stock.
-ProductModel cartProductOf(const PurchaseItemModel& line, const ProductIndex& products) {
-  const ProductModel* found =
-      line.productId && !line.productId->isEmpty() ? products.byId(*line.productId) : products.byName(line.productName);
-  ProductModel product;
-  if (found) {
-    product = *found;
-  } else {
-    // A product gone from the list keeps the line's id, so the edit never takes another of its name for it.
-    if (line.productId && !line.productId->isEmpty()) product.id = line.productId;
-    product.name = line.productName;
-    product.category = line.category && !line.category->isEmpty() ? *line.category : QStringLiteral("عام");
-    product.unit = line.unit;
-    product.barcode = line.barcode;
-  }
-  return product;
-}
 
 void appendDistinct(QStringList& list, const QString& text) {
   if (!text.isEmpty() && !list.contains(text)) list << text;
@@ -60,7 +37,6 @@ AccountServices accountServices(SupplierServices& services) {
             const auto& may = permission == u"vault" ? mayManageVault : mayBuy;
             return may && may();
           },
-      .writer = std::move(services.writer),
       .navigator = services.navigator,
   };
 }
@@ -77,6 +53,20 @@ PersonAccountController::Kind supplierKind() {
           .deleted = QStringLiteral("تم حذف المورد بنجاح")};
 }
 
+// Asked before a part payment above the invoice's net total is saved so.
+Question overpaymentQuestion(double paid, double net, const CurrencyService* currency) {
+  const auto money = [currency](double value) {
+    return SmartFormatter::format(value) + u' ' + (currency ? currency->currencySymbol() : QStringLiteral("ج.م"));
+  };
+  return Question{.title = QStringLiteral("المبلغ المدفوع أكبر من الفاتورة"),
+                  .message = QStringLiteral("المبلغ المدفوع ") + money(paid) +
+                             QStringLiteral(" أكبر من صافي الفاتورة ") + money(net) + QStringLiteral(".\nيُسجَّل الفرق ") +
+                             money(paid - net) +
+                             QStringLiteral(" لصالحك في حساب المورد. هل تريد حفظ الفاتورة بهذا المبلغ؟"),
+                  .confirmText = QStringLiteral("حفظ بالمبلغ المدفوع"),
+                  .cancelText = QStringLiteral("تعديل المبلغ")};
+}
+
 // The store's return, its answer not needed: the account reloads.
 QCoro::Task<> returnPurchase(LocalRepository& repository, QString id) {
   co_await repository.returnPurchase(std::move(id));
@@ -87,13 +77,14 @@ QCoro::Task<> returnPurchase(LocalRepository& repository, QString id) {
 SupplierDetailsController::SupplierDetailsController(SupplierServices services, PersonModel supplier,
                                                      std::optional<QString> initialEditPurchaseId, QObject* parent)
     : PersonAccountController(accountServices(services), std::move(supplier), supplierKind(), parent),
-      m_documents(services.documents),
       m_purchases(services.purchases),
       m_ask(std::move(services.ask)),
       m_categories(services.categories),
       m_currency(services.currency),
-      m_initialEditPurchaseId(std::move(initialEditPurchaseId)) {
+      m_initialEditPurchaseId(std::move(initialEditPurchaseId)),
+      m_printing(*this, services.settings, services.documents, services.navigator) {
   m_cart.decimals = decimals();
+  connect(&m_printing, &ScreenController::messageShown, this, &ScreenController::messageShown);
   if (m_categories)
     connect(m_categories, &CategoryController::categoriesChanged, this, [this] {
       updateSuggestions();
@@ -315,36 +306,28 @@ void SupplierDetailsController::setReference(const QString& reference) {
   emit cartChanged();
 }
 
-QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date) {
-  if (isSaving()) co_return std::nullopt;
+bool SupplierDetailsController::readyToSave() {
   if (m_cart.lines.isEmpty()) {
     show(kError, QStringLiteral("السلة فارغة"), Tone::Error);
-    co_return std::nullopt;
+    return false;
   }
   if (!m_cart.paymentType) {
     show(kAlert, QStringLiteral("يرجى اختيار نوع الدفع لإتمام العملية"), Tone::Warning);
-    co_return std::nullopt;
+    return false;
   }
-  if (!m_person.id || !mayTrade()) co_return std::nullopt;
-  QPointer<SupplierDetailsController> self(this);
+  return m_person.id && mayTrade();
+}
+
+QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchaseInvoice(DateTime date) {
+  if (isSaving() || !readyToSave()) co_return std::nullopt;
+  const AliveGuard self = alive();
   // Saving from here on, the question included: a second tap meanwhile saves nothing.
   const auto saving = busyWhile(Work::Writing);
   // The cart as it is now: what the user changes while the write runs belongs to the next save.
   const PurchaseCart cart = m_cart;
   const std::optional<QString> editingId = m_editingPurchaseId;
-  const double net = cart.netTotal();
-  const double paid = cart.paidNow();
-  if (paid > net) {
-    const auto money = [this](double value) {
-      return SmartFormatter::format(value) + u' ' + (m_currency ? m_currency->currencySymbol() : QStringLiteral("ج.م"));
-    };
-    Question question{.title = QStringLiteral("المبلغ المدفوع أكبر من الفاتورة"),
-                      .message = QStringLiteral("المبلغ المدفوع ") + money(paid) +
-                                 QStringLiteral(" أكبر من صافي الفاتورة ") + money(net) +
-                                 QStringLiteral(".\nيُسجَّل الفرق ") + money(paid - net) +
-                                 QStringLiteral(" لصالحك في حساب المورد. هل تريد حفظ الفاتورة بهذا المبلغ؟"),
-                      .confirmText = QStringLiteral("حفظ بالمبلغ المدفوع"),
-                      .cancelText = QStringLiteral("تعديل المبلغ")};
+  if (cart.paidNow() > cart.netTotal()) {
+    Question question = overpaymentQuestion(cart.paidNow(), cart.netTotal(), m_currency);
     // GCC 12: named first.
     QCoro::Task<std::optional<bool>> asking = askUser(std::move(question));
     const std::optional<bool> confirmed = co_await std::move(asking);
@@ -355,61 +338,49 @@ QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::savePurchas
     }
   }
   try {
-    const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_person.id);
-    if (!self) co_return std::nullopt;
-    const double balanceBefore = stored ? stored->balance : m_person.balance;
-    PurchaseModel purchase;
-    std::optional<PurchaseModel> old;
-    if (editingId) {
-      old = co_await m_repository.getPurchase(*editingId);
-      if (!self) co_return std::nullopt;
-      if (!old) throw AppError(QStringLiteral("الفاتورة غير موجودة"));
-      purchase = *old;
-      purchase.previousBalance = old->previousBalance.value_or(balanceBefore);
-    } else {
-      purchase.id = newRecordId();
-      purchase.date = date;
-      purchase.isDeleted = false;
-      std::tie(purchase.createdBy, purchase.createdByName) = currentWriter();
-      purchase.previousBalance = balanceBefore;
-    }
-    purchase.referenceNumber = cart.referenceNumber();
-    purchase.total = net;
-    purchase.discount = cart.totalDiscount();
-    purchase.amountPaid = paid;
-    purchase.itemsCount = int(cart.lines.size());
-    purchase.supplierId = m_person.id;
-    purchase.isReturn = false;
-    purchase.paymentType = *cart.paymentType;
-    purchase.updatedAt = DateTime::fromQDateTime(Clock::now());
-    purchase.balanceAfter = Money::round(*purchase.previousBalance + net - paid, cart.decimals);
-    const QList<PurchaseItemModel> items = cart.items(*purchase.id);
-
-    PurchaseModel saved;
-    if (old) {
-      const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
-      saved = written.purchase;
-    } else {
-      // GCC 12: the payment named before the await.
-      const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
-      const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
-      saved = written.purchase;
-      if (self && !written.unresolvedProducts.isEmpty())
-        show(kAlert,
-             QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
-                 written.unresolvedProducts.join(QStringLiteral("، ")),
-             Tone::Warning);
-    }
-    if (!self) co_return saved;
+    // GCC 12: named first.
+    QCoro::Task<std::optional<PurchaseModel>> storing = storePurchase(cart, editingId, date);
+    const std::optional<PurchaseModel> saved = co_await std::move(storing);
+    if (!self || !saved) co_return saved;
     clearCart();
     co_await afterWrite();
     if (!self) co_return saved;
-    if (old) show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
+    if (editingId) show(kSuccess, QStringLiteral("تم تحديث فاتورة الشراء بنجاح"), Tone::Success);
     co_return saved;
   } catch (const std::exception& error) {
     if (self) showFailure(FailureText::orRefusal(QStringLiteral("فشل في حفظ الفاتورة: ")), error);
   }
   co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<PurchaseModel>> SupplierDetailsController::storePurchase(PurchaseCart cart,
+                                                                                   std::optional<QString> editingId,
+                                                                                   DateTime date) {
+  const AliveGuard self = alive();
+  const std::optional<PersonModel> stored = co_await m_repository.getPerson(*m_person.id);
+  if (!self) co_return std::nullopt;
+  const PurchaseTerms terms{
+      .date = date, .supplierId = m_person.id, .balanceBefore = stored ? stored->balance : m_person.balance};
+  if (editingId) {
+    const std::optional<PurchaseModel> old = co_await m_repository.getPurchase(*editingId);
+    if (!self) co_return std::nullopt;
+    if (!old) throw AppError(QStringLiteral("الفاتورة غير موجودة"));
+    const PurchaseModel purchase = cart.editedPurchase(*old, terms);
+    const QList<PurchaseItemModel> items = cart.items(*purchase.id);
+    const auto written = co_await m_repository.performAtomicPurchaseUpdate(items, purchase, *old);
+    co_return written.purchase;
+  }
+  PurchaseModel purchase = cart.newPurchase(terms);
+  const QList<PurchaseItemModel> items = cart.items(*purchase.id);
+  // GCC 12: the payment named before the await.
+  const std::optional<VaultTransactionModel> payment = cart.payment(purchase);
+  const auto written = co_await m_repository.performAtomicPurchaseInsertion(std::nullopt, items, purchase, payment);
+  if (self && !written.unresolvedProducts.isEmpty())
+    show(kAlert,
+         QStringLiteral("لم يُعثر على المنتجات التالية فلم تُضف كمياتها إلى المخزون: ") +
+             written.unresolvedProducts.join(QStringLiteral("، ")),
+         Tone::Warning);
+  co_return written.purchase;
 }
 
 QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel purchase) {
@@ -421,22 +392,8 @@ QCoro::Task<bool> SupplierDetailsController::startEditingPurchase(PurchaseModel 
   const AliveGuard self = alive();
   const QList<PurchaseItemModel> lines = co_await getInvoiceItems(*purchase.id);
   if (!self) co_return false;
-  clearCart();
+  m_cart = PurchaseCart::ofPurchase(purchase, lines, m_allProducts, m_person.id, decimals());
   m_editingPurchaseId = purchase.id;
-  for (const PurchaseItemModel& line : lines) {
-    // Stored lines may be cartons; the cart holds base units.
-    const int factor = line.isSubUnit ? std::max(line.conversionFactor, 1) : 1;
-    PurchaseCartLine cartLine{cartProductOf(line, m_allProducts), Money::roundQuantity(line.returnedQuantity * factor)};
-    cartLine.product.stock = Money::roundQuantity(line.quantity * factor);
-    cartLine.product.costPrice = line.costPrice / factor;
-    cartLine.product.price = line.salePrice;
-    cartLine.product.supplierId = m_person.id;
-    m_cart.lines << cartLine;
-  }
-  m_cart.paymentType = purchase.paymentType;
-  m_cart.discountValue = purchase.discount;
-  m_cart.paidAmount = purchase.paymentType == u"partial" ? purchase.amountPaid : 0;
-  m_cart.reference = purchase.referenceNumber.value_or(QString());
   emit cartChanged();
   emit editStarted();
   co_return true;
@@ -514,52 +471,9 @@ QList<StatementReturnModel> SupplierDetailsController::statementReturns() const 
   return SupplierStatement::returns(m_purchasesList);
 }
 
-QCoro::Task<> SupplierDetailsController::printAccountStatement(std::optional<Period> period) {
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const AccountStatement built = statement(period);
-    qCDebug(lcUi).noquote() << "[SupplierDetailsController]"
-                            << "Statement of supplier" << m_person.id.value_or(QString()) << "with"
-                            << built.items.size() << "lines";
-    co_await m_documents->showStatement(m_person, period, built);
-  } catch (const std::exception& error) {
-    qCWarning(lcUi).noquote() << "[SupplierDetailsController]"
-                              << "printAccountStatement failed:" << ControllerFailures::text(error);
-    if (self)
-      show(QStringLiteral("تعذرت عملية الطباعة"),
-           QStringLiteral("حدث خطأ تقني: ") + ControllerFailures::text(error).section(QLatin1Char('\n'), 0, 0),
-           Tone::Error);
-  }
-}
-
 void SupplierDetailsController::toggleInvoiceSelection(const PurchaseModel& purchase) {
   toggleSelected(m_selectedInvoices, purchase);
   emit selectionChanged();
-}
-
-QCoro::Task<> SupplierDetailsController::printSelectedInvoices() {
-  if (m_selectedInvoices.isEmpty()) {
-    show(kAlert, QStringLiteral("يرجى اختيار فاتورة واحدة على الأقل"), Tone::Warning);
-    co_return;
-  }
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    QList<PurchaseModel> selected = m_selectedInvoices;
-    std::stable_sort(selected.begin(), selected.end(),
-                     [](const PurchaseModel& a, const PurchaseModel& b) { return a.date < b.date; });
-    QList<PurchaseDocuments::InvoiceWithLines> invoices;
-    for (const PurchaseModel& purchase : selected) {
-      if (!purchase.id) throw AppError(QStringLiteral("فاتورة بلا رقم"));
-      QList<PurchaseItemModel> lines = co_await getInvoiceItems(*purchase.id);
-      if (!self) co_return;
-      invoices << PurchaseDocuments::InvoiceWithLines{purchase, lines};
-    }
-    co_await m_documents->showSelectedInvoices(m_person, invoices);
-  } catch (const std::exception& error) {
-    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفواتير المختارة")), error);
-  }
 }
 
 QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems(QString purchaseId) {
@@ -570,60 +484,4 @@ QCoro::Task<QList<PurchaseItemModel>> SupplierDetailsController::getInvoiceItems
                               << "Error fetching invoice items:" << ControllerFailures::text(error);
   }
   co_return QList<PurchaseItemModel>();
-}
-
-QCoro::Task<SupplierDetailsController::Printed> SupplierDetailsController::printed(PurchaseModel purchase) {
-  const AliveGuard self = alive();
-  Printed result;
-  result.lines = co_await getInvoiceItems(purchase.id.value_or(QString()));
-  if (!self) co_return result;
-  result.supplier = co_await storedPerson();
-  result.previousBalance = BalanceSnapshot::printed(m_settings, purchase.previousBalance);
-  co_return result;
-}
-
-QCoro::Task<> SupplierDetailsController::printInvoice(PurchaseModel purchase) {
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const Printed printing = co_await printed(purchase);
-    if (!self) co_return;
-    co_await m_documents->showInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
-  } catch (const std::exception& error) {
-    if (self) showFailure(FailureText::fixed(QStringLiteral("فشل طباعة الفاتورة")), error);
-  }
-}
-
-QCoro::Task<> SupplierDetailsController::printThermalInvoice(PurchaseModel purchase) {
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const Printed printing = co_await printed(purchase);
-    if (!self) co_return;
-    co_await m_documents->printReceipt(printing.lines, printing.previousBalance, purchase, printing.supplier);
-  } catch (const std::exception& error) {
-    if (self) showFailure(FailureText{QStringLiteral("فشل طباعة الفاتورة حرارياً: ")}, error);
-  }
-}
-
-QCoro::Task<> SupplierDetailsController::shareInvoice(PurchaseModel purchase) {
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    const Printed printing = co_await printed(purchase);
-    if (!self) co_return;
-    co_await m_documents->shareInvoice(printing.lines, printing.previousBalance, purchase, printing.supplier);
-  } catch (const std::exception& error) {
-    if (self) showFailure(FailureText{QStringLiteral("فشل مشاركة الفاتورة: ")}, error);
-  }
-}
-
-QCoro::Task<> SupplierDetailsController::printTransaction(VaultTransactionModel row) {
-  const AliveGuard self = alive();
-  try {
-    if (!m_documents) throw AppError(QStringLiteral("لا توجد خدمة طباعة"));
-    co_await m_documents->printVoucher(m_person.name, BalanceSnapshot::printed(m_settings, row.balanceAfter), row);
-  } catch (const std::exception& error) {
-    if (self) show(kError, QStringLiteral("فشل في طباعة المعاملة: ") + ControllerFailures::text(error), Tone::Error);
-  }
 }

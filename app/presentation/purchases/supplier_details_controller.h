@@ -11,7 +11,6 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
-#include "core/utils/period.h"
 #include "data/models/catalogue/person_model.h"
 #include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
@@ -20,6 +19,7 @@
 #include "presentation/frame/question.h"
 #include "presentation/people/accounts/person_account_controller.h"
 #include "presentation/purchases/purchase_cart.h"
+#include "presentation/purchases/supplier_printing.h"
 #include "services/rules/product_index.h"
 
 class CategoryController;
@@ -38,8 +38,6 @@ struct SupplierServices {
   std::function<bool()> mayBuy;
   // Whether it may delete a supplier or archive a ledger row.
   std::function<bool()> mayManageVault;
-  // Who writes a ledger row: the user's id and display name.
-  std::function<std::pair<std::optional<QString>, QString>()> writer;
   CurrencyService* currency = nullptr;
   PurchaseDocuments* documents = nullptr;
   // The register, which cancels purchases.
@@ -55,8 +53,9 @@ struct SupplierServices {
 };
 
 // The controller of one supplier's account: its purchases, ledger rows, products and balance; payments, earned
-// discounts, returns and cancellations; the purchase cart and its saving (new or edited); the statement and the
-// report of selected invoices. Shared by the screens of one supplier through SupplierAccounts.
+// discounts, returns and cancellations; the purchase cart and its saving (new or edited); the invoices selected for
+// a report. Its documents are a part of their own (SupplierPrinting), whose messages it relays. Shared by the
+// screens of one supplier through SupplierAccounts.
 class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   Q_OBJECT
   Q_PROPERTY(double totalPurchases READ totalPurchases NOTIFY accountChanged)
@@ -134,17 +133,11 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   QCoro::Task<std::optional<ProductModel>> addNewProductManually(ProductModel product, double quantity);
   std::optional<ProductModel> findProductByName(const QString& name) const;
 
-  QCoro::Task<> printAccountStatement(std::optional<Period> period);
   const QList<PurchaseModel>& selectedInvoices() const { return m_selectedInvoices; }
   void toggleInvoiceSelection(const PurchaseModel& purchase);
-  QCoro::Task<> printSelectedInvoices();
+  // A purchase's lines as stored; none, logged, when the read fails.
   QCoro::Task<QList<PurchaseItemModel>> getInvoiceItems(QString purchaseId);
-  QCoro::Task<> printInvoice(PurchaseModel purchase);
-  QCoro::Task<> printThermalInvoice(PurchaseModel purchase);
-  // The A4 invoice saved where the user picks (the desktop's sharing).
-  QCoro::Task<> shareInvoice(PurchaseModel purchase);
-  // The roll voucher of a ledger row, with the balance left after it (the row's, else the current one).
-  QCoro::Task<> printTransaction(VaultTransactionModel row);
+  SupplierPrinting& printing() { return m_printing; }
 
  signals:
   void cartChanged();
@@ -158,22 +151,19 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
   bool ownedByInvoice(const VaultTransactionModel& row) const override;
 
  private:
-  // The purchase's lines, the supplier as stored and the balance before the purchase, read once for a print.
-  struct Printed {
-    QList<PurchaseItemModel> lines;
-    std::optional<PersonModel> supplier;
-    std::optional<double> previousBalance;
-  };
   std::function<void()> showing(QList<PurchaseModel> purchases, QList<ProductModel> supplierProducts,
                                 QList<ProductModel> allProducts);
   QCoro::Task<> triggerInitialEdit(QString purchaseId);
   QCoro::Task<std::optional<bool>> askUser(Question question);
   QCoro::Task<bool> addLedgerRow(QString type, QString titlePrefix, double amount, QString notes, DateTime date,
                                  QString done, QString failure);
-  QCoro::Task<Printed> printed(PurchaseModel purchase);
+  // The checks before a save, each refusal said; true when the cart may be saved.
+  bool readyToSave();
+  // Writes the cart as a new purchase or over the one being edited; none when the account closed before the write.
+  QCoro::Task<std::optional<PurchaseModel>> storePurchase(PurchaseCart cart, std::optional<QString> editingId,
+                                                          DateTime date);
   void updateSuggestions();
 
-  PurchaseDocuments* m_documents;
   QPointer<PurchasesController> m_purchases;
   std::function<QCoro::Task<std::optional<bool>>(Question)> m_ask;
   QPointer<CategoryController> m_categories;
@@ -192,4 +182,5 @@ class APP_EXPORT SupplierDetailsController : public PersonAccountController {
 
   PurchaseCart m_cart;
   std::optional<QString> m_editingPurchaseId;
+  SupplierPrinting m_printing;
 };

@@ -159,9 +159,13 @@ struct InvoiceKind<PurchaseModel> {
   static QString paymentTitle(const QString& number) { return PaymentTitles::kPurchaseInvoice + number; }
   // Money paid to a supplier leaves the cash box.
   static constexpr double kPaymentSign = -1;
-  // A new purchase's payment row keeps a title of its own.
-  static void completeNewPayment(VaultTransactionModel& payment, const PurchaseModel&, const QString& number) {
+  // A new purchase's payment row keeps a title of its own; one that names no creator takes the purchase's.
+  static void completeNewPayment(VaultTransactionModel& payment, const PurchaseModel& purchase, const QString& number) {
     if (payment.title.isEmpty()) payment.title = paymentTitle(number);
+    if (!payment.createdBy && !payment.createdByName) {
+      payment.createdBy = purchase.createdBy;
+      payment.createdByName = purchase.createdByName;
+    }
   }
   static InvoicePaymentRows paymentRows(const QList<PurchaseModel>& purchases,
                                         InvoicePaymentRows::InvoiceExists exists = {}) {

@@ -1,3 +1,5 @@
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QtTest>
 #include <algorithm>
 #include <functional>
@@ -11,6 +13,7 @@
 #include "presentation/finance/finance_controller.h"
 #include "presentation/inventory/category_controller.h"
 #include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/product_spreadsheet.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "presentation/people/accounts/customer_accounts.h"
 #include "presentation/people/accounts/customer_details_controller.h"
@@ -19,10 +22,13 @@
 #include "presentation/purchases/purchases_controller.h"
 #include "presentation/purchases/supplier_accounts.h"
 #include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/sales/pos/cart_import.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "presentation/sales/quotations/quotations_controller.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
+#include "services/backup/backup_service.h"
+#include "services/backup/spreadsheet_writer.h"
 #include "startup/screen_controllers.h"
 
 namespace {
@@ -122,7 +128,18 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     }
     return {};
   }
+  QString personGone(const QString& id) {
+    if (byId(people().customers(), id) || byId(pos().saleCustomers()->customers(), id))
+      return id + QStringLiteral(" still offered");
+    return {};
+  }
   QString both(const QString& first, const QString& second) { return first.isEmpty() ? second : first; }
+  // The id of the live product the store holds under `name`.
+  QString storedIdOf(const QString& name) {
+    for (const ProductModel& product : inventory().products())
+      if (product.name == name) return product.id.value_or(QString());
+    return {};
+  }
 
   SaleModel sell(const QString& productId, double quantity, const QString& type, std::optional<QString> customerId) {
     pos().addToCart(*byId(pos().catalogue()->products(), productId));
@@ -177,6 +194,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
     std::optional<PurchaseModel> purchase;
     // A purchase's details sheet left open over its return.
     std::unique_ptr<PurchaseDetailsState> purchaseSheet;
+    QString addedCustomer;
     // A write of an invoice or a ledger row is one commit, and the person's balance is recalculated in a job of its
     // own after it; the categories screen stores a category that a product names and the store lacks.
     const QList<Row> rows{
@@ -252,6 +270,21 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
              return QStringLiteral("the open purchase sheet shows the purchase before its return");
            return both(productShown("pen"), personShown("s1"));
          }},
+        {"a purchase cancellation",
+         [&] {
+           supplier().addToCart(*byId(pos().catalogue()->products(), "pen"), 4);
+           supplier().setPaymentType(QStringLiteral("credit"));
+           const std::optional<PurchaseModel> cancelled =
+               awaitTask(supplier().savePurchaseInvoice(DateTime::fromQDateTime(Clock::now())));
+           QVERIFY(cancelled);
+           settle();
+           QVERIFY(awaitTask(purchases().deletePurchase(*byId(purchases().purchases(), *cancelled->id))));
+         },
+         4,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &purchases(), &people(), &supplier()};
+         },
+         [&] { return both(productShown("pen"), personShown("s1")); }},
         {"a product's new price",
          [&] {
            ProductModel tea = *byId(inventory().products(), "tea");
@@ -261,6 +294,25 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
          1,
          [&] {
            return QList<ScreenController*>{&pos(), &inventory(), &quotations()};
+         },
+         [&] { return productShown("tea"); }},
+        {"a stock adjustment",
+         [&] { QVERIFY(awaitTask(inventory().editProduct(QStringLiteral("tea"), ProductChanges{}, 5))); }, 1,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &warehouses()};
+         },
+         [&] { return productShown("tea"); }},
+        {"a sale edit",
+         [&] {
+           const SaleModel sale = sell("tea", 4, "cash", std::nullopt);
+           settle();
+           QVERIFY(awaitTask(pos().cartImport()->loadSaleForEdit(storedSale(sale))));
+           pos().setQuantity(0, 6);
+           QVERIFY(awaitTask(pos().completeSale()));
+         },
+         2,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &dashboard()};
          },
          [&] { return productShown("tea"); }},
         {"a category rename",
@@ -285,7 +337,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QList<ScreenController*>{&people(), &customer(), &finance(), &pos()};
          },
          [&] {
-           if (finance().vaultBalance() != 21 + 5) return QStringLiteral("vault at %1").arg(finance().vaultBalance());
+           if (finance().vaultBalance() != 21 + 54 + 5) return QStringLiteral("vault at %1").arg(finance().vaultBalance());
            return personShown("c1");
          }},
         {"an expense",
@@ -298,7 +350,7 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QList<ScreenController*>{&finance(), &dashboard(), &analytics()};
          },
          [&] {
-           if (finance().expenses().size() != 1 || finance().vaultBalance() != 20)
+           if (finance().expenses().size() != 1 || finance().vaultBalance() != 74)
              return QStringLiteral("vault at %1").arg(finance().vaultBalance());
            return QString();
          }},
@@ -307,7 +359,30 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QList<ScreenController*>{&finance(), &dashboard(), &people()};
          },
          [&] {
-           return finance().vaultBalance() == 50 ? QString()
+           return finance().vaultBalance() == 104 ? QString()
+                                                 : QStringLiteral("vault at %1").arg(finance().vaultBalance());
+         }},
+        {"an expense's edit",
+         [&] {
+           QVERIFY(awaitTask(finance().updateExpense(finance().expenses().first(), QStringLiteral("كهرباء"), 8,
+                                                     QStringLiteral("فواتير"), DateTime::fromQDateTime(Clock::now()))));
+         },
+         1,
+         [&] {
+           return QList<ScreenController*>{&finance(), &dashboard()};
+         },
+         [&] {
+           return finance().vaultBalance() == 102 ? QString()
+                                                 : QStringLiteral("vault at %1").arg(finance().vaultBalance());
+         }},
+        {"an expense's deletion",
+         [&] { QVERIFY(awaitTask(finance().deleteExpenseWithVaultReversal(finance().expenses().first()))); }, 1,
+         [&] {
+           return QList<ScreenController*>{&finance(), &dashboard()};
+         },
+         [&] {
+           if (!finance().expenses().isEmpty()) return QStringLiteral("the deleted expense is still listed");
+           return finance().vaultBalance() == 110 ? QString()
                                                  : QStringLiteral("vault at %1").arg(finance().vaultBalance());
          }},
         {"a customer's new name",
@@ -316,6 +391,21 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QList<ScreenController*>{&people(), &customer(), &pos(), &quotations()};
          },
          [&] { return personShown("c1"); }},
+        {"a customer's deletion",
+         [&] {
+           const std::optional<PersonModel> added = awaitTask(people().addPerson(
+               QStringLiteral("هالة"), QString(), QStringLiteral("customer"), QString(), 0));
+           QVERIFY(added);
+           settle();
+           addedCustomer = added->id.value_or(QString());
+           QVERIFY(byId(pos().saleCustomers()->customers(), addedCustomer));
+           QVERIFY(awaitTask(ServiceLocator::find<CustomerAccounts>()->open(*added)->deletePerson()));
+         },
+         2,
+         [&] {
+           return QList<ScreenController*>{&people(), &pos()};
+         },
+         [&] { return personGone(addedCustomer); }},
         {"a pull of another device's product",
          [&] {
            awaitTask(db->mergeDataCacheRecords(
@@ -330,6 +420,26 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
              return QStringLiteral("the pulled product's category is not offered");
            return productShown("coffee");
          }},
+        {"a product import",
+         [&] {
+           ProductModel sugar;
+           sugar.name = QStringLiteral("سكر");
+           sugar.price = 20;
+           sugar.costPrice = 16;
+           sugar.stock = 30;
+           sugar.category = QStringLiteral("بن");
+           const QString workbook = m_folder.filePath(QStringLiteral("import.xlsx"));
+           QVERIFY(writeSpreadsheet(workbook, {ProductSpreadsheet::sheetOf({sugar})}, m_folder.path()));
+           QVERIFY(awaitTask(inventory().workbooks().importFile(workbook)));
+         },
+         1,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &quotations()};
+         },
+         [&] {
+           const QString id = storedIdOf(QStringLiteral("سكر"));
+           return id.isEmpty() ? QStringLiteral("the imported product is not listed") : productShown(id);
+         }},
         {"a product deletion", [&] { QVERIFY(awaitTask(inventory().deleteProduct(QStringLiteral("pen")))); }, 1,
          [&] {
            return QList<ScreenController*>{&pos(), &inventory()};
@@ -340,6 +450,29 @@ class ScreensFollowTheStoreTest : public QObject, public RepositoryFixture, publ
            return QList<ScreenController*>{&pos(), &inventory(), &categories()};
          },
          [&] { return productGone("tea"); }},
+        {"a restore",
+         [&] {
+           const QJsonObject tea{{"id", "tea"},  {"name", "شاي"},     {"price", 12}, {"cost_price", 5},
+                                 {"stock", 40},  {"category", "مشروبات ساخنة"}, {"user_id", "me"}};
+           const QJsonObject backup{{"version", "1.0"},
+                                    {"exported_at", "2026-03-20T10:00:00.000"},
+                                    {"shop_name", "متجر"},
+                                    {"user_id", "me"},
+                                    {"data", QJsonObject{{"products", QJsonArray{tea}}}}};
+           const QString file = m_folder.filePath(QStringLiteral("backup.json"));
+           QFile out(file);
+           QVERIFY(out.open(QIODevice::WriteOnly));
+           out.write(QJsonDocument(backup).toJson());
+           out.close();
+           BackupService restorer(*db, *repo, m_account->auth, nullptr, nullptr,
+                                  BackupPlatform{nullptr, nullptr, nullptr, m_folder.path()});
+           QCOMPARE(awaitTask(restorer.performRestoreOperation(file)), std::nullopt);
+         },
+         1,
+         [&] {
+           return QList<ScreenController*>{&pos(), &inventory(), &categories()};
+         },
+         [&] { return productShown("tea"); }},
     };
 
     QStringList failures;

@@ -64,8 +64,9 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
   QString snackbarMessage() { return m_navigator->snackbar()->property("message").toString(); }
   // What the shown list holds: its rows (vault) or cards (expenses) as the screen's model gives them.
   QVariantList listed(const QString& list) {
-    QQuickItem* view = named(list);
-    return view ? view->property("model").toList() : QVariantList();
+    QVariantList rows;
+    for (const QVariantMap& row : rowsOf(list)) rows << row;
+    return rows;
   }
   QStringList groups() {
     QStringList labels;
@@ -92,7 +93,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
   }
   QQuickItem* cardOf(const QString& id) {
     for (QQuickItem* item : allNamed("expenseCard"))
-      if (item->property("modelData").toMap().value("id") == id) return item;
+      if (item->property("expenseId") == id) return item;
     return nullptr;
   }
   // Confirms the add-income sheet and waits for whatever it shows.
@@ -398,7 +399,7 @@ class FinanceScreensTest : public QObject, public RepositoryFixture, public Scre
     QCOMPARE(textOf("statValue", named("totalCard")), QStringLiteral("11,362.5 ج.م"));
     QMap<QString, QString> colours;
     for (const QVariant& card : listed("expenseList"))
-      colours.insert(card.toMap().value("id").toString(), card.toMap().value("colour").toString());
+      colours.insert(card.toMap().value("expenseId").toString(), card.toMap().value("colour").toString());
     QCOMPARE(colours.value("e-power"), QStringLiteral("#F59E0B"));
     QCOMPARE(colours.value("e-tea"), QStringLiteral("#EF4444"));
     QVERIFY(!named("periodLine"));

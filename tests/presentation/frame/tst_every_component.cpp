@@ -31,6 +31,7 @@
 #include "presentation/updates/update_prompter.h"
 #include "presentation/widgets/periods/period_filter_bar_state.h"
 #include "presentation/widgets/periods/period_picker_state.h"
+#include "presentation/widgets/tools/floating_calculator_state.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
 #include "services/backend/supabase_service.h"
@@ -159,6 +160,13 @@ class EveryComponentTest : public QObject {
     if (name == "PostPurchaseDialog") return {{"accountKey", ""}, {"purchase", QVariantMap{{"id", "a1b2c3d4e5"}}}};
     if (name == "SupplierChooserSheet") return {{"registerView", QVariant::fromValue(new PurchasesViewState(owner))}};
     if (name == "SupplierDetailsView") return {{"supplier", QVariantMap{{"name", "شركة النيل"}}}};
+    if (name == "InvoiceCard")
+      return {{"invoiceId", "s-1"},   {"title", "فاتورة مبيعات #12"},
+              {"date", "2026/03/08"}, {"amount", "100 ج.م"},
+              {"discount", ""},       {"person", "عميل عام"},
+              {"badge", "نقداً"},      {"items", "3 أصناف"},
+              {"accent", "#10B981"},  {"icon", "\ue8b0"},
+              {"cancelled", false},   {"deletable", true}};
     if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
     if (name == "CustomerInvoicePickerSheet")
       return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};
@@ -189,6 +197,7 @@ class EveryComponentTest : public QObject {
     if (name == "QuotationDetailsSheet")
       return {{"details", QVariant::fromValue(new QuotationDetailsState({}, {}, owner))},
               {"quotations", QVariant::fromValue(new QuotationsViewState(QuotationScreenServices{}, owner))}};
+    if (name == "FloatingCalculator") return {{"calculator", QVariant::fromValue(new FloatingCalculatorState(owner))}};
     if (name == "PeriodFilterBar") return {{"bar", QVariant::fromValue(new PeriodFilterBarState(owner))}};
     if (name == "YearStepper" || name == "MonthGridChoice")
       return {{"picker", QVariant::fromValue(new PeriodPickerState(owner))}};

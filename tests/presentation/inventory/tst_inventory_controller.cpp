@@ -111,7 +111,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
                           .confirm = [this](QString question) { return answer(std::move(question)); }});
     connect(m_controller.get(), &InventoryController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
-    connect(m_controller.get(), &InventoryController::importFinished, this,
+    connect(&m_controller->workbooks(), &ProductWorkbooks::importFinished, this,
             [this](const QString& title, const QString& message) { m_summaries << title + ": " + message; });
     awaitTask(m_categories->fetchCategories());
     awaitTask(m_controller->fetchProducts());
@@ -381,7 +381,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
       book.text(8, 1, "Sea salt");
     }
     m_applyStock = true;
-    QVERIFY(awaitTask(inventory().importFile(path)));
+    QVERIFY(awaitTask(inventory().workbooks().importFile(path)));
     QCOMPARE(m_asked, 1);
     QCOMPARE(m_summaries, QStringList{QStringLiteral(
                               "تم الاستيراد بنجاح: تم إضافة 1 منتج جديد، وتحديث 3 منتج موجود.\nتم تخطي 1 صف بسبب "
@@ -421,7 +421,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
       book.text(2, 0, "Coffee");
       book.number(2, 4, 4);
     }
-    QVERIFY(awaitTask(inventory().importFile(path)));
+    QVERIFY(awaitTask(inventory().workbooks().importFile(path)));
     QCOMPARE(m_asked, 1);
     QCOMPARE(stored("rice").stock, 5.0);
     QCOMPARE(*stored("rice").unit, QStringLiteral("كيس"));
@@ -435,10 +435,10 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
   void anExportImportedAgainKeepsStockThatMovedSince() {
     QTemporaryDir shared;
     m_sharing.folder = shared.path();
-    const QString path = awaitTask(inventory().exportToExcel());
+    const QString path = awaitTask(inventory().workbooks().exportToExcel());
     awaitTask(repo->adjustProductStockAtomic("tea", "sale", "sale", QStringLiteral("w1"), -2, 10));
     const qsizetype operations = queued().size();
-    QVERIFY(awaitTask(inventory().importFile(path)));
+    QVERIFY(awaitTask(inventory().workbooks().importFile(path)));
     QCOMPARE(m_asked, 0);
     QCOMPARE(m_summaries, QStringList{QStringLiteral(
                               "تم الاستيراد بنجاح: تم إضافة 0 منتج جديد، وتحديث 3 منتج موجود.\nلم تُحدَّث كمية 1 "
@@ -460,7 +460,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     QFile file(workbook("broken.xlsx"));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    QVERIFY(!awaitTask(inventory().importFile(file.fileName())));
+    QVERIFY(!awaitTask(inventory().workbooks().importFile(file.fileName())));
     QCOMPARE(m_messages, QStringList{"خطأ: فشل استيراد الملف: يرجى التأكد من أن الملف بصيغة Excel صحيحة."});
     QVERIFY(m_summaries.isEmpty());
     QCOMPARE(inventory().products().size(), 3);
@@ -474,21 +474,21 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
       FixtureWorkbook book(path);
       book.text(0, 0, "Coffee");
     }
-    QCoro::Task<bool> first = inventory().importFile(path);
+    QCoro::Task<bool> first = inventory().workbooks().importFile(path);
     QVERIFY(inventory().isImporting());
-    QVERIFY(!awaitTask(inventory().importFile(path)));
+    QVERIFY(!awaitTask(inventory().workbooks().importFile(path)));
     QVERIFY(awaitTask(std::move(first)));
     QCOMPARE(m_messages, QStringList{"تنبيه: يوجد استيراد قيد التنفيذ، يرجى الانتظار حتى ينتهي."});
 
-    awaitTask(inventory().importFromExcel());
+    awaitTask(inventory().workbooks().importFromExcel());
     QCOMPARE(m_chooser.filters, QStringList{"Excel (*.xlsx)"});
     QCOMPARE(m_summaries.size(), 1);
     m_chooser.file = path;
-    awaitTask(inventory().importFromExcel());
+    awaitTask(inventory().workbooks().importFromExcel());
     QCOMPARE(m_summaries.size(), 2);
 
     m_rights.clear();
-    QVERIFY(!awaitTask(inventory().importFile(path)));
+    QVERIFY(!awaitTask(inventory().workbooks().importFile(path)));
     QCOMPARE(m_messages.last(), QStringLiteral("تنبيه: ليس لديك صلاحية إدارة المخزون"));
   }
 
@@ -497,7 +497,7 @@ class InventoryControllerTest : public QObject, public RepositoryFixture {
     const QDateTime before = QDateTime::currentDateTimeUtc();
     QTemporaryDir shared;
     m_sharing.folder = shared.path();
-    const QString path = awaitTask(inventory().exportToExcel());
+    const QString path = awaitTask(inventory().workbooks().exportToExcel());
     QVERIFY(QFileInfo(path).fileName().startsWith("inventory_export_"));
     QVERIFY(QFile::exists(shared.filePath(QFileInfo(path).fileName())));
     QFile file(path);

@@ -101,7 +101,7 @@ class StockTransferFormTest : public QObject, public RepositoryFixture {
     form->chooseSource("store");
     QCOMPARE(form->targetId(), QStringLiteral("main"));
     QVERIFY(form->lines().isEmpty());
-    QCOMPARE(form->targets().size(), 2);
+    QCOMPARE(form->targets()->rowCount(), 2);
   }
 
   // The branch's 4 of the tea, asked for again, answers only after the choice has changed: the form never shows

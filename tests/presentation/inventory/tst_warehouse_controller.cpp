@@ -2,6 +2,7 @@
 
 #include "backend_client_fixture.h"
 #include "data/database/sqlite_connection.h"
+#include "model_rows.h"
 #include "presentation/inventory/transfer_history.h"
 #include "presentation/inventory/warehouse_controller.h"
 #include "recorded_stock_documents.h"
@@ -141,9 +142,10 @@ class WarehouseControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(warehouses().transfers().size(), 1);
     QCOMPARE(warehouses().transfers().first().id, pending);
     // The history's card of it.
-    const QVariantList cards = TransferHistory(&warehouses()).transfers();
+    TransferHistory history(&warehouses());
+    const QList<QVariantMap> cards = rowsOf(history.transfers());
     QCOMPARE(cards.size(), 1);
-    const QVariantMap card = cards.first().toMap();
+    const QVariantMap card = cards.first();
     QCOMPARE(card.value("from").toString(), QStringLiteral("A"));
     QCOMPARE(card.value("to").toString(), QStringLiteral("B"));
     QCOMPARE(card.value("count").toString(), QStringLiteral("الأصناف المحولة (1):"));

@@ -226,7 +226,6 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
               CustomerServices{.repository = *repo,
                                .settings = m_settings.get(),
                                .may = [this](const QString& right) { return m_account->auth.hasPermission(right); },
-                               .writer = [] { return std::pair(std::optional<QString>("me"), QStringLiteral("Mona")); },
                                .invoices = &m_documents,
                                .documents = &m_documents,
                                .navigator = m_navigator},
@@ -379,8 +378,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     showSales();
     QTRY_COMPARE(allNamed("saleCard").size(), 3);
     for (QQuickItem* card : allNamed("saleCard"))
-      if (card->property("title").toString() == title)
-        QCOMPARE(named("deleteSale", card) != nullptr, edits);
+      if (card->property("title").toString() == title) QCOMPARE(named("deleteSale", card) != nullptr, edits);
     openSaleCard(title);
     QCOMPARE(named("saleState", topRoute())->property("text").toString(), state);
     QCOMPARE(named("a4Button", topRoute()) != nullptr, prints);
@@ -398,7 +396,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     showSales();
     QTRY_VERIFY(allNamed("saleCard").size() > 3);
     const auto itemsOf = [](QQuickItem* card) {
-      return card->property("itemsText").toString().section(u' ', 0, 0).toInt();
+      return card->property("items").toString().section(u' ', 0, 0).toInt();
     };
     QQuickItem* longest = nullptr;
     for (QQuickItem* card : allNamed("saleCard"))

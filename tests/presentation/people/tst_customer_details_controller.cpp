@@ -70,7 +70,6 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
     auto controller = std::make_unique<CustomerDetailsController>(
         CustomerServices{.repository = *repo,
                          .may = [this](const QString& permission) { return m_granted.contains(permission); },
-                         .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
                          .invoices = &m_documents,
                          .documents = &m_documents},
         PersonModel::fromMap(*cached("persons", "c1")));
@@ -113,6 +112,7 @@ class CustomerDetailsControllerTest : public QObject, public RepositoryFixture {
   }
   void init() {
     resetRepository();
+    creator = {QStringLiteral("u1"), QStringLiteral("Mona")};
     m_messages.clear();
     m_documents = {};
     m_granted = {QStringLiteral("sales"), QStringLiteral("vault")};

@@ -98,9 +98,8 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   }
   // The listed card of the register's purchase of that id.
   QVariantMap card(const QString& id) {
-    QQuickItem* list = named("purchaseList");
-    for (const QVariant& entry : list ? list->property("model").toList() : QVariantList())
-      if (entry.toMap().value("id") == id) return entry.toMap();
+    for (const QVariantMap& entry : rowsOf("purchaseList"))
+      if (entry.value("invoiceId") == id) return entry;
     return {};
   }
   void openRegister() {
@@ -127,7 +126,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   }
   QQuickItem* cardItem(const QString& id) {
     for (QQuickItem* item : allNamed("purchaseCard"))
-      if (item->property("modelData").toMap().value("id") == id) return item;
+      if (item->property("invoiceId") == id) return item;
     return nullptr;
   }
   void openSupplier() {
@@ -149,10 +148,10 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
             ? QJsonObject{{"id", "me"}, {"role", "employee"}, {"owner_id", "boss"}, {"permissions", *permissions}}
             : QJsonObject{{"id", "me"}});
   }
-  // The supplier's invoice card whose record passes `which`.
-  QQuickItem* invoiceCard(const std::function<bool(const QVariantMap&)>& which) {
+  // The supplier's invoice card that passes `which`.
+  QQuickItem* invoiceCard(const std::function<bool(const QQuickItem&)>& which) {
     for (QQuickItem* card : allNamed("invoiceCard"))
-      if (which(card->property("modelData").toMap())) return card;
+      if (which(*card)) return card;
     return nullptr;
   }
   QString textOf(const QString& name, QQuickItem* under = nullptr) {
@@ -432,9 +431,9 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
   // preview over a listed one.
   void theRegister() {
     openRegister();
-    QCOMPARE(card("p-general").value("supplier").toString(), QStringLiteral("مورد عام"));
-    QCOMPARE(card("p-unknown").value("supplier").toString(), QStringLiteral("مورد غير معروف"));
-    QCOMPARE(card("p-partly").value("supplier").toString(), QStringLiteral("شركة النيل للتوريدات"));
+    QCOMPARE(card("p-general").value("person").toString(), QStringLiteral("مورد عام"));
+    QCOMPARE(card("p-unknown").value("person").toString(), QStringLiteral("مورد غير معروف"));
+    QCOMPARE(card("p-partly").value("person").toString(), QStringLiteral("شركة النيل للتوريدات"));
     QCOMPARE(card("p-partly").value("badge").toString(), QStringLiteral("جزئي"));
     for (const bool dark : {false, true}) {
       setDark(dark);
@@ -609,20 +608,20 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
 
     for (int round = 0; round < 2; ++round) {
       click(named("moreButton"));
-      QTRY_VERIFY(named("statementOptions", topRoute()));
+      waitForSheet();
       click(named("statementOptions", topRoute()));
       QTRY_VERIFY(named("pickInvoices", topRoute()));
       QVERIFY(named("fullStatement", topRoute()));
       QVERIFY(named("periodStatement", topRoute()));
+      waitForSheet();
       click(named("pickInvoices", topRoute()));
       QTRY_VERIFY(named("chosenCount", topRoute()));
       QCOMPARE(textOf("chosenCount", topRoute()), QStringLiteral("تم اختيار 0 فواتير"));
       QCOMPARE(textOf("chosenTotal", topRoute()), QStringLiteral("الإجمالي: 0 ج.م"));
-      // A tick rebuilds the rows: each is looked up again.
       for (const QString& total : {QStringLiteral("100 ج.م"), QStringLiteral("250.5 ج.م")}) {
         QQuickItem* picked = nullptr;
         for (QQuickItem* row : allNamed("pickerRow", topRoute()))
-          if (row->property("modelData").toMap().value("total").toString() == total) picked = row;
+          if (row->property("amount").toString() == total) picked = row;
         QVERIFY(picked);
         click(picked);
       }
@@ -663,11 +662,12 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     }
     QCOMPARE(named("deleteSupplier") != nullptr, archives);
     click(named("invoicesTab"));
-    QTRY_VERIFY(invoiceCard([](const QVariantMap& invoice) { return invoice.value("returned").toBool(); }));
-    QQuickItem* returned = invoiceCard([](const QVariantMap& invoice) { return invoice.value("returned").toBool(); });
-    QQuickItem* cancelled = invoiceCard([](const QVariantMap& invoice) { return invoice.value("archived").toBool(); });
-    QQuickItem* live = invoiceCard([](const QVariantMap& invoice) {
-      return !invoice.value("returned").toBool() && !invoice.value("archived").toBool();
+    QTRY_VERIFY(invoiceCard([](const QQuickItem& invoice) { return invoice.property("returned").toBool(); }));
+    QQuickItem* returned = invoiceCard([](const QQuickItem& invoice) { return invoice.property("returned").toBool(); });
+    QQuickItem* cancelled =
+        invoiceCard([](const QQuickItem& invoice) { return invoice.property("cancelled").toBool(); });
+    QQuickItem* live = invoiceCard([](const QQuickItem& invoice) {
+      return !invoice.property("returned").toBool() && !invoice.property("cancelled").toBool();
     });
     QVERIFY(returned && cancelled && live);
     QVERIFY(!named("deleteInvoice", returned));

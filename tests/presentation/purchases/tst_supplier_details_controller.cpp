@@ -60,18 +60,16 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
 
   SupplierDetailsController& account() { return *m_account; }
   SupplierDetailsController* build(PersonModel supplier, std::optional<QString> editId) {
-    auto* controller = new SupplierDetailsController(
-        SupplierServices{.repository = *repo,
-                         .mayBuy = [] { return true; },
-                         .mayManageVault = [] { return true; },
-                         .writer = [] { return std::pair(std::optional<QString>("u1"), QStringLiteral("Mona")); },
-                         .documents = &m_documents,
-                         .ask =
-                             [this](Question question) {
-                               m_questions << question;
-                               return answer(m_answer);
-                             }},
-        std::move(supplier), std::move(editId));
+    auto* controller = new SupplierDetailsController(SupplierServices{.repository = *repo,
+                                                                      .mayBuy = [] { return true; },
+                                                                      .mayManageVault = [] { return true; },
+                                                                      .documents = &m_documents,
+                                                                      .ask =
+                                                                          [this](Question question) {
+                                                                            m_questions << question;
+                                                                            return answer(m_answer);
+                                                                          }},
+                                                     std::move(supplier), std::move(editId));
     connect(controller, &SupplierDetailsController::messageShown, this,
             [this](const QString& title, const QString& message) { m_messages << title + ": " + message; });
     return controller;
@@ -94,6 +92,7 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
   void initTestCase() { setUpRepository(); }
   void init() {
     resetRepository();
+    creator = {QStringLiteral("u1"), QStringLiteral("Mona")};
     m_messages.clear();
     m_documents = {};
     m_answer.reset();
@@ -155,6 +154,7 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
       QCOMPARE(rows[0].amount, -22.5);
       QCOMPARE(rows[0].invoiceId, saved->id);
       QCOMPARE(rows[0].title, "فاتورة شراء #" + *saved->id);
+      QCOMPARE(rows[0].createdByName, QStringLiteral("Mona"));
     } else {
       QVERIFY(rows.isEmpty());
     }
@@ -264,7 +264,7 @@ class SupplierDetailsControllerTest : public QObject, public RepositoryFixture {
     QCOMPARE(account().totalPaid(), 17.0);
     QCOMPARE(liveRows().last().title, QStringLiteral("خصم مكتسب (تسوية): Nour"));
 
-    awaitTask(account().printAccountStatement(std::nullopt));
+    awaitTask(account().printing().printAccountStatement(std::nullopt));
     QCOMPARE(m_documents.statements.size(), 1);
     QCOMPARE(m_documents.statements[0].opening, 5.0);
     QCOMPARE(m_documents.statements[0].final, account().currentBalance());

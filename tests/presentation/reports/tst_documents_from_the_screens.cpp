@@ -102,12 +102,12 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
       awaitTask(account.printSelectedInvoices());
     }
     if (name == u"customer voucher") awaitTask(account.printTransaction(payment()));
-    if (name == u"purchase invoice") awaitTask(supplierAccount.printInvoice(purchase()));
-    if (name == u"purchase receipt") awaitTask(supplierAccount.printThermalInvoice(purchase()));
-    if (name == u"supplier statement") awaitTask(supplierAccount.printAccountStatement(std::nullopt));
+    if (name == u"purchase invoice") awaitTask(supplierAccount.printing().printInvoice(purchase()));
+    if (name == u"purchase receipt") awaitTask(supplierAccount.printing().printThermalInvoice(purchase()));
+    if (name == u"supplier statement") awaitTask(supplierAccount.printing().printAccountStatement(std::nullopt));
     if (name == u"supplier invoices") {
       supplierAccount.toggleInvoiceSelection(purchase());
-      awaitTask(supplierAccount.printSelectedInvoices());
+      awaitTask(supplierAccount.printing().printSelectedInvoices());
     }
     if (name == u"customer balances") {
       PeopleController& people = *ServiceLocator::find<PeopleController>();
@@ -308,9 +308,9 @@ class DocumentsFromTheScreensTest : public QObject, public RepositoryFixture, pu
     // The sales tab's rows, those scrolled out of view too.
     QStringList badges;
     QStringList titles;
-    for (const QVariant& row : named("journalRows")->property("model").toList()) {
-      titles << row.toMap().value("title").toString();
-      badges << row.toMap().value("badge").toString();
+    for (const QVariantMap& row : rowsOf(QStringLiteral("journalRows"))) {
+      titles << row.value("title").toString();
+      badges << row.value("badge").toString();
     }
     QCOMPARE(badges.count(QStringLiteral("مرتجع")), 3);
     QCOMPARE(titles.size(), 7);

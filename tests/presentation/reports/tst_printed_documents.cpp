@@ -142,7 +142,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
           {"شركة النيل", "400"},
           "خطأ: فشل طباعة الفاتورة حرارياً: لا توجد خدمة طباعة"}},
         {"supplier statement",
-         {[this] { return supplierAccount().printAccountStatement(std::nullopt); },
+         {[this] { return supplierAccount().printing().printAccountStatement(std::nullopt); },
           "Supplier_Statement_",
           {"كشف حساب مورد", "شركة النيل", "400"},
           "تعذرت عملية الطباعة: حدث خطأ تقني: تعذر فتح المعاينة"}},
@@ -150,7 +150,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
          {[this] {
             SupplierDetailsController& account = supplierAccount();
             account.toggleInvoiceSelection(purchase());
-            return account.printSelectedInvoices();
+            return account.printing().printSelectedInvoices();
           },
           "Detailed_Purchases_Report_",
           {"شركة النيل", "400"},
@@ -180,7 +180,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
           {"أحمد علي", "100"},
           "خطأ: فشل في طباعة المعاملة: لا توجد خدمة طباعة"}},
         {"supplier voucher",
-         {[this] { return supplierAccount().printTransaction(payment()); },
+         {[this] { return supplierAccount().printing().printTransaction(payment()); },
           {},
           {"شركة النيل", "100"},
           "خطأ: فشل في طباعة المعاملة: لا توجد خدمة طباعة"}},
@@ -353,7 +353,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
   // The options dialog's sharing saves the A4 invoice where the user picks, named after its title, and opens the
   // folder; a cancelled pick saves nothing and says nothing.
   void sharingAPurchaseInvoice() {
-    awaitTask(supplierAccount().shareInvoice(purchase()));
+    awaitTask(supplierAccount().printing().shareInvoice(purchase()));
     QCOMPARE(m_messages, QStringList());
     const QStringList saved = QDir(m_sharing.picked.path()).entryList({"Purchase_Invoice_*.pdf"}, QDir::Files);
     QCOMPARE(saved.size(), 1);
@@ -367,7 +367,7 @@ class PrintedDocumentsTest : public QObject, public RepositoryFixture {
 
     QVERIFY(QFile::remove(file.fileName()));
     m_sharing.cancel = true;
-    awaitTask(supplierAccount().shareInvoice(purchase()));
+    awaitTask(supplierAccount().printing().shareInvoice(purchase()));
     m_sharing.cancel = false;
     QCOMPARE(m_messages, QStringList());
     QVERIFY(QDir(m_sharing.picked.path()).entryList(QDir::Files).isEmpty());

@@ -434,6 +434,11 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
       setDark(dark);
       m_navigator->closeRoute(topRoute());
       waitForNoRoute();
+      waitForSearchFocus();
+      // F12 is the window's shortcut: it reaches the till only while its window holds the keyboard, which a busy
+      // machine may hand back late after the picture of the other look.
+      m_window->requestActivate();
+      QTRY_COMPARE(QGuiApplication::focusWindow(), m_window);
       key(Qt::Key_F12);
       QTRY_VERIFY(topRoute() && named("pickSaleDate", topRoute()));
       waitForSheet();

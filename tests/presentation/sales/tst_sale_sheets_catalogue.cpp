@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "model_rows.h"
 #include "presentation/sales/history/profit_sheet_state.h"
 #include "presentation/sales/history/sale_details_state.h"
 #include "presentation/sales/pos/sales_controller.h"
@@ -109,15 +110,15 @@ class SaleSheetsCatalogueTest : public QObject, public RepositoryFixture {
 
     SaleDetailsState details(sale, QString(), m_pos.get(), nullptr, nullptr);
     QTRY_VERIFY(!details.loading());
-    QCOMPARE(details.lines().size(), 1);
-    const QVariantMap row = details.lines().first().toMap();
+    QCOMPARE(rowsOf(details.lines()).size(), 1);
+    const QVariantMap row = rowsOf(details.lines()).first();
     QCOMPARE(row.value("subtitle").toString(), subtitle);
     QCOMPARE(row.value("returnedTag").toString(), returnedTag);
 
     ProfitSheetState profit(sale, m_pos.get(), nullptr);
     QTRY_VERIFY(!profit.loading());
-    QCOMPARE(profit.lines().size(), 1);
-    QCOMPARE(profit.lines().first().toMap().value("detail").toString(), profitDetail);
+    QCOMPARE(rowsOf(profit.lines()).size(), 1);
+    QCOMPARE(rowsOf(profit.lines()).first().value("detail").toString(), profitDetail);
   }
 };
 

@@ -165,7 +165,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   }
   QQuickItem* cardOf(const SaleModel& sale) {
     for (QQuickItem* card : allNamed("saleCard"))
-      if (card->property("modelData").toMap().value("id").toString() == sale.id) return card;
+      if (card->property("invoiceId").toString() == sale.id) return card;
     return nullptr;
   }
   // The sale's details sheet, opened by a tap on its card.
@@ -534,8 +534,8 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
       CustomerPicker picker(pos(), nullptr, nullptr);
       pos().saleCustomers()->setCustomerSearch({});
       QStringList marked;
-      for (const QVariant& row : picker.rows())
-        if (row.toMap().value("selected").toBool()) marked << row.toMap().value("id").toString();
+      for (const QVariantMap& row : rowsOf(picker.rows()))
+        if (row.value("selected").toBool()) marked << row.value("customerId").toString();
       QCOMPARE(marked, QStringList{QStringLiteral("c1")});
 
       checkout.chooseCustomer();
@@ -749,10 +749,11 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTRY_VERIFY(!named("editBanner"));
   }
 
-  // The floating calculator over the screen: shown by the setting, its panel's keys chained left to right, the
-  // result copied, and the button dragged to the window's corner kept inside its bounds.
+  // The floating calculator over the screen: made only once the setting shows it, its panel's keys chained left to
+  // right, the result copied, the button dragged to the window's corner kept inside its bounds, and its place kept
+  // while the setting is off.
   void theFloatingCalculator() {
-    QVERIFY(!named("calculatorBubble"));
+    QVERIFY(!m_window->contentItem()->findChild<QQuickItem*>(QStringLiteral("calculatorBubble")));
     m_settings->toggleFloatingCalculator(true);
     QTRY_VERIFY(named("calculatorBubble"));
     for (const bool dark : {false, true}) {
@@ -779,6 +780,10 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QVERIFY(bubble->y() <= m_window->height() - CalculatorEngine::kBubbleBottomMargin);
     m_settings->toggleFloatingCalculator(false);
     QTRY_VERIFY(!named("calculatorBubble"));
+    m_settings->toggleFloatingCalculator(true);
+    QTRY_COMPARE(named("calculatorBubble"), bubble);
+    QVERIFY(bubble->x() > m_window->width() / 2);
+    m_settings->toggleFloatingCalculator(false);
   }
 
   // The screens as a cashier sees them, wide and narrow, light and dark, with a full cart and its checkout.
@@ -828,8 +833,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
   // The history's own cards, by serial: title, badge and accent.
   QMap<int, QVariantMap> historyCards() {
     QMap<int, QVariantMap> cards;
-    for (const QVariant& entry : named("saleList")->property("model").toList()) {
-      const QVariantMap card = entry.toMap();
+    for (const QVariantMap& card : rowsOf("saleList")) {
       const QString title = card.value("title").toString();
       const int at = title.indexOf(QStringLiteral("#9"));
       if (at >= 0 && title.mid(at + 1).toInt() >= 9000) cards.insert(title.mid(at + 1).toInt(), card);
@@ -842,7 +846,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     QTest::mouseClick(m_window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
   }
-  int listedCards() { return named("saleList")->property("model").toList().size(); }
+  int listedCards() { return int(rowsOf("saleList").size()); }
   void openHistory() {
     click(named("historyButton"));
     QTRY_VERIFY(named("saleList"));
@@ -1113,7 +1117,7 @@ class SalesScreensTest : public QObject, public RepositoryFixture, public Screen
     late["customer_id"] = "c-late";
     seed("sales", {late});
     openTodaysHistory();
-    QTRY_COMPARE(historyCards().value(9301).value("customer").toString(), QStringLiteral("نادية فؤاد"));
+    QTRY_COMPARE(historyCards().value(9301).value("person").toString(), QStringLiteral("نادية فؤاد"));
     SaleModel sale;
     sale.id = QStringLiteral("history-9301");
     click(named("openSale", cardOf(sale)));

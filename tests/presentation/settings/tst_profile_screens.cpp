@@ -12,6 +12,7 @@
 #include "await_task.h"
 #include "backend_client_fixture.h"
 #include "core/service_locator.h"
+#include "document_fixture.h"
 #include "fake_device_information.h"
 #include "file_chooser_double.h"
 #include "file_dialog_driver.h"
@@ -234,7 +235,8 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
   }
 
   // On the backend: a picked photograph becomes a PNG copy, shown at once; the save uploads it to the "logos" bucket
-  // (a year's cache), stores its public address with the columns, and a second save uploads nothing more.
+  // (a year's cache), stores its public address with the columns, the invoices head their pages with it, and a second
+  // save uploads nothing more.
   void theLogoReachesTheBucket() {
     const auto owner = ownerDevice(QStringLiteral("logo-owner@shop.example"));
     const QString id = *owner->auth->currentUserId();
@@ -264,6 +266,12 @@ class ProfileScreensTest : public QObject, public ScreenDriver {
     const QByteArray served = httpGet(QUrl(state.logoPath()), &cacheControl);
     QVERIFY(served.startsWith("\x89PNG"));
     QVERIFY2(cacheControl.contains("31536000"), cacheControl.constData());
+    FixedDocumentSettings documentSettings;
+    PdfService documents(owner->auth.get(), &documentSettings, nullptr);
+    const Branding branding = awaitTask(documents.getBrandingData());
+    QCOMPARE(branding.shopName, QStringLiteral("متجر النور"));
+    QCOMPARE(branding.logo.size(), QImage::fromData(served).size());
+    QVERIFY(!branding.logo.isNull());
 
     awaitTask(state.runSave());
     QCOMPARE(m_fixture.backend

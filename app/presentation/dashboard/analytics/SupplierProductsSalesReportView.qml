@@ -191,11 +191,17 @@ Page {
                         model: report.groups
                         delegate: Rectangle {
                             id: group
-                            required property var modelData
-                            readonly property color accent: modelData.withoutSupplier ? AppTheme.warning : AppTheme.info
+                            required property string key
+                            required property string name
+                            required property int count
+                            required property string salesText
+                            required property string profitText
+                            required property string profitColour
+                            required property bool withoutSupplier
+                            required property bool open
+                            required property var items
+                            readonly property color accent: withoutSupplier ? AppTheme.warning : AppTheme.info
                             objectName: "supplierGroup"
-                            property string key: modelData.key
-                            property bool open: modelData.open
                             width: groupList.width
                             implicitHeight: groupColumn.implicitHeight
                             radius: AppTheme.cardRadius
@@ -228,35 +234,35 @@ Page {
                                             implicitHeight: 42
                                             radius: 21
                                             color: Qt.alpha(group.accent, 0.15)
-                                            MaterialIcon { anchors.centerIn: parent; icon: group.modelData.withoutSupplier ? "\ue1db" : "\ue558"; size: 22; color: group.accent }
+                                            MaterialIcon { anchors.centerIn: parent; icon: group.withoutSupplier ? "\ue1db" : "\ue558"; size: 22; color: group.accent }
                                         }
                                         ColumnLayout {
                                             Layout.fillWidth: true
                                             spacing: 4
                                             RowLayout {
                                                 Layout.fillWidth: true
-                                                Label { objectName: "groupName"; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; text: group.modelData.name; font.bold: true; color: AppTheme.text; elide: Text.ElideRight }
+                                                Label { objectName: "groupName"; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; text: group.name; font.bold: true; color: AppTheme.text; elide: Text.ElideRight }
                                                 Rectangle {
                                                     implicitWidth: Math.max(22, countLabel.implicitWidth + 10)
                                                     implicitHeight: 20
                                                     radius: AppTheme.tileRadius
                                                     color: Qt.alpha(group.accent, 0.15)
-                                                    Label { id: countLabel; anchors.centerIn: parent; text: String(group.modelData.count); font.pixelSize: 11; font.bold: true; color: group.accent }
+                                                    Label { id: countLabel; anchors.centerIn: parent; text: String(group.count); font.pixelSize: 11; font.bold: true; color: group.accent }
                                                 }
                                                 Item { Layout.fillWidth: true }
                                             }
-                                            Label { objectName: "groupSales"; text: group.modelData.salesText; font.pixelSize: 12; color: AppTheme.mutedText }
+                                            Label { objectName: "groupSales"; text: group.salesText; font.pixelSize: 12; color: AppTheme.mutedText }
                                         }
                                         Rectangle {
                                             implicitWidth: profitColumn.implicitWidth + 20
                                             implicitHeight: 44
                                             radius: AppTheme.tileRadius
-                                            color: Qt.alpha(group.modelData.profitColour, 0.1)
+                                            color: Qt.alpha(group.profitColour, 0.1)
                                             Column {
                                                 id: profitColumn
                                                 anchors.centerIn: parent
                                                 Label { anchors.horizontalCenter: parent.horizontalCenter; text: "الربح"; font.pixelSize: 11; color: AppTheme.mutedText }
-                                                Label { objectName: "groupProfit"; anchors.horizontalCenter: parent.horizontalCenter; text: group.modelData.profitText; font.bold: true; color: group.modelData.profitColour }
+                                                Label { objectName: "groupProfit"; anchors.horizontalCenter: parent.horizontalCenter; text: group.profitText; font.bold: true; color: group.profitColour }
                                             }
                                         }
                                         MaterialIcon {
@@ -279,13 +285,13 @@ Page {
                                     RowLayout {
                                         visible: !report.wide
                                         Layout.fillWidth: true
-                                        Label { text: "جدول الأصناف (" + group.modelData.count + ")"; font.bold: true; font.pixelSize: 12; color: AppTheme.text }
+                                        Label { text: "جدول الأصناف (" + group.count + ")"; font.bold: true; font.pixelSize: 12; color: AppTheme.text }
                                         Item { Layout.fillWidth: true }
                                         Label { text: "اسحب أفقياً لرؤية كافة الأعمدة"; font.pixelSize: 11; color: AppTheme.mutedText }
                                     }
                                     SupplierProductsTable {
                                         Layout.fillWidth: true
-                                        items: group.open ? group.modelData.items : []
+                                        items: group.open ? group.items : []
                                         wide: report.wide
                                     }
                                 }

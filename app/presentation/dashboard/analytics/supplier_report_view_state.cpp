@@ -52,6 +52,8 @@ SupplierReportViewState::SupplierReportViewState(ReportScreenServices services, 
   }
   if (SettingsService* settings = services.settings)
     connect(settings, &SettingsService::isPrivacyModeEnabledChanged, this, &SupplierReportViewState::reportChanged);
+  connect(this, &SupplierReportViewState::reportChanged, this, &SupplierReportViewState::showGroups);
+  showGroups();
 }
 
 SupplierReportViewState::~SupplierReportViewState() = default;
@@ -150,9 +152,9 @@ QString SupplierReportViewState::marginColour(double margin) {
   return margin > 0 ? kBlue : kGrey;
 }
 
-QVariantList SupplierReportViewState::groups() const {
-  if (!controller()) return {};
-  QVariantList shown;
+void SupplierReportViewState::showGroups() {
+  QList<QVariantMap> shown;
+  if (!controller()) return;
   for (const SupplierSalesReportGroup& group : controller()->filteredSupplierSalesGroups()) {
     QVariantList items;
     for (const SupplierProductSaleItem& item : group.items) {
@@ -182,7 +184,7 @@ QVariantList SupplierReportViewState::groups() const {
                          {"open", m_open.contains(key)},
                          {"items", items}};
   }
-  return shown;
+  m_groups.setRows(std::move(shown));
 }
 
 bool SupplierReportViewState::showEmpty() const {

@@ -11,6 +11,7 @@
 #include "app_export.h"
 #include "presentation/dashboard/analytics/analytics_lease.h"
 #include "presentation/dashboard/analytics/report_amounts.h"
+#include "presentation/frame/row_list_model.h"
 
 class AnalyticsController;
 class Navigator;
@@ -37,10 +38,10 @@ class APP_EXPORT SupplierReportViewState : public QObject, public QQmlParserStat
   Q_PROPERTY(QString sortOption READ sortOption WRITE setSortOption NOTIFY reportChanged)
   Q_PROPERTY(QVariantList sortOptions READ sortOptions CONSTANT)
   Q_PROPERTY(int sortIndex READ sortIndex WRITE setSortIndex NOTIFY reportChanged)
-  // The shown groups: maps with "key", "name", "count", "salesText", "profitText", "profitColour", "withoutSupplier",
-  // "open" and "items" (maps with "name", "category", "quantity", "cost", "price", "sales", "profit",
-  // "profitColour", "margin" and "marginColour").
-  Q_PROPERTY(QVariantList groups READ groups NOTIFY reportChanged)
+  // The shown groups: rows with "key", "name", "count", "salesText", "profitText", "profitColour", "withoutSupplier",
+  // "open" and "items" (the group's table, maps with "name", "category", "quantity", "cost", "price", "sales",
+  // "profit", "profitColour", "margin" and "marginColour").
+  Q_PROPERTY(QAbstractItemModel* groups READ groups CONSTANT)
   Q_PROPERTY(bool showEmpty READ showEmpty NOTIFY reportChanged)
   Q_PROPERTY(bool allOpen READ allOpen NOTIFY reportChanged)
   Q_PROPERTY(QString expandText READ expandText NOTIFY reportChanged)
@@ -75,7 +76,7 @@ class APP_EXPORT SupplierReportViewState : public QObject, public QQmlParserStat
   // The place of the order chosen among sortOptions.
   int sortIndex() const;
   void setSortIndex(int index);
-  QVariantList groups() const;
+  QAbstractItemModel* groups() { return &m_groups; }
   bool showEmpty() const;
   bool allOpen() const;
   QString expandText() const;
@@ -96,6 +97,7 @@ class APP_EXPORT SupplierReportViewState : public QObject, public QQmlParserStat
   QStringList shownKeys() const;
   void expandAll();
   void openOnce();
+  void showGroups();
 
   AnalyticsLease m_lease;
   QPointer<Navigator> m_navigator;
@@ -105,4 +107,6 @@ class APP_EXPORT SupplierReportViewState : public QObject, public QQmlParserStat
   QSet<QString> m_open;
   bool m_autoExpanded = false;
   bool m_opening = false;  // the opening load runs (its reads come before the analysis shows itself loading)
+  RowListModel m_groups{
+      {"key", "name", "count", "salesText", "profitText", "profitColour", "withoutSupplier", "open", "items"}};
 };

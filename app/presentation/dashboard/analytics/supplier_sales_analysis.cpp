@@ -50,73 +50,70 @@ struct PurchaseHistory {
   }
 };
 
-struct GroupBuilder {
-  std::optional<QString> supplierId;
-  QList<SupplierProductSaleItem> products;  // by the product name trimmed, in order of first sale
-  QHash<QString, qsizetype> byKey;
-};
-
-}  // namespace
-
-QList<SupplierSalesReportGroup> build(const Sources& sources) {
+// The catalogue by id, barcode and name (trimmed), each key naming the last product that holds it.
+struct Catalogue {
   QHash<QString, const ProductModel*> byId, byBarcode, byName;
-  for (const ProductModel& product : sources.products) {
-    if (product.id) byId.insert(*product.id, &product);
-    if (!trimmed(product.barcode).isEmpty()) byBarcode.insert(trimmed(product.barcode), &product);
-    byName.insert(product.name.trimmed(), &product);
-  }
-  const PurchaseHistory history(sources, byId);
 
-  QList<GroupBuilder> groups;
-  QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
-  for (const SaleProfit::SoldProduct& sold : sources.sold) {
+  explicit Catalogue(const QList<ProductModel>& products) {
+    for (const ProductModel& product : products) {
+      if (product.id) byId.insert(*product.id, &product);
+      if (!trimmed(product.barcode).isEmpty()) byBarcode.insert(trimmed(product.barcode), &product);
+      byName.insert(product.name.trimmed(), &product);
+    }
+  }
+
+  // The product of a sold line: by its id, else its barcode, else its name.
+  const ProductModel* of(const SaleProfit::SoldProduct& sold) const {
     const QString lineId = sold.productId.trimmed();
     const QString lineBarcode = sold.barcode.trimmed();
-    const QString lineName = sold.name.trimmed();
     const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId);
     if (!product && !lineBarcode.isEmpty()) product = byBarcode.value(lineBarcode);
-    if (!product) product = byName.value(lineName);
+    return product ? product : byName.value(sold.name.trimmed());
+  }
+};
+
+// What a sold product is attributed by: the supplier and the cost per base unit of the lines without a cost of their
+// own, each taken from the product, else from the newest purchase by the line's id, the product's id, the line's
+// barcode, the product's barcode and the line's name, in that order.
+struct Attribution {
+  QString supplier;
+  double baseCost = 0;
+
+  Attribution(const SaleProfit::SoldProduct& sold, const ProductModel* product, const PurchaseHistory& history) {
     const QString productId = product && product->id ? *product->id : QString();
     const QString productBarcode = product ? trimmed(product->barcode) : QString();
+    const QString keys[] = {sold.productId.trimmed(), productId, sold.barcode.trimmed(), productBarcode,
+                            sold.name.trimmed()};
+    const QHash<QString, QString>* suppliers[] = {&history.supplierById, &history.supplierById,
+                                                  &history.supplierByBarcode, &history.supplierByBarcode,
+                                                  &history.supplierByName};
+    const QHash<QString, double>* costs[] = {&history.costById, &history.costById, &history.costByBarcode,
+                                             &history.costByBarcode, &history.costByName};
+    supplier = product ? trimmed(product->supplierId) : QString();
+    for (int at = 0; at < 5 && supplier.isEmpty(); ++at)
+      if (!keys[at].isEmpty()) supplier = suppliers[at]->value(keys[at]);
+    if (!(sold.quantityWithoutCost > 0)) return;
+    baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
+    for (int at = 0; at < 5 && !(baseCost > 0); ++at)
+      if (!keys[at].isEmpty()) baseCost = costs[at]->value(keys[at]);
+  }
+};
 
-    QString supplier = product ? trimmed(product->supplierId) : QString();
-    for (const auto& [table, key] : {std::pair{&history.supplierById, lineId},
-                                     {&history.supplierById, productId},
-                                     {&history.supplierByBarcode, lineBarcode},
-                                     {&history.supplierByBarcode, productBarcode},
-                                     {&history.supplierByName, lineName}}) {
-      if (!supplier.isEmpty()) break;
-      if (!key.isEmpty()) supplier = table->value(key);
-    }
+// The products sold of one supplier ("" for none), each by its name trimmed, in order of first sale.
+struct GroupBuilder {
+  std::optional<QString> supplierId;
+  QList<SupplierProductSaleItem> products;
+  QHash<QString, qsizetype> byKey;
 
-    // The lines without a cost of their own take the product's, else the newest purchase's, per base unit.
-    double baseCost = 0;
-    if (sold.quantityWithoutCost > 0) {
-      baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
-      for (const auto& [table, key] : {std::pair{&history.costById, lineId},
-                                       {&history.costById, productId},
-                                       {&history.costByBarcode, lineBarcode},
-                                       {&history.costByBarcode, productBarcode},
-                                       {&history.costByName, lineName}}) {
-        if (baseCost > 0) break;
-        if (!key.isEmpty()) baseCost = table->value(key);
-      }
-    }
-    const double profit = sold.sales - sold.cost - baseCost * sold.quantityWithoutCost;
-
-    auto index = groupIndex.constFind(supplier);
-    if (index == groupIndex.cend()) {
-      index = groupIndex.insert(supplier, groups.size());
-      groups.append({supplier.isEmpty() ? std::nullopt : std::optional<QString>(supplier), {}, {}});
-    }
-    GroupBuilder& group = groups[*index];
-    const auto found = group.byKey.constFind(lineName);
-    if (found != group.byKey.cend()) {
-      SupplierProductSaleItem& item = group.products[*found];
+  void add(const SaleProfit::SoldProduct& sold, const ProductModel* product, double profit) {
+    const QString key = sold.name.trimmed();
+    const auto found = byKey.constFind(key);
+    if (found != byKey.cend()) {
+      SupplierProductSaleItem& item = products[*found];
       item.quantity += sold.quantity;
       item.sales += sold.sales;
       item.profit += profit;
-      continue;
+      return;
     }
     const auto orProduct = [](const QString& own, const std::optional<QString>& other) {
       return own.trimmed().isEmpty() ? other : std::optional<QString>(own);
@@ -129,14 +126,17 @@ QList<SupplierSalesReportGroup> build(const Sources& sources) {
     item.quantity = sold.quantity;
     item.sales = sold.sales;
     item.profit = profit;
-    group.byKey.insert(lineName, group.products.size());
-    group.products.append(item);
+    byKey.insert(key, products.size());
+    products.append(item);
   }
+};
 
+// The report's groups: each supplier's products by profit, named by the supplier's record; the groups by profit,
+// the one without a supplier last.
+QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, const QList<PersonModel>& people) {
   QHash<QString, const PersonModel*> persons;
-  for (const PersonModel& person : sources.persons)
+  for (const PersonModel& person : people)
     if (person.id) persons.insert(*person.id, &person);
-
   QList<SupplierSalesReportGroup> result;
   result.reserve(groups.size());
   for (const GroupBuilder& builder : groups) {
@@ -159,6 +159,27 @@ QList<SupplierSalesReportGroup> build(const Sources& sources) {
     return a.totalProfit() > b.totalProfit();
   });
   return result;
+}
+
+}  // namespace
+
+QList<SupplierSalesReportGroup> build(const Sources& sources) {
+  const Catalogue catalogue(sources.products);
+  const PurchaseHistory history(sources, catalogue.byId);
+  QList<GroupBuilder> groups;
+  QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
+  for (const SaleProfit::SoldProduct& sold : sources.sold) {
+    const ProductModel* product = catalogue.of(sold);
+    const Attribution attribution(sold, product, history);
+    auto index = groupIndex.constFind(attribution.supplier);
+    if (index == groupIndex.cend()) {
+      index = groupIndex.insert(attribution.supplier, groups.size());
+      groups.append(
+          {attribution.supplier.isEmpty() ? std::nullopt : std::optional<QString>(attribution.supplier), {}, {}});
+    }
+    groups[*index].add(sold, product, sold.sales - sold.cost - attribution.baseCost * sold.quantityWithoutCost);
+  }
+  return reportOf(groups, sources.persons);
 }
 
 QList<SupplierSalesReportGroup> filtered(const QList<SupplierSalesReportGroup>& groups, QString query,

@@ -206,7 +206,7 @@ Page {
                 Column {
                     objectName: "emptyTab"
                     anchors.centerIn: parent
-                    visible: !journal.loading && journal.rows.length === 0
+                    visible: !journal.loading && journal.rows.count === 0
                     spacing: 10
                     MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8f5"; size: 64; color: Qt.alpha(AppTheme.primary, 0.4) }
                     Label { objectName: "emptyText"; anchors.horizontalCenter: parent.horizontalCenter; text: journal.emptyText; color: AppTheme.mutedText; font.pixelSize: 15 }
@@ -221,52 +221,61 @@ Page {
                     model: journal.rows
                     delegate: Rectangle {
                         id: row
-                        required property var modelData
+                        required property string title
+                        required property string badge
+                        required property string badgeColour
+                        required property bool bookEntry
+                        required property string line
+                        required property string amount
+                        required property string amountColour
+                        required property string note
+                        required property string noteColour
+                        required property string accent
                         objectName: "journalRow"
                         width: ListView.view.width
                         height: 72
                         radius: AppTheme.rowRadius
                         color: AppTheme.card
-                        border.color: Qt.alpha(modelData.accent, 0.3)
+                        border.color: Qt.alpha(accent, 0.3)
                         RowLayout {
                             anchors.fill: parent
                             anchors.leftMargin: 12
                             anchors.rightMargin: 12
                             spacing: 10
-                            Rectangle { implicitWidth: 4; implicitHeight: 40; radius: 2; color: row.modelData.accent }
+                            Rectangle { implicitWidth: 4; implicitHeight: 40; radius: 2; color: row.accent }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: 4
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    Label { objectName: "rowTitle"; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; text: row.modelData.title; font.bold: true; color: AppTheme.text; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
+                                    Label { objectName: "rowTitle"; Layout.fillWidth: true; Layout.maximumWidth: implicitWidth; text: row.title; font.bold: true; color: AppTheme.text; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
                                     Rectangle {
-                                        visible: row.modelData.badge.length > 0
+                                        visible: row.badge.length > 0
                                         implicitWidth: rowBadge.implicitWidth + 14
                                         implicitHeight: 22
                                         radius: AppTheme.smallRadius
-                                        color: Qt.alpha(row.modelData.badgeColour || AppTheme.neutral, 0.15)
-                                        Label { id: rowBadge; objectName: "rowBadge"; anchors.centerIn: parent; text: row.modelData.badge; font.pixelSize: 11; font.bold: true; color: row.modelData.badgeColour || AppTheme.neutral }
+                                        color: Qt.alpha(row.badgeColour || AppTheme.neutral, 0.15)
+                                        Label { id: rowBadge; objectName: "rowBadge"; anchors.centerIn: parent; text: row.badge; font.pixelSize: 11; font.bold: true; color: row.badgeColour || AppTheme.neutral }
                                     }
                                     Item { Layout.fillWidth: true }
                                 }
                                 RowLayout {
                                     Layout.fillWidth: true
                                     Rectangle {
-                                        visible: row.modelData.bookEntry
+                                        visible: row.bookEntry
                                         implicitWidth: bookLabel.implicitWidth + 12
                                         implicitHeight: 20
                                         radius: AppTheme.badgeRadius
                                         color: Qt.alpha(AppTheme.neutral, 0.2)
                                         Label { id: bookLabel; objectName: "bookEntry"; anchors.centerIn: parent; text: "تسوية دفترية"; font.pixelSize: 11; color: AppTheme.mutedText }
                                     }
-                                    Label { objectName: "rowLine"; Layout.fillWidth: true; text: row.modelData.line; font.pixelSize: 12; color: AppTheme.mutedText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
+                                    Label { objectName: "rowLine"; Layout.fillWidth: true; text: row.line; font.pixelSize: 12; color: AppTheme.mutedText; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft }
                                 }
                             }
                             ColumnLayout {
                                 spacing: 2
-                                Label { objectName: "rowAmount"; Layout.alignment: Qt.AlignRight; text: row.modelData.amount; font.bold: true; color: row.modelData.amountColour || AppTheme.text }
-                                Label { objectName: "rowNote"; Layout.alignment: Qt.AlignRight; visible: row.modelData.note.length > 0; text: row.modelData.note; font.pixelSize: 11; color: row.modelData.noteColour || AppTheme.mutedText }
+                                Label { objectName: "rowAmount"; Layout.alignment: Qt.AlignRight; text: row.amount; font.bold: true; color: row.amountColour || AppTheme.text }
+                                Label { objectName: "rowNote"; Layout.alignment: Qt.AlignRight; visible: row.note.length > 0; text: row.note; font.pixelSize: 11; color: row.noteColour || AppTheme.mutedText }
                             }
                         }
                     }

@@ -53,6 +53,8 @@ DailyJournalViewState::DailyJournalViewState(DailyJournalServices services, QObj
     connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &DailyJournalViewState::dayChanged);
     connect(m_settings, &SettingsService::isPrivacyModeEnabledChanged, this, &DailyJournalViewState::rowsChanged);
   }
+  connect(this, &DailyJournalViewState::rowsChanged, this, &DailyJournalViewState::showRows);
+  showRows();
 }
 
 DailyJournalViewState::~DailyJournalViewState() = default;
@@ -119,15 +121,15 @@ QString DailyJournalViewState::time(const DateTime& when) const {
   return SmartFormatter::formatTimeOnly(when, m_settings ? std::optional<bool>(m_settings->is24Hour()) : std::nullopt);
 }
 
-QVariantList DailyJournalViewState::rows() const {
-  if (!m_journal) return {};
+void DailyJournalViewState::showRows() {
+  if (!m_journal) return;
   const DailyJournalDay& day = m_journal->day();
   const auto note = [this](double total, double paid) {
     if (m_amounts.isPrivate() && total - paid > 0) return QStringLiteral("متبقي: ") + ReportAmounts::kMasked;
     return JournalRows::remainingText(total, paid);
   };
   const auto noteColour = [](double total, double paid) { return total - paid > 0 ? kRed : kGreen; };
-  QVariantList rows;
+  QList<QVariantMap> rows;
   switch (m_tab) {
     case kSalesTab:
       for (const SaleModel& sale : day.sales) {
@@ -199,7 +201,7 @@ QVariantList DailyJournalViewState::rows() const {
             {"accent", colour}};
       }
   }
-  return rows;
+  m_rows.setRows(std::move(rows));
 }
 
 QString DailyJournalViewState::emptyText() const {

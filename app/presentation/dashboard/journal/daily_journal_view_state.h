@@ -12,6 +12,7 @@
 
 #include "app_export.h"
 #include "presentation/dashboard/analytics/report_amounts.h"
+#include "presentation/frame/row_list_model.h"
 
 class CurrencyService;
 class DailyJournal;
@@ -45,9 +46,9 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
   Q_PROPERTY(QVariantList figureCards READ figureCards NOTIFY dayChanged)
   Q_PROPERTY(QStringList tabTitles READ tabTitles NOTIFY dayChanged)
   Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
-  // Maps with "title", "badge", "badgeColour", "bookEntry", "line", "amount", "amountColour", "note", "noteColour" and
+  // Rows with "title", "badge", "badgeColour", "bookEntry", "line", "amount", "amountColour", "note", "noteColour" and
   // "accent".
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString emptyText READ emptyText NOTIFY tabChanged)
 
  public:
@@ -75,7 +76,7 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
   QStringList tabTitles() const;
   int tab() const { return m_tab; }
   void setTab(int tab);
-  QVariantList rows() const;
+  QAbstractItemModel* rows() { return &m_rows; }
   QString emptyText() const;
   // The last day the picker offers; the first is the reports' earliest pickable day.
   static QDate latestPickableDay() { return QDate(2035, 1, 1); }
@@ -96,6 +97,7 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
 
  private:
   QString time(const DateTime& when) const;
+  void showRows();
 
   std::unique_ptr<DailyJournal> m_journal;
   QPointer<LocalRepository> m_repository;
@@ -104,4 +106,6 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
   ReportAmounts m_amounts;
   std::optional<QDate> m_earliestDay;  // read when the picker first opens
   int m_tab = kSalesTab;
+  RowListModel m_rows{
+      {"title", "badge", "badgeColour", "bookEntry", "line", "amount", "amountColour", "note", "noteColour", "accent"}};
 };

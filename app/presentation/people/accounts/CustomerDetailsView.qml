@@ -313,13 +313,13 @@ Page {
                             id: saleCard
                             required property int index
                             required property string title
-                            required property string dateText
-                            required property string totalText
-                            required property string itemsText
+                            required property string date
+                            required property string amount
+                            required property string items
                             required property string tone
-                            required property bool archived
+                            required property bool cancelled
                             required property bool returned
-                            required property bool canDelete
+                            required property bool deletable
                             readonly property color toneColour: root.toneColour(tone)
                             objectName: "saleCard"
                             width: salesList.width
@@ -344,13 +344,13 @@ Page {
                                         horizontalAlignment: Text.AlignLeft
                                         text: saleCard.title
                                         font.bold: true
-                                        font.strikeout: saleCard.archived
-                                        color: saleCard.archived ? AppTheme.neutral : AppTheme.text
+                                        font.strikeout: saleCard.cancelled
+                                        color: saleCard.cancelled ? AppTheme.neutral : AppTheme.text
                                     }
                                     Label {
                                         Layout.fillWidth: true
                                         horizontalAlignment: Text.AlignLeft
-                                        text: saleCard.dateText
+                                        text: saleCard.date
                                         font.pixelSize: 11
                                         color: AppTheme.mutedText
                                     }
@@ -359,17 +359,17 @@ Page {
                                     spacing: 2
                                     Label {
                                         Layout.alignment: Qt.AlignRight
-                                        text: saleCard.totalText
+                                        text: saleCard.amount
                                         font.bold: true
-                                        font.strikeout: saleCard.archived
-                                        color: saleCard.archived ? AppTheme.neutral : saleCard.returned ? AppTheme.error : AppTheme.success
+                                        font.strikeout: saleCard.cancelled
+                                        color: saleCard.cancelled ? AppTheme.neutral : saleCard.returned ? AppTheme.error : AppTheme.success
                                     }
-                                    Label { Layout.alignment: Qt.AlignRight; text: saleCard.itemsText; font.pixelSize: 11; color: AppTheme.mutedText }
+                                    Label { Layout.alignment: Qt.AlignRight; text: saleCard.items; font.pixelSize: 11; color: AppTheme.mutedText }
                                 }
-                                MaterialIcon { visible: saleCard.archived; icon: "\ue149"; size: 20; color: AppTheme.neutral }
+                                MaterialIcon { visible: saleCard.cancelled; icon: "\ue149"; size: 20; color: AppTheme.neutral }
                                 ToolButton {
                                     objectName: "deleteSale"
-                                    visible: saleCard.canDelete
+                                    visible: saleCard.deletable
                                     text: "\ue872"
                                     font.family: AppTheme.iconFont
                                     font.pixelSize: 20

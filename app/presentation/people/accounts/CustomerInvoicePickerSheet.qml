@@ -36,10 +36,13 @@ BottomSheet {
             model: root.account.pickerRows
             delegate: ItemDelegate {
                 id: pick
-                required property var modelData
                 required property int index
+                required property string title
+                required property string date
+                required property string amount
+                required property bool returned
+                required property bool chosen
                 objectName: "pickerRow"
-                property bool chosen: modelData.chosen
                 width: picks.width
                 onClicked: root.account.toggleInvoice(pick.index)
                 contentItem: RowLayout {
@@ -51,15 +54,15 @@ BottomSheet {
                         color: pick.chosen ? Qt.alpha(AppTheme.success, 0.15) : Qt.alpha(AppTheme.mutedText, 0.12)
                         MaterialIcon {
                             anchors.centerIn: parent
-                            icon: pick.modelData.returned ? "\ue166" : "\ue873"
+                            icon: pick.returned ? "\ue166" : "\ue873"
                             size: 22
                             color: pick.chosen ? AppTheme.success : AppTheme.mutedText
                         }
                     }
                     Column {
                         Layout.fillWidth: true
-                        Label { text: pick.modelData.title; font.bold: pick.chosen; color: AppTheme.text }
-                        Label { text: pick.modelData.detail; font.pixelSize: 12; color: AppTheme.mutedText }
+                        Label { text: pick.title; font.bold: pick.chosen; color: AppTheme.text }
+                        Label { text: pick.date + " | " + pick.amount; font.pixelSize: 12; color: AppTheme.mutedText }
                     }
                     MaterialIcon {
                         icon: pick.chosen ? "\ue86c" : "\ue836"

@@ -49,7 +49,6 @@ CustomerAccountState::CustomerAccountState(CustomerAccountServices services, QOb
       m_tabs(std::move(services.tabs)),
       m_ledger({"title", "detail", "amountText", "effect", "tone", "icon", "dateText", "archived", "canPrint",
                 "canArchive"}),
-      m_sales({"title", "dateText", "totalText", "itemsText", "tone", "archived", "returned", "canDelete"}),
       m_saleLines({"name", "detail", "returnedText", "amountText", "returnable"}),
       m_products([this](const std::optional<QString>& id, const QString& name) {
         SalesController* pos = pointOfSale();
@@ -79,6 +78,7 @@ void CustomerAccountState::setCustomer(const QVariantMap& customer) {
   connect(m_controller, &CustomerDetailsController::busyChanged, this, &CustomerAccountState::loadingChanged);
   connect(m_controller, &CustomerDetailsController::selectionChanged, this, &CustomerAccountState::selectionChanged);
   connect(m_controller, &CustomerDetailsController::accountChanged, this, &CustomerAccountState::selectionChanged);
+  connect(this, &CustomerAccountState::selectionChanged, this, &CustomerAccountState::showPicker);
   // A deleted customer's screens close: its dialog and the account.
   connect(m_controller, &CustomerDetailsController::personDeleted, this, [this] {
     if (m_navigator) m_navigator->popToRoot();
@@ -160,21 +160,20 @@ void CustomerAccountState::show() {
         {"canArchive", m_controller->canArchive(row)}};
   }
   m_ledger.setRows(std::move(ledger));
-  QList<QVariantMap> sales;
-  for (const SaleModel& sale : m_controller->sales()) {
-    const CustomerAccountRules::SaleState state = CustomerAccountRules::saleState(sale);
-    sales << QVariantMap{{"title", (sale.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) +
-                                       (sale.isReturn ? QStringLiteral("مرتجع") : QStringLiteral("فاتورة")) + u' ' +
-                                       sale.displayInvoiceNumber()},
-                         {"dateText", SmartFormatter::screenDate(sale.date)},
-                         {"totalText", money(sale.total)},
-                         {"itemsText", QString::number(sale.itemsCount) + QStringLiteral(" منتجات")},
-                         {"tone", state.tone},
-                         {"archived", sale.isDeleted},
-                         {"returned", sale.isReturn},
-                         {"canDelete", isCancellable(sale) && canTrade()}};
-  }
-  m_sales.setRows(std::move(sales));
+  QList<InvoiceCard> sales;
+  for (const SaleModel& sale : m_controller->sales())
+    sales << InvoiceCard{.title = (sale.isDeleted ? QStringLiteral("[ملغاة] ") : QString()) +
+                                  (sale.isReturn ? QStringLiteral("مرتجع") : QStringLiteral("فاتورة")) + u' ' +
+                                  sale.displayInvoiceNumber(),
+                         .date = SmartFormatter::screenDate(sale.date),
+                         .amount = money(sale.total),
+                         .items = QString::number(sale.itemsCount) + QStringLiteral(" منتجات"),
+                         .tone = CustomerAccountRules::saleState(sale).tone,
+                         .cancelled = sale.isDeleted,
+                         .returned = sale.isReturn,
+                         .deletable = isCancellable(sale) && canTrade()};
+  m_sales.setCards(std::move(sales));
+  showPicker();
   emit accountChanged();
 }
 
@@ -407,19 +406,21 @@ void CustomerAccountState::printChosen() {
     detach(m_controller->printSelectedInvoices(), lcUi(), QStringLiteral("CustomerDetailsController printSelected"));
 }
 
-QVariantList CustomerAccountState::pickerRows() const {
-  QVariantList rows;
-  if (!m_controller) return rows;
-  const QList<SaleModel>& chosen = m_controller->selectedInvoices();
-  for (const SaleModel& sale : m_controller->sales()) {
-    const bool picked =
-        std::any_of(chosen.cbegin(), chosen.cend(), [&sale](const SaleModel& other) { return other.id == sale.id; });
-    rows << QVariantMap{{"title", QString(sale.isReturn ? "مرتجع" : "فاتورة") + " #" + sale.displayInvoiceNumber()},
-                        {"detail", SmartFormatter::screenDate(sale.date) + " | " + money(sale.total)},
-                        {"returned", sale.isReturn},
-                        {"chosen", picked}};
+void CustomerAccountState::showPicker() {
+  QList<InvoiceCard> rows;
+  if (m_controller) {
+    const QList<SaleModel>& chosen = m_controller->selectedInvoices();
+    for (const SaleModel& sale : m_controller->sales()) {
+      const bool picked =
+          std::any_of(chosen.cbegin(), chosen.cend(), [&sale](const SaleModel& other) { return other.id == sale.id; });
+      rows << InvoiceCard{.title = QString(sale.isReturn ? "مرتجع" : "فاتورة") + " #" + sale.displayInvoiceNumber(),
+                          .date = SmartFormatter::screenDate(sale.date),
+                          .amount = money(sale.total),
+                          .returned = sale.isReturn,
+                          .chosen = picked};
+    }
   }
-  return rows;
+  m_picker.setCards(std::move(rows));
 }
 
 bool CustomerAccountState::anyChosen() const {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app_export.h"
+#include "presentation/frame/invoice_list_model.h"
 #include "presentation/frame/row_list_model.h"
 #include "presentation/people/accounts/customer_details_controller.h"
 #include "services/rules/product_lookup.h"
@@ -59,8 +60,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   // Rows with "title", "detail", "amountText" (signed by what the row does to the balance), "effect" (its ledger
   // tone), "tone" (the icon tile's), "icon", "dateText", "archived", "canPrint" and "canArchive".
   Q_PROPERTY(QAbstractItemModel* ledger READ ledger CONSTANT)
-  // Rows with "title", "dateText", "totalText", "itemsText", "tone", "archived", "returned" and "canDelete".
-  Q_PROPERTY(QAbstractItemModel* sales READ sales CONSTANT)
+  // The sales' cards: "title", "date", "amount", "items", "tone", "cancelled", "returned" and "deletable".
+  Q_PROPERTY(InvoiceListModel* sales READ sales CONSTANT)
   // The open sale sheet as last read: "title", "stateLabel", "tone", "totalText", "itemsText", "dateText",
   // "createdBy", "canPrint" and "canEdit".
   Q_PROPERTY(QVariantMap sheet READ sheet NOTIFY linesChanged)
@@ -68,9 +69,9 @@ class APP_EXPORT CustomerAccountState : public QObject {
   // a live sale's line may be returned in part by an account that trades).
   Q_PROPERTY(QAbstractItemModel* saleLines READ saleLines CONSTANT)
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
-  // The invoice picker: every sale with "title", "detail", "returned" and "chosen"; the print button's text, enabled
-  // while one is chosen.
-  Q_PROPERTY(QVariantList pickerRows READ pickerRows NOTIFY selectionChanged)
+  // The invoice picker: every sale with "title", "date", "amount", "returned" and "chosen"; the print button's text,
+  // enabled while one is chosen.
+  Q_PROPERTY(InvoiceListModel* pickerRows READ pickerRows CONSTANT)
   Q_PROPERTY(QString printChosenText READ printChosenText NOTIFY selectionChanged)
   Q_PROPERTY(bool anyChosen READ anyChosen NOTIFY selectionChanged)
 
@@ -94,12 +95,12 @@ class APP_EXPORT CustomerAccountState : public QObject {
   bool canTrade() const;
   bool canManageVault() const;
   QAbstractItemModel* ledger() { return &m_ledger; }
-  QAbstractItemModel* sales() { return &m_sales; }
+  InvoiceListModel* sales() { return &m_sales; }
   QVariantMap sheet() const;
   QAbstractItemModel* saleLines() { return &m_saleLines; }
   bool linesLoading() const { return m_linesLoading; }
   CustomerDetailsController* controller() const { return m_controller; }
-  QVariantList pickerRows() const;
+  InvoiceListModel* pickerRows() { return &m_picker; }
   QString printChosenText() const;
   bool anyChosen() const;
 
@@ -141,6 +142,7 @@ class APP_EXPORT CustomerAccountState : public QObject {
 
  private:
   void show();
+  void showPicker();
   QCoro::Task<> askArchive(int index);
   QCoro::Task<> askCancel(int index);
   QCoro::Task<> loadLines(SaleModel sale);
@@ -159,7 +161,8 @@ class APP_EXPORT CustomerAccountState : public QObject {
   std::function<SalesController*()> m_pointOfSale;
   std::function<MainController*()> m_tabs;
   RowListModel m_ledger;
-  RowListModel m_sales;
+  InvoiceListModel m_sales{InvoiceListModel::Kind::Sale};
+  InvoiceListModel m_picker{InvoiceListModel::Kind::Sale};
   RowListModel m_saleLines;
   // The open sheet's sale and its lines as read.
   SaleModel m_openSale;

@@ -32,7 +32,6 @@ AccountServices accountServices(CustomerServices& services) {
   return AccountServices{.repository = services.repository,
                          .settings = services.settings,
                          .may = std::move(services.may),
-                         .writer = std::move(services.writer),
                          .navigator = services.navigator};
 }
 

@@ -28,8 +28,6 @@ struct CustomerServices {
   // Whether the signed-in account holds a permission ("sales" for payments, returns and the customer's record,
   // "vault" for archiving a free ledger row and deleting the customer); owners and administrators hold all.
   std::function<bool(const QString& permission)> may;
-  // Who writes a ledger row: the user's id and display name.
-  std::function<std::pair<std::optional<QString>, QString>()> writer;
   SaleDocuments* invoices = nullptr;
   CustomerDocuments* documents = nullptr;
   Navigator* navigator = nullptr;

@@ -3,7 +3,6 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <cmath>
-#include <tuple>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -19,7 +18,6 @@ namespace {
 const QString kAlert = QStringLiteral("تنبيه");
 const QString kSuccess = QStringLiteral("نجاح");
 const QString kVault = QStringLiteral("vault");
-const QString kDefaultWriter = QStringLiteral("المدير");
 // Ledger rows this small are not listed; balances closer than this are equal.
 constexpr double kAmountTolerance = 0.001;
 
@@ -33,7 +31,6 @@ PersonAccountController::PersonAccountController(AccountServices services, Perso
       m_navigator(services.navigator),
       m_person(std::move(person)),
       m_may(std::move(services.may)),
-      m_writer(std::move(services.writer)),
       m_kind(std::move(kind)) {
   reloadOn(m_kind.tables, [this] { return fetchData(); });
 }
@@ -113,7 +110,6 @@ QCoro::Task<VaultTransactionModel> PersonAccountController::writeLedgerRow(QStri
   row.amount = amount;
   row.date = date;
   row.personId = m_person.id;
-  std::tie(row.createdBy, row.createdByName) = currentWriter();
   const VaultTransactionModel stored = co_await m_repository.addLedgerRow(row);
   if (!self) co_return stored;
   m_person.balance = stored.balanceAfter.value_or(m_person.balance);
@@ -238,11 +234,6 @@ AccountStatement PersonAccountController::statement(const std::optional<Period>&
 
 double PersonAccountController::calculateBalanceBefore(const DateTime& moment) const {
   return AccountStatements::balanceBefore(m_person.openingBalance, statementItems(), moment);
-}
-
-std::pair<std::optional<QString>, QString> PersonAccountController::currentWriter() const {
-  auto [userId, userName] = m_writer ? m_writer() : std::pair<std::optional<QString>, QString>{};
-  return {userId, userName.isEmpty() ? kDefaultWriter : userName};
 }
 
 QCoro::Task<std::optional<PersonModel>> PersonAccountController::storedPerson() {

@@ -29,8 +29,6 @@ struct AccountServices {
   SettingsService* settings = nullptr;
   // Whether the signed-in account holds a permission; without it every write is refused.
   std::function<bool(const QString& permission)> may;
-  // Who writes a ledger row: the user's id and display name.
-  std::function<std::pair<std::optional<QString>, QString>()> writer;
   Navigator* navigator = nullptr;
 };
 
@@ -96,6 +94,8 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // The statement of the whole history, or of a period, from the loaded lists.
   AccountStatement statement(const std::optional<Period>& period) const;
   double calculateBalanceBefore(const DateTime& moment) const;
+  // The person as stored now, for a print (the one on screen when the store has none).
+  QCoro::Task<std::optional<PersonModel>> storedPerson();
 
  signals:
   void accountChanged();
@@ -121,17 +121,14 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   // The amount through the money module (finite, above 0, bounded, rounded); a refusal is shown.
   std::optional<double> checkedAmount(double amount);
   // Writes a payment, discount or debt row of the person (its balance before and after taken from the store inside
-  // the write), and waits for the account's reload; throws what the store refused.
+  // the write, its creator named by the repository), and waits for the account's reload; throws what the store
+  // refused.
   QCoro::Task<VaultTransactionModel> writeLedgerRow(QString type, QString title, double amount, DateTime date);
   // A whole invoice given back in one transaction of the store by `returning` (which throws what the store refused):
   // the account reloads and the success is shown; a refusal shows its reason.
   QCoro::Task<bool> returnWhole(std::optional<QString> invoiceId, std::function<QCoro::Task<>(QString)> returning);
   // After a write: the account's reload of what the write changed has ended.
   QCoro::Task<> afterWrite();
-  // Who writes: the user's id and display name ("المدير" when it has none).
-  std::pair<std::optional<QString>, QString> currentWriter() const;
-  // The person as stored now, for a print (the one on screen when the store has none).
-  QCoro::Task<std::optional<PersonModel>> storedPerson();
 
   LocalRepository& m_repository;
   SettingsService* m_settings;
@@ -143,7 +140,6 @@ class APP_EXPORT PersonAccountController : public ScreenController {
   void calculateTotalPaid();
 
   std::function<bool(const QString&)> m_may;
-  std::function<std::pair<std::optional<QString>, QString>()> m_writer;
   Kind m_kind;
   LoadOrder m_loads;
   QList<VaultTransactionModel> m_transactions;

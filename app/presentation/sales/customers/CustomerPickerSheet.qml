@@ -78,15 +78,21 @@ BottomSheet {
                     event.accepted = true
                 }
             }
-            model: root.picker ? root.picker.rows : []
+            model: root.picker ? root.picker.rows : null
             delegate: ItemDelegate {
                 id: customerRow
-                required property var modelData
-                objectName: "customer_" + modelData.id
+                required property string customerId
+                required property string name
+                required property string phone
+                required property string initial
+                required property string balanceText
+                required property bool owes
+                required property bool selected
+                objectName: "customer_" + customerId
                 width: customers.width
                 height: 68
                 background: Rectangle {
-                    color: modelData.selected ? Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.08) : "transparent"
+                    color: customerRow.selected ? Qt.rgba(AppTheme.primary.r, AppTheme.primary.g, AppTheme.primary.b, 0.08) : "transparent"
                     border.color: AppTheme.primary
                     border.width: customers.activeFocus && customerRow.ListView.isCurrentItem ? 2 : 0
                     Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: AppTheme.border }
@@ -94,7 +100,7 @@ BottomSheet {
                 onClicked: {
                     // The choice rebuilds the rows, this one included: everything is taken before it.
                     const picker = root.picker
-                    const id = modelData.id
+                    const id = customerId
                     root.close(undefined)
                     picker.choose(id)
                 }
@@ -106,15 +112,15 @@ BottomSheet {
                         radius: AppTheme.panelRadius
                         color: AppTheme.primaryTint
                         Label {
-                            visible: modelData.initial.length > 0
+                            visible: customerRow.initial.length > 0
                             anchors.centerIn: parent
-                            text: modelData.initial
+                            text: customerRow.initial
                             font.bold: true
                             color: AppTheme.primary
                         }
                         // A nameless customer has no first letter to show.
                         MaterialIcon {
-                            visible: modelData.initial.length === 0
+                            visible: customerRow.initial.length === 0
                             anchors.centerIn: parent
                             icon: "\ue7fd"
                             size: 22
@@ -126,13 +132,13 @@ BottomSheet {
                         spacing: 2
                         Label {
                             Layout.fillWidth: true
-                            text: modelData.name
-                            font.bold: modelData.selected
+                            text: customerRow.name
+                            font.bold: customerRow.selected
                             elide: Text.ElideRight
                             color: AppTheme.text
                         }
                         Label {
-                            text: modelData.phone
+                            text: customerRow.phone
                             font.pixelSize: 12
                             color: AppTheme.mutedText
                             LayoutMirroring.enabled: false
@@ -142,19 +148,19 @@ BottomSheet {
                         spacing: 2
                         Label {
                             Layout.alignment: Qt.AlignHCenter
-                            text: modelData.balanceText
+                            text: customerRow.balanceText
                             font.bold: true
-                            color: modelData.owes ? AppTheme.error : AppTheme.success
+                            color: customerRow.owes ? AppTheme.error : AppTheme.success
                         }
                         MaterialIcon {
-                            visible: modelData.selected
+                            visible: customerRow.selected
                             Layout.alignment: Qt.AlignHCenter
                             icon: "\ue86c"
                             size: 18
                             color: AppTheme.primary
                         }
                         Label {
-                            visible: !modelData.selected
+                            visible: !customerRow.selected
                             Layout.alignment: Qt.AlignHCenter
                             text: "رصيد"
                             font.pixelSize: 11

@@ -11,6 +11,8 @@ CustomerPicker::CustomerPicker(SalesController& sales, CurrencyService* currency
     : QObject(parent), m_sales(&sales), m_currency(currency), m_navigator(navigator) {
   connect(sales.saleCustomers(), &SaleCustomers::customersChanged, this, &CustomerPicker::rowsChanged);
   connect(&sales, &SalesController::checkoutChanged, this, &CustomerPicker::rowsChanged);
+  connect(this, &CustomerPicker::rowsChanged, this, &CustomerPicker::showRows);
+  showRows();
 }
 
 void CustomerPicker::open(SalesController& sales, CurrencyService* currency, Navigator* navigator) {
@@ -21,9 +23,9 @@ void CustomerPicker::open(SalesController& sales, CurrencyService* currency, Nav
       {{QStringLiteral("picker"), QVariant::fromValue(new CustomerPicker(sales, currency, navigator))}});
 }
 
-QVariantList CustomerPicker::rows() const {
-  QVariantList rows;
-  if (!m_sales) return rows;
+void CustomerPicker::showRows() {
+  QList<QVariantMap> rows;
+  if (!m_sales) return;
   const QString symbol = m_currency ? m_currency->currencySymbol() : QString();
   const std::optional<QString> selected =
       m_sales->selectedCustomer() ? m_sales->selectedCustomer()->id : std::optional<QString>();
@@ -31,7 +33,7 @@ QVariantList CustomerPicker::rows() const {
     const QString name = customer.name.trimmed();
     QString balance = SmartFormatter::format(customer.balance);
     if (!symbol.isEmpty()) balance += u' ' + symbol;
-    rows << QVariantMap{{QStringLiteral("id"), customer.id.value_or(QString())},
+    rows << QVariantMap{{QStringLiteral("customerId"), customer.id.value_or(QString())},
                         {QStringLiteral("name"), customer.name},
                         {QStringLiteral("phone"), customer.phone},
                         {QStringLiteral("initial"), name.isEmpty() ? QString() : name.left(1).toUpper()},
@@ -39,7 +41,7 @@ QVariantList CustomerPicker::rows() const {
                         {QStringLiteral("owes"), customer.balance > 0},
                         {QStringLiteral("selected"), selected.has_value() && customer.id == selected}};
   }
-  return rows;
+  m_rows.setRows(std::move(rows));
 }
 
 QString CustomerPicker::search() const {

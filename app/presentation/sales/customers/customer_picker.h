@@ -4,9 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include "app_export.h"
+#include "presentation/frame/row_list_model.h"
 
 class CurrencyService;
 class Navigator;
@@ -24,8 +24,9 @@ class APP_EXPORT CustomerPicker : public QObject {
   Q_OBJECT
   QML_ELEMENT
   QML_UNCREATABLE("opened by the checkout")
-  // One row per customer shown: {id, name, phone, initial (empty for a nameless one), balanceText, owes, selected}.
-  Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+  // One row per customer shown: "customerId", "name", "phone", "initial" (empty for a nameless one), "balanceText",
+  // "owes" and "selected".
+  Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY rowsChanged)
 
  public:
@@ -34,7 +35,7 @@ class APP_EXPORT CustomerPicker : public QObject {
   // Opens the sheet with an empty search.
   static void open(SalesController& sales, CurrencyService* currency, Navigator* navigator);
 
-  QVariantList rows() const;
+  QAbstractItemModel* rows() { return &m_rows; }
   QString search() const;
   void setSearch(const QString& text);
 
@@ -47,7 +48,10 @@ class APP_EXPORT CustomerPicker : public QObject {
   void rowsChanged();
 
  private:
+  void showRows();
+
   QPointer<SalesController> m_sales;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
+  RowListModel m_rows{{"customerId", "name", "phone", "initial", "balanceText", "owes", "selected"}};
 };

@@ -173,7 +173,7 @@ BottomSheet {
 
         Label {
             objectName: "noCountedLines"
-            visible: root.sheetState.lines.length === 0
+            visible: root.sheetState.lines.count === 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "لا توجد أصناف نشطة لاحتساب الأرباح."
@@ -186,21 +186,25 @@ BottomSheet {
             x: 20
             width: parent.width - 40
             height: Math.min(contentHeight, Math.max(120, root.height * root.maxHeightRatio - 440))
-            visible: root.sheetState.lines.length > 0
+            visible: root.sheetState.lines.count > 0
             clip: true
             spacing: 8
             boundsBehavior: Flickable.StopAtBounds
             model: root.sheetState.lines
             delegate: Rectangle {
                 id: profitLine
-                required property var modelData
-                readonly property color tone: modelData.negative ? AppTheme.error : modelData.hasCost ? AppTheme.success : AppTheme.warning
+                required property string name
+                required property string detail
+                required property string profit
+                required property bool negative
+                required property bool hasCost
+                readonly property color tone: negative ? AppTheme.error : hasCost ? AppTheme.success : AppTheme.warning
                 objectName: "profitLine"
                 width: list.width
                 height: 64
                 radius: AppTheme.controlRadius
                 color: root.look.background
-                border.color: modelData.hasCost ? AppTheme.border : AppTheme.warning
+                border.color: hasCost ? AppTheme.border : AppTheme.warning
                 RowLayout {
                     anchors.fill: parent
                     anchors.margins: 10
@@ -208,16 +212,16 @@ BottomSheet {
                     Rectangle {
                         width: 36; height: 36; radius: 18
                         color: Qt.alpha(profitLine.tone, 0.15)
-                        MaterialIcon { anchors.centerIn: parent; icon: profitLine.modelData.negative ? "\ue5db" : "\ue5d8"; size: 20; color: profitLine.tone }
+                        MaterialIcon { anchors.centerIn: parent; icon: profitLine.negative ? "\ue5db" : "\ue5d8"; size: 20; color: profitLine.tone }
                     }
                     Column {
                         Layout.fillWidth: true
-                        Label { width: parent.width; text: profitLine.modelData.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
-                        Label { width: parent.width; text: profitLine.modelData.detail; font.pixelSize: 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
+                        Label { width: parent.width; text: profitLine.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
+                        Label { width: parent.width; text: profitLine.detail; font.pixelSize: 12; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
                     }
                     Column {
-                        Label { objectName: "lineProfit"; anchors.right: parent.right; text: profitLine.modelData.profit; font.bold: true; color: profitLine.modelData.negative ? AppTheme.error : AppTheme.success }
-                        Label { visible: !profitLine.modelData.hasCost; anchors.right: parent.right; text: "بدون تكلفة"; font.pixelSize: 11; color: AppTheme.warning }
+                        Label { objectName: "lineProfit"; anchors.right: parent.right; text: profitLine.profit; font.bold: true; color: profitLine.negative ? AppTheme.error : AppTheme.success }
+                        Label { visible: !profitLine.hasCost; anchors.right: parent.right; text: "بدون تكلفة"; font.pixelSize: 11; color: AppTheme.warning }
                     }
                 }
             }

@@ -180,7 +180,7 @@ BottomSheet {
             Label {
                 objectName: "noLines"
                 Layout.fillWidth: true
-                visible: !root.details.loading && root.details.lines.length === 0
+                visible: !root.details.loading && root.details.lines.count === 0
                 horizontalAlignment: Text.AlignHCenter
                 text: "لا توجد منتجات."
                 color: AppTheme.mutedText
@@ -192,7 +192,13 @@ BottomSheet {
                     model: root.details.lines
                     delegate: Column {
                         id: line
-                        required property var modelData
+                        required property string name
+                        required property string badge
+                        required property bool carton
+                        required property string subtitle
+                        required property string amount
+                        required property string returnedTag
+                        required property bool returnable
                         required property int index
                         objectName: "saleLine"
                         width: parent.width
@@ -209,25 +215,25 @@ BottomSheet {
                                     spacing: 8
                                     Label {
                                         objectName: "lineName"
-                                        text: line.modelData.name
+                                        text: line.name
                                         font.bold: true
                                         font.strikeout: root.details.cancelled
                                         color: root.details.cancelled ? AppTheme.mutedText : AppTheme.text
                                     }
                                     Rectangle {
                                         objectName: "unitBadge"
-                                        property string text: line.modelData.badge
+                                        property string text: line.badge
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: badge.implicitWidth + 12
                                         height: 20
                                         radius: AppTheme.badgeRadius
-                                        color: Qt.alpha(line.modelData.carton ? AppTheme.warning : AppTheme.sky, 0.15)
-                                        Label { id: badge; anchors.centerIn: parent; text: line.modelData.badge; font.pixelSize: 11; font.bold: true; color: line.modelData.carton ? AppTheme.warning : AppTheme.sky }
+                                        color: Qt.alpha(line.carton ? AppTheme.warning : AppTheme.sky, 0.15)
+                                        Label { id: badge; anchors.centerIn: parent; text: line.badge; font.pixelSize: 11; font.bold: true; color: line.carton ? AppTheme.warning : AppTheme.sky }
                                     }
                                 }
                                 Label {
                                     objectName: "lineSubtitle"
-                                    text: line.modelData.subtitle
+                                    text: line.subtitle
                                     font.pixelSize: 12
                                     font.strikeout: root.details.cancelled
                                     color: AppTheme.mutedText
@@ -238,25 +244,25 @@ BottomSheet {
                                 Label {
                                     objectName: "lineAmount"
                                     anchors.right: parent.right
-                                    text: line.modelData.amount
+                                    text: line.amount
                                     font.bold: true
                                     font.strikeout: root.details.cancelled
                                     color: root.details.cancelled ? AppTheme.mutedText : AppTheme.success
                                 }
                                 Rectangle {
                                     objectName: "returnedTag"
-                                    visible: line.modelData.returnedTag !== ""
+                                    visible: line.returnedTag !== ""
                                     anchors.right: parent.right
                                     width: tag.implicitWidth + 12
                                     height: 20
                                     radius: AppTheme.badgeRadius
                                     color: Qt.alpha(AppTheme.error, 0.12)
-                                    Label { id: tag; anchors.centerIn: parent; text: line.modelData.returnedTag; font.pixelSize: 11; color: AppTheme.error }
+                                    Label { id: tag; anchors.centerIn: parent; text: line.returnedTag; font.pixelSize: 11; color: AppTheme.error }
                                 }
                             }
                             ToolButton {
                                 objectName: "returnPart"
-                                visible: line.modelData.returnable
+                                visible: line.returnable
                                 text: "\ue166"
                                 font.family: AppTheme.iconFont
                                 font.pixelSize: 20

@@ -34,7 +34,9 @@ QCoro::Task<> ProfitSheetState::load() {
   }
   if (!self) co_return;
   m_figures = ProfitSheet::of(lines, m_sale.discount);
-  for (const ProfitLine& line : m_figures.lines) m_rows << row(line);
+  QList<QVariantMap> rows;
+  for (const ProfitLine& line : m_figures.lines) rows << row(line);
+  m_rows.setRows(std::move(rows));
   m_loading = false;
   emit figuresChanged();
 }

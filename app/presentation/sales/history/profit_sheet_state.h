@@ -5,10 +5,10 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "services/rules/product_lookup.h"
 #include "services/rules/sale_profit.h"
 
@@ -35,8 +35,8 @@ class APP_EXPORT ProfitSheetState : public QObject {
   Q_PROPERTY(QString discountNote READ discountNote NOTIFY figuresChanged)
   Q_PROPERTY(bool someLineWithoutCost READ someLineWithoutCost NOTIFY figuresChanged)
   Q_PROPERTY(QString heading READ heading NOTIFY figuresChanged)
-  // Maps with "name", "detail", "profit" (signed text with the currency), "negative" and "hasCost".
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY figuresChanged)
+  // Rows with "name", "detail", "profit" (signed text with the currency), "negative" and "hasCost".
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
 
  public:
   ProfitSheetState(SaleModel sale, SalesController* sales, CurrencyService* currency, QObject* parent = nullptr);
@@ -53,7 +53,7 @@ class APP_EXPORT ProfitSheetState : public QObject {
   QString discountNote() const;
   bool someLineWithoutCost() const { return m_figures.someLineWithoutCost(); }
   QString heading() const;
-  QVariantList lines() const { return m_rows; }
+  QAbstractItemModel* lines() { return &m_rows; }
   const ProfitSheet& figures() const { return m_figures; }
 
  signals:
@@ -69,6 +69,6 @@ class APP_EXPORT ProfitSheetState : public QObject {
   QPointer<CurrencyService> m_currency;
   ProductLookup m_products;
   ProfitSheet m_figures;
-  QVariantList m_rows;
+  RowListModel m_rows{{"name", "detail", "profit", "negative", "hasCost"}};
   bool m_loading = true;
 };

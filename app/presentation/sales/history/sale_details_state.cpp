@@ -56,8 +56,9 @@ QCoro::Task<> SaleDetailsState::load() {
   }
   if (!self) co_return;
   m_lines = std::move(lines);
-  m_rows.clear();
-  for (const SaleItemModel& line : m_lines) m_rows << row(line);
+  QList<QVariantMap> rows;
+  for (const SaleItemModel& line : m_lines) rows << row(line);
+  m_rows.setRows(std::move(rows));
   m_loading = false;
   emit linesChanged();
 }
@@ -144,7 +145,7 @@ void SaleDetailsState::returnAll() {
 }
 
 void SaleDetailsState::returnPart(int row) {
-  if (row < 0 || row >= m_lines.size() || !m_rows[row].toMap().value(QStringLiteral("returnable")).toBool()) return;
+  if (row < 0 || row >= m_lines.size() || !m_rows.rows().at(row).value(QStringLiteral("returnable")).toBool()) return;
   if (!m_navigator) return;
   const SaleItemModel& line = m_lines[row];
   auto* form = new PartialReturnDialogState(line, m_products.find(line.productId, line.productName), currencySymbol(),

@@ -6,11 +6,11 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/sales/history/sales_history.h"
 #include "services/rules/product_lookup.h"
 
@@ -45,9 +45,9 @@ class APP_EXPORT SaleDetailsState : public QObject {
   Q_PROPERTY(bool canAnalyseProfit READ canAnalyseProfit NOTIFY saleChanged)
   Q_PROPERTY(QString profitText READ profitText NOTIFY saleChanged)
   Q_PROPERTY(bool loading READ loading NOTIFY linesChanged)
-  // Maps with "name", "badge", "carton", "subtitle", "amount", "returnedTag" (empty when nothing came back) and
+  // Rows with "name", "badge", "carton", "subtitle", "amount", "returnedTag" (empty when nothing came back) and
   // "returnable" (the partial-return button).
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY linesChanged)
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
 
  public:
   // `customerName` is the name the history found for the sale's customer.
@@ -70,7 +70,7 @@ class APP_EXPORT SaleDetailsState : public QObject {
   bool canAnalyseProfit() const { return m_actions.profit; }
   QString profitText() const;
   bool loading() const { return m_loading; }
-  QVariantList lines() const { return m_rows; }
+  QAbstractItemModel* lines() { return &m_rows; }
 
   Q_INVOKABLE void printThermal();
   Q_INVOKABLE void printA4();
@@ -102,6 +102,6 @@ class APP_EXPORT SaleDetailsState : public QObject {
   SalesHistory::SaleActions m_actions;
   ProductLookup m_products;
   QList<SaleItemModel> m_lines;
-  QVariantList m_rows;
+  RowListModel m_rows{{"name", "badge", "carton", "subtitle", "amount", "returnedTag", "returnable"}};
   bool m_loading = true;
 };

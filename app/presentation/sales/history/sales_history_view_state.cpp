@@ -9,6 +9,7 @@
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/frame/register_card.h"
 #include "presentation/sales/history/sale_confirmation.h"
 #include "presentation/sales/history/sale_details_state.h"
 #include "presentation/sales/history/sales_history.h"
@@ -18,23 +19,6 @@
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
-
-namespace {
-// The card's accent and leading icon mark its state before its payment.
-struct CardLook {
-  QString accent;
-  QString icon;
-};
-
-CardLook lookOf(const SaleModel& sale) {
-  if (sale.isDeleted) return {QStringLiteral("#94A3B8"), QStringLiteral("\ue14b")};
-  if (sale.isReturn) return {QStringLiteral("#EF4444"), QStringLiteral("\ue166")};
-  const QString type = sale.effectivePaymentType();
-  if (type == QLatin1String("credit")) return {QStringLiteral("#EF4444"), QStringLiteral("\ue8b0")};
-  if (type == QLatin1String("partial")) return {QStringLiteral("#F59E0B"), QStringLiteral("\ue8b0")};
-  return {QStringLiteral("#10B981"), QStringLiteral("\ue8b0")};
-}
-}  // namespace
 
 SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObject* parent)
     : QObject(parent),
@@ -65,6 +49,8 @@ SalesHistoryViewState::SalesHistoryViewState(SalesHistoryServices services, QObj
       m_sales->history()->filterSalesByDate(filter.mode, filter.reference);
   });
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &SalesHistoryViewState::salesChanged);
+  connect(this, &SalesHistoryViewState::salesChanged, this, &SalesHistoryViewState::showCards);
+  showCards();
 }
 
 SalesHistoryViewState::~SalesHistoryViewState() = default;
@@ -117,34 +103,23 @@ QString SalesHistoryViewState::emptyMessage() const {
                             : QStringLiteral("لا توجد فواتير ملغاة أو مرتجعة حتى الآن");
 }
 
-QVariantList SalesHistoryViewState::cards() const {
-  QVariantList cards;
-  if (!m_sales) return cards;
-  for (const SaleModel& sale : m_sales->history()->filteredSales()) {
-    const bool inTab = m_tab == kSalesTab ? SalesHistory::isLiveSale(sale) : SalesHistory::isReturnedOrCancelled(sale);
-    if (inTab) cards << card(sale);
-  }
-  return cards;
+void SalesHistoryViewState::showCards() {
+  QList<InvoiceCard> cards;
+  if (m_sales)
+    for (const SaleModel& sale : m_sales->history()->filteredSales()) {
+      const bool inTab =
+          m_tab == kSalesTab ? SalesHistory::isLiveSale(sale) : SalesHistory::isReturnedOrCancelled(sale);
+      if (inTab) cards << card(sale);
+    }
+  m_cards.setCards(std::move(cards));
 }
 
-QVariantMap SalesHistoryViewState::card(const SaleModel& sale) const {
-  const CardLook look = lookOf(sale);
-  const QString number = QStringLiteral("فاتورة مبيعات #") + sale.displayInvoiceNumber();
-  return {
-      {QStringLiteral("id"), sale.id.value_or(QString())},
-      {QStringLiteral("title"), sale.isDeleted ? QStringLiteral("[ملغاة] ") + number : number},
-      {QStringLiteral("date"), m_settings ? m_settings->formatDateTime(sale.date) : QString()},
-      {QStringLiteral("amount"), amount(sale.total)},
-      {QStringLiteral("discount"),
-       sale.discount > 0 ? QStringLiteral("خصم: ") + SmartFormatter::format(sale.discount) : QString()},
-      {QStringLiteral("customer"), customerName(sale)},
-      {QStringLiteral("badge"), SalesHistory::paymentBadge(sale)},
-      {QStringLiteral("items"), QString::number(sale.itemsCount) + QStringLiteral(" أصناف")},
-      {QStringLiteral("accent"), look.accent},
-      {QStringLiteral("icon"), look.icon},
-      {QStringLiteral("cancelled"), sale.isDeleted},
-      {QStringLiteral("deletable"), SalesHistory::actionsFor(sale).cancel},
-  };
+InvoiceCard SalesHistoryViewState::card(const SaleModel& sale) const {
+  return RegisterCard::of(sale, {.date = m_settings ? m_settings->formatDateTime(sale.date) : QString(),
+                                 .amount = amount(sale.total),
+                                 .person = customerName(sale),
+                                 .badge = SalesHistory::paymentBadge(sale),
+                                 .deletable = SalesHistory::actionsFor(sale).cancel});
 }
 
 std::optional<QString> SalesHistoryViewState::knownName(const QString& customerId) const {

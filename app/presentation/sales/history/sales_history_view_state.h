@@ -8,10 +8,10 @@
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QSet>
-#include <QVariantList>
 #include <optional>
 
 #include "app_export.h"
+#include "presentation/frame/invoice_list_model.h"
 #include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class CurrencyService;
@@ -50,9 +50,9 @@ class APP_EXPORT SalesHistoryViewState : public QObject, public QQmlParserStatus
   Q_PROPERTY(QString totalText READ totalText NOTIFY salesChanged)
   Q_PROPERTY(QString creditText READ creditText NOTIFY salesChanged)
   Q_PROPERTY(QString cashText READ cashText NOTIFY salesChanged)
-  // Maps with "id", "title", "date", "amount", "discount" (empty when none), "customer", "badge", "items", "accent",
-  // "icon", "cancelled" and "deletable".
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY salesChanged)
+  // The sales' cards: "invoiceId", "title", "date", "amount", "discount" (empty when none), "person" (the customer),
+  // "badge", "items", "accent", "icon", "cancelled" and "deletable".
+  Q_PROPERTY(InvoiceListModel* cards READ cards CONSTANT)
   Q_PROPERTY(QString emptyMessage READ emptyMessage NOTIFY tabChanged)
   Q_PROPERTY(bool printing READ printing NOTIFY printingChanged)
 
@@ -79,7 +79,7 @@ class APP_EXPORT SalesHistoryViewState : public QObject, public QQmlParserStatus
   QString totalText() const;
   QString creditText() const;
   QString cashText() const;
-  QVariantList cards() const;
+  InvoiceListModel* cards() { return &m_cards; }
   QString emptyMessage() const;
   bool printing() const { return m_printing; }
 
@@ -102,7 +102,8 @@ class APP_EXPORT SalesHistoryViewState : public QObject, public QQmlParserStatus
   QString amount(double value) const;
   std::optional<QString> knownName(const QString& customerId) const;
   QString customerName(const SaleModel& sale) const;
-  QVariantMap card(const SaleModel& sale) const;
+  InvoiceCard card(const SaleModel& sale) const;
+  void showCards();
   std::optional<SaleModel> listedSale(const QString& id) const;
   // Reads the names of the listed sales' customers that the point of sale does not hold.
   void lookUpUnknownCustomers();
@@ -117,6 +118,7 @@ class APP_EXPORT SalesHistoryViewState : public QObject, public QQmlParserStatus
   QPointer<PdfService> m_pdf;
   PeriodFilterBarState* m_periodBar = nullptr;
   int m_tab = kSalesTab;
+  InvoiceListModel m_cards{InvoiceListModel::Kind::Sale};
   QHash<QString, QString> m_storeNames;
   QSet<QString> m_askedIds;
   bool m_printing = false;

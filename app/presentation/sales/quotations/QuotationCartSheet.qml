@@ -63,7 +63,9 @@ BottomSheet {
             model: root.createState.lines
             delegate: Rectangle {
                 id: line
-                required property var modelData
+                required property string name
+                required property string price
+                required property string quantity
                 required property int index
                 objectName: "quotationLine"
                 width: lines.width
@@ -76,16 +78,16 @@ BottomSheet {
                     spacing: 8
                     Column {
                         Layout.fillWidth: true
-                        Label { width: parent.width; text: line.modelData.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
+                        Label { width: parent.width; text: line.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
                         Row {
                             spacing: 4
-                            Label { objectName: "linePrice"; text: line.modelData.price; color: AppTheme.success }
+                            Label { objectName: "linePrice"; text: line.price; color: AppTheme.success }
                             MaterialIcon { icon: "\ue3c9"; size: 14; color: AppTheme.mutedText }
                         }
                         TapHandler { onTapped: root.createState.editPrice(line.index) }
                     }
                     ToolButton { objectName: "lessQuantity"; text: "\ue15b"; font.family: AppTheme.iconFont; onClicked: root.createState.controller.updateQuantity(line.index, -1) }
-                    Label { objectName: "lineQuantity"; text: line.modelData.quantity; font.bold: true; color: AppTheme.text }
+                    Label { objectName: "lineQuantity"; text: line.quantity; font.bold: true; color: AppTheme.text }
                     ToolButton { objectName: "moreQuantity"; text: "\ue145"; font.family: AppTheme.iconFont; onClicked: root.createState.controller.updateQuantity(line.index, 1) }
                 }
             }

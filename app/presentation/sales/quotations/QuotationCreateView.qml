@@ -103,7 +103,7 @@ Page {
 
                 Column {
                     objectName: "noQuotationProducts"
-                    visible: create.products.length === 0
+                    visible: create.products.count === 0
                     anchors.centerIn: parent
                     spacing: 8
                     MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue8b6"; size: 56; color: AppTheme.border }
@@ -121,7 +121,9 @@ Page {
                     model: create.products
                     delegate: Item {
                         id: tile
-                        required property var modelData
+                        required property string name
+                        required property string detail
+                        required property string price
                         required property int index
                         width: grid.cellWidth
                         height: grid.cellHeight
@@ -137,12 +139,12 @@ Page {
                                 anchors.margins: 10
                                 spacing: 4
                                 MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue1a1"; size: 30; color: AppTheme.brand }
-                                Label { width: parent.width; text: tile.modelData.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.text }
-                                Label { width: parent.width; text: tile.modelData.detail; font.pixelSize: 11; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.mutedText }
+                                Label { width: parent.width; text: tile.name; font.bold: true; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.text }
+                                Label { width: parent.width; text: tile.detail; font.pixelSize: 11; elide: Text.ElideRight; horizontalAlignment: Text.AlignHCenter; color: AppTheme.mutedText }
                                 Row {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     spacing: 6
-                                    Label { text: tile.modelData.price; font.bold: true; color: AppTheme.success }
+                                    Label { text: tile.price; font.bold: true; color: AppTheme.success }
                                     MaterialIcon { icon: "\ue147"; size: 18; color: AppTheme.primary }
                                 }
                             }

@@ -62,15 +62,17 @@ BottomSheet {
                 model: root.details.lines
                 delegate: RowLayout {
                     id: line
-                    required property var modelData
+                    required property string name
+                    required property string detail
+                    required property string amount
                     objectName: "quotationDetailLine"
                     Layout.fillWidth: true
                     Column {
                         Layout.fillWidth: true
-                        Label { text: line.modelData.name; font.bold: true; color: AppTheme.text }
-                        Label { text: line.modelData.detail; font.pixelSize: 12; color: AppTheme.mutedText }
+                        Label { text: line.name; font.bold: true; color: AppTheme.text }
+                        Label { text: line.detail; font.pixelSize: 12; color: AppTheme.mutedText }
                     }
-                    Label { text: line.modelData.amount; font.bold: true; color: AppTheme.text }
+                    Label { text: line.amount; font.bold: true; color: AppTheme.text }
                 }
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: AppTheme.border }

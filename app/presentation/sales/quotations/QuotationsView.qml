@@ -34,7 +34,11 @@ Page {
             footer: Item { width: list.width; height: 80 }
             delegate: Rectangle {
                 id: card
-                required property var modelData
+                required property string invoiceId
+                required property string title
+                required property string date
+                required property string items
+                required property string amount
                 objectName: "quotationCard"
                 width: list.width
                 height: cardColumn.implicitHeight + 24
@@ -45,7 +49,7 @@ Page {
                 MouseArea {
                     anchors.fill: parent
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: quotations.openDetails(card.modelData.id)
+                    onClicked: quotations.openDetails(card.invoiceId)
                 }
 
                 Column {
@@ -65,10 +69,10 @@ Page {
                         Column {
                             Layout.fillWidth: true
                             spacing: 2
-                            Label { objectName: "quotationTitle"; width: parent.width; text: card.modelData.title; font.bold: true; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
-                            Label { width: parent.width; text: card.modelData.date + "  •  " + card.modelData.items; font.pixelSize: 12; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
+                            Label { objectName: "quotationTitle"; width: parent.width; text: card.title; font.bold: true; horizontalAlignment: Text.AlignLeft; color: AppTheme.text }
+                            Label { width: parent.width; text: card.date + "  •  " + card.items; font.pixelSize: 12; horizontalAlignment: Text.AlignLeft; color: AppTheme.mutedText }
                         }
-                        Label { objectName: "quotationAmount"; text: card.modelData.total; font.bold: true; font.pixelSize: 16; color: AppTheme.success }
+                        Label { objectName: "quotationAmount"; text: card.amount; font.bold: true; font.pixelSize: 16; color: AppTheme.success }
                     }
                     Rectangle { width: parent.width; height: 1; color: AppTheme.border }
                     Flickable {
@@ -99,7 +103,7 @@ Page {
                                         Label { anchors.verticalCenter: parent.verticalCenter; text: action.modelData.label; font.bold: true; color: action.modelData.colour }
                                     }
                                     onClicked: {
-                                        const id = card.modelData.id
+                                        const id = card.invoiceId
                                         if (modelData.name === "thermalQuotation") quotations.printThermal(id)
                                         else if (modelData.name === "a4Quotation") quotations.printA4(id)
                                         else if (modelData.name === "convertQuotation") quotations.convert(id)
@@ -116,7 +120,7 @@ Page {
         Column {
             objectName: "noQuotations"
             anchors.centerIn: parent
-            visible: quotations.cards.length === 0
+            visible: quotations.cards.count === 0
             spacing: 10
             MaterialIcon { anchors.horizontalCenter: parent.horizontalCenter; icon: "\ue873"; size: 72; color: Qt.alpha(AppTheme.primary, 0.4) }
             Label { anchors.horizontalCenter: parent.horizontalCenter; text: "لا توجد عروض أسعار مسجلة"; color: AppTheme.mutedText; font.pixelSize: 15 }

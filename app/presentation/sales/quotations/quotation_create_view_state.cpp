@@ -25,11 +25,15 @@ QuotationCreateViewState::QuotationCreateViewState(QuotationScreenServices servi
     connect(m_currency, &CurrencyService::currencyChanged, this, &QuotationCreateViewState::productsChanged);
     connect(m_currency, &CurrencyService::currencyChanged, this, &QuotationCreateViewState::cartChanged);
   }
+  connect(this, &QuotationCreateViewState::productsChanged, this, &QuotationCreateViewState::showProducts);
+  connect(this, &QuotationCreateViewState::cartChanged, this, &QuotationCreateViewState::showLines);
+  showProducts();
+  showLines();
 }
 
-QVariantList QuotationCreateViewState::products() const {
-  QVariantList tiles;
-  if (!m_quotations) return tiles;
+void QuotationCreateViewState::showProducts() {
+  QList<QVariantMap> tiles;
+  if (!m_quotations) return;
   for (const ProductModel& product : m_quotations->filteredProducts()) {
     QStringList detail;
     if (!product.category.isEmpty()) detail << product.category;
@@ -38,21 +42,21 @@ QVariantList QuotationCreateViewState::products() const {
                          {QStringLiteral("detail"), detail.join(QStringLiteral(" • "))},
                          {QStringLiteral("price"), amount(product.price)}};
   }
-  return tiles;
+  m_products.setRows(std::move(tiles));
 }
 
 int QuotationCreateViewState::lineCount() const {
   return m_quotations ? m_quotations->totalItems() : 0;
 }
 
-QVariantList QuotationCreateViewState::lines() const {
-  QVariantList lines;
-  if (!m_quotations) return lines;
+void QuotationCreateViewState::showLines() {
+  QList<QVariantMap> lines;
+  if (!m_quotations) return;
   for (const CartItem& item : m_quotations->cart()->items())
     lines << QVariantMap{{QStringLiteral("name"), item.product.name},
                          {QStringLiteral("price"), amount(item.price)},
                          {QStringLiteral("quantity"), SmartFormatter::format(item.quantity)}};
-  return lines;
+  m_lines.setRows(std::move(lines));
 }
 
 QString QuotationCreateViewState::totalText() const {

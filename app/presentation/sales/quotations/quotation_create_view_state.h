@@ -6,9 +6,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVariantList>
 
 #include "app_export.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/sales/quotations/quotations_controller.h"
 #include "presentation/sales/quotations/quotations_view_state.h"
 
@@ -19,11 +19,11 @@ class APP_EXPORT QuotationCreateViewState : public QObject {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QuotationsController* controller READ controller CONSTANT)
-  // Maps with "name", "detail" (category and unit) and "price".
-  Q_PROPERTY(QVariantList products READ products NOTIFY productsChanged)
+  // Rows with "name", "detail" (category and unit) and "price".
+  Q_PROPERTY(QAbstractItemModel* products READ products CONSTANT)
   Q_PROPERTY(int lineCount READ lineCount NOTIFY cartChanged)
-  // Maps with "name", "price" and "quantity".
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY cartChanged)
+  // Rows with "name", "price" and "quantity".
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
   Q_PROPERTY(QString totalText READ totalText NOTIFY cartChanged)
   Q_PROPERTY(QString reviewText READ reviewText NOTIFY cartChanged)
   Q_PROPERTY(QStringList customerNames READ customerNames NOTIFY customersChanged)
@@ -37,9 +37,9 @@ class APP_EXPORT QuotationCreateViewState : public QObject {
   explicit QuotationCreateViewState(QuotationScreenServices services, QObject* parent = nullptr);
 
   QuotationsController* controller() const { return m_quotations; }
-  QVariantList products() const;
+  QAbstractItemModel* products() { return &m_products; }
   int lineCount() const;
-  QVariantList lines() const;
+  QAbstractItemModel* lines() { return &m_lines; }
   QString totalText() const;
   QString reviewText() const;
   QStringList customerNames() const;
@@ -75,9 +75,13 @@ class APP_EXPORT QuotationCreateViewState : public QObject {
 
  private:
   QString amount(double value) const;
+  void showProducts();
+  void showLines();
   QCoro::Task<bool> ask(QString title, QString message, QString confirmText);
 
   QPointer<QuotationsController> m_quotations;
   QPointer<CurrencyService> m_currency;
   QPointer<Navigator> m_navigator;
+  RowListModel m_products{{"name", "detail", "price"}};
+  RowListModel m_lines{{"name", "price", "quantity"}};
 };

@@ -32,15 +32,17 @@ QCoro::Task<> QuotationDetailsState::load() {
                               << ControllerFailures::text(error);
   }
   if (!self) co_return;
+  QList<QVariantMap> rows;
   for (const SaleItemModel& line : lines) {
     const QString unit = line.unit.value_or(QString());
-    m_lines << QVariantMap{
+    rows << QVariantMap{
         {QStringLiteral("name"), line.productName},
         {QStringLiteral("detail"), SmartFormatter::formatQuantity(line.quantity) + u' ' + unit + QStringLiteral(" × ") +
                                        SmartFormatter::format(line.price)},
         {QStringLiteral("amount"), amount(line.price * line.quantity)},
     };
   }
+  m_lines.setRows(std::move(rows));
   if (customer) {
     m_customerName = customer->name;
     m_customerPhone = customer->phone;

@@ -4,10 +4,10 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantList>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "presentation/sales/quotations/quotations_view_state.h"
 
 // The details sheet of one saved quotation: its number and date, its customer (from the store; none when the store
@@ -26,8 +26,8 @@ class APP_EXPORT QuotationDetailsState : public QObject {
   // Empty when no customer was found.
   Q_PROPERTY(QString customerName READ customerName NOTIFY loaded)
   Q_PROPERTY(QString customerPhone READ customerPhone NOTIFY loaded)
-  // Maps with "name", "detail" (quantity, unit and unit price) and "amount".
-  Q_PROPERTY(QVariantList lines READ lines NOTIFY loaded)
+  // Rows with "name", "detail" (quantity, unit and unit price) and "amount".
+  Q_PROPERTY(QAbstractItemModel* lines READ lines CONSTANT)
 
  public:
   QuotationDetailsState(SaleModel quotation, QuotationScreenServices services, QObject* parent = nullptr);
@@ -40,7 +40,7 @@ class APP_EXPORT QuotationDetailsState : public QObject {
   bool loading() const { return m_loading; }
   QString customerName() const { return m_customerName; }
   QString customerPhone() const { return m_customerPhone; }
-  QVariantList lines() const { return m_lines; }
+  QAbstractItemModel* lines() { return &m_lines; }
 
  signals:
   void loaded();
@@ -54,5 +54,5 @@ class APP_EXPORT QuotationDetailsState : public QObject {
   bool m_loading = true;
   QString m_customerName;
   QString m_customerPhone;
-  QVariantList m_lines;
+  RowListModel m_lines{{"name", "detail", "amount"}};
 };

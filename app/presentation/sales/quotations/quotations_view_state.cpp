@@ -20,25 +20,25 @@ QuotationsViewState::QuotationsViewState(QuotationScreenServices services, QObje
   if (m_quotations)
     connect(m_quotations, &QuotationsController::quotationsChanged, this, &QuotationsViewState::cardsChanged);
   if (m_currency) connect(m_currency, &CurrencyService::currencyChanged, this, &QuotationsViewState::cardsChanged);
+  connect(this, &QuotationsViewState::cardsChanged, this, &QuotationsViewState::showCards);
+  showCards();
 }
 
 void QuotationsViewState::componentComplete() {
   if (m_quotations) detach(m_quotations->loadOnce(), lcUi(), QStringLiteral("QuotationsView load"));
 }
 
-QVariantList QuotationsViewState::cards() const {
-  QVariantList cards;
-  if (!m_quotations) return cards;
-  for (const SaleModel& quotation : m_quotations->savedQuotations())
-    cards << QVariantMap{
-        {QStringLiteral("id"), quotation.id.value_or(QString())},
-        {QStringLiteral("title"), QStringLiteral("عرض سعر ") + quotation.displayInvoiceNumber()},
-        {QStringLiteral("date"),
-         m_settings ? m_settings->formatDateTime(quotation.date) : SmartFormatter::screenDateTime(quotation.date)},
-        {QStringLiteral("items"), QString::number(quotation.itemsCount) + QStringLiteral(" أصناف")},
-        {QStringLiteral("total"), amount(quotation.total)},
-    };
-  return cards;
+void QuotationsViewState::showCards() {
+  QList<InvoiceCard> cards;
+  if (m_quotations)
+    for (const SaleModel& quotation : m_quotations->savedQuotations())
+      cards << InvoiceCard{.invoiceId = quotation.id.value_or(QString()),
+                           .title = QStringLiteral("عرض سعر ") + quotation.displayInvoiceNumber(),
+                           .date = m_settings ? m_settings->formatDateTime(quotation.date)
+                                              : SmartFormatter::screenDateTime(quotation.date),
+                           .amount = amount(quotation.total),
+                           .items = QString::number(quotation.itemsCount) + QStringLiteral(" أصناف")};
+  m_cards.setCards(std::move(cards));
 }
 
 std::optional<SaleModel> QuotationsViewState::quotation(const QString& id) const {

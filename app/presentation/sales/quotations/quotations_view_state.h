@@ -6,11 +6,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariantList>
 #include <optional>
 
 #include "app_export.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/invoice_list_model.h"
 
 class CurrencyService;
 class LocalRepository;
@@ -34,8 +34,8 @@ class APP_EXPORT QuotationsViewState : public QObject, public QQmlParserStatus {
   Q_OBJECT
   QML_ELEMENT
   Q_INTERFACES(QQmlParserStatus)
-  // Maps with "id", "title", "date", "items" and "total".
-  Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+  // The quotations' cards: "invoiceId", "title", "date", "items" and "amount".
+  Q_PROPERTY(InvoiceListModel* cards READ cards CONSTANT)
 
  public:
   // Takes the registered services.
@@ -45,7 +45,7 @@ class APP_EXPORT QuotationsViewState : public QObject, public QQmlParserStatus {
   void classBegin() override {}
   void componentComplete() override;
 
-  QVariantList cards() const;
+  InvoiceListModel* cards() { return &m_cards; }
   std::optional<SaleModel> quotation(const QString& id) const;
 
   Q_INVOKABLE void create();
@@ -65,10 +65,12 @@ class APP_EXPORT QuotationsViewState : public QObject, public QQmlParserStatus {
 
  private:
   QString amount(double value) const;
+  void showCards();
 
   QPointer<QuotationsController> m_quotations;
   QPointer<CurrencyService> m_currency;
   QPointer<SettingsService> m_settings;
   QPointer<Navigator> m_navigator;
   LocalRepository* m_repository;
+  InvoiceListModel m_cards{InvoiceListModel::Kind::Sale};
 };

@@ -8,17 +8,15 @@
 
 SaleReturns::SaleReturns(LocalRepository& repository, std::function<bool()> maySell, CurrencyService* currency,
                          Navigator* navigator, ScreenController& till, QObject* parent)
-    : SalesJob(nullptr, navigator, std::move(maySell), currency, parent), m_repository(repository), m_till(till) {}
+    : SalesJob(nullptr, navigator, std::move(maySell), currency, parent),
+      m_repository(repository),
+      m_job(
+          *this, till, [this] { return this->maySell(); },
+          QStringLiteral("لم يُعثر على المنتجات التالية فلم تُرجع كمياتها إلى المخزون: ")) {}
 
 namespace {
 
 const QString kError = QStringLiteral("خطأ");
-const QString kSuccess = QStringLiteral("نجاح");
-
-QString unresolvedText(const QStringList& products) {
-  return QStringLiteral("لم يُعثر على المنتجات التالية فلم تُرجع كمياتها إلى المخزون: ") +
-         products.join(QStringLiteral("، "));
-}
 
 }  // namespace
 
@@ -35,7 +33,7 @@ QCoro::Task<bool> SaleReturns::returnSale(SaleModel sale) {
            QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "));
+      m_job.write(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء استرجاع الفاتورة: "));
   co_return co_await std::move(writing);
 }
 
@@ -57,7 +55,7 @@ QCoro::Task<bool> SaleReturns::processItemPartialReturn(SaleItemModel line, QStr
     return QStringLiteral("تم إرجاع ") + quantityText + QStringLiteral(" من ") + productName + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
+      m_job.write(std::move(write), std::move(success), QStringLiteral("فشل في إكمال العملية: "));
   co_return co_await std::move(writing);
 }
 
@@ -69,29 +67,6 @@ QCoro::Task<bool> SaleReturns::deleteSale(SaleModel sale) {
     return QStringLiteral("تم حذف الفاتورة رقم ") + cancelled.invoice.displayInvoiceNumber() + QStringLiteral(" بنجاح");
   };
   QCoro::Task<bool> writing =
-      writeReturn(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
+      m_job.write(std::move(write), std::move(success), QStringLiteral("حدث خطأ أثناء حذف الفاتورة: "));
   co_return co_await std::move(writing);
-}
-
-QCoro::Task<bool> SaleReturns::writeReturn(std::function<QCoro::Task<Written>()> write,
-                                           std::function<QString(const Written&)> success, QString failurePrefix) {
-  if (!maySell() || isBusyWith(Work::Writing) || m_till.isBusyWith(Work::Writing)) co_return false;
-  // GCC 12: closures and job named first.
-  std::function<QCoro::Task<void>()> operation = [this, write = std::move(write), success = std::move(success)] {
-    return announceReturn(write, success);
-  };
-  QCoro::Task<bool> running = run(std::move(operation), FailureText::orRefusal(std::move(failurePrefix)));
-  co_return co_await std::move(running);
-}
-
-QCoro::Task<void> SaleReturns::announceReturn(std::function<QCoro::Task<Written>()> write,
-                                              std::function<QString(const Written&)> success) {
-  const AliveGuard self = alive();
-  // GCC 12: named first.
-  QCoro::Task<Written> writing = write();
-  const Written written = co_await std::move(writing);
-  if (!self) co_return;
-  if (!written.unresolvedProducts.isEmpty()) show(kAlert, unresolvedText(written.unresolvedProducts), Tone::Warning);
-  co_await m_till.reloadsSettled();
-  if (self) show(kSuccess, success(written), Tone::Success);
 }

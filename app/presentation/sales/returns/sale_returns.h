@@ -7,10 +7,9 @@
 #include "app_export.h"
 #include "data/models/invoices/sale_item_model.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/invoice_return_job.h"
 #include "presentation/sales/pos/sales_job.h"
 
-template <typename Invoice>
-struct ReturnOutcome;
 class LocalRepository;
 
 // A saved sale returned in full, one of its lines in part, or the sale cancelled. Each is refused without the right,
@@ -32,14 +31,9 @@ class APP_EXPORT SaleReturns : public SalesJob {
   QCoro::Task<bool> deleteSale(SaleModel sale);
 
  private:
-  using Written = ReturnOutcome<SaleModel>;
-  // One return or cancellation: the products the store no longer has are named, the reloads of what it wrote end,
-  // and `success` tells what was written. A failure is shown after `failurePrefix` unless it says why by itself.
-  QCoro::Task<bool> writeReturn(std::function<QCoro::Task<Written>()> write,
-                                std::function<QString(const Written&)> success, QString failurePrefix);
-  QCoro::Task<void> announceReturn(std::function<QCoro::Task<Written>()> write,
-                                   std::function<QString(const Written&)> success);
+  using Job = InvoiceReturnJob<SaleModel>;
+  using Written = Job::Written;
 
   LocalRepository& m_repository;
-  ScreenController& m_till;
+  Job m_job;
 };

@@ -9,17 +9,15 @@ import Zelmora
 Item {
     id: root
 
-    readonly property CalculatorEngine engine: state.engine
+    // The frame's, which outlives these items.
+    required property FloatingCalculatorState calculator
+    readonly property CalculatorEngine engine: calculator.engine
     property bool expanded: false
     // The top-left corner of the button and of the panel.
     property real placeX: 20
     property real placeY: 120
 
-    visible: state.shown
-
-    FloatingCalculatorState {
-        id: state
-    }
+    visible: calculator.shown
 
     Rectangle {
         id: bubble

@@ -7,7 +7,15 @@ FloatingCalculatorState::FloatingCalculatorState(SettingsService* settings, QObj
   m_engine.setNavigator(navigator);
   if (m_settings)
     connect(m_settings, &SettingsService::isFloatingCalculatorEnabledChanged, this,
-            &FloatingCalculatorState::shownChanged);
+            &FloatingCalculatorState::followShown);
+  m_made = shown();
+}
+
+void FloatingCalculatorState::followShown() {
+  emit shownChanged();
+  if (m_made || !shown()) return;
+  m_made = true;
+  emit madeChanged();
 }
 
 bool FloatingCalculatorState::shown() const {

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
+
+// The inventory list's filter over one load of products: the lower-cased name, category and barcode a search looks
+// through and the orders by name and by quantity are worked out once per load, so that a keystroke is one pass; and a
+// search that holds the previous one looks again only at the products that held that one.
+class APP_EXPORT ProductListFilter {
+ public:
+  enum class Order { AsLoaded, ByName, ByQuantity };
+
+  // A new load: what was matched before is forgotten.
+  void load(const QList<ProductModel>& products);
+  // The positions in `products` (the list loaded) of those that hold `search` (lower-cased) in their name, category
+  // or barcode and, with a category, are of that category, in `order` (AsLoaded ignores `ascending`).
+  std::vector<int> rows(const QList<ProductModel>& products, const QString& search,
+                        const std::optional<QString>& category, Order order, bool ascending);
+  // Every position in name order.
+  const std::vector<int>& byName() const { return m_byName; }
+
+ private:
+  void match(const QString& search);
+
+  // Per product, in the load's order.
+  std::vector<QString> m_names;
+  std::vector<QString> m_categories;
+  std::vector<QString> m_barcodes;
+  std::vector<int> m_byName;
+  std::vector<int> m_byQuantity;
+  // Per product, whether it holds m_matchedSearch, the search these flags were worked out for (none since a load).
+  std::vector<bool> m_matches;
+  std::optional<QString> m_matchedSearch;
+};
