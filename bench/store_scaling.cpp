@@ -10,7 +10,7 @@
 
 #include "await_task.h"
 #include "presentation/dashboard/analytics/analytics_controller.h"
-#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/products/inventory_controller.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"

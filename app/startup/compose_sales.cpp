@@ -5,7 +5,7 @@
 #include "presentation/frame/link_opener.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/warehouses/warehouse_controller.h"
 #include "presentation/sales/history/sales_history_view_state.h"
 #include "presentation/sales/pos/checkout_state.h"
 #include "presentation/sales/pos/sales_controller.h"

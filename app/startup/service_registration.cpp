@@ -21,7 +21,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/people/accounts/customer_documents.h"
 #include "presentation/people/lists/people_documents.h"
-#include "presentation/purchases/purchase_documents.h"
+#include "presentation/purchases/printing/purchase_documents.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 #include "services/backend/environment_file.h"

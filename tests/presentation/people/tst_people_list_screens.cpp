@@ -7,7 +7,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/people/accounts/customer_accounts.h"
 #include "presentation/people/lists/people_controller.h"
-#include "presentation/purchases/supplier_accounts.h"
+#include "presentation/purchases/accounts/supplier_accounts.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"

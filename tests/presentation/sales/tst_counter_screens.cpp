@@ -7,7 +7,7 @@
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/warehouses/warehouse_controller.h"
 #include "presentation/sales/pos/sales_controller.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"

@@ -15,7 +15,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
-#include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/warehouses/warehouse_controller.h"
 #include "presentation/sales/catalogue/product_grid_model.h"
 #include "presentation/sales/customers/customer_picker.h"
 #include "presentation/sales/history/profit_sheet_state.h"

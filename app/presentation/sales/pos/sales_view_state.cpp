@@ -7,7 +7,7 @@
 #include "core/utils/formatters.h"
 #include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/warehouses/warehouse_controller.h"
 #include "presentation/sales/catalogue/product_grid_model.h"
 #include "presentation/sales/pos/checkout_state.h"
 #include "presentation/sales/pos/line_edit.h"
