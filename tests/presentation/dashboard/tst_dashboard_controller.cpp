@@ -1,3 +1,4 @@
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -194,10 +195,18 @@ class DashboardControllerTest : public QObject, public RepositoryFixture {
   // Any number of asks while a fetch runs make exactly one more, kRefreshDelay after it ends; its figures are the
   // newest.
   void asksDuringAFetchRunOnceAfterIt() {
+    // The store's worker is held, so the first fetch is surely still reading while the others ask: a read that is
+    // done before its caller awaits it does not suspend the caller.
+    QSemaphore hold;
+    db->database().submit([&hold](SqliteConnection&) {
+      hold.acquire();
+      return 0;
+    });
     QCoro::Task<> running = dashboard().fetchStats();
     awaitTask(dashboard().fetchStats());
     dashboard().scheduleRefresh();
     awaitTask(dashboard().fetchStats(false));
+    hold.release();
     sellExample();
     awaitTask(std::move(running));
     QCOMPARE(dashboard().fetches(), 1);

@@ -123,6 +123,28 @@ Item {
             tryVerify(() => !button.hovered)
         }
 
+        // A dialog blurs what lies behind it: the screen route it opened over (not one opened over the dialog), the
+        // next one down when that screen closes under it, or the home when no screen is open.
+        function test_aDialogBlursTheScreenBehindIt() {
+            const layer = root.findNamed(frame, "routeLayer")
+            const top = () => layer.children[layer.children.length - 1]
+            Navigator.pushScreen(root.sampleHome)
+            const lower = top()
+            Navigator.pushScreen("ScreenPlaceholder", {name: "حساب المورد", closable: true})
+            const screen = top()
+            Navigator.showBottomSheet(root.sampleSheet)
+            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
+            const dialog = top()
+            compare(dialog.backdrop, screen)
+            Navigator.pushScreen(root.sampleHome)
+            compare(dialog.backdrop, screen)
+            Navigator.closeRoute(screen)
+            compare(dialog.backdrop, lower)
+            Navigator.popToRoot()
+            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
+            compare(top().backdrop, root.findNamed(frame, "homeLayer"))
+        }
+
         function test_routeButtonsCloseTheTopRoute() {
             Navigator.showBottomSheet(root.sampleSheet)
             Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
@@ -266,7 +288,8 @@ Item {
         function save(what, dark) {
             tryCompare(root.findNamed(frame, "homeLayer"), "busy", false)
             const entering = {splash: "splashGroup", success_dialog: "dialogCard", product_confirmation: "dialogCard",
-                              privacy_policy: "dialogCard", snackbar: "snackbarBody"}[what]
+                              privacy_policy: "dialogCard", dialog_over_screen: "dialogCard",
+                              snackbar: "snackbarBody"}[what]
             if (entering)
                 tryCompare(root.findNamed(frame, entering), "opacity", 1)
             if (what === "bottom_sheet") {
@@ -303,6 +326,10 @@ Item {
             Navigator.showDialog("PrivacyPolicyDialog")
             save("privacy_policy", data.dark)
             Navigator.closeTopRoute()
+            Navigator.pushScreen("ScreenPlaceholder", {name: "حساب المورد", closable: true})
+            Navigator.showDialog("SuccessDialog", {title: "نجاح", message: "تم تسجيل الدفعة في حساب المورد"})
+            save("dialog_over_screen", data.dark)
+            Navigator.popToRoot()
 
             Navigator.showBottomSheet(root.sampleSheet)
             save("bottom_sheet", data.dark)

@@ -504,6 +504,7 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     openSaleCard(QStringLiteral("فاتورة 601"));
     click(named("returnSaleButton", topRoute()));
     QTRY_VERIFY(named("dialogMessage", topRoute()));
+    QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
     click(named("confirmButton", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QVERIFY(named("dialogMessage", topRoute()));
