@@ -3,9 +3,10 @@ import QtQuick.Controls.Material
 import Zelmora
 
 // What the root window holds: the chosen screen (when another one is chosen, the old fades out and the new fades in
-// over 500 ms; the upcoming one, when there is one, is made ahead behind it), the floating calculator over it (made when first shown), the routes the navigator pushes over both,
-// and the snackbars above all. Escape is the back action: it closes the snackbar or the top route, and with neither
-// it goes to the screen's own back(), when it has one.
+// over 500 ms; the upcoming one, when there is one, is made ahead behind it), the floating calculator over it (made
+// when first shown), the routes the navigator pushes over both, and the snackbars above all. Escape is the back
+// action: it closes the snackbar or the top route, and with neither it goes to the screen's own back(), when it has
+// one.
 Item {
     id: frame
 
