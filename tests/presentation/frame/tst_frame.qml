@@ -19,6 +19,8 @@ Item {
 
     readonly property url sampleHome: Qt.resolvedUrl("SampleHome.qml")
     readonly property url sampleSheet: Qt.resolvedUrl("SampleSheet.qml")
+    readonly property url splash: "qrc:/Zelmora/presentation/frame/SplashView.qml"
+    readonly property url logout: "qrc:/Zelmora/presentation/frame/LogoutView.qml"
 
     // The first visible item of that name under `item` (a closed route or snackbar may linger hidden until deleted).
     function findNamed(item, name) {
@@ -73,7 +75,52 @@ Item {
             AppTheme.dark = false
             root.width = 1280
             root.height = 720
+            frame.upcomingSource = ""
             frame.homeSource = root.sampleHome
+        }
+
+        // The upcoming screen is made hidden behind the shown one, and its show takes that very item; one let go
+        // is unloaded, and a show of another screen makes that one.
+        function test_theUpcomingScreenIsMadeAheadAndTakenByItsShow() {
+            const home = root.findNamed(frame, "homeLayer")
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            const hidden = home.screens[1 - home.shown]
+            tryCompare(hidden, "status", Loader.Ready)
+            const made = hidden.item
+            compare(made.objectName, "sampleHome")
+            verify(!hidden.visible)
+            compare(String(home.screens[home.shown].source), String(root.splash))
+
+            frame.homeSource = root.sampleHome
+            verify(home.currentItem === made)
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = ""
+            verify(home.currentItem === made)
+
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            frame.upcomingSource = ""
+            compare(home.screens[1 - home.shown].status, Loader.Null)
+            frame.upcomingSource = root.sampleHome
+            frame.homeSource = root.logout
+            compare(String(home.screens[home.shown].source), String(root.logout))
+            verify(home.currentItem)
+            tryCompare(home, "busy", false)
+            compare(home.screens[1 - home.shown].status, Loader.Null)
+        }
+
+        // A show that comes while its screen is still being made finishes it at once.
+        function test_aShowFinishesTheUpcomingScreenBeingMade() {
+            const home = root.findNamed(frame, "homeLayer")
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            frame.homeSource = root.sampleHome
+            compare(home.currentItem.objectName, "sampleHome")
+            tryCompare(home, "busy", false)
         }
 
         function test_closeTopRouteClosesSnackbarThenDialogThenSheet() {
