@@ -29,6 +29,37 @@ QString vaultColour(const VaultTransactionModel& row, const QString& sign) {
   return plus ? kGreen : kRed;
 }
 
+QString remainingColour(double total, double paid) {
+  return total - paid > 0 ? kRed : kGreen;
+}
+
+// One row of the journal's list, as the screen reads it.
+struct JournalRow {
+  QString title;
+  QString badge;
+  QString badgeColour;
+  bool bookEntry = false;
+  QString line;
+  QString amount;
+  QString amountColour;
+  QString note;
+  QString noteColour;
+  QString accent;
+
+  QVariantMap toMap() const {
+    return {{"title", title},
+            {"badge", badge},
+            {"badgeColour", badgeColour},
+            {"bookEntry", bookEntry},
+            {"line", line},
+            {"amount", amount},
+            {"amountColour", amountColour},
+            {"note", note},
+            {"noteColour", noteColour},
+            {"accent", accent}};
+  }
+};
+
 }  // namespace
 
 DailyJournalViewState::DailyJournalViewState(DailyJournalServices services, QObject* parent)
@@ -124,84 +155,95 @@ QString DailyJournalViewState::time(const DateTime& when) const {
 void DailyJournalViewState::showRows() {
   if (!m_journal) return;
   const DailyJournalDay& day = m_journal->day();
-  const auto note = [this](double total, double paid) {
-    if (m_amounts.isPrivate() && total - paid > 0) return QStringLiteral("متبقي: ") + ReportAmounts::kMasked;
-    return JournalRows::remainingText(total, paid);
-  };
-  const auto noteColour = [](double total, double paid) { return total - paid > 0 ? kRed : kGreen; };
-  QList<QVariantMap> rows;
   switch (m_tab) {
     case kSalesTab:
-      for (const SaleModel& sale : day.sales) {
-        const bool cash = sale.paymentType == u"cash";
-        rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
-                            {"badge", JournalRows::paymentBadge(sale)},
-                            {"badgeColour", cash ? kGreen : kAmber},
-                            {"bookEntry", false},
-                            {"line", day.customerName(sale) + " • " + time(sale.date)},
-                            {"amount", m_amounts.money(sale.total)},
-                            {"amountColour", ""},
-                            {"note", note(sale.total, sale.amountPaid)},
-                            {"noteColour", noteColour(sale.total, sale.amountPaid)},
-                            {"accent", cash ? kGreen : kAmber}};
-      }
-      // The day's returns, of its own sales or earlier ones: what the sales figure took off.
-      for (const auto& [sale, value, at, full] : day.returns)
-        rows << QVariantMap{{"title", "#" + sale.displayInvoiceNumber()},
-                            {"badge", QStringLiteral("مرتجع")},
-                            {"badgeColour", kRed},
-                            {"bookEntry", false},
-                            {"line", day.customerName(sale) + " • " + time(at)},
-                            {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : "-" + m_amounts.money(value)},
-                            {"amountColour", kRed},
-                            {"note", full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")},
-                            {"noteColour", kRed},
-                            {"accent", kRed}};
+      m_rows.setRows(saleRows(day));
       break;
     case kPurchasesTab:
-      for (const PurchaseModel& purchase : day.purchases)
-        rows << QVariantMap{{"title", "#" + purchase.displayInvoiceNumber() + " • " + day.supplierName(purchase)},
-                            {"badge", ""},
-                            {"badgeColour", ""},
-                            {"bookEntry", false},
-                            {"line", time(purchase.date)},
-                            {"amount", m_amounts.money(purchase.total)},
-                            {"amountColour", ""},
-                            {"note", note(purchase.total, purchase.amountPaid)},
-                            {"noteColour", noteColour(purchase.total, purchase.amountPaid)},
-                            {"accent", kAmber}};
+      m_rows.setRows(purchaseRows(day));
       break;
     case kExpensesTab:
-      for (const ExpenseModel& expense : day.expenses)
-        rows << QVariantMap{{"title", expense.title},
-                            {"badge", ""},
-                            {"badgeColour", ""},
-                            {"bookEntry", false},
-                            {"line", expense.category + " • " + time(expense.date)},
-                            {"amount", m_amounts.money(expense.amount)},
-                            {"amountColour", kRed},
-                            {"note", ""},
-                            {"noteColour", ""},
-                            {"accent", kRed}};
+      m_rows.setRows(expenseRows(day));
       break;
     default:
-      for (const VaultTransactionModel& row : day.rows) {
-        const QString sign = JournalRows::vaultSign(row);
-        const QString colour = vaultColour(row, sign);
-        rows << QVariantMap{
-            {"title", row.title},
-            {"badge", ""},
-            {"badgeColour", ""},
-            {"bookEntry", JournalRows::isBookEntry(row)},
-            {"line", JournalRows::vaultTypeLabel(row) + " • " + time(row.date)},
-            {"amount", m_amounts.isPrivate() ? ReportAmounts::kMasked : sign + m_amounts.money(std::abs(row.amount))},
-            {"amountColour", colour},
-            {"note", ""},
-            {"noteColour", ""},
-            {"accent", colour}};
-      }
+      m_rows.setRows(vaultRows(day));
   }
-  m_rows.setRows(std::move(rows));
+}
+
+QString DailyJournalViewState::remainingNote(double total, double paid) const {
+  if (m_amounts.isPrivate() && total - paid > 0) return QStringLiteral("متبقي: ") + ReportAmounts::kMasked;
+  return JournalRows::remainingText(total, paid);
+}
+
+QList<QVariantMap> DailyJournalViewState::saleRows(const DailyJournalDay& day) const {
+  QList<QVariantMap> rows;
+  for (const SaleModel& sale : day.sales) {
+    const QString tone = sale.paymentType == u"cash" ? kGreen : kAmber;
+    rows << JournalRow{.title = "#" + sale.displayInvoiceNumber(),
+                       .badge = JournalRows::paymentBadge(sale),
+                       .badgeColour = tone,
+                       .line = day.customerName(sale) + " • " + time(sale.date),
+                       .amount = m_amounts.money(sale.total),
+                       .note = remainingNote(sale.total, sale.amountPaid),
+                       .noteColour = remainingColour(sale.total, sale.amountPaid),
+                       .accent = tone}
+                .toMap();
+  }
+  // The day's returns, of its own sales or earlier ones: what the sales figure took off.
+  for (const auto& [sale, value, at, full] : day.returns)
+    rows << JournalRow{.title = "#" + sale.displayInvoiceNumber(),
+                       .badge = QStringLiteral("مرتجع"),
+                       .badgeColour = kRed,
+                       .line = day.customerName(sale) + " • " + time(at),
+                       .amount = m_amounts.isPrivate() ? ReportAmounts::kMasked : "-" + m_amounts.money(value),
+                       .amountColour = kRed,
+                       .note = full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي"),
+                       .noteColour = kRed,
+                       .accent = kRed}
+                .toMap();
+  return rows;
+}
+
+QList<QVariantMap> DailyJournalViewState::purchaseRows(const DailyJournalDay& day) const {
+  QList<QVariantMap> rows;
+  for (const PurchaseModel& purchase : day.purchases)
+    rows << JournalRow{.title = "#" + purchase.displayInvoiceNumber() + " • " + day.supplierName(purchase),
+                       .line = time(purchase.date),
+                       .amount = m_amounts.money(purchase.total),
+                       .note = remainingNote(purchase.total, purchase.amountPaid),
+                       .noteColour = remainingColour(purchase.total, purchase.amountPaid),
+                       .accent = kAmber}
+                .toMap();
+  return rows;
+}
+
+QList<QVariantMap> DailyJournalViewState::expenseRows(const DailyJournalDay& day) const {
+  QList<QVariantMap> rows;
+  for (const ExpenseModel& expense : day.expenses)
+    rows << JournalRow{.title = expense.title,
+                       .line = expense.category + " • " + time(expense.date),
+                       .amount = m_amounts.money(expense.amount),
+                       .amountColour = kRed,
+                       .accent = kRed}
+                .toMap();
+  return rows;
+}
+
+QList<QVariantMap> DailyJournalViewState::vaultRows(const DailyJournalDay& day) const {
+  QList<QVariantMap> rows;
+  for (const VaultTransactionModel& row : day.rows) {
+    const QString sign = JournalRows::vaultSign(row);
+    const QString colour = vaultColour(row, sign);
+    rows << JournalRow{.title = row.title,
+                       .bookEntry = JournalRows::isBookEntry(row),
+                       .line = JournalRows::vaultTypeLabel(row) + " • " + time(row.date),
+                       .amount = m_amounts.isPrivate() ? ReportAmounts::kMasked
+                                                       : sign + m_amounts.money(std::abs(row.amount)),
+                       .amountColour = colour,
+                       .accent = colour}
+                .toMap();
+  }
+  return rows;
 }
 
 QString DailyJournalViewState::emptyText() const {

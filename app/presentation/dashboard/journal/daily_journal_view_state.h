@@ -16,6 +16,7 @@
 
 class CurrencyService;
 class DailyJournal;
+struct DailyJournalDay;
 class LocalRepository;
 class Navigator;
 class PrintedReportDocuments;
@@ -98,6 +99,12 @@ class APP_EXPORT DailyJournalViewState : public QObject, public QQmlParserStatus
  private:
   QString time(const DateTime& when) const;
   void showRows();
+  // What is left to pay on an invoice, masked in privacy mode.
+  QString remainingNote(double total, double paid) const;
+  QList<QVariantMap> saleRows(const DailyJournalDay& day) const;
+  QList<QVariantMap> purchaseRows(const DailyJournalDay& day) const;
+  QList<QVariantMap> expenseRows(const DailyJournalDay& day) const;
+  QList<QVariantMap> vaultRows(const DailyJournalDay& day) const;
 
   std::unique_ptr<DailyJournal> m_journal;
   QPointer<LocalRepository> m_repository;
