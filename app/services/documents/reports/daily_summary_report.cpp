@@ -58,11 +58,103 @@ DailyDiscounts DailyDiscounts::of(const QList<VaultTransactionModel>& rows) {
   return discounts;
 }
 
+namespace {
+
+QList<QStringList> summaryRows(const DailySummaryInput& input, const ReportBlocks& blocks) {
+  const DailyDiscounts discounts = DailyDiscounts::of(input.vaultRows);
+  const auto money = [&blocks](double amount) { return blocks.money(amount); };
+  QList<QStringList> rows{
+      {money(input.totalSales) + QStringLiteral(" (نقدي: ") + SmartFormatter::format(input.cashSales) +
+           QStringLiteral(" | آجل: ") + SmartFormatter::format(input.creditSales) + QLatin1Char(')'),
+       QStringLiteral("إجمالي المبيعات")},
+      {money(input.totalPurchases), QStringLiteral("إجمالي المشتريات")},
+      {money(input.totalExpenses), QStringLiteral("إجمالي المصروفات")},
+      {money(input.netCash), QStringLiteral("صافي التدفق النقدي الفعلي لليوم")}};
+  if (discounts.earned > 0)
+    rows << QStringList{QLatin1Char('+') + money(discounts.earned) + QStringLiteral(" (وفر للمنشأة)"),
+                        QStringLiteral("إجمالي الخصم المكتسب (تسوية غير نقدية)")};
+  if (discounts.allowed > 0)
+    rows << QStringList{QLatin1Char('-') + money(discounts.allowed) + QStringLiteral(" (تنازل للعميل)"),
+                        QStringLiteral("إجمالي الخصم المسموح به (تسوية غير نقدية)")};
+  rows << QStringList{QStringLiteral("مبيعات: %1 | مشتريات: %2 | مصروفات: %3 | حركات خزينة وتسويات: %4")
+                          .arg(input.sales.size())
+                          .arg(input.purchases.size())
+                          .arg(input.expenses.size())
+                          .arg(input.vaultRows.size()),
+                      QStringLiteral("إجمالي العمليات المنفذة")};
+  for (QStringList& row : rows)
+    for (QString& cell : row) cell = fixArabic(cell);
+  return rows;
+}
+
+QString customerName(const SaleModel& sale, const DailySummaryInput& input) {
+  return fixArabic(
+      personName(sale.customerId, input.customerNames, QStringLiteral("عميل نقدي"), QStringLiteral("عميل")));
+}
+
+QList<QStringList> saleRows(const DailySummaryInput& input) {
+  QList<QStringList> rows;
+  for (const SaleModel& sale : input.sales)
+    rows << QStringList{
+        remaining(sale.total, sale.amountPaid),
+        SmartFormatter::format(sale.amountPaid),
+        SmartFormatter::format(sale.total),
+        fixArabic(sale.paymentType == QLatin1String("cash") ? QStringLiteral("نقدي") : QStringLiteral("آجل")),
+        SmartFormatter::formatTimeOnly(sale.date),
+        customerName(sale, input),
+        fixArabic(sale.displayInvoiceNumber())};
+  return rows;
+}
+
+QList<QStringList> returnRows(const DailySummaryInput& input) {
+  QList<QStringList> rows;
+  for (const DailyReturn& entry : input.returns)
+    rows << QStringList{SmartFormatter::format(entry.value),
+                        fixArabic(entry.full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")),
+                        SmartFormatter::formatTimeOnly(entry.at),
+                        SmartFormatter::formatDate(entry.sale.date),
+                        customerName(entry.sale, input),
+                        fixArabic(entry.sale.displayInvoiceNumber())};
+  return rows;
+}
+
+QList<QStringList> purchaseRows(const DailySummaryInput& input) {
+  QList<QStringList> rows;
+  for (const PurchaseModel& purchase : input.purchases)
+    rows << QStringList{remaining(purchase.total, purchase.amountPaid),
+                        SmartFormatter::format(purchase.amountPaid),
+                        SmartFormatter::format(purchase.total),
+                        SmartFormatter::formatTimeOnly(purchase.date),
+                        fixArabic(personName(purchase.supplierId, input.supplierNames, QStringLiteral("مورد نقدي"),
+                                             QStringLiteral("مورد"))),
+                        fixArabic(purchase.displayInvoiceNumber())};
+  return rows;
+}
+
+QList<QStringList> expenseRows(const DailySummaryInput& input, const ReportBlocks& blocks) {
+  QList<QStringList> rows;
+  for (const ExpenseModel& expense : input.expenses)
+    rows << QStringList{SmartFormatter::formatTimeOnly(expense.date), fixArabic(blocks.money(expense.amount)),
+                        fixArabic(expense.title), fixArabic(expense.category)};
+  return rows;
+}
+
+QList<QStringList> vaultRows(const DailySummaryInput& input, const ReportBlocks& blocks) {
+  QList<QStringList> rows;
+  for (const VaultTransactionModel& row : input.vaultRows) {
+    const auto [label, incoming] = DailySummaryReport::vaultLabel(row);
+    rows << QStringList{SmartFormatter::formatTimeOnly(row.date),
+                        fixArabic(QLatin1Char(incoming ? '+' : '-') + blocks.money(std::abs(row.amount))),
+                        fixArabic(label), fixArabic(row.title)};
+  }
+  return rows;
+}
+
+}  // namespace
+
 Document DailySummaryReport::layOut(const DocumentResources& resources, const DailySummaryInput& input) {
   const ReportBlocks blocks(resources);
-  const DailyDiscounts discounts = DailyDiscounts::of(input.vaultRows);
   const QString day = SmartFormatter::formatDate(input.day);
-  const auto money = [&blocks](double amount) { return blocks.money(amount); };
   QList<BlockPtr> body;
   const auto section = [&](const QString& title, const BlockPtr& content) {
     if (!body.isEmpty()) body << GapBlock::vertical(16);
@@ -73,102 +165,30 @@ Document DailySummaryReport::layOut(const DocumentResources& resources, const Da
     return blocks.table(QList<TableColumn>(headers.size(), TableColumn::widest()), headers, rows, kDetailLook);
   };
 
-  QList<QStringList> summary{
-      {money(input.totalSales) + QStringLiteral(" (نقدي: ") + SmartFormatter::format(input.cashSales) +
-           QStringLiteral(" | آجل: ") + SmartFormatter::format(input.creditSales) + QLatin1Char(')'),
-       QStringLiteral("إجمالي المبيعات")},
-      {money(input.totalPurchases), QStringLiteral("إجمالي المشتريات")},
-      {money(input.totalExpenses), QStringLiteral("إجمالي المصروفات")},
-      {money(input.netCash), QStringLiteral("صافي التدفق النقدي الفعلي لليوم")}};
-  if (discounts.earned > 0)
-    summary << QStringList{QLatin1Char('+') + money(discounts.earned) + QStringLiteral(" (وفر للمنشأة)"),
-                           QStringLiteral("إجمالي الخصم المكتسب (تسوية غير نقدية)")};
-  if (discounts.allowed > 0)
-    summary << QStringList{QLatin1Char('-') + money(discounts.allowed) + QStringLiteral(" (تنازل للعميل)"),
-                           QStringLiteral("إجمالي الخصم المسموح به (تسوية غير نقدية)")};
-  summary << QStringList{QStringLiteral("مبيعات: %1 | مشتريات: %2 | مصروفات: %3 | حركات خزينة وتسويات: %4")
-                             .arg(input.sales.size())
-                             .arg(input.purchases.size())
-                             .arg(input.expenses.size())
-                             .arg(input.vaultRows.size()),
-                         QStringLiteral("إجمالي العمليات المنفذة")};
-  for (QStringList& row : summary)
-    for (QString& cell : row) cell = fixArabic(cell);
   section(QStringLiteral("الملخص المالي لليوم (") + day + QLatin1Char(')'),
           blocks.table(QList<TableColumn>(2, TableColumn::widest()),
-                       {QStringLiteral("القيمة"), QStringLiteral("البيان")}, summary, kSummaryLook));
-
-  QList<QStringList> sales;
-  for (const SaleModel& sale : input.sales) {
-    sales << QStringList{
-        remaining(sale.total, sale.amountPaid),
-        SmartFormatter::format(sale.amountPaid),
-        SmartFormatter::format(sale.total),
-        fixArabic(sale.paymentType == QLatin1String("cash") ? QStringLiteral("نقدي") : QStringLiteral("آجل")),
-        SmartFormatter::formatTimeOnly(sale.date),
-        fixArabic(
-            personName(sale.customerId, input.customerNames, QStringLiteral("عميل نقدي"), QStringLiteral("عميل"))),
-        fixArabic(sale.displayInvoiceNumber())};
-  }
+                       {QStringLiteral("القيمة"), QStringLiteral("البيان")}, summaryRows(input, blocks), kSummaryLook));
   section(
       QStringLiteral("فواتير المبيعات (%1 فاتورة)").arg(input.sales.size()),
       table({QStringLiteral("المتبقي"), QStringLiteral("المدفوع"), QStringLiteral("الإجمالي"), QStringLiteral("النوع"),
              QStringLiteral("الوقت"), QStringLiteral("العميل"), QStringLiteral("رقم الفاتورة")},
-            sales, QStringLiteral("لا توجد فواتير مبيعات مسجلة في هذا اليوم")));
-
-  if (!input.returns.isEmpty()) {
-    QList<QStringList> returns;
-    for (const DailyReturn& entry : input.returns) {
-      const SaleModel& sale = entry.sale;
-      returns << QStringList{SmartFormatter::format(entry.value),
-                             fixArabic(entry.full ? QStringLiteral("مرتجع كامل") : QStringLiteral("مرتجع جزئي")),
-                             SmartFormatter::formatTimeOnly(entry.at),
-                             SmartFormatter::formatDate(sale.date),
-                             fixArabic(personName(sale.customerId, input.customerNames, QStringLiteral("عميل نقدي"),
-                                                  QStringLiteral("عميل"))),
-                             fixArabic(sale.displayInvoiceNumber())};
-    }
+            saleRows(input), QStringLiteral("لا توجد فواتير مبيعات مسجلة في هذا اليوم")));
+  if (!input.returns.isEmpty())
     section(QStringLiteral("مرتجعات اليوم (%1 فاتورة)").arg(input.returns.size()),
             table({QStringLiteral("القيمة المرتجعة"), QStringLiteral("النوع"), QStringLiteral("وقت الإرجاع"),
                    QStringLiteral("تاريخ الفاتورة"), QStringLiteral("العميل"), QStringLiteral("رقم الفاتورة")},
-                  returns, {}));
-  }
-
-  QList<QStringList> purchases;
-  for (const PurchaseModel& purchase : input.purchases) {
-    purchases << QStringList{remaining(purchase.total, purchase.amountPaid),
-                             SmartFormatter::format(purchase.amountPaid),
-                             SmartFormatter::format(purchase.total),
-                             SmartFormatter::formatTimeOnly(purchase.date),
-                             fixArabic(personName(purchase.supplierId, input.supplierNames, QStringLiteral("مورد نقدي"),
-                                                  QStringLiteral("مورد"))),
-                             fixArabic(purchase.displayInvoiceNumber())};
-  }
+                  returnRows(input), {}));
   section(QStringLiteral("فواتير المشتريات (%1 فاتورة)").arg(input.purchases.size()),
           table({QStringLiteral("المتبقي"), QStringLiteral("المدفوع"), QStringLiteral("الإجمالي"),
                  QStringLiteral("الوقت"), QStringLiteral("المورد"), QStringLiteral("رقم الفاتورة")},
-                purchases, QStringLiteral("لا توجد فواتير مشتريات مسجلة في هذا اليوم")));
-
-  QList<QStringList> expenses;
-  for (const ExpenseModel& expense : input.expenses) {
-    expenses << QStringList{SmartFormatter::formatTimeOnly(expense.date), fixArabic(money(expense.amount)),
-                            fixArabic(expense.title), fixArabic(expense.category)};
-  }
+                purchaseRows(input), QStringLiteral("لا توجد فواتير مشتريات مسجلة في هذا اليوم")));
   section(QStringLiteral("المصروفات اليومية (%1 بند)").arg(input.expenses.size()),
           table({QStringLiteral("الوقت"), QStringLiteral("المبلغ"), QStringLiteral("البيان / الوصف"),
                  QStringLiteral("التصنيف")},
-                expenses, QStringLiteral("لا توجد مصروفات مسجلة في هذا اليوم")));
-
-  QList<QStringList> vault;
-  for (const VaultTransactionModel& row : input.vaultRows) {
-    const auto [label, incoming] = vaultLabel(row);
-    vault << QStringList{SmartFormatter::formatTimeOnly(row.date),
-                         fixArabic(QLatin1Char(incoming ? '+' : '-') + money(std::abs(row.amount))), fixArabic(label),
-                         fixArabic(row.title)};
-  }
+                expenseRows(input, blocks), QStringLiteral("لا توجد مصروفات مسجلة في هذا اليوم")));
   section(QStringLiteral("حركات الخزينة (%1 حركة)").arg(input.vaultRows.size()),
           table({QStringLiteral("الوقت"), QStringLiteral("المبلغ"), QStringLiteral("النوع"), QStringLiteral("البيان")},
-                vault, QStringLiteral("لا توجد حركات خزينة مسجلة في هذا اليوم")));
+                vaultRows(input, blocks), QStringLiteral("لا توجد حركات خزينة مسجلة في هذا اليوم")));
 
   const int operations = int(input.sales.size() + input.purchases.size() + input.expenses.size());
   DocumentSection pages =
