@@ -167,6 +167,9 @@ class EveryComponentTest : public QObject {
               {"badge", "نقداً"},      {"items", "3 أصناف"},
               {"accent", "#10B981"},  {"icon", "\ue8b0"},
               {"cancelled", false},   {"deletable", true}};
+    if (name == "SaleProductCard" || name == "SaleProductRow")
+      return {{"index", 0},         {"name", "أرز الضحى 250 جم"}, {"category", "مواد غذائية"}, {"priceText", "193.61"},
+              {"stockText", "309"}, {"outOfStock", false},        {"lowStock", false},         {"blocked", false}};
     if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
     if (name == "CustomerInvoicePickerSheet")
       return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};
