@@ -52,6 +52,7 @@ void PurchasesController::onInit() {
 
 QCoro::Task<> PurchasesController::fetchPurchases() {
   QPointer<PurchasesController> self(this);
+  const int ticket = m_loads.begin();
   if (m_purchases.isEmpty()) setBusy(Work::Reading, true);
   const auto done = qScopeGuard([self] {
     if (self) self->setBusy(Work::Reading, false);
@@ -61,7 +62,7 @@ QCoro::Task<> PurchasesController::fetchPurchases() {
     QList<PurchaseModel> purchases = co_await m_repository.getPurchases(std::nullopt, includeDeleted);
     if (!self) co_return;
     const QList<PersonModel> suppliers = co_await m_repository.getPersons(QStringLiteral("supplier"));
-    if (!self) co_return;
+    if (!self || !m_loads.accept(ticket)) co_return;
     m_purchases = std::move(purchases);
     m_supplierNames.clear();
     for (const PersonModel& supplier : suppliers)

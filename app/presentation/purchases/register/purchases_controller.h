@@ -18,6 +18,7 @@
 #include "data/models/invoices/purchase_model.h"
 #include "presentation/frame/controller_messages.h"
 #include "presentation/frame/invoice_return_job.h"
+#include "presentation/frame/load_order.h"
 #include "presentation/frame/screen_controller.h"
 #include "presentation/frame/settled_search.h"
 #include "presentation/purchases/register/purchases_list.h"
@@ -65,6 +66,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
 
   void onInit();
 
+  // The purchases and their suppliers' names; an older load that answers after a newer one is dropped (LoadOrder).
   QCoro::Task<> fetchPurchases();
   // Filters the loaded purchases again; counted by filterRuns, for the debounce's tests.
   void filterPurchases();
@@ -128,6 +130,7 @@ class APP_EXPORT PurchasesController : public ScreenController {
   PurchaseDocuments* m_documents;
   Navigator* m_navigator;
 
+  LoadOrder m_loads;
   QList<PurchaseModel> m_purchases;
   QHash<QString, QString> m_supplierNames;
   PurchasesList::Tabs m_tabs;

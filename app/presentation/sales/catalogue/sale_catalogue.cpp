@@ -25,10 +25,12 @@ void SaleCatalogue::takeSavedSortOption() {
 
 QCoro::Task<> SaleCatalogue::loadProducts() {
   QPointer<SaleCatalogue> self(this);
+  const int ticket = m_loads.begin();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
-  co_await m_stock.load(products);
-  if (!self) co_return;
+  SellingStock::Reading figures = co_await m_stock.read(products);
+  if (!self || !m_loads.accept(ticket)) co_return;
+  m_stock.take(std::move(figures));
   m_catalogue.load(std::move(products));
   m_categories = m_catalogue.categories();
   emit categoriesChanged();

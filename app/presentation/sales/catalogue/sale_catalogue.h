@@ -10,6 +10,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/product_model.h"
+#include "presentation/frame/load_order.h"
 #include "presentation/frame/settled_search.h"
 #include "presentation/sales/catalogue/product_catalogue.h"
 #include "presentation/sales/catalogue/selling_stock.h"
@@ -35,7 +36,8 @@ class APP_EXPORT SaleCatalogue : public QObject {
 
   // The sort option the settings keep, taken before anything writes it back.
   void takeSavedSortOption();
-  // Reads the products and the selling warehouse's figures, and filters the grid anew.
+  // Reads the products and the selling warehouse's figures, and filters the grid anew. Loads overlap (the store's
+  // news, a warehouse chosen, the screen's own): an older one that answers last is dropped (LoadOrder).
   QCoro::Task<> loadProducts();
   // The selling warehouse was chosen anew: its figures are read again when they are another warehouse's.
   void followSellingWarehouse();
@@ -76,6 +78,7 @@ class APP_EXPORT SaleCatalogue : public QObject {
   LocalRepository& m_repository;
   QPointer<SettingsService> m_settings;
   SellingStock m_stock;
+  LoadOrder m_loads;
   ProductCatalogue m_catalogue;
   QList<int> m_filteredRows;  // positions in m_catalogue.products()
   QStringList m_categories{ProductCatalogue::kAllCategories};

@@ -11,22 +11,19 @@
 SellingStock::SellingStock(LocalRepository& repository, WarehouseSelection* selection, QObject* parent)
     : QObject(parent), m_repository(repository), m_selection(selection) {}
 
-QCoro::Task<> SellingStock::load(QList<ProductModel> products) {
-  QPointer<SellingStock> self(this);
+QCoro::Task<SellingStock::Reading> SellingStock::read(QList<ProductModel> products) const {
+  QPointer<const SellingStock> self(this);
   const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
-  if (!self) co_return;
+  if (!self) co_return {};
   QList<std::pair<QString, bool>> flags;
   for (const WarehouseModel& each : warehouses) flags.append({each.id.value_or(QString()), each.isDefault});
-  const std::optional<QString> defaultId = WarehouseStockRule::defaultWarehouseId(flags);
-  const std::optional<QString> selected = sellingWarehouse();
-  const std::optional<QString> warehouse = selected ? selected : defaultId;
-  const bool isDefault = !warehouse || defaultId == warehouse;
-  QHash<QString, double> figures = co_await warehouseFigures(products, warehouse, isDefault);
-  if (!self) co_return;
-  m_defaultWarehouse = defaultId;
-  m_loadedFor = selected;
-  m_figures = std::move(figures);
-  m_isDefault = isDefault;
+  Reading reading;
+  reading.defaultWarehouse = WarehouseStockRule::defaultWarehouseId(flags);
+  reading.loadedFor = sellingWarehouse();
+  const std::optional<QString> warehouse = reading.loadedFor ? reading.loadedFor : reading.defaultWarehouse;
+  reading.isDefault = !warehouse || reading.defaultWarehouse == warehouse;
+  reading.figures = co_await warehouseFigures(products, warehouse, reading.isDefault);
+  co_return reading;
 }
 
 std::optional<QString> SellingStock::sellingWarehouse() const {
@@ -35,13 +32,13 @@ std::optional<QString> SellingStock::sellingWarehouse() const {
 
 std::optional<QString> SellingStock::stockWarehouse() const {
   const std::optional<QString> selected = sellingWarehouse();
-  return selected ? selected : m_defaultWarehouse;
+  return selected ? selected : m_reading.defaultWarehouse;
 }
 
 double SellingStock::of(const ProductModel& product) const {
   if (!stockWarehouse() || !product.id) return product.stock;
-  const auto found = m_figures.constFind(*product.id);
-  return found != m_figures.cend() ? *found : (m_isDefault ? product.stock : 0);
+  const auto found = m_reading.figures.constFind(*product.id);
+  return found != m_reading.figures.cend() ? *found : (m_reading.isDefault ? product.stock : 0);
 }
 
 QCoro::Task<QHash<QString, double>> SellingStock::warehouseFigures(QList<ProductModel> products,
@@ -89,7 +86,7 @@ QCoro::Task<std::optional<QString>> SellingStock::shortageIn(QList<CartItem> ite
   }
   const std::optional<QString> warehouse = stockWarehouse();
   const QHash<QString, double> figures =
-      co_await warehouseFigures(stored.values(), warehouse, warehouse == m_defaultWarehouse);
+      co_await warehouseFigures(stored.values(), warehouse, warehouse == m_reading.defaultWarehouse);
   if (!self) co_return std::nullopt;
   for (const QString& id : order) {
     const double stock = warehouse ? figures.value(id) : stored.value(id).stock;

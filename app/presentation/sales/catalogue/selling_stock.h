@@ -24,18 +24,28 @@ class APP_EXPORT SellingStock : public QObject {
   // Without a selection the store's default warehouse sells.
   SellingStock(LocalRepository& repository, WarehouseSelection* selection, QObject* parent = nullptr);
 
-  // Reads the warehouses and the selling warehouse's figures of `products`, and keeps them.
-  QCoro::Task<> load(QList<ProductModel> products);
+  // What one read of the figures found: the selling warehouse's figures by product id, whether that warehouse is the
+  // store's default, the default one, and the choice they were read for.
+  struct Reading {
+    QHash<QString, double> figures;
+    bool isDefault = true;
+    std::optional<QString> defaultWarehouse;
+    std::optional<QString> loadedFor;
+  };
+  // Reads the warehouses and the selling warehouse's figures of `products`. The catalogue takes a reading together
+  // with the products it was read for, or not at all (a newer load's is shown already).
+  QCoro::Task<Reading> read(QList<ProductModel> products) const;
+  void take(Reading reading) { m_reading = std::move(reading); }
   // The figures are for no warehouse: the next choice reads them again.
-  void forget() { m_loadedFor.reset(); }
+  void forget() { m_reading.loadedFor.reset(); }
 
   // The warehouse chosen on the selling-warehouse bar, if any.
   std::optional<QString> sellingWarehouse() const;
   // The warehouse whose stock a sale takes: the chosen one, else the store's default (as the writer chooses it).
   std::optional<QString> stockWarehouse() const;
-  const std::optional<QString>& defaultWarehouse() const { return m_defaultWarehouse; }
+  const std::optional<QString>& defaultWarehouse() const { return m_reading.defaultWarehouse; }
   // Whether the chosen warehouse is another than the one the figures were read for.
-  bool isStale() const { return sellingWarehouse() != m_loadedFor; }
+  bool isStale() const { return sellingWarehouse() != m_reading.loadedFor; }
   // What the selling warehouse holds of the product, in base units.
   double of(const ProductModel& product) const;
 
@@ -52,9 +62,5 @@ class APP_EXPORT SellingStock : public QObject {
 
   LocalRepository& m_repository;
   WarehouseSelection* m_selection;
-  // The figures by product id, whether their warehouse is the store's default, and the choice they were read for.
-  QHash<QString, double> m_figures;
-  bool m_isDefault = true;
-  std::optional<QString> m_defaultWarehouse;
-  std::optional<QString> m_loadedFor;
+  Reading m_reading;
 };

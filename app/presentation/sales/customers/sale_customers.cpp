@@ -11,8 +11,9 @@ SaleCustomers::SaleCustomers(LocalRepository& repository, QObject* parent)
 
 QCoro::Task<> SaleCustomers::loadCustomers() {
   QPointer<SaleCustomers> self(this);
+  const int ticket = m_loads.begin();
   QList<PersonModel> customers = co_await m_repository.getPersons(QStringLiteral("customer"));
-  if (!self) co_return;
+  if (!self || !m_loads.accept(ticket)) co_return;
   m_customers = std::move(customers);
   m_customerRows.clear();
   m_customerRows.reserve(m_customers.size());

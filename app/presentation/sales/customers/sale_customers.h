@@ -9,6 +9,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/person_model.h"
+#include "presentation/frame/load_order.h"
 
 class LocalRepository;
 
@@ -22,7 +23,7 @@ class APP_EXPORT SaleCustomers : public QObject {
  public:
   explicit SaleCustomers(LocalRepository& repository, QObject* parent = nullptr);
 
-  // Replaces the list when the read returns and searches it again.
+  // Replaces the list when the read returns and searches it again, unless a newer load did already (LoadOrder).
   QCoro::Task<> loadCustomers();
   void clear();
 
@@ -39,6 +40,7 @@ class APP_EXPORT SaleCustomers : public QObject {
 
  private:
   LocalRepository& m_repository;
+  LoadOrder m_loads;
   QList<PersonModel> m_customers;
   QHash<QString, qsizetype> m_customerRows;  // positions in m_customers by id
   QString m_customerSearch;

@@ -9,9 +9,10 @@ SalesHistoryList::SalesHistoryList(LocalRepository& repository, SettingsService*
 
 QCoro::Task<> SalesHistoryList::loadSales() {
   QPointer<SalesHistoryList> self(this);
+  const int ticket = m_loads.begin();
   const bool includeDeleted = m_settings && m_settings->showDeletedTransactions();
   QList<SaleModel> sales = co_await m_repository.getSales(std::nullopt, std::nullopt, includeDeleted);
-  if (!self) co_return;
+  if (!self || !m_loads.accept(ticket)) co_return;
   m_sales = std::move(sales);
   filterSales();
 }

@@ -11,6 +11,7 @@
 #include "app_export.h"
 #include "core/utils/period.h"
 #include "data/models/invoices/sale_model.h"
+#include "presentation/frame/load_order.h"
 #include "presentation/frame/settled_search.h"
 #include "presentation/sales/history/sales_list.h"
 
@@ -33,7 +34,7 @@ class APP_EXPORT SalesHistoryList : public QObject {
  public:
   SalesHistoryList(LocalRepository& repository, SettingsService* settings, QObject* parent = nullptr);
 
-  // Replaces the list when the read returns and filters it again.
+  // Replaces the list when the read returns and filters it again, unless a newer load did already (LoadOrder).
   QCoro::Task<> loadSales();
   // Empties the list and its search and payment filter.
   void clear();
@@ -62,6 +63,7 @@ class APP_EXPORT SalesHistoryList : public QObject {
  private:
   LocalRepository& m_repository;
   QPointer<SettingsService> m_settings;
+  LoadOrder m_loads;
   QList<SaleModel> m_sales;
   QList<SaleModel> m_filteredSales;
   SettledSearch m_salesSearch;
