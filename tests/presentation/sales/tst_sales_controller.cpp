@@ -485,6 +485,8 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     pos().history()->clearSaleDateFilter();
     QCOMPARE(pos().history()->statCount(), 3);
     QCOMPARE(pos().history()->statTotal(), 142.0);
+    // Kept whole, the list shown is the list read, not a second copy of every sale.
+    QVERIFY(pos().history()->filteredSales().isSharedWith(pos().history()->sales()));
   }
 
   // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.
