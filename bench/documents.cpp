@@ -7,16 +7,16 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "services/documents/document_blocks.h"
+#include "services/documents/blocks/document_blocks.h"
+#include "services/documents/blocks/pdf_text.h"
+#include "services/documents/blocks/receipt_blocks.h"
+#include "services/documents/invoices/sale_document_layout.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/points_device.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
 #include "services/documents/pdf_service.h"
-#include "services/documents/pdf_text.h"
-#include "services/documents/receipt_blocks.h"
-#include "services/documents/sale_document_layout.h"
 #include "services/rules/unit_formatter.h"
 
 // Time to bytes of a 300-line A4 document with repeated headers and of an 80 mm receipt of 30 lines, and of the sale

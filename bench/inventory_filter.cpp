@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "await_task.h"
-#include "presentation/inventory/inventory_controller.h"
+#include "presentation/inventory/products/inventory_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"

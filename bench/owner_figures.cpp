@@ -12,8 +12,8 @@
 #include <optional>
 
 #include "await_task.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/dashboard/home/dashboard_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"

@@ -5,7 +5,7 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "presentation/sales/product_catalogue.h"
+#include "presentation/sales/catalogue/product_catalogue.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "repository_fixture.h"
 #include "test_account.h"
 

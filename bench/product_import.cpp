@@ -10,8 +10,8 @@
 
 #include "await_task.h"
 #include "data/models/record_id.h"
-#include "presentation/inventory/inventory_controller.h"
-#include "presentation/inventory/product_spreadsheet.h"
+#include "presentation/inventory/products/inventory_controller.h"
+#include "presentation/inventory/workbooks/product_spreadsheet.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"

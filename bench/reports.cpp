@@ -8,11 +8,11 @@
 #include <cstdio>
 
 #include "core/utils/formatters.h"
-#include "services/documents/account_statement_report.h"
-#include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/points_device.h"
 #include "services/documents/pdf_service.h"
+#include "services/documents/reports/account_statement_report.h"
+#include "services/documents/reports/item_movements_report.h"
 
 // Time to bytes of a customer statement of 5,000 lines and of a 1,000-movement item report, against the limit of
 // 1 s each and the floor: the same tables' cells shaped and painted with QPainter alone, with their grid lines, one

@@ -6,7 +6,7 @@
 #include <QTextStream>
 #include <algorithm>
 
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"

@@ -9,9 +9,9 @@
 #include <algorithm>
 
 #include "await_task.h"
-#include "presentation/sales/profit_sheet_state.h"
-#include "presentation/sales/sale_details_state.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/history/profit_sheet_state.h"
+#include "presentation/sales/history/sale_details_state.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "signed_out_writer.h"

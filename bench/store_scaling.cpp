@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "await_task.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/inventory/inventory_controller.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/inventory/products/inventory_controller.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "settled_store.h"

@@ -9,7 +9,7 @@
 #include "presentation/finance/finance_documents.h"
 #include "presentation/finance/vault_view_state.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/categories/category_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"

@@ -4,10 +4,10 @@
 #include <QCoreApplication>
 
 #include "core/service_locator.h"
+#include "presentation/frame/link_opener.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/zelmora_app.h"
-#include "presentation/sales/link_opener.h"
 #include "presentation/shell/logout_confirmation.h"
 #include "presentation/shell/main_view_state.h"
 #include "presentation/shell/notifications_controller.h"

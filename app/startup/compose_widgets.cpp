@@ -4,9 +4,9 @@
 #include "core/service_locator.h"
 #include "platform/camera_feed.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/widgets/barcode_scanner_state.h"
-#include "presentation/widgets/floating_calculator_state.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
+#include "presentation/widgets/tools/barcode_scanner_state.h"
+#include "presentation/widgets/tools/floating_calculator_state.h"
 #include "services/settings/settings_service.h"
 
 FloatingCalculatorState::FloatingCalculatorState(QObject* parent)

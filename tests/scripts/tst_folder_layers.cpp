@@ -9,7 +9,8 @@
 // The folders of app/ form layers, and includes only go down: a lower layer that must tell a higher one something
 // emits a signal or takes a function. This test reads every include between the folders of app/ and fails on an
 // include that goes up a layer, on a folder no layer names, and on any cycle between folders, naming the includes
-// that close it. docs/architecture.md shows the same table.
+// that close it. Within the presentation, frame and widgets stand below every feature, and a feature includes another
+// only where the features' table says so. docs/architecture.md shows the same tables.
 namespace {
 
 struct Layer {
@@ -32,6 +33,42 @@ const QList<Layer>& layers() {
       {"start-up", {"startup"}},
   };
   return table;
+}
+
+// Which feature may include which, beside frame and widgets, which every feature may include. frame includes no
+// feature, widgets only frame.
+const QMap<QString, QStringList>& featureNeighbours() {
+  static const QMap<QString, QStringList> table{
+      {"account", {"shell", "updates"}},                // the logout's confirmation, the what's-new card
+      {"finance", {"inventory"}},                       // the expense categories
+      {"people", {"sales"}},                            // a customer's sales: their history, returns and prints
+      {"purchases", {"inventory", "people", "sales"}},  // products and categories, the supplier's account, a return
+      {"sales", {"inventory"}},                         // the warehouses
+      {"settings", {"shell"}},                          // the logout's confirmation
+  };
+  return table;
+}
+
+const QString kPresentation = QStringLiteral("presentation/");
+
+// The feature of a folder under presentation/ ("sales" for presentation/sales/pos); empty for any other folder.
+QString featureOf(const QString& folder) {
+  if (!folder.startsWith(kPresentation)) return {};
+  return folder.mid(kPresentation.size()).section(QLatin1Char('/'), 0, 0);
+}
+
+bool mayInclude(const QString& feature, const QString& other) {
+  if (feature == QLatin1String("frame")) return false;
+  if (other == QLatin1String("frame")) return true;
+  if (feature == QLatin1String("widgets")) return false;
+  return other == QLatin1String("widgets") || featureNeighbours().value(feature).contains(other);
+}
+
+// The rooms of one feature (presentation/sales/pos, presentation/sales/history) include each other freely: for the
+// graph they are their feature's one folder.
+QString unitOf(const QString& folder) {
+  const QString feature = featureOf(folder);
+  return feature.isEmpty() ? folder : kPresentation + feature;
 }
 
 bool within(const QString& folder, const QString& root) {
@@ -81,7 +118,8 @@ class IncludeGraph {
         const QString beside = folderOf(path).isEmpty() ? target : folderOf(path) + QLatin1Char('/') + target;
         if (!known.contains(target)) target = beside;
         if (!known.contains(target)) continue;  // generated (app_export.h) or outside app/
-        if (folderOf(path) != folderOf(target)) m_edges[folderOf(path)][folderOf(target)] << Include{path, target};
+        const QString from = unitOf(folderOf(path)), to = unitOf(folderOf(target));
+        if (from != to) m_edges[from][to] << Include{path, target};
       }
     }
   }
@@ -170,6 +208,31 @@ class FolderLayersTest : public QObject {
     }
     for (const QString& report : upward) qInfo().noquote() << report;
     QVERIFY2(upward.isEmpty(), "some includes reach up a layer (listed above)");
+  }
+
+  // Each include of one feature by another is in the table, and each entry of the table is still used.
+  void featuresIncludeOnlyTheirNeighbours() {
+    QStringList reports;
+    QSet<QString> used;
+    for (auto from = m_graph->edges().begin(); from != m_graph->edges().end(); ++from) {
+      const QString feature = featureOf(from.key());
+      if (feature.isEmpty()) continue;
+      for (auto to = from.value().begin(); to != from.value().end(); ++to) {
+        const QString other = featureOf(to.key());
+        if (other.isEmpty()) continue;
+        used << feature + QLatin1Char('>') + other;
+        if (!mayInclude(feature, other))
+          reports << QStringLiteral("%1 includes %2, which the features' table does not allow:\n%3")
+                         .arg(feature, other, describe(to.value()));
+      }
+    }
+    for (auto row = featureNeighbours().begin(); row != featureNeighbours().end(); ++row)
+      for (const QString& other : row.value())
+        if (!used.contains(row.key() + QLatin1Char('>') + other))
+          reports << QStringLiteral("the features' table lets %1 include %2, which it no longer does")
+                         .arg(row.key(), other);
+    for (const QString& report : reports) qInfo().noquote() << report;
+    QVERIFY2(reports.isEmpty(), "some features include each other outside their table (listed above)");
   }
 
   void foldersIncludeEachOtherInNoCycle() {

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "await_task.h"
-#include "services/documents/document_settings.h"
+#include "services/documents/blocks/document_settings.h"
 #include "services/documents/pdf_service.h"
 
 // Settings as the user left them, for the documents under test.

@@ -8,7 +8,7 @@
 #include "core/utils/phone_helper.h"
 #include "presentation/shell/logout_confirmation.h"
 #include "services/auth/auth_service.h"
-#include "services/documents/branding.h"
+#include "services/documents/blocks/branding.h"
 #include "services/localdb/local_db_service.h"
 #include "services/remote/warehouse_service.h"
 

@@ -12,7 +12,7 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 #include "data/models/catalogue/expense_model.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class FinanceController;
 class Navigator;

@@ -8,7 +8,7 @@
 #include "presentation/finance/finance_controller.h"
 #include "presentation/frame/alive_guard.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/categories/category_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"

@@ -10,8 +10,8 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/expense_model.h"
-#include "presentation/inventory/row_list_model.h"
-#include "presentation/widgets/period_filter_bar_state.h"
+#include "presentation/frame/row_list_model.h"
+#include "presentation/widgets/periods/period_filter_bar_state.h"
 
 class AuthService;
 class CategoryController;

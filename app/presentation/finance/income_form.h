@@ -6,7 +6,7 @@
 #include <QPointer>
 
 #include "app_export.h"
-#include "presentation/widgets/dialog_submission.h"
+#include "presentation/widgets/dialogs/dialog_submission.h"
 
 class FinanceController;
 class Navigator;

@@ -14,7 +14,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/vault_transaction_model.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 
 class AuthService;
 class CurrencyService;

@@ -8,8 +8,8 @@
 #include "core/logging.h"
 #include "core/utils/formatters.h"
 #include "presentation/frame/alive_guard.h"
+#include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/sales/link_opener.h"
 #include "services/auth/auth_service.h"
 #include "services/backend/backend_client.h"
 

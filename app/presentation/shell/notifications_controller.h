@@ -12,7 +12,7 @@
 #include "app_export.h"
 #include "core/utils/date_time.h"
 #include "data/models/accounts/app_notification_model.h"
-#include "presentation/inventory/row_list_model.h"
+#include "presentation/frame/row_list_model.h"
 #include "services/rules/notification_rules.h"
 
 class AuthService;

@@ -14,7 +14,7 @@
 #include "core/screen_presenter.h"
 #include "platform/file_sharing.h"
 #include "platform/printer_access.h"
-#include "services/documents/document_settings.h"
+#include "services/documents/blocks/document_settings.h"
 #include "services/printing/receipt_preview.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
-#include "services/documents/document_settings.h"
+#include "services/documents/blocks/document_settings.h"
 
 class AuthService;
 class SharedSettingsService;

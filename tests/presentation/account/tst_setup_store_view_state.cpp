@@ -4,7 +4,7 @@
 #include "auth_device.h"
 #include "await_task.h"
 #include "presentation/account/setup_store_view_state.h"
-#include "services/documents/branding.h"
+#include "services/documents/blocks/branding.h"
 #include "services/remote/warehouse_service.h"
 #include "test_account.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/clock.h"
 #include "data/database/sqlite_connection.h"
-#include "presentation/dashboard/analytics_controller.h"
-#include "presentation/dashboard/report_documents.h"
+#include "presentation/dashboard/analytics/analytics_controller.h"
+#include "presentation/dashboard/analytics/report_documents.h"
 #include "repository_fixture.h"
 
 namespace {

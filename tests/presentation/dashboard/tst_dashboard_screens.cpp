@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/service_locator.h"
 #include "core/utils/formatters.h"
-#include "presentation/dashboard/dashboard_controller.h"
+#include "presentation/dashboard/home/dashboard_controller.h"
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"

@@ -2,9 +2,9 @@
 #include <QtTest>
 
 #include "core/utils/money.h"
-#include "presentation/dashboard/analytics_figures.h"
-#include "presentation/dashboard/dashboard_figures.h"
-#include "presentation/dashboard/supplier_sales_analysis.h"
+#include "presentation/dashboard/analytics/analytics_figures.h"
+#include "presentation/dashboard/analytics/supplier_sales_analysis.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 #include "repository_fixture.h"
 #include "services/repository/figure_reads.h"
 #include "store_generator.h"

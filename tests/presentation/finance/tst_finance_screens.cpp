@@ -9,7 +9,7 @@
 #include "presentation/finance/income_form.h"
 #include "presentation/finance/vault_view_state.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/categories/category_controller.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"
 

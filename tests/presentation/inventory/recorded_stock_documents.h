@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/errors.h"
-#include "presentation/inventory/stock_documents.h"
+#include "presentation/inventory/printing/stock_documents.h"
 
 // The stock documents a print hands over, in place of the document service; `failure` makes the next hand-off fail.
 struct RecordedStockDocuments : StockDocuments {

@@ -1,5 +1,5 @@
 #include "data/database/sqlite_connection.h"
-#include "presentation/inventory/category_controller.h"
+#include "presentation/inventory/categories/category_controller.h"
 #include "repository_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "data/database/sqlite_connection.h"
-#include "presentation/inventory/item_movements_controller.h"
-#include "presentation/inventory/movement_notes.h"
+#include "presentation/inventory/movements/item_movements_controller.h"
+#include "presentation/inventory/movements/movement_notes.h"
 #include "recorded_stock_documents.h"
 #include "repository_fixture.h"
 

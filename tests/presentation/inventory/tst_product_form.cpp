@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "presentation/inventory/inventory_controller.h"
-#include "presentation/inventory/product_form.h"
+#include "presentation/inventory/products/inventory_controller.h"
+#include "presentation/inventory/products/product_form.h"
 #include "repository_fixture.h"
 
 namespace {

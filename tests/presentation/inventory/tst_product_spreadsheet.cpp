@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "presentation/inventory/product_spreadsheet.h"
+#include "presentation/inventory/workbooks/product_spreadsheet.h"
 
 Q_DECLARE_METATYPE(ProductImportOutcome)
 Q_DECLARE_METATYPE(ProductSpreadsheet::Reading)

@@ -1,9 +1,9 @@
 #include <QSemaphore>
 #include <QtTest>
 
-#include "presentation/inventory/inventory_controller.h"
-#include "presentation/inventory/stock_transfer_form.h"
-#include "presentation/inventory/warehouse_controller.h"
+#include "presentation/inventory/products/inventory_controller.h"
+#include "presentation/inventory/transfers/stock_transfer_form.h"
+#include "presentation/inventory/warehouses/warehouse_controller.h"
 #include "repository_fixture.h"
 
 // The transfer form's rules on a real store: each line no more than the source holds, a product's lines merged,

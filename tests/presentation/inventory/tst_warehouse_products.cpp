@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "presentation/inventory/warehouse_products.h"
+#include "presentation/inventory/warehouses/warehouse_products.h"
 
 namespace {
 

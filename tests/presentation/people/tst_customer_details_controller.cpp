@@ -3,9 +3,9 @@
 
 #include "await_task.h"
 #include "data/database/sqlite_connection.h"
-#include "presentation/people/customer_details_controller.h"
-#include "presentation/people/customer_documents.h"
-#include "presentation/sales/sale_documents.h"
+#include "presentation/people/accounts/customer_details_controller.h"
+#include "presentation/people/accounts/customer_documents.h"
+#include "presentation/sales/printing/sale_documents.h"
 #include "repository_fixture.h"
 #include "sale_lines.h"
 

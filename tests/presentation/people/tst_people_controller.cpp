@@ -3,9 +3,9 @@
 #include "await_task.h"
 #include "data/database/sqlite_connection.h"
 #include "platform/key_value_store.h"
-#include "presentation/people/people_controller.h"
-#include "presentation/people/people_documents.h"
-#include "presentation/people/people_list.h"
+#include "presentation/people/lists/people_controller.h"
+#include "presentation/people/lists/people_documents.h"
+#include "presentation/people/lists/people_list.h"
 #include "repository_fixture.h"
 
 namespace {

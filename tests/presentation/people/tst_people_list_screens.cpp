@@ -3,11 +3,11 @@
 #include <QtTest>
 
 #include "core/service_locator.h"
+#include "presentation/frame/link_opener.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/people/customer_accounts.h"
-#include "presentation/people/people_controller.h"
-#include "presentation/purchases/supplier_accounts.h"
-#include "presentation/sales/link_opener.h"
+#include "presentation/people/accounts/customer_accounts.h"
+#include "presentation/people/lists/people_controller.h"
+#include "presentation/purchases/accounts/supplier_accounts.h"
 #include "recording_url_launcher.h"
 #include "repository_fixture.h"
 #include "screen_fixture.h"

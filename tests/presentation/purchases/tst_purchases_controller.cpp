@@ -1,5 +1,5 @@
 #include "core/clock.h"
-#include "presentation/purchases/purchases_controller.h"
+#include "presentation/purchases/register/purchases_controller.h"
 #include "repository_fixture.h"
 #include "services/invoices/invoice_returns.h"
 

@@ -1,8 +1,8 @@
 #include "core/clock.h"
 #include "data/database/sqlite_connection.h"
-#include "presentation/purchases/purchase_documents.h"
-#include "presentation/purchases/supplier_accounts.h"
-#include "presentation/purchases/supplier_details_controller.h"
+#include "presentation/purchases/accounts/supplier_accounts.h"
+#include "presentation/purchases/accounts/supplier_details_controller.h"
+#include "presentation/purchases/printing/purchase_documents.h"
 #include "repository_fixture.h"
 
 namespace {

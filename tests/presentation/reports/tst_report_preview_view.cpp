@@ -11,7 +11,7 @@
 #include "presentation/frame/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
-#include "services/documents/document_blocks.h"
+#include "services/documents/blocks/document_blocks.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "presentation/sales/product_catalogue.h"
+#include "presentation/sales/catalogue/product_catalogue.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <memory>
 
 #include "model_rows.h"
-#include "presentation/sales/profit_sheet_state.h"
-#include "presentation/sales/sale_details_state.h"
-#include "presentation/sales/sales_controller.h"
+#include "presentation/sales/history/profit_sheet_state.h"
+#include "presentation/sales/history/sale_details_state.h"
+#include "presentation/sales/pos/sales_controller.h"
 #include "repository_fixture.h"
 
 namespace {

@@ -1,3 +1,4 @@
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <numeric>
@@ -6,9 +7,9 @@
 #include "core/utils/money.h"
 #include "data/database/sqlite_connection.h"
 #include "platform/key_value_store.h"
-#include "presentation/sales/sale_documents.h"
-#include "presentation/sales/sales_controller.h"
-#include "presentation/sales/warehouse_selection.h"
+#include "presentation/sales/catalogue/warehouse_selection.h"
+#include "presentation/sales/pos/sales_controller.h"
+#include "presentation/sales/printing/sale_documents.h"
 #include "repository_fixture.h"
 #include "services/remote/shared_settings_service.h"
 #include "services/settings/settings_service.h"
@@ -54,6 +55,32 @@ struct RecordedDocuments : SaleDocuments {
 struct FixedWarehouse : WarehouseSelection {
   std::optional<QString> id;
   std::optional<QString> selectedWarehouseId() const override { return id; }
+};
+
+// The store's worker held at a job of the test's, so that the jobs sent meanwhile wait: answer() lets them all run
+// and returns once they have (their answers posted, none taken yet), then holds the worker again. Which answers each
+// turn of the event loop takes is then the test's to choose, however loaded the machine.
+class HeldWorker {
+ public:
+  explicit HeldWorker(DatabaseWorker& worker) : m_worker(worker) { hold(); }
+  ~HeldWorker() { m_gate->release(); }
+  HeldWorker(const HeldWorker&) = delete;
+  HeldWorker& operator=(const HeldWorker&) = delete;
+
+  void answer() {
+    m_gate->release();
+    m_worker.submit([](SqliteConnection&) {}).waitForFinished();
+    hold();
+  }
+
+ private:
+  void hold() {
+    m_gate = std::make_shared<QSemaphore>();
+    m_worker.submit([gate = m_gate](SqliteConnection&) { gate->acquire(); });
+  }
+
+  DatabaseWorker& m_worker;
+  std::shared_ptr<QSemaphore> m_gate;
 };
 
 }  // namespace
@@ -183,6 +210,35 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     awaitTask(opened.loadData());
     QCOMPARE(shown, QStringList({"cards", "sales", "customers"}));
     QCOMPARE(opened.catalogue()->products().size(), 3);
+  }
+
+  // Two loads of the catalogue at once, the older answering last: it reads the figures of the warehouse chosen when
+  // its warehouses came, one read more than the newer one, which finds none chosen and none in the store. The newer
+  // read, made after the restock, stays shown with its figures.
+  void anOlderLoadAnsweringLastLeavesTheNewerOne() {
+    awaitTask(db->clearTableCache("warehouses"));
+    SaleCatalogue till(*repo, m_settings.get(), &m_warehouse);
+    m_warehouse.id = QStringLiteral("w2");
+    {
+      HeldWorker worker(db->database());
+      QCoro::Task<> older = till.loadProducts();
+      worker.answer();  // its products: rice at 0
+      QCoro::Task<> restock = db->cacheRecords("products", {product("rice", 5)});
+      QCoro::Task<> newer = till.loadProducts();
+      QCoreApplication::sendPostedEvents();  // the older one asks for the warehouses
+      worker.answer();                       // the restock; the newer one's products: rice at 5
+      QCoreApplication::sendPostedEvents();  // the newer one asks for the warehouses; the older one, w2 chosen, for
+                                             // the figures
+      m_warehouse.id.reset();
+      worker.answer();
+      QCoreApplication::sendPostedEvents();  // the newer one lands, then the older one answers
+      QVERIFY(newer.isReady() && older.isReady());
+    }
+    const std::optional<ProductModel> rice = till.productOfLine(QStringLiteral("rice"), QStringLiteral("rice"));
+    QVERIFY(rice);
+    QCOMPARE(rice->stock, 5.0);
+    QCOMPARE(till.sellingStock(*rice), 5.0);
+    QVERIFY(!till.stock().isStale());
   }
 
   // A carton line starts at the wholesale price of a carton, else the retail one, and its tier is read from its
@@ -429,6 +485,8 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     pos().history()->clearSaleDateFilter();
     QCOMPARE(pos().history()->statCount(), 3);
     QCOMPARE(pos().history()->statTotal(), 142.0);
+    // Kept whole, the list shown is the list read, not a second copy of every sale.
+    QVERIFY(pos().history()->filteredSales().isSharedWith(pos().history()->sales()));
   }
 
   // Cancelling takes back the open stock and this sale's rows only; the same sale is then refused again.

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "presentation/sales/sales_history.h"
+#include "presentation/sales/history/sales_history.h"
 
 namespace {
 SaleModel sale(const QString& id, double total, double paid, const QString& type = "cash",

@@ -5,7 +5,7 @@
 #include "auth_device.h"
 #include "await_task.h"
 #include "backend_client_fixture.h"
-#include "presentation/settings/data_reset_state.h"
+#include "presentation/settings/privacy/data_reset_state.h"
 #include "services/remote/store_reset_service.h"
 #include "sync_device.h"
 

@@ -10,8 +10,8 @@
 #include "await_task.h"
 #include "core/service_locator.h"
 #include "presentation/frame/navigator.h"
-#include "presentation/settings/staff_management_controller.h"
-#include "presentation/settings/staff_management_state.h"
+#include "presentation/settings/staff/staff_management_controller.h"
+#include "presentation/settings/staff/staff_management_state.h"
 #include "screen_fixture.h"
 
 namespace {

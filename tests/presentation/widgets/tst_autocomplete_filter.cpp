@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "presentation/widgets/autocomplete_filter.h"
+#include "presentation/widgets/controls/autocomplete_filter.h"
 
 // The proposals an autocomplete field offers for a typed text.
 class AutocompleteFilterTest : public QObject {

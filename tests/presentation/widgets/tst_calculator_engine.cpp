@@ -2,7 +2,7 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include "presentation/widgets/calculator_engine.h"
+#include "presentation/widgets/tools/calculator_engine.h"
 
 // The calculator's keys as a cashier taps them, each sequence with the display and the expression it leaves.
 class CalculatorEngineTest : public QObject {

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "core/clock.h"
-#include "presentation/widgets/calendar_month_state.h"
+#include "presentation/widgets/periods/calendar_month_state.h"
 
 using Kind = CalendarMonthState::DayKind;
 

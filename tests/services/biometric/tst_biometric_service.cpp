@@ -13,7 +13,7 @@
 #include "log_capture.h"
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
-#include "presentation/settings/security_privacy_state.h"
+#include "presentation/settings/privacy/security_privacy_state.h"
 #include "services/auth/auth_service.h"
 #include "services/biometric/biometric_service.h"
 #include "services/devices/device_service.h"

@@ -4,9 +4,9 @@
 #include "core/utils/formatters.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/account_statement_report.h"
-#include "services/documents/detailed_invoices_report.h"
 #include "services/documents/layout/document_renderer.h"
+#include "services/documents/reports/account_statement_report.h"
+#include "services/documents/reports/detailed_invoices_report.h"
 
 namespace {
 DateTime at(const char16_t* text) {

@@ -3,10 +3,10 @@
 #include "core/clock.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/analytics_report.h"
-#include "services/documents/daily_summary_report.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/supplier_profit_report.h"
+#include "services/documents/reports/analytics_report.h"
+#include "services/documents/reports/daily_summary_report.h"
+#include "services/documents/reports/supplier_profit_report.h"
 
 using OptionalText = std::optional<QString>;
 

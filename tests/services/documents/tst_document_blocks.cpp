@@ -2,16 +2,16 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/branding.h"
-#include "services/documents/document_blocks.h"
+#include "services/documents/blocks/branding.h"
+#include "services/documents/blocks/document_blocks.h"
+#include "services/documents/blocks/pdf_text.h"
+#include "services/documents/blocks/receipt_blocks.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/gap_block.h"
 #include "services/documents/layout/row_block.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
-#include "services/documents/pdf_text.h"
-#include "services/documents/receipt_blocks.h"
 #include "services/rules/unit_formatter.h"
 
 Q_DECLARE_METATYPE(DocumentHeader)

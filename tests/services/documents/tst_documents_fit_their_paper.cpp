@@ -3,11 +3,11 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "presentation/sales/cart_item.h"
+#include "presentation/sales/pos/cart_item.h"
+#include "services/documents/invoices/purchase_document_layout.h"
+#include "services/documents/invoices/sale_document_layout.h"
+#include "services/documents/invoices/voucher_document_layout.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/purchase_document_layout.h"
-#include "services/documents/sale_document_layout.h"
-#include "services/documents/voucher_document_layout.h"
 #include "services/rules/unit_formatter.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "pdf_probe.h"
 #include "presentation/frame/root_window.h"
 #include "root_window_fixture.h"
+#include "services/documents/blocks/receipt_blocks.h"
 #include "services/documents/layout/text_block.h"
-#include "services/documents/receipt_blocks.h"
 
 namespace {
 // Arabic with digits, Latin and signs the screen and document fonts lack, so that both threads load fallback faces.

@@ -3,11 +3,11 @@
 #include "core/clock.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/balances_report.h"
-#include "services/documents/expenses_report.h"
-#include "services/documents/history_report.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/vault_report.h"
+#include "services/documents/reports/balances_report.h"
+#include "services/documents/reports/expenses_report.h"
+#include "services/documents/reports/history_report.h"
+#include "services/documents/reports/vault_report.h"
 
 namespace {
 DateTime at(const char16_t* text) {

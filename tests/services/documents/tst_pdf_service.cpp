@@ -9,7 +9,7 @@
 #include "core/errors.h"
 #include "document_fixture.h"
 #include "log_capture.h"
-#include "services/documents/document_blocks.h"
+#include "services/documents/blocks/document_blocks.h"
 #include "services/documents/document_file_name.h"
 #include "test_account.h"
 

@@ -1,7 +1,7 @@
 #include <QtTest>
 
+#include "services/documents/blocks/pdf_text.h"
 #include "services/documents/pdf_service.h"
-#include "services/documents/pdf_text.h"
 
 // The normaliser every printed text passes through: what reaches the page for the texts shops really type.
 class PdfTextNormaliserTest : public QObject {

@@ -2,10 +2,10 @@
 
 #include "document_fixture.h"
 #include "pdf_probe.h"
+#include "services/documents/invoices/purchase_document_layout.h"
+#include "services/documents/invoices/voucher_document_layout.h"
+#include "services/documents/invoices/voucher_text.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/purchase_document_layout.h"
-#include "services/documents/voucher_document_layout.h"
-#include "services/documents/voucher_text.h"
 #include "services/rules/unit_formatter.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "core/screen_presenter.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
+#include "services/documents/invoices/sale_document_layout.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/sale_document_layout.h"
 #include "services/rules/unit_formatter.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include "core/clock.h"
 #include "document_fixture.h"
 #include "pdf_probe.h"
-#include "services/documents/item_movements_report.h"
 #include "services/documents/layout/document_renderer.h"
-#include "services/documents/stock_count_report.h"
-#include "services/documents/stock_transfers_report.h"
+#include "services/documents/reports/item_movements_report.h"
+#include "services/documents/reports/stock_count_report.h"
+#include "services/documents/reports/stock_transfers_report.h"
 
 using Split = QList<std::pair<QString, double>>;
 

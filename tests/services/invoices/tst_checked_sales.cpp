@@ -5,7 +5,7 @@
 #include "core/clock.h"
 #include "core/errors.h"
 #include "core/utils/money.h"
-#include "presentation/dashboard/dashboard_figures.h"
+#include "presentation/dashboard/home/dashboard_figures.h"
 #include "repository_fixture.h"
 #include "sale_lines.h"
 #include "services/invoices/invoice_returns.h"

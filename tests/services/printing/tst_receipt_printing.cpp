@@ -12,10 +12,10 @@
 #include "presentation/frame/navigator.h"
 #include "print_doubles.h"
 #include "root_window_fixture.h"
+#include "services/documents/blocks/receipt_blocks.h"
 #include "services/documents/layout/column_block.h"
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/text_block.h"
-#include "services/documents/receipt_blocks.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/printing/receipt_preview.h"
 

@@ -1,0 +1,247 @@
+#include "presentation/dashboard/analytics/supplier_sales_analysis.h"
+
+#include <QHash>
+#include <QVariantMap>
+#include <algorithm>
+
+#include "services/rules/invoice_units.h"
+#include "services/rules/sale_profit.h"
+
+namespace SupplierSalesAnalysis {
+
+namespace {
+
+const QString kUnregistered = QStringLiteral("مورد غير مسجل");
+const QString kNoSupplier = QStringLiteral("أصناف عامة (بدون مورد)");
+
+QString trimmed(const std::optional<QString>& text) {
+  return text ? text->trimmed() : QString();
+}
+
+// The newest purchase's word on a product, by the line's product id, barcode and name.
+struct PurchaseHistory {
+  QHash<QString, QString> supplierById, supplierByBarcode, supplierByName;
+  QHash<QString, double> costById, costByBarcode, costByName;  // per base unit
+
+  PurchaseHistory(const Sources& sources, const QHash<QString, const ProductModel*>& productsById) {
+    for (const PurchaseModel& purchase : sources.purchases) {
+      const QString supplier = trimmed(purchase.supplierId);
+      if (supplier.isEmpty() || purchase.isReturn || purchase.isDeleted || !purchase.id) continue;
+      for (const PurchaseItemModel& line : sources.purchaseLines.value(*purchase.id)) {
+        const QString id = trimmed(line.productId);
+        const QString barcode = trimmed(line.barcode);
+        const QString name = line.productName.trimmed();
+        const ProductModel* product = productsById.value(id);
+        const double unitCost =
+            InvoiceUnits::purchaseLineUnits(line.quantity, line.costPrice, line.isSubUnit, line.conversionFactor,
+                                            product ? product->conversionFactor : 1)
+                .unitCost;
+        const auto remember = [&](QHash<QString, QString>& suppliers, QHash<QString, double>& costs,
+                                  const QString& key) {
+          if (key.isEmpty()) return;
+          if (!suppliers.contains(key)) suppliers.insert(key, supplier);
+          if (unitCost > 0 && !costs.contains(key)) costs.insert(key, unitCost);
+        };
+        remember(supplierById, costById, id);
+        remember(supplierByBarcode, costByBarcode, barcode);
+        remember(supplierByName, costByName, name);
+      }
+    }
+  }
+};
+
+// The catalogue by id, barcode and name (trimmed), each key naming the last product that holds it.
+struct Catalogue {
+  QHash<QString, const ProductModel*> byId, byBarcode, byName;
+
+  explicit Catalogue(const QList<ProductModel>& products) {
+    for (const ProductModel& product : products) {
+      if (product.id) byId.insert(*product.id, &product);
+      if (!trimmed(product.barcode).isEmpty()) byBarcode.insert(trimmed(product.barcode), &product);
+      byName.insert(product.name.trimmed(), &product);
+    }
+  }
+
+  // The product of a sold line: by its id, else its barcode, else its name.
+  const ProductModel* of(const SaleProfit::SoldProduct& sold) const {
+    const QString lineId = sold.productId.trimmed();
+    const QString lineBarcode = sold.barcode.trimmed();
+    const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId);
+    if (!product && !lineBarcode.isEmpty()) product = byBarcode.value(lineBarcode);
+    return product ? product : byName.value(sold.name.trimmed());
+  }
+};
+
+// What a sold product is attributed by: the supplier and the cost per base unit of the lines without a cost of their
+// own, each taken from the product, else from the newest purchase by the line's id, the product's id, the line's
+// barcode, the product's barcode and the line's name, in that order.
+struct Attribution {
+  QString supplier;
+  double baseCost = 0;
+
+  Attribution(const SaleProfit::SoldProduct& sold, const ProductModel* product, const PurchaseHistory& history) {
+    const QString productId = product && product->id ? *product->id : QString();
+    const QString productBarcode = product ? trimmed(product->barcode) : QString();
+    const QString keys[] = {sold.productId.trimmed(), productId, sold.barcode.trimmed(), productBarcode,
+                            sold.name.trimmed()};
+    const QHash<QString, QString>* suppliers[] = {&history.supplierById, &history.supplierById,
+                                                  &history.supplierByBarcode, &history.supplierByBarcode,
+                                                  &history.supplierByName};
+    const QHash<QString, double>* costs[] = {&history.costById, &history.costById, &history.costByBarcode,
+                                             &history.costByBarcode, &history.costByName};
+    supplier = product ? trimmed(product->supplierId) : QString();
+    for (int at = 0; at < 5 && supplier.isEmpty(); ++at)
+      if (!keys[at].isEmpty()) supplier = suppliers[at]->value(keys[at]);
+    if (!(sold.quantityWithoutCost > 0)) return;
+    baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
+    for (int at = 0; at < 5 && !(baseCost > 0); ++at)
+      if (!keys[at].isEmpty()) baseCost = costs[at]->value(keys[at]);
+  }
+};
+
+// The products sold of one supplier ("" for none), each by its name trimmed, in order of first sale.
+struct GroupBuilder {
+  std::optional<QString> supplierId;
+  QList<SupplierProductSaleItem> products;
+  QHash<QString, qsizetype> byKey;
+
+  void add(const SaleProfit::SoldProduct& sold, const ProductModel* product, double profit) {
+    const QString key = sold.name.trimmed();
+    const auto found = byKey.constFind(key);
+    if (found != byKey.cend()) {
+      SupplierProductSaleItem& item = products[*found];
+      item.quantity += sold.quantity;
+      item.sales += sold.sales;
+      item.profit += profit;
+      return;
+    }
+    const auto orProduct = [](const QString& own, const std::optional<QString>& other) {
+      return own.trimmed().isEmpty() ? other : std::optional<QString>(own);
+    };
+    SupplierProductSaleItem item;
+    item.name = sold.name;
+    item.barcode = orProduct(sold.barcode, product ? product->barcode : std::nullopt);
+    item.category = orProduct(sold.category, product ? std::optional(product->category) : std::nullopt);
+    item.unit = orProduct(sold.unit, product ? product->unit : std::nullopt);
+    item.quantity = sold.quantity;
+    item.sales = sold.sales;
+    item.profit = profit;
+    byKey.insert(key, products.size());
+    products.append(item);
+  }
+};
+
+// The report's groups: each supplier's products by profit, named by the supplier's record; the groups by profit,
+// the one without a supplier last.
+QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, const QList<PersonModel>& people) {
+  QHash<QString, const PersonModel*> persons;
+  for (const PersonModel& person : people)
+    if (person.id) persons.insert(*person.id, &person);
+  QList<SupplierSalesReportGroup> result;
+  result.reserve(groups.size());
+  for (const GroupBuilder& builder : groups) {
+    SupplierSalesReportGroup group;
+    group.supplierId = builder.supplierId;
+    group.items = builder.products;
+    std::stable_sort(
+        group.items.begin(), group.items.end(),
+        [](const SupplierProductSaleItem& a, const SupplierProductSaleItem& b) { return a.profit > b.profit; });
+    if (const PersonModel* person = builder.supplierId ? persons.value(*builder.supplierId) : nullptr) {
+      group.supplierName = person->name;
+      group.supplierPhone = person->phone;
+    } else {
+      group.supplierName = builder.supplierId ? kUnregistered : kNoSupplier;
+    }
+    result.append(group);
+  }
+  std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
+    if (a.isWithoutSupplier() != b.isWithoutSupplier()) return b.isWithoutSupplier();
+    return a.totalProfit() > b.totalProfit();
+  });
+  return result;
+}
+
+}  // namespace
+
+QList<SupplierSalesReportGroup> build(const Sources& sources) {
+  const Catalogue catalogue(sources.products);
+  const PurchaseHistory history(sources, catalogue.byId);
+  QList<GroupBuilder> groups;
+  QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
+  for (const SaleProfit::SoldProduct& sold : sources.sold) {
+    const ProductModel* product = catalogue.of(sold);
+    const Attribution attribution(sold, product, history);
+    auto index = groupIndex.constFind(attribution.supplier);
+    if (index == groupIndex.cend()) {
+      index = groupIndex.insert(attribution.supplier, groups.size());
+      groups.append(
+          {attribution.supplier.isEmpty() ? std::nullopt : std::optional<QString>(attribution.supplier), {}, {}});
+    }
+    groups[*index].add(sold, product, sold.sales - sold.cost - attribution.baseCost * sold.quantityWithoutCost);
+  }
+  return reportOf(groups, sources.persons);
+}
+
+QList<SupplierSalesReportGroup> filtered(const QList<SupplierSalesReportGroup>& groups, QString query,
+                                         const QString& sortOption) {
+  query = query.trimmed().toLower();
+  QList<SupplierSalesReportGroup> kept;
+  for (const SupplierSalesReportGroup& group : groups) {
+    const bool matches =
+        query.isEmpty() || group.supplierName.toLower().contains(query) ||
+        std::any_of(group.items.cbegin(), group.items.cend(), [&](const auto& item) {
+          return item.name.toLower().contains(query) || (item.barcode && item.barcode->toLower().contains(query));
+        });
+    if (matches) kept.append(group);
+  }
+  const auto by = [](double (SupplierSalesReportGroup::*total)() const) {
+    return [total](const SupplierSalesReportGroup& a, const SupplierSalesReportGroup& b) {
+      return (a.*total)() > (b.*total)();
+    };
+  };
+  if (sortOption == kSalesDesc)
+    std::stable_sort(kept.begin(), kept.end(), by(&SupplierSalesReportGroup::totalSales));
+  else if (sortOption == kQuantityDesc)
+    std::stable_sort(kept.begin(), kept.end(), by(&SupplierSalesReportGroup::totalQuantity));
+  else if (sortOption == kNameAsc)
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const auto& a, const auto& b) { return a.supplierName < b.supplierName; });
+  else
+    std::stable_sort(kept.begin(), kept.end(), by(&SupplierSalesReportGroup::totalProfit));
+  return kept;
+}
+
+QString topProfitableSupplierName(const QList<SupplierSalesReportGroup>& groups) {
+  const SupplierSalesReportGroup* best = nullptr;
+  for (const SupplierSalesReportGroup& group : groups)
+    if (!group.isWithoutSupplier() && (!best || group.totalProfit() > best->totalProfit())) best = &group;
+  return best ? best->supplierName : QStringLiteral("لا يوجد");
+}
+
+QVariantList toVariantList(const QList<SupplierSalesReportGroup>& groups) {
+  QVariantList rows;
+  for (const SupplierSalesReportGroup& group : groups) {
+    QVariantList items;
+    for (const SupplierProductSaleItem& item : group.items)
+      items.append(QVariantMap{{"name", item.name},
+                               {"barcode", item.barcode.value_or(QString())},
+                               {"category", item.category.value_or(QString())},
+                               {"unit", item.unit.value_or(QString())},
+                               {"quantity", item.quantity},
+                               {"sales", item.sales},
+                               {"profit", item.profit},
+                               {"avgSalePrice", item.avgSalePrice()},
+                               {"avgCost", item.avgCost()}});
+    rows.append(QVariantMap{{"supplierId", group.supplierId.value_or(QString())},
+                            {"supplierName", group.supplierName},
+                            {"supplierPhone", group.supplierPhone.value_or(QString())},
+                            {"isWithoutSupplier", group.isWithoutSupplier()},
+                            {"items", items},
+                            {"totalSales", group.totalSales()},
+                            {"totalProfit", group.totalProfit()},
+                            {"totalQuantity", group.totalQuantity()}});
+  }
+  return rows;
+}
+
+}  // namespace SupplierSalesAnalysis

@@ -1,0 +1,58 @@
+#include "presentation/inventory/products/product_list_filter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+template <typename Less>
+std::vector<int> positions(qsizetype count, Less less) {
+  std::vector<int> order(count);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), less);
+  return order;
+}
+
+}  // namespace
+
+void ProductListFilter::load(const QList<ProductModel>& products) {
+  const qsizetype count = products.size();
+  m_names.assign(count, {});
+  m_categories.assign(count, {});
+  m_barcodes.assign(count, {});
+  m_matchedSearch.reset();
+  for (qsizetype i = 0; i < count; ++i) {
+    const ProductModel& product = products[i];
+    m_names[i] = product.name.toLower();
+    m_categories[i] = product.category.toLower();
+    if (product.barcode) m_barcodes[i] = product.barcode->toLower();
+  }
+  m_byName = positions(count, [&products](int a, int b) { return products[a].name < products[b].name; });
+  m_byQuantity = positions(count, [&products](int a, int b) { return products[a].stock < products[b].stock; });
+}
+
+std::vector<int> ProductListFilter::rows(const QList<ProductModel>& products, const QString& search,
+                                         const std::optional<QString>& category, Order order, bool ascending) {
+  match(search);
+  const std::vector<int>& sorted = order == Order::ByQuantity ? m_byQuantity : m_byName;
+  const qsizetype count = products.size();
+  std::vector<int> rows;
+  rows.reserve(count);
+  for (qsizetype step = 0; step < count; ++step) {
+    const qsizetype at = order == Order::AsLoaded ? step : (ascending ? sorted[step] : sorted[count - 1 - step]);
+    if (m_matches[at] && (!category || products.at(at).category == *category)) rows.push_back(int(at));
+  }
+  return rows;
+}
+
+void ProductListFilter::match(const QString& search) {
+  // A text that holds the search holds every part of it, so a longer search can only drop products.
+  const bool narrows = m_matchedSearch && search.contains(*m_matchedSearch);
+  if (narrows && search == *m_matchedSearch) return;
+  if (!narrows) m_matches.assign(m_names.size(), true);
+  m_matchedSearch = search;
+  if (search.isEmpty()) return;
+  for (std::size_t at = 0; at < m_names.size(); ++at)
+    m_matches[at] = m_matches[at] && (m_names[at].contains(search) || m_categories[at].contains(search) ||
+                                      m_barcodes[at].contains(search));
+}

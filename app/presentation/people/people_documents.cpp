@@ -1,7 +1,0 @@
-#include "presentation/people/people_documents.h"
-
-#include "services/documents/pdf_service.h"
-
-QCoro::Task<> PrintedPeopleDocuments::showBalancesReport(QList<PersonModel> persons, bool suppliers) {
-  return m_pdf.generateBalancesReport(BalancesReportInput{std::move(persons), suppliers});
-}

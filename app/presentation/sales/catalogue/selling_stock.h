@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "app_export.h"
+#include "data/models/catalogue/product_model.h"
+#include "presentation/sales/pos/cart_item.h"
+
+class LocalRepository;
+class WarehouseSelection;
+
+// The stock the point of sale sells from: the selling warehouse (the one chosen on the selling-warehouse bar, else
+// the store's default) and what it holds of each product, read with the catalogue, so that every card, row, badge,
+// sheet and stock check of the point of sale shows one figure; and the check of a cart against the store as it is
+// at the moment of the sale.
+class APP_EXPORT SellingStock : public QObject {
+ public:
+  // Without a selection the store's default warehouse sells.
+  SellingStock(LocalRepository& repository, WarehouseSelection* selection, QObject* parent = nullptr);
+
+  // What one read of the figures found: the selling warehouse's figures by product id, whether that warehouse is the
+  // store's default, the default one, and the choice they were read for.
+  struct Reading {
+    QHash<QString, double> figures;
+    bool isDefault = true;
+    std::optional<QString> defaultWarehouse;
+    std::optional<QString> loadedFor;
+  };
+  // Reads the warehouses and the selling warehouse's figures of `products`. The catalogue takes a reading together
+  // with the products it was read for, or not at all (a newer load's is shown already).
+  QCoro::Task<Reading> read(QList<ProductModel> products) const;
+  void take(Reading reading) { m_reading = std::move(reading); }
+  // The figures are for no warehouse: the next choice reads them again.
+  void forget() { m_reading.loadedFor.reset(); }
+
+  // The warehouse chosen on the selling-warehouse bar, if any.
+  std::optional<QString> sellingWarehouse() const;
+  // The warehouse whose stock a sale takes: the chosen one, else the store's default (as the writer chooses it).
+  std::optional<QString> stockWarehouse() const;
+  const std::optional<QString>& defaultWarehouse() const { return m_reading.defaultWarehouse; }
+  // Whether the chosen warehouse is another than the one the figures were read for.
+  bool isStale() const { return sellingWarehouse() != m_reading.loadedFor; }
+  // What the selling warehouse holds of the product, in base units.
+  double of(const ProductModel& product) const;
+
+  // Pieces and cartons of one product are summed and checked together against the selling warehouse's stock as it
+  // is now (a pull or another screen may have moved it since the lines were made), plus `extra` of the product's
+  // id (what an edited sale took from it). The message of the first product short; none when all are there.
+  QCoro::Task<std::optional<QString>> shortageIn(QList<CartItem> items,
+                                                 std::function<double(const QString&)> extra) const;
+
+ private:
+  // What `warehouseId` holds of each of `products` by id: its row, else its share (none without a warehouse).
+  QCoro::Task<QHash<QString, double>> warehouseFigures(QList<ProductModel> products, std::optional<QString> warehouseId,
+                                                       bool isDefault) const;
+
+  LocalRepository& m_repository;
+  WarehouseSelection* m_selection;
+  Reading m_reading;
+};

@@ -1,9 +1,0 @@
-#include "presentation/sales/link_opener.h"
-
-#include "platform/url_launcher.h"
-
-LinkOpener::LinkOpener(UrlLauncher& launcher, QObject* parent) : QObject(parent), m_launcher(launcher) {}
-
-bool LinkOpener::open(const QUrl& url) {
-  return m_launcher.open(url);
-}
