@@ -101,7 +101,7 @@ class AppRestartTest : public QObject {
     QFETCH(bool, backendInReach);
     signIn(kOwner);
     QCOMPARE(m_app->homeView(), QStringLiteral("SetupStoreView"));
-    if (!backendInReach) m_fixture.backend.stop();
+    if (!backendInReach) m_fixture.backend.stopServer();
     auto restartBackend = qScopeGuard([&] {
       if (!backendInReach) QVERIFY(m_fixture.backend.restartServer({}));
     });

@@ -100,7 +100,7 @@ class RootViewAtStartTest : public QObject {
         if (key.startsWith(QLatin1String(ProfileCache::kKeyPrefix))) till.preferences->remove(key);
     }
     if (!backendInReach) {
-      m_fixture.backend.stop();
+      m_fixture.backend.stopServer();
       m_backendStopped = true;
     }
 

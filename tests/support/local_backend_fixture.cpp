@@ -144,6 +144,10 @@ bool LocalBackendFixture::restartServer(const QStringList& env) {
   return true;
 }
 
+void LocalBackendFixture::stopServer() {
+  if (m_running) runScript({QStringLiteral("stop"), QStringLiteral("server")}, {});
+}
+
 void LocalBackendFixture::stop() {
   closeOwnerConnection();
   if (m_running) runScript({QStringLiteral("stop")}, {});

@@ -37,6 +37,9 @@ class LocalBackendFixture {
   bool start(const QStringList& env = {});
   // Restarts the server with other settings (and the database, after stop()); the data stays.
   bool restartServer(const QStringList& env);
+  // Stops the server alone, which is all an application sees of a backend going away; the database keeps running,
+  // so restartServer has only the server to start again.
+  void stopServer();
   void stop();
   QString error() const { return m_error; }
 

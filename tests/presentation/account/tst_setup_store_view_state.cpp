@@ -155,7 +155,7 @@ class SetupStoreViewStateTest : public QObject {
     QSignalSpy shown(&form, &SetupStoreViewState::messageShown);
 
     // The backend does not answer: the read fails, nothing is made, the profile is not touched, the screen stays.
-    m_fixture.backend.stop();
+    m_fixture.backend.stopServer();
     awaitTask(form.handleSubmit());
     QVERIFY(m_fixture.backend.restartServer({}));
     QCOMPARE(shown.size(), 1);

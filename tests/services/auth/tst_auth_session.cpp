@@ -344,7 +344,7 @@ class AuthSessionTest : public QObject {
 
  private:
   void stopBackend() {
-    m_fixture.backend.stop();
+    m_fixture.backend.stopServer();
     m_backendStopped = true;
   }
   void startBackend() {

@@ -338,7 +338,7 @@ class SyncPushTest : public QObject {
   void pushWithoutAnAnswerCountsNoAttempt() {
     m_device->queue("expenses", SyncOperation::kUpsert, "e1", {{"id", "e1"}, {"title", "إيجار"}, {"amount", 900}});
     m_device->queue("expenses", SyncOperation::kUpsert, "e2", {{"id", "e2"}, {"title", "كهرباء"}, {"amount", 80}});
-    m_fixture.backend.stop();
+    m_fixture.backend.stopServer();
     const QStringList delivered = m_device->push();
     QVERIFY(m_fixture.backend.restartServer({}));
     QCOMPARE(delivered, QStringList());
