@@ -215,8 +215,9 @@ int main(int argc, char** argv) {
       {"process start to the first frame", [](const Marks& m) { return at(m, "first frame"); }, "at most 1000 ms"},
       {"process start to the main view", [](const Marks& m) { return at(m, "main view"); },
        "at most 2500 ms (the splash's 2 s included)"},
-      {"process start to the dashboard's figures", [](const Marks& m) { return at(m, "dashboard figures"); },
-       "at most 3000 ms"},
+      // Figures read behind the splash show with the main view.
+      {"process start to the dashboard's figures",
+       [](const Marks& m) { return std::max(at(m, "dashboard figures"), at(m, "main view")); }, "at most 3000 ms"},
       {"point-of-sale click to its first cards",
        [](const Marks& m) { return at(m, "point of sale cards") - at(m, "point of sale chosen"); }, "at most 400 ms"},
       {"keystroke to the updated grid, after the settle delay",

@@ -14,11 +14,13 @@
 #include "presentation/dashboard/supplier_report_view_state.h"
 #include "presentation/frame/main_controller.h"
 #include "presentation/frame/navigator.h"
+#include "presentation/sales/sales_controller.h"
 #include "services/auth/auth_service.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
 #include "services/settings/currency_service.h"
 #include "services/settings/settings_service.h"
+#include "startup/account_permissions.h"
 #include "startup/screen_controllers.h"
 
 namespace {
@@ -59,7 +61,17 @@ DashboardViewState::DashboardViewState(QObject* parent)
 
 AnalyticsController::AnalyticsController(QObject* parent) : AnalyticsController(analyticsServices(), parent) {}
 
-DashboardController::DashboardController(QObject* parent) : DashboardController(dashboardServices(), parent) {}
+DashboardController::DashboardController(QObject* parent) : DashboardController(dashboardServices(), parent) {
+  // Once the dashboard has its first figures, the point of sale's till is built and reads its catalogue, stock and
+  // lists behind it, so that the tab's first showing waits on none of them. An account that may not sell reads them
+  // only if it opens the tab.
+  connect(
+      this, &DashboardController::figuresChanged, this,
+      [] {
+        if (AccountPermissions::grants(QStringLiteral("sales"))()) screenController<SalesController>();
+      },
+      static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
 
 AnalyticsLease::AnalyticsLease(bool endsWithScreen) {
   if (!ServiceLocator::isRegistered<LocalRepository>()) return;

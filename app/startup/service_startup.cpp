@@ -86,6 +86,7 @@ QCoro::Task<void> initializeServices(QList<StartupStep> steps) {
       else
         co_await step.work();
     }
+    state.setStepsDone(true);
     const qint64 elapsed = start.msecsTo(Clock::now());
     const qint64 minimum = std::chrono::milliseconds(kMinimumSplash).count();
     if (elapsed < minimum) co_await Clock::sleep(std::chrono::milliseconds(minimum - elapsed));

@@ -80,9 +80,15 @@ class ScreenDriver {
     QQuickItem* list = named(listName);
     return ::rowsOf(list ? list->property("model").value<QAbstractItemModel*>() : nullptr);
   }
-  // Scrolls the flickables around the item until it shows, then clicks its centre.
+  // Scrolls the flickables around the item until its centre lies in the window (a list's height may still be
+  // settling after a layout), then clicks that centre.
   void click(QQuickItem* item) const {
     QVERIFY(item);
+    QTRY_VERIFY(scrolledIntoWindow(item));
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+  }
+  bool scrolledIntoWindow(QQuickItem* item) const {
     for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
       if (!up->inherits("QQuickFlickable")) continue;
       auto* content = up->property("contentItem").value<QQuickItem*>();
@@ -91,7 +97,7 @@ class ScreenDriver {
       up->setProperty("contentY", std::clamp(top - up->height() / 2, 0.0, most));
     }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre.toPoint());
+    return QRectF(0, 0, m_window->width(), m_window->height()).contains(centre);
   }
   // Replaces the text of the field's "input" by typing.
   void type(QQuickItem* field, const QString& text) const {

@@ -3,13 +3,16 @@ import QtQuick.Controls.Material
 import Zelmora
 
 // What the root window holds: the chosen screen (when another one is chosen, the old fades out and the new fades in
-// over 500 ms), the floating calculator over it (made when first shown), the routes the navigator pushes over both,
-// and the snackbars above all. Escape is the back action: it closes the snackbar or the top route, and with neither
-// it goes to the screen's own back(), when it has one.
+// over 500 ms; the upcoming one, when there is one, is made ahead behind it), the floating calculator over it (made
+// when first shown), the routes the navigator pushes over both, and the snackbars above all. Escape is the back
+// action: it closes the snackbar or the top route, and with neither it goes to the screen's own back(), when it has
+// one.
 Item {
     id: frame
 
     property url homeSource
+    // The screen the chosen one will give way to, made hidden ahead of its turn; empty when none.
+    property url upcomingSource
 
     // The surface that Material's own controls draw on (combo boxes and their lists, menus, panes) is the theme's,
     // not Material's neutral grey (in its dark look far lighter than the dark slate screens): every screen,
@@ -46,6 +49,7 @@ Item {
     }
 
     onHomeSourceChanged: if (home.shown >= 0) home.show(homeSource)
+    onUpcomingSourceChanged: if (home.shown >= 0) home.prepare(upcomingSource)
 
     Shortcut {
         sequence: "Esc"
@@ -60,5 +64,6 @@ Item {
     Component.onCompleted: {
         Navigator.attach(home, routeLayer, snackbarLayer)
         home.show(homeSource)
+        home.prepare(upcomingSource)
     }
 }

@@ -25,5 +25,6 @@ ApplicationWindow {
     AppFrame {
         anchors.fill: parent
         homeSource: ZelmoraApp.homeUrl
+        upcomingSource: ZelmoraApp.upcomingHomeUrl
     }
 }

@@ -26,6 +26,14 @@ HomeScreen selectHomeScreen(const HomeInputs& inputs) {
   return HomeScreen::SetupStore;
 }
 
+std::optional<HomeScreen> upcomingHomeScreen(const HomeInputs& inputs) {
+  if (inputs.servicesReady || !inputs.stepsDone || inputs.isLoggingOut) return std::nullopt;
+  HomeInputs ready = inputs;
+  ready.servicesReady = true;
+  if (selectHomeScreen(ready) != HomeScreen::Main) return std::nullopt;
+  return HomeScreen::Main;
+}
+
 QString homeScreenView(HomeScreen screen) {
   switch (screen) {
     case HomeScreen::Splash:

@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <optional>
 
 #include "app_export.h"
 
@@ -11,6 +12,8 @@ enum class HomeScreen { Splash, Logout, ResetPassword, Onboarding, AdminNotice, 
 // What the choice reads: the start-up flags, the session and the first-run setting.
 struct HomeInputs {
   bool servicesReady = false;
+  // The start-up steps have run: the splash only waits out its least time.
+  bool stepsDone = false;
   bool isLoggingOut = false;
   bool isLoadingStore = false;
   bool isPasswordRecovery = false;
@@ -26,6 +29,11 @@ struct HomeInputs {
 // signed in, and the signed-in account's screen by its role and store, which waits on the splash while its profile
 // is still being read (so no screen shows that the profile would leave at once).
 APP_EXPORT HomeScreen selectHomeScreen(const HomeInputs& inputs);
+
+// The screen that follows the splash once its least time is out, made hidden behind it meanwhile so that the switch
+// costs only the fade: the main view (the one slow to make) when the steps have run and the choice with the services
+// ready would be it. None otherwise, and never a screen the choice might still leave.
+APP_EXPORT std::optional<HomeScreen> upcomingHomeScreen(const HomeInputs& inputs);
 
 // The name of the screen's QML file ("LoginView").
 APP_EXPORT QString homeScreenView(HomeScreen screen);

@@ -180,6 +180,15 @@ QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& properties, QQ
   return item;
 }
 
+QQuickItem* Navigator::backdropOf(QQuickItem* route) const {
+  // Below the route when it is among the routes; over all of them while it is being made.
+  auto below =
+      std::find_if(m_routes.crbegin(), m_routes.crend(), [route](const Route& open) { return open.item == route; });
+  for (auto it = below == m_routes.crend() ? m_routes.crbegin() : std::next(below); it != m_routes.crend(); ++it)
+    if (it->item && it->kind == RouteKind::Screen) return it->item;
+  return m_homeLayer;
+}
+
 void Navigator::closeSender() {
   closeRoute(qobject_cast<QQuickItem*>(sender()));
 }

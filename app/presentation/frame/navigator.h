@@ -77,6 +77,10 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   Q_INVOKABLE void showSnackbar(const QString& title, const QString& message, const QString& tone = "info",
                                 int durationMs = 3000);
 
+  // What a dialog shows blurred behind it: the topmost screen route under `route`, or the home layer when there is
+  // none.
+  Q_INVOKABLE QQuickItem* backdropOf(QQuickItem* route) const;
+
   Q_INVOKABLE void closeTopRoute(const QVariant& result = {});
   Q_INVOKABLE void closeRoute(QQuickItem* route, const QVariant& result = {});
   Q_INVOKABLE void closeAllSnackbars();

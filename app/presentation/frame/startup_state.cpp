@@ -13,9 +13,16 @@ StartupState* StartupState::create(QQmlEngine*, QJSEngine*) {
 }
 
 void StartupState::setServicesReady(bool ready) {
+  if (!ready) setStepsDone(false);
   if (m_servicesReady == ready) return;
   m_servicesReady = ready;
   emit servicesReadyChanged();
+}
+
+void StartupState::setStepsDone(bool done) {
+  if (m_stepsDone == done) return;
+  m_stepsDone = done;
+  emit stepsDoneChanged();
 }
 
 void StartupState::setLoggingOut(bool loggingOut) {

@@ -22,6 +22,7 @@ QVariant read(const QObject* source, const char* name) {
 ZelmoraApp::ZelmoraApp(SessionExits exits, QObject* parent) : QObject(parent), m_exits(std::move(exits)) {
   StartupState& state = StartupState::instance();
   connect(&state, &StartupState::servicesReadyChanged, this, &ZelmoraApp::reselect);
+  connect(&state, &StartupState::stepsDoneChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::isLoggingOutChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::isLoadingStoreChanged, this, &ZelmoraApp::reselect);
   connect(&state, &StartupState::loadingStatusChanged, this, &ZelmoraApp::logoutStatusLineChanged);
@@ -55,6 +56,7 @@ HomeInputs ZelmoraApp::inputs() const {
   const StartupState& state = StartupState::instance();
   HomeInputs inputs;
   inputs.servicesReady = state.servicesReady();
+  inputs.stepsDone = state.stepsDone();
   inputs.isLoggingOut = state.isLoggingOut();
   inputs.isLoadingStore = state.isLoadingStore();
   inputs.isPasswordRecovery = read(m_session, "isPasswordRecovery").toBool();
@@ -67,15 +69,27 @@ HomeInputs ZelmoraApp::inputs() const {
 }
 
 void ZelmoraApp::reselect() {
-  const HomeScreen chosen = selectHomeScreen(inputs());
-  if (chosen == m_home) return;
-  m_home = chosen;
-  emit homeChanged();
-  if (chosen == HomeScreen::Main) markNextFrame("main view");
+  const HomeInputs now = inputs();
+  const HomeScreen chosen = selectHomeScreen(now);
+  // The chosen screen goes first: the one made for it is taken before the upcoming one is let go.
+  if (chosen != m_home) {
+    m_home = chosen;
+    emit homeChanged();
+    if (chosen == HomeScreen::Main) markNextFrame("main view");
+  }
+  const std::optional<HomeScreen> upcoming = upcomingHomeScreen(now);
+  if (upcoming != m_upcoming) {
+    m_upcoming = upcoming;
+    emit upcomingHomeChanged();
+  }
 }
 
 QUrl ZelmoraApp::homeUrl() const {
   return screenOrPlaceholderUrl(homeView());
+}
+
+QUrl ZelmoraApp::upcomingHomeUrl() const {
+  return m_upcoming ? screenOrPlaceholderUrl(homeScreenView(*m_upcoming)) : QUrl();
 }
 
 bool ZelmoraApp::darkMode() const {

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <optional>
 
 #include "app_export.h"
 #include "presentation/frame/home_screen.h"
@@ -36,6 +37,7 @@ class APP_EXPORT ZelmoraApp : public QObject {
   QML_SINGLETON
   Q_PROPERTY(QString homeView READ homeView NOTIFY homeChanged)
   Q_PROPERTY(QUrl homeUrl READ homeUrl NOTIFY homeChanged)
+  Q_PROPERTY(QUrl upcomingHomeUrl READ upcomingHomeUrl NOTIFY upcomingHomeChanged)
   Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
   Q_PROPERTY(QUrl logoUrl READ logoUrl CONSTANT)
   Q_PROPERTY(QString logoutStatusLine READ logoutStatusLine NOTIFY logoutStatusLineChanged)
@@ -51,6 +53,8 @@ class APP_EXPORT ZelmoraApp : public QObject {
   QString homeView() const { return homeScreenView(m_home); }
   // The screen's file, or the placeholder that names a screen not built yet.
   QUrl homeUrl() const;
+  // The screen to make hidden behind the splash (upcomingHomeScreen); empty when none.
+  QUrl upcomingHomeUrl() const;
   bool darkMode() const;
   QUrl logoUrl() const;
   QString logoutStatusLine() const;
@@ -66,6 +70,7 @@ class APP_EXPORT ZelmoraApp : public QObject {
 
  signals:
   void homeChanged();
+  void upcomingHomeChanged();
   void darkModeChanged();
   void logoutStatusLineChanged();
 
@@ -80,4 +85,5 @@ class APP_EXPORT ZelmoraApp : public QObject {
   QPointer<QObject> m_settings;
   QPointer<QObject> m_theme;
   HomeScreen m_home = HomeScreen::Splash;
+  std::optional<HomeScreen> m_upcoming;
 };

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <stdexcept>
 
 #include "core/detach.h"
@@ -25,6 +26,19 @@ QString keyOf(const QString& name) {
 
 QString failureText(const std::exception& error) {
   return QString::fromUtf8(error.what());
+}
+
+// Ordered by name. The records are moved as a whole: GCC 12 takes the swaps of std::sort over records with optional
+// texts for reads of uninitialised memory (-Wmaybe-uninitialized).
+QList<CategoryModel> sortedByName(const QList<CategoryModel>& categories) {
+  QList<qsizetype> order(categories.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(),
+            [&](qsizetype a, qsizetype b) { return categories.at(a).name < categories.at(b).name; });
+  QList<CategoryModel> sorted;
+  sorted.reserve(categories.size());
+  for (const qsizetype at : order) sorted.append(categories.at(at));
+  return sorted;
 }
 
 }  // namespace
@@ -110,9 +124,7 @@ QCoro::Task<> CategoryController::load() {
   // The new records have their ids from the store; the list is read again and shown by name.
   QList<CategoryModel> reread = co_await m_repository.getCategories(kProduct);
   if (!self) co_return;
-  std::sort(reread.begin(), reread.end(),
-            [](const CategoryModel& a, const CategoryModel& b) { return a.name < b.name; });
-  m_productCategories = reread;
+  m_productCategories = sortedByName(reread);
   emit categoriesChanged();
 }
 

@@ -3,6 +3,7 @@
 #include <QJsonValue>
 
 #include "core/utils/formatters.h"
+#include "presentation/frame/timing_marks.h"
 #include "presentation/sales/sales_controller.h"
 #include "services/settings/settings_service.h"
 
@@ -18,6 +19,14 @@ ProductGridModel::ProductGridModel(SalesController& sales, SettingsService* sett
     connect(m_settings, &SettingsService::allowNegativeStockChanged, this, &ProductGridModel::reset);
   }
   m_count = int(m_sales.catalogue()->filteredCount());
+  // The grid's first frame with its cards: the next one when the till has read its catalogue ahead, else the one
+  // after the read.
+  if (m_sales.catalogue()->isLoaded())
+    markNextFrame("point of sale cards");
+  else
+    connect(
+        m_sales.catalogue(), &SaleCatalogue::loaded, this, [] { markNextFrame("point of sale cards"); },
+        Qt::SingleShotConnection);
 }
 
 void ProductGridModel::reset() {

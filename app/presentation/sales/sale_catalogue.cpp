@@ -33,7 +33,6 @@ QCoro::Task<> SaleCatalogue::loadProducts() {
   m_categories = m_catalogue.categories();
   emit categoriesChanged();
   filterProducts();
-  if (!m_loaded) markNextFrame("point of sale cards");
   m_loaded = true;
   emit loaded();
 }

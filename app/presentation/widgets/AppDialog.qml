@@ -20,6 +20,10 @@ Item {
     // The theme's colours in this part's own look.
     readonly property var look: AppTheme.look(dark)
     readonly property alias card: card
+    // What shows blurred behind the dialog, captured once: the screen route it opened over, or the home. Looked up
+    // again when the routes change (that screen may close under it), and none once the dialog is closed or out of
+    // the window, so that the capture lets go of the screen before either of them is torn down.
+    readonly property Item backdrop: visible && Window.window && Navigator.depth > 0 ? Navigator.backdropOf(root) : null
 
     property bool themeAtOpening: false
     Component.onCompleted: themeAtOpening = AppTheme.dark
@@ -28,14 +32,20 @@ Item {
 
     Material.theme: dark ? Material.Dark : Material.Light
 
+    // A child of the dialog rather than a source made inline, so that it takes the window's hold on the screen it
+    // captures when it enters the window and gives it back when it leaves it.
+    ShaderEffectSource {
+        id: capture
+        anchors.fill: parent
+        visible: false
+        sourceItem: root.backdrop
+        live: false
+    }
     FastBlur {
         anchors.fill: parent
         radius: 32
-        visible: Navigator.homeLayer !== null
-        source: ShaderEffectSource {
-            sourceItem: Navigator.homeLayer
-            live: false
-        }
+        visible: root.backdrop !== null
+        source: capture
     }
     Rectangle {
         anchors.fill: parent

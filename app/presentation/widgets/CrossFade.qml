@@ -1,7 +1,9 @@
 import QtQuick
 
 // Shows one screen at a time: show() puts a new one in, and the old one fades out as the new one fades in over
-// `duration`. The first screen appears at once. Only the shown screen keeps its item (and its state).
+// `duration`. The first screen appears at once. Only the shown screen keeps its item (and its state), besides the one
+// prepare() makes ahead: hidden, a little at a time between frames, and taken by the next show() of its source
+// (without properties) rather than made then, so that show() costs only the fade.
 Item {
     id: root
 
@@ -40,6 +42,18 @@ Item {
         hidden.opacity = 0
     }
 
+    // Makes `source` ahead in the hidden loader, or lets the one made go with an empty source. While a fade runs
+    // nothing is made: the hidden loader holds the screen fading out.
+    function prepare(source) {
+        if (crossFade.running)
+            return
+        const hidden = screens[1 - Math.max(shown, 0)]
+        if (String(hidden.source) === String(source))
+            return
+        hidden.asynchronous = true
+        hidden.source = source
+    }
+
     function show(source, properties) {
         if (crossFade.running) {
             crossFade.complete()
@@ -49,7 +63,11 @@ Item {
         const leaving = screens[Math.max(shown, 0)]
         shown = first ? 0 : 1 - shown
         const entering = screens[shown]
-        entering.setSource(source, properties || {})
+        const made = !first && properties === undefined && String(entering.source) === String(source)
+        // A screen still being made ahead is finished now.
+        entering.asynchronous = false
+        if (!made)
+            entering.setSource(source, properties || {})
         if (first) {
             entering.opacity = 1
             return

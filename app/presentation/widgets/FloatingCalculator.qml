@@ -66,9 +66,10 @@ Item {
         LayoutMirroring.enabled: false
         LayoutMirroring.childrenInherit: true
 
-        // The screen behind the panel, blurred, cut to the panel's rounded shape. The calculator fills the frame as
-        // the screen's layer does, so the panel's place is its place on that layer. The layer is captured only while
-        // the panel is open: a captured item is drawn apart from the rest of the window.
+        // The home screen behind the panel (the routes cover the calculator), blurred, cut to the panel's rounded
+        // shape. The calculator fills the frame as the screen's layer does, so the panel's place is its place on that
+        // layer. The layer is captured only while the panel is open: a captured item is drawn apart from the rest of
+        // the window.
         Item {
             id: backdrop
             anchors.fill: parent
@@ -82,13 +83,19 @@ Item {
                     radius: panel.radius
                 }
             }
+            // A child here rather than a source made inline, as the dialog's: it gives back its hold on the home
+            // screen when it leaves the window.
+            ShaderEffectSource {
+                id: capture
+                anchors.fill: parent
+                visible: false
+                sourceItem: root.expanded ? Navigator.homeLayer : null
+                sourceRect: Qt.rect(panel.x, panel.y, panel.width, panel.height)
+            }
             FastBlur {
                 anchors.fill: parent
                 radius: 40
-                source: ShaderEffectSource {
-                    sourceItem: root.expanded ? Navigator.homeLayer : null
-                    sourceRect: Qt.rect(panel.x, panel.y, panel.width, panel.height)
-                }
+                source: capture
             }
         }
 

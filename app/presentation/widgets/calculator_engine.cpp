@@ -33,7 +33,8 @@ QString CalculatorEngine::resultText(double value) {
   std::string text;
   if (exponent >= 21 || exponent < -6) {
     text = digits.substr(0, 1);
-    if (digits.size() > 1) text += "." + digits.substr(1);
+    // Appended in place: GCC 12 takes a literal's insertion before a temporary text for overlapping copies.
+    if (digits.size() > 1) text.append(".").append(digits, 1);
     text += exponent < 0 ? "e-" : "e+";
     text += std::to_string(std::abs(exponent));
   } else if (exponent < 0) {

@@ -19,6 +19,8 @@ Item {
 
     readonly property url sampleHome: Qt.resolvedUrl("SampleHome.qml")
     readonly property url sampleSheet: Qt.resolvedUrl("SampleSheet.qml")
+    readonly property url splash: "qrc:/Zelmora/presentation/frame/SplashView.qml"
+    readonly property url logout: "qrc:/Zelmora/presentation/frame/LogoutView.qml"
 
     // The first visible item of that name under `item` (a closed route or snackbar may linger hidden until deleted).
     function findNamed(item, name) {
@@ -73,7 +75,52 @@ Item {
             AppTheme.dark = false
             root.width = 1280
             root.height = 720
+            frame.upcomingSource = ""
             frame.homeSource = root.sampleHome
+        }
+
+        // The upcoming screen is made hidden behind the shown one, and its show takes that very item; one let go
+        // is unloaded, and a show of another screen makes that one.
+        function test_theUpcomingScreenIsMadeAheadAndTakenByItsShow() {
+            const home = root.findNamed(frame, "homeLayer")
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            const hidden = home.screens[1 - home.shown]
+            tryCompare(hidden, "status", Loader.Ready)
+            const made = hidden.item
+            compare(made.objectName, "sampleHome")
+            verify(!hidden.visible)
+            compare(String(home.screens[home.shown].source), String(root.splash))
+
+            frame.homeSource = root.sampleHome
+            verify(home.currentItem === made)
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = ""
+            verify(home.currentItem === made)
+
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            frame.upcomingSource = ""
+            compare(home.screens[1 - home.shown].status, Loader.Null)
+            frame.upcomingSource = root.sampleHome
+            frame.homeSource = root.logout
+            compare(String(home.screens[home.shown].source), String(root.logout))
+            verify(home.currentItem)
+            tryCompare(home, "busy", false)
+            compare(home.screens[1 - home.shown].status, Loader.Null)
+        }
+
+        // A show that comes while its screen is still being made finishes it at once.
+        function test_aShowFinishesTheUpcomingScreenBeingMade() {
+            const home = root.findNamed(frame, "homeLayer")
+            frame.homeSource = root.splash
+            tryCompare(home, "busy", false)
+            frame.upcomingSource = root.sampleHome
+            frame.homeSource = root.sampleHome
+            compare(home.currentItem.objectName, "sampleHome")
+            tryCompare(home, "busy", false)
         }
 
         function test_closeTopRouteClosesSnackbarThenDialogThenSheet() {
@@ -121,6 +168,28 @@ Item {
             Navigator.pushScreen(root.sampleHome)
             mouseMove(button, button.width / 2 + 1, button.height / 2)
             tryVerify(() => !button.hovered)
+        }
+
+        // A dialog blurs what lies behind it: the screen route it opened over (not one opened over the dialog), the
+        // next one down when that screen closes under it, or the home when no screen is open.
+        function test_aDialogBlursTheScreenBehindIt() {
+            const layer = root.findNamed(frame, "routeLayer")
+            const top = () => layer.children[layer.children.length - 1]
+            Navigator.pushScreen(root.sampleHome)
+            const lower = top()
+            Navigator.pushScreen("ScreenPlaceholder", {name: "حساب المورد", closable: true})
+            const screen = top()
+            Navigator.showBottomSheet(root.sampleSheet)
+            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
+            const dialog = top()
+            compare(dialog.backdrop, screen)
+            Navigator.pushScreen(root.sampleHome)
+            compare(dialog.backdrop, screen)
+            Navigator.closeRoute(screen)
+            compare(dialog.backdrop, lower)
+            Navigator.popToRoot()
+            Navigator.showDialog("SuccessDialog", {title: "تم", message: "تم حذف المنتج"})
+            compare(top().backdrop, root.findNamed(frame, "homeLayer"))
         }
 
         function test_routeButtonsCloseTheTopRoute() {
@@ -266,7 +335,8 @@ Item {
         function save(what, dark) {
             tryCompare(root.findNamed(frame, "homeLayer"), "busy", false)
             const entering = {splash: "splashGroup", success_dialog: "dialogCard", product_confirmation: "dialogCard",
-                              privacy_policy: "dialogCard", snackbar: "snackbarBody"}[what]
+                              privacy_policy: "dialogCard", dialog_over_screen: "dialogCard",
+                              snackbar: "snackbarBody"}[what]
             if (entering)
                 tryCompare(root.findNamed(frame, entering), "opacity", 1)
             if (what === "bottom_sheet") {
@@ -303,6 +373,10 @@ Item {
             Navigator.showDialog("PrivacyPolicyDialog")
             save("privacy_policy", data.dark)
             Navigator.closeTopRoute()
+            Navigator.pushScreen("ScreenPlaceholder", {name: "حساب المورد", closable: true})
+            Navigator.showDialog("SuccessDialog", {title: "نجاح", message: "تم تسجيل الدفعة في حساب المورد"})
+            save("dialog_over_screen", data.dark)
+            Navigator.popToRoot()
 
             Navigator.showBottomSheet(root.sampleSheet)
             save("bottom_sheet", data.dark)

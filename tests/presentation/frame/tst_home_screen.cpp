@@ -79,6 +79,49 @@ class HomeScreenTest : public QObject {
     QCOMPARE(homeScreenView(selectHomeScreen(inputs)), homeScreenView(screen));
   }
 
+  // Only the main view is made behind the splash, and only once nothing but the splash's least time holds it back.
+  void upcomingIsTheMainViewOnceTheStepsHaveRun_data() {
+    QTest::addColumn<HomeInputs>("inputs");
+    QTest::addColumn<QString>("upcoming");
+
+    HomeInputs waiting = signedIn(kStore);
+    waiting.servicesReady = false;
+    waiting.stepsDone = true;
+    QTest::newRow("owner with a store, the splash waiting out its time") << waiting << "MainView";
+    HomeInputs staff = waiting;
+    staff.profile = {{"phone", "01012345678"}};
+    staff.isEmployee = true;
+    QTest::newRow("staff, the splash waiting out its time") << staff << "MainView";
+    HomeInputs stepsRunning = waiting;
+    stepsRunning.stepsDone = false;
+    QTest::newRow("the steps still running") << stepsRunning << "";
+    HomeInputs shown = waiting;
+    shown.servicesReady = true;
+    QTest::newRow("the main view already chosen") << shown << "";
+    HomeInputs profileRead = waiting;
+    profileRead.profile = {};
+    QTest::newRow("the profile still being read") << profileRead << "";
+    HomeInputs noStore = waiting;
+    noStore.profile = {{"phone", "01012345678"}};
+    QTest::newRow("the store not set up") << noStore << "";
+    HomeInputs nobody = waiting;
+    nobody.isLoggedIn = false;
+    QTest::newRow("nobody signed in") << nobody << "";
+    HomeInputs firstRun = waiting;
+    firstRun.isFirstRun = true;
+    QTest::newRow("the first run") << firstRun << "";
+    HomeInputs loggingOut = waiting;
+    loggingOut.isLoggingOut = true;
+    QTest::newRow("signing out") << loggingOut << "";
+  }
+
+  void upcomingIsTheMainViewOnceTheStepsHaveRun() {
+    QFETCH(HomeInputs, inputs);
+    QFETCH(QString, upcoming);
+    const std::optional<HomeScreen> screen = upcomingHomeScreen(inputs);
+    QCOMPARE(screen ? homeScreenView(*screen) : QString(), upcoming);
+  }
+
   void logoutLineNamesWhatIsBeingClosed_data() {
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("line");

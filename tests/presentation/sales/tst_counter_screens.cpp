@@ -401,6 +401,8 @@ class CounterScreensTest : public QObject, public RepositoryFixture, public Scre
     const QDate today = QDate::currentDate();
     waitForSearchFocus();
     scan(kCoffee);
+    // In the cart before the clock stands still: the scan's own timers run on it.
+    QTRY_COMPARE(cartIds(), QStringList{"coffee"});
     Clock::setFixed(QDateTime(today, QTime(23, 59, 30)));
     key(Qt::Key_F12);
     QTRY_VERIFY(topRoute() && named("saleDate", topRoute()));

@@ -51,6 +51,8 @@ class RepositoryStartUpTest : public QObject, public RepositoryFixture {
 
  private slots:
   void initTestCase() { setUpRepository(); }
+  // The store's worker may still be walking a slice the last case started; it ends while the test's log is open.
+  void cleanupTestCase() { db->database().close(); }
   void init() {
     resetRepository();
     seed("persons", {{{"id", "c1"}, {"name", "Sami"}, {"type", "customer"}, {"balance", 0}}});

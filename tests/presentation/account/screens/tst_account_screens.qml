@@ -176,7 +176,8 @@ Item {
             pictureOfHome("onboarding_sign_in_methods")
 
             // Swiping back (the pages run right to left) brings back "تخطي" and "التالي".
-            mouseDrag(pages, pages.width / 2, pages.height / 2, -pages.width / 2, 0)
+            // Past half a page, so that the page changes by the drag alone however slowly the events come.
+            mouseDrag(pages, pages.width * 0.8, pages.height / 2, -pages.width * 0.6, 0)
             tryCompare(pages, "currentIndex", 2)
             compare(next.text, "التالي")
             verify(named("skipButton").visible)
