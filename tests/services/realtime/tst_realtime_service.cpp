@@ -41,8 +41,9 @@ class Reloads : public QObject {
   QStringList runs;
 };
 
-// The quiet time before a flush of store A's first device in the cases about what a flush carries rather than when
-// it comes; still long enough for changes sent together to meet in one flush.
+// The quiet time before a flush of every device in the cases about what a flush carries rather than when it comes;
+// still long enough for changes sent together to meet in one flush. All devices share it, so a case that sees store
+// A's first device flush has seen the others' windows pass too.
 constexpr std::chrono::milliseconds kQuickDebounce{300};
 
 QStringList flushedTables(const QSignalSpy& spy, int index) {
@@ -86,7 +87,7 @@ class RealtimeServiceTest : public QObject {
     m_a1 = app(QStringLiteral("owner-a@shop.example"));
     m_a2 = app(QStringLiteral("owner-a@shop.example"));
     m_b = app(QStringLiteral("owner-b@shop.example"));
-    m_a1.realtime->setDebounce(kQuickDebounce);
+    for (App* app : {&m_a1, &m_a2, &m_b}) app->realtime->setDebounce(kQuickDebounce);
   }
 
   void cleanup() {
