@@ -139,8 +139,12 @@ bool LocalBackendFixture::start(const QStringList& env) {
 }
 
 bool LocalBackendFixture::restartServer(const QStringList& env) {
-  if (!runScript({QStringLiteral("start")}, env)) return false;
-  m_running = true;  // also after stop(): the cluster is started again with it
+  // Over a running database the server alone; after stop() the whole start, the database with it. The settings the
+  // whole start prints stay those of the first.
+  const QStringList start = m_running ? QStringList{QStringLiteral("start"), QStringLiteral("server")}
+                                      : QStringList{QStringLiteral("start")};
+  if (!runScript(start, env)) return false;
+  m_running = true;
   return true;
 }
 

@@ -35,7 +35,8 @@ class LocalBackendFixture {
 
   // Starts the cluster and the server; `env` adds ZELMORA_BACKEND_* settings. False with `error()` on failure.
   bool start(const QStringList& env = {});
-  // Restarts the server with other settings (and the database, after stop()); the data stays.
+  // Restarts the server with other settings (and the database, after stop()); the data stays. The server alone is
+  // started again as `scripts/backend start server` does, without the installation check and the settings' print.
   bool restartServer(const QStringList& env);
   // Stops the server alone, which is all an application sees of a backend going away; the database keeps running,
   // so restartServer has only the server to start again.

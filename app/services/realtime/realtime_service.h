@@ -73,6 +73,8 @@ class APP_EXPORT RealtimeService : public QObject {
   void unsubscribe(const QString& table, const RealtimeListener& listener);
   // Notes a table for the next debounced flush.
   void triggerTableSync(const QString& table);
+  // The quiet time after the last note before the flush: kDebounce unless set.
+  void setDebounce(std::chrono::milliseconds debounce) { m_debounceTimer.setInterval(debounce); }
   // Whether a reported change of a record is the echo of this device's own delivery; unset, none is.
   void setEchoCheck(std::function<bool(const QString& table, const QString& recordId)> isEcho) {
     m_isEcho = std::move(isEcho);

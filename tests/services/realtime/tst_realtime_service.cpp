@@ -41,6 +41,11 @@ class Reloads : public QObject {
   QStringList runs;
 };
 
+// The quiet time before a flush of every device in the cases about what a flush carries rather than when it comes;
+// still long enough for changes sent together to meet in one flush. All devices share it, so a case that sees store
+// A's first device flush has seen the others' windows pass too.
+constexpr std::chrono::milliseconds kQuickDebounce{300};
+
 QStringList flushedTables(const QSignalSpy& spy, int index) {
   return spy.at(index).first().toStringList();
 }
@@ -82,6 +87,7 @@ class RealtimeServiceTest : public QObject {
     m_a1 = app(QStringLiteral("owner-a@shop.example"));
     m_a2 = app(QStringLiteral("owner-a@shop.example"));
     m_b = app(QStringLiteral("owner-b@shop.example"));
+    for (App* app : {&m_a1, &m_a2, &m_b}) app->realtime->setDebounce(kQuickDebounce);
   }
 
   void cleanup() {
@@ -99,6 +105,7 @@ class RealtimeServiceTest : public QObject {
   // Changes of three tables within a second: one flush after the last, each listener once, the products'
   // listeners too; the other store hears nothing.
   void burstOfChangesFlushesOnce() {
+    m_a1.realtime->setDebounce(RealtimeService::kDebounce);
     Reloads reloads;
     for (const char* table : {"sales", "sale_items", "vault_transactions", "persons"})
       m_a1.realtime->subscribe(QLatin1String(table), reloads.listener(QStringLiteral("customer details")));
@@ -130,6 +137,7 @@ class RealtimeServiceTest : public QObject {
   // A sale pushed by another device of the store: one flush 1.2 s after its last change pulls the sale, its line
   // and the stock tables, and runs each listener once; the other store hears nothing.
   void saleOfAnotherDeviceFlushesOnce() {
+    m_a1.realtime->setDebounce(RealtimeService::kDebounce);
     Reloads reloads;
     for (const char* table : {"sales", "sale_items", "vault_transactions", "persons"})
       m_a1.realtime->subscribe(QLatin1String(table), reloads.listener(QStringLiteral("customer details")));
@@ -193,6 +201,8 @@ class RealtimeServiceTest : public QObject {
   // This device's own push comes back as changes: the echo of a row it pushed is skipped, while a product, whose
   // stock every device moves by deltas, is noted again.
   void echoOfTheOwnPushIsSkipped() {
+    // What the backend changes on its own after the push comes over a while: the whole window gathers it.
+    m_a1.realtime->setDebounce(RealtimeService::kDebounce);
     m_a1.device->runCycle();  // a cycle just ended: the channel's subscription starts no catch-up to push beside
     listen(m_a1);
     LogCapture log;
