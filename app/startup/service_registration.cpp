@@ -139,8 +139,10 @@ void registerDocumentServices() {
       [application] { return new PrintedReportDocuments(*ServiceLocator::find<PdfService>(), application); });
 }
 
-void registerServices() {
-  QCoreApplication* application = QCoreApplication::instance();
+namespace {
+
+// The device's own store, the account and its settings.
+void registerAccountServices(QObject* application) {
   ServiceLocator::lazyPut<KeyValueStore>(
       [application] { return new KeyValueStore(KeyValueStore::defaultFilePath(), application); });
   ServiceLocator::lazyPut<LocalDbService>(
@@ -162,14 +164,6 @@ void registerServices() {
     const auto variables = path.isEmpty() ? std::nullopt : EnvironmentFile::read(path);
     return new SupportLinks(SupportLinks::fromVariables(variables.value_or(QHash<QString, QString>())), application);
   });
-  ServiceLocator::lazyPut<WarehouseService>([application] {
-    return new WarehouseService(ServiceLocator::find<BackendClient>(), signedInStore(),
-                                ServiceLocator::find<LocalDbService>(), application);
-  });
-  ServiceLocator::lazyPut<StockTransferService>([application] {
-    return new StockTransferService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<LocalDbService>(),
-                                    application);
-  });
   ServiceLocator::lazyPut<DeviceRegistryService>([application] {
     return new DeviceRegistryService(ServiceLocator::find<BackendClient>(), signedInStore(), application);
   });
@@ -178,17 +172,6 @@ void registerServices() {
   });
   ServiceLocator::lazyPut<StoreResetService>([application] {
     return new StoreResetService(ServiceLocator::find<BackendClient>(), signedInStore(), application);
-  });
-  ServiceLocator::lazyPut<SyncService>([application] {
-    auto* sync = new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
-                                 storeAccountOf(*ServiceLocator::find<AuthService>()),
-                                 *ServiceLocator::find<NetworkService>(), *ServiceLocator::find<KeyValueStore>(),
-                                 ServiceLocator::find<RealtimeService>(), syncHooksOfRegisteredServices(), application);
-    // Pulled rows of the whole cache ask the repository's start-up repairs to run again.
-    QObject::connect(sync, &SyncService::cacheReplaced, application, [] {
-      if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) repository->resetMaintenanceFlags();
-    });
-    return sync;
   });
   ServiceLocator::lazyPut<DeviceService>([application] {
     return (new DeviceService(deviceInformation(), *ServiceLocator::find<KeyValueStore>(),
@@ -213,15 +196,33 @@ void registerServices() {
                                 packageInformation(), urlLauncher(), ServiceLocator::findIfRegistered<NetworkService>(),
                                 application);
   });
-  ServiceLocator::lazyPut<LinkOpener>([application] { return new LinkOpener(urlLauncher(), application); });
-  ServiceLocator::lazyPut<CameraFeed>([application] { return new SystemCameraFeed(application); });
+}
+
+// The shop's records: the local store's repository, the warehouses, sync, backup and the realtime feed.
+void registerStoreServices(QObject* application) {
+  ServiceLocator::lazyPut<WarehouseService>([application] {
+    return new WarehouseService(ServiceLocator::find<BackendClient>(), signedInStore(),
+                                ServiceLocator::find<LocalDbService>(), application);
+  });
+  ServiceLocator::lazyPut<StockTransferService>([application] {
+    return new StockTransferService(ServiceLocator::find<BackendClient>(), ServiceLocator::find<LocalDbService>(),
+                                    application);
+  });
+  ServiceLocator::lazyPut<SyncService>([application] {
+    auto* sync = new SyncService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<BackendClient>(),
+                                 storeAccountOf(*ServiceLocator::find<AuthService>()),
+                                 *ServiceLocator::find<NetworkService>(), *ServiceLocator::find<KeyValueStore>(),
+                                 ServiceLocator::find<RealtimeService>(), syncHooksOfRegisteredServices(), application);
+    // Pulled rows of the whole cache ask the repository's start-up repairs to run again.
+    QObject::connect(sync, &SyncService::cacheReplaced, application, [] {
+      if (auto* repository = ServiceLocator::findIfRegistered<LocalRepository>()) repository->resetMaintenanceFlags();
+    });
+    return sync;
+  });
   ServiceLocator::lazyPut<LocalRepository>([application] {
     return new LocalRepository(*ServiceLocator::find<LocalDbService>(), writerIdentity(), fetchWarehouses(),
                                application);
   });
-  ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
-  ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
-  ServiceLocator::lazyPut<FileChooser>([application] { return new FileChooser(application); });
   ServiceLocator::lazyPut<BackupService>([application] {
     return new BackupService(*ServiceLocator::find<LocalDbService>(), *ServiceLocator::find<LocalRepository>(),
                              *ServiceLocator::find<AuthService>(), ServiceLocator::find<SyncService>(),
@@ -230,12 +231,30 @@ void registerServices() {
                                             ServiceLocator::find<Navigator>()},
                              application);
   });
-  registerDocumentServices();
   ServiceLocator::lazyPut<RealtimeService>([application] {
     return new RealtimeService(*ServiceLocator::find<BackendClient>(),
                                storeAccountOf(*ServiceLocator::find<AuthService>()),
                                ServiceLocator::find<NetworkService>(), application);
   });
+}
+
+// What the system around the application offers: links, the camera, printers and files.
+void registerPlatformServices(QObject* application) {
+  ServiceLocator::lazyPut<LinkOpener>([application] { return new LinkOpener(urlLauncher(), application); });
+  ServiceLocator::lazyPut<CameraFeed>([application] { return new SystemCameraFeed(application); });
+  ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
+  ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
+  ServiceLocator::lazyPut<FileChooser>([application] { return new FileChooser(application); });
+}
+
+}  // namespace
+
+void registerServices() {
+  QObject* application = QCoreApplication::instance();
+  registerAccountServices(application);
+  registerStoreServices(application);
+  registerPlatformServices(application);
+  registerDocumentServices();
 }
 
 StoreAccount storeAccountOf(AuthService& auth) {
