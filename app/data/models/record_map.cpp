@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/errors.h"
 #include "core/utils/type_parser.h"
@@ -32,16 +35,59 @@ int truncateToInt(double value) {
 // Texts that many records repeat (a warehouse, a payment method, a cashier's name, the customer of many invoices)
 // are held once: each thread keeps the short texts it read last and hands the same shared text out again, so that a
 // store's records loaded together do not each hold a copy. A record's own id is its alone and is not kept.
+constexpr qsizetype kLongestKept = 48;
+constexpr qsizetype kMostKept = 4096;
+
+bool keepsText(const char* key) {
+  return qstrcmp(key, "id") != 0;
+}
+
 QString sharedText(QString text, const char* key) {
-  constexpr qsizetype kLongestKept = 48;
-  constexpr qsizetype kMostKept = 4096;
-  if (text.size() > kLongestKept || qstrcmp(key, "id") == 0) return text;
+  if (text.size() > kLongestKept || !keepsText(key)) return text;
   thread_local QSet<QString> kept;
   const auto found = kept.constFind(text);
   if (found != kept.constEnd()) return *found;
   if (kept.size() >= kMostKept) kept.clear();
   kept.insert(text);
   return text;
+}
+
+// A stored document's texts are kept by their UTF-8, so that a text read before is handed out again without being
+// converted first.
+struct Utf8Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+};
+
+QString sharedText(std::string_view utf8, const char* key) {
+  // A UTF-16 unit takes one to three bytes: a longer text is longer than any text kept.
+  if (qsizetype(utf8.size()) > kLongestKept * 3 || !keepsText(key))
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  thread_local std::unordered_map<std::string, QString, Utf8Hash, std::equal_to<>> kept;
+  const auto found = kept.find(utf8);
+  if (found != kept.end()) return found->second;
+  QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+  if (text.size() > kLongestKept) return text;
+  if (qsizetype(kept.size()) >= kMostKept) kept.clear();
+  kept.emplace(utf8, text);
+  return text;
+}
+
+// The text a value gives as a text field, shared as above.
+QString sharedTextForm(const QJsonValue& value, const char* key) {
+  return sharedText(textForm(value), key);
+}
+
+QString sharedTextForm(const StoredValue& value, const char* key) {
+  return value.isString() ? sharedText(value.utf8(), key) : sharedText(textForm(value), key);
+}
+
+QString sharedString(const QJsonValue& value, const char* key) {
+  return sharedText(value.toString(), key);
+}
+
+QString sharedString(const StoredValue& value, const char* key) {
+  return sharedText(value.utf8(), key);
 }
 }  // namespace
 
@@ -56,7 +102,7 @@ bool isAbsent(const StoredValue& value) {
 std::optional<QString> strictText(const QJsonValue& value, const char* key) {
   if (isAbsent(value)) return std::nullopt;
   if (!value.isString()) fail(key, "a text");
-  return sharedText(value.toString(), key);
+  return sharedString(value, key);
 }
 
 namespace {
@@ -66,7 +112,7 @@ template <typename Map>
 std::optional<QString> textOf(const Map& map, const char* key) {
   const auto value = valueOf(map, key);
   if (isAbsent(value)) return std::nullopt;
-  return sharedText(textForm(value), key);
+  return sharedTextForm(value, key);
 }
 
 template <typename Map>
@@ -74,7 +120,7 @@ std::optional<QString> strictTextOf(const Map& map, const char* key) {
   const auto value = valueOf(map, key);
   if (isAbsent(value)) return std::nullopt;
   if (!value.isString()) fail(key, "a text");
-  return sharedText(value.toString(), key);
+  return sharedString(value, key);
 }
 
 template <typename Map>

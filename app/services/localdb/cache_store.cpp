@@ -2,9 +2,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <memory>
-#include <thread>
 #include <vector>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -91,10 +91,14 @@ TableCopy newTableCopy(const QString& table) {
 }
 
 // A table of this many rows or more is read by several threads, each on a connection of its own, a chunk of its id
-// range at a time (a few chunks a thread, so that none waits long for the last).
+// range at a time (a few chunks a thread, so that none waits long for the last); no more threads than the processors
+// this process may run on, since each one costs a connection, a heap and their memory.
 constexpr qint64 kRowsPerThread = 2048;
 constexpr qint64 kMaxThreads = 6;
 constexpr qint64 kChunksPerThread = 4;
+// A reader walks its chunks once in id order and visits no page twice: a small page cache serves it as well as the
+// default one, in less memory that is new to the process.
+const QString kReaderCacheSize = QStringLiteral("PRAGMA cache_size = -256;");
 
 // How one table's rows are read in the order of their cache id: over this connection, or, for a long table, in
 // chunks of the id range over connections opened only to read. In write-ahead mode those read what is committed,
@@ -113,8 +117,8 @@ class TableRows {
     m_path = connection.path();
     const bool othersSeeAll = !connection.inTransaction() || !connection.hasChanged(QStringLiteral("data_cache"));
     if (m_path.isEmpty() || !othersSeeAll) return;
-    m_threads = std::clamp(m_rows / kRowsPerThread, qint64(1),
-                           std::min(kMaxThreads, qint64(std::max(1u, std::thread::hardware_concurrency()))));
+    m_threads =
+        std::clamp(m_rows / kRowsPerThread, qint64(1), std::min(kMaxThreads, qint64(QThread::idealThreadCount())));
     if (m_threads == 1) return;
     m_chunks = m_threads * kChunksPerThread;
     m_width = (last - m_first) / m_chunks + 1;
@@ -135,7 +139,10 @@ class TableRows {
       return;
     }
     std::unique_ptr<SqliteConnection>& reader = m_readers[std::size_t(thread)];
-    if (!reader) reader = std::make_unique<SqliteConnection>(m_path, SqliteConnection::Access::ReadOnly);
+    if (!reader) {
+      reader = std::make_unique<SqliteConnection>(m_path, SqliteConnection::Access::ReadOnly);
+      reader->exec(kReaderCacheSize);
+    }
     SqliteStatement rows = reader->prepare(QStringLiteral(
         "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND id >= ? AND id < ? ORDER BY id;"));
     rows.bind(1, m_table).bind(2, m_first + chunk * m_width).bind(3, m_first + (chunk + 1) * m_width);

@@ -131,11 +131,21 @@ std::shared_ptr<void> make(qsizetype rows) {
   return block;
 }
 
+// The record of a stored document whose row has this record id: when the record's own id is the same, it holds the
+// row's text of it, so that the copy keeps one text of each id.
 template <typename Record>
-const void* buildAt(void* block, qsizetype slot, const StoredFields& record) {
+Record read(const StoredFields& fields, const QString& id) {
+  Record record = Record::fromStored(fields);
+  if constexpr (requires { record.id == id; })
+    if (record.id == id) record.id = id;
+  return record;
+}
+
+template <typename Record>
+const void* buildAt(void* block, qsizetype slot, const StoredFields& record, const QString& id) {
   // Through data(): the block is not shared, and its slots are written from several threads.
   Record* at = static_cast<QList<Record>*>(block)->data() + slot;
-  *at = Record::fromStored(record);
+  *at = read<Record>(record, id);
   return at;
 }
 
@@ -191,8 +201,8 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
                                           bool (*before)(const Record&, const Record&)) {
   // Built as a changeable object, so that a list can take it over from the entry that alone holds it (below).
   static constexpr TableCopy::TypedReader kReader{
-      [](const StoredFields& record) -> std::shared_ptr<const void> {
-        return std::make_shared<Record>(Record::fromStored(record));
+      [](const StoredFields& record, const QString& id) -> std::shared_ptr<const void> {
+        return std::make_shared<Record>(TypedBlocks::read<Record>(record, id));
       },
       [](const QJsonObject& record) -> std::shared_ptr<const void> {
         return std::make_shared<Record>(Record::fromMap(record));

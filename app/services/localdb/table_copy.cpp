@@ -1,5 +1,6 @@
 #include "services/localdb/table_copy.h"
 
+#include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Below this many records a second thread costs more than it saves.
+// Below this many records a second thread costs more than it saves; no more threads than the processors this process
+// may run on.
 constexpr qsizetype kParallelFrom = 4096;
 constexpr unsigned kMaxThreads = 4;
 
@@ -24,7 +26,8 @@ constexpr unsigned kMaxThreads = 4;
 // each slice is kept while the slice goes on; the earliest one is thrown once every slice has finished.
 template <typename Work>
 void forEachIndex(qsizetype count, const Work& work) {
-  const unsigned threads = count < kParallelFrom ? 1 : std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+  const unsigned threads =
+      count < kParallelFrom ? 1 : std::clamp(unsigned(QThread::idealThreadCount()), 1u, kMaxThreads);
   const qsizetype slice = (count + threads - 1) / threads;
   std::vector<std::exception_ptr> failures(threads);
   auto runSlice = [&](unsigned t) {
@@ -91,7 +94,7 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
             entry.group = groupOf(record);
             try {
               if (build && !entry.deleted) {
-                entry.typed = typedOf(record);
+                entry.typed = typedOf(record, entry.id);
                 entry.typedBy = build;
                 return;
               }
@@ -100,10 +103,11 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
             entry.document = QByteArray(text.data(), text.size());
           };
           if (const std::optional<StoredFields> fields = reader.read(text, &error)) {
-            take(*fields, [&](const StoredFields& record) {
+            take(*fields, [&](const StoredFields& record, const QString& recordId) {
               const qsizetype slot = holder ? nextSlot++ : blockRows;
-              return slot < blockRows ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, record))
-                                      : build->fromStored(record);
+              return slot < blockRows
+                         ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, record, recordId))
+                         : build->fromStored(record, recordId);
             });
             return;
           }
@@ -113,7 +117,7 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
             into.unreadable.push_back({QString::fromUtf8(id), error});
             return;
           }
-          take(*record, [&](const QJsonObject& map) { return build->fromMap(map); });
+          take(*record, [&](const QJsonObject& map, const QString&) { return build->fromMap(map); });
         });
       }
     } catch (...) {
@@ -298,7 +302,7 @@ void TableCopy::buildTyped(const QList<const Entry*>& entries, const QList<QByte
   forEachIndex(entries.size(), [&](qsizetype i) {
     QString error;
     if (const std::optional<StoredFields> fields = StoredReader::forThisThread().read(documents[i], &error))
-      entries[i]->typed = build->fromStored(*fields);
+      entries[i]->typed = build->fromStored(*fields, entries[i]->id);
     else
       entries[i]->typed = build->fromMap(decodeRecord(documents[i], &error).value_or(QJsonObject()));
     entries[i]->typedBy = build;

@@ -42,9 +42,10 @@ class APP_EXPORT TableCopy {
     bool trimmed = false;
   };
   // How an entry's typed record is built: from its stored document's fields, or from its map where the stored reader
-  // refused the text (StoredReader::read); each throws as the record's reader does.
+  // refused the text (StoredReader::read); each throws as the record's reader does. `id` is the entry's record id,
+  // whose text the record shares when its own id is the same.
   struct TypedReader {
-    std::shared_ptr<const void> (*fromStored)(const StoredFields& record);
+    std::shared_ptr<const void> (*fromStored)(const StoredFields& record, const QString& id);
     std::shared_ptr<const void> (*fromMap)(const QJsonObject& record);
   };
   using TypedBuilder = const TypedReader*;
@@ -89,8 +90,8 @@ class APP_EXPORT TableCopy {
     // A block of `rows` default records.
     std::shared_ptr<void> (*make)(qsizetype rows);
     // Builds the stored document's record into the slot (each slot once, from any thread) and gives its address;
-    // throws as the record's reader does.
-    const void* (*buildAt)(void* block, qsizetype slot, const StoredFields& record);
+    // throws as the record's reader does. `id` as for TypedReader::fromStored.
+    const void* (*buildAt)(void* block, qsizetype slot, const StoredFields& record, const QString& id);
   };
 
   // Fills an empty copy with the rows of the table's chunks, in chunk order and each chunk's order, reading each row
