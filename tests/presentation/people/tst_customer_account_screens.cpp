@@ -495,16 +495,17 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     if (!message.isEmpty()) QCOMPARE(refused->second, message);
   }
 
-  // A return the store refuses (the sale was returned meanwhile) shows why and keeps its confirmation open.
+  // A return the store refuses (the sale was returned elsewhere while its confirmation was open) shows why and keeps
+  // the confirmation open.
   void failedReturnKeepsItsDialog() {
     seed("sales", {sale("stale", 601, false, false)});
     open("rows");
-    awaitTask(repo->returnSale(QStringLiteral("stale")));
     showSales();
     openSaleCard(QStringLiteral("فاتورة 601"));
     click(named("returnSaleButton", topRoute()));
     QTRY_VERIFY(named("dialogMessage", topRoute()));
     QTRY_COMPARE(named("dialogCard", topRoute())->scale(), 1.0);
+    awaitTask(repo->returnSale(QStringLiteral("stale")));
     click(named("confirmButton", topRoute()));
     QTRY_VERIFY(m_navigator->hasSnackbar());
     QVERIFY(named("dialogMessage", topRoute()));
@@ -533,8 +534,12 @@ class CustomerAccountScreensTest : public QObject, public RepositoryFixture, pub
     QCOMPARE(returnedOf(sold), 2.0);
     QCOMPARE(stockOf("tea"), stock - 4 + 2);
     QCOMPARE(storedBalance("buyer"), balance - 50);
-    QTRY_VERIFY(
-        named("saleLine", topRoute())->property("returnedText").toString().startsWith(QStringLiteral("مرتجع: 2")));
+    // The sheet's lines are read again after the return: the line may be missing for a moment.
+    const auto returned = [this] {
+      const QQuickItem* line = named("saleLine", topRoute());
+      return line ? line->property("returnedText").toString() : QString();
+    };
+    QTRY_VERIFY2(returned().startsWith(QStringLiteral("مرتجع: 2")), qPrintable(returned()));
     QTRY_VERIFY2(total().startsWith(QStringLiteral("50")), qPrintable(total()));
     QTRY_COMPARE(controller("buyer").currentBalance(), balance - 50);
   }
