@@ -25,17 +25,16 @@ Item {
         anchors.fill: parent
     }
     // Over the chosen screen and under everything the navigator pushes. Its items are made the first time the
-    // setting shows it, not with the window.
+    // setting shows it, not with the window; its file is named by address (set below) rather than written inline,
+    // so the graphical effects it imports, and the shader libraries they load, stay off the way to the first frame.
     FloatingCalculatorState {
         id: calculatorState
     }
     Loader {
+        id: calculatorLoader
         objectName: "floatingCalculator"
         anchors.fill: parent
         active: calculatorState.made
-        sourceComponent: FloatingCalculator {
-            calculator: calculatorState
-        }
     }
     Item {
         id: routeLayer
@@ -63,6 +62,8 @@ Item {
 
     Component.onCompleted: {
         Navigator.attach(home, routeLayer, snackbarLayer)
+        calculatorLoader.setSource(Qt.resolvedUrl("../widgets/tools/FloatingCalculator.qml"),
+                                   { calculator: calculatorState })
         home.show(homeSource)
         home.prepare(upcomingSource)
     }

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlExpression>
 #include <QQuickWindow>
@@ -28,6 +29,16 @@ class RootWindowTest : public QObject {
     QVERIFY(!picture.isNull());
     QDir().mkpath(QStringLiteral("screenshots"));
     QVERIFY(picture.save(QStringLiteral("screenshots/root_window.png")));
+  }
+
+  // The window's first frame does not wait for what only a later screen or tool draws with: the shader libraries
+  // of the graphical effects are not loaded by the root window.
+  void shaderLibrariesWaitForTheirScreens() {
+    RootWindowFixture root;
+    QVERIFY(root.open());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    QVERIFY(!maps.readAll().contains("libQt6ShaderTools"));
   }
 };
 
