@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLockFile>
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cmath>
@@ -503,6 +504,10 @@ void copyGeneratedStore(const StoreSize& size, quint32 seed, const QString& path
   const QString kept = QDir::temp().filePath(
       QStringLiteral("generated-store-%1.sqlite")
           .arg(QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12))));
+  // Programs started together (benchmarks, tests) make the kept file once: the others wait for it.
+  QLockFile making(kept + QStringLiteral(".lock"));
+  making.setStaleLockTime(0);
+  if (!making.lock()) qFatal("The generated store's lock %s could not be taken", qPrintable(making.fileName()));
   if (!QFile::exists(kept)) {
     const QString partial = kept + QStringLiteral(".part");
     for (const QString& leftover : {partial, partial + QStringLiteral("-wal"), partial + QStringLiteral("-shm")})
@@ -516,6 +521,7 @@ void copyGeneratedStore(const StoreSize& size, quint32 seed, const QString& path
     }
     QFile::rename(partial, kept);
   }
+  making.unlock();
   QFile::remove(path);
   if (!QFile::copy(kept, path)) qFatal("Copying the generated store to %s failed", qPrintable(path));
   QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);

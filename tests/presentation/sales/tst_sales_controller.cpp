@@ -208,7 +208,10 @@ class SalesControllerTest : public QObject, public RepositoryFixture {
     connect(opened.history(), &SalesHistoryList::salesChanged, this, [&] { note("sales"); });
     connect(opened.saleCustomers(), &SaleCustomers::customersChanged, this, [&] { note("customers"); });
     awaitTask(opened.loadData());
-    QCOMPARE(shown, QStringList({"cards", "sales", "customers"}));
+    // The two lists come after the cards in either order: the sales' read may take a repair step first.
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown.first(), QStringLiteral("cards"));
+    QVERIFY(shown.contains(QStringLiteral("sales")) && shown.contains(QStringLiteral("customers")));
     QCOMPARE(opened.catalogue()->products().size(), 3);
   }
 
