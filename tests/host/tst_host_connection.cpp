@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "platform/host_connection.h"
+#include "root_window_fixture.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ class HostConnectionTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { RootWindowFixture::keepGlDriverLoaded(); }
+
   void rootWindowFillsTheHostWindow() {
     QWindow hostWindow;
     hostWindow.resize(640, 360);
