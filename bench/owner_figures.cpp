@@ -1,7 +1,8 @@
-// The owner's figures on a shop's store of years (the generated store): the dashboard's figures, the analytics of a
-// year and the supplier analysis, each after the store is loaded, against the same sums worked out by plain SQL
-// aggregates over the cached rows in one run. The analytics' year is the one that holds most of the generated months
-// of trade. Each figure is the fastest of three rounds, its wall time and its process CPU time.
+// The owner's figures on a shop's store of years (the generated store, settled as after its first start): the
+// dashboard's figures, the analytics of a year and the supplier analysis, each after the store is loaded, against the
+// same sums worked out by plain SQL aggregates over the cached rows in one run. The analytics' year is the one that
+// holds most of the generated months of trade. Each figure is the fastest of three rounds, its wall time and its
+// process CPU time.
 #include <sqlite3.h>
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include "presentation/dashboard/home/dashboard_controller.h"
 #include "services/localdb/local_db_service.h"
 #include "services/repository/local_repository.h"
+#include "settled_store.h"
 #include "signed_out_writer.h"
 #include "stopwatch.h"
 #include "store_generator.h"
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
   QTemporaryDir folder;
   const StoreSize size = StoreSize::large();
   const QString path = folder.filePath(QStringLiteral("store.sqlite"));
-  copyGeneratedStore(size, 1, path);
+  copySettledStore(size, path);
   out << "store: " << size.sales << " sales with about " << size.sales * size.linesPerSale << " lines, "
       << size.products << " products, " << size.purchases << " purchases (generated, seed 1)" << Qt::endl;
 

@@ -7,9 +7,10 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "data/database/figure_columns.h"
 #include "data/database/sqlite_connection.h"
@@ -63,6 +64,12 @@ QString textOf(const SqliteStatement& statement, int column) {
   return QString::fromUtf8(statement.utf8View(column));
 }
 
+// The record id in the first column of the current row, as the bytes the statement holds.
+std::string_view idOf(const SqliteStatement& statement) {
+  const QByteArrayView id = statement.utf8View(0);
+  return {id.data(), size_t(id.size())};
+}
+
 std::optional<DateTime> dateOf(const SqliteStatement& statement, int column) {
   return statement.isNull(column) ? std::nullopt : DateTime::parse(textOf(statement, column));
 }
@@ -80,7 +87,9 @@ double openOf(const SqliteStatement& line) {
 }
 
 // The products the lines name with the same five texts (id, barcode, name, category, unit) add up as one, found by
-// the texts' bytes: a key built in one buffer per line, no text made for a line of a product already met.
+// the texts' bytes: a key built in one buffer per line, no text made for a line of a product already met. The keys
+// are found through a table of slots probed in turn, each slot holding a product's number and its key's hash, so a
+// line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand times).
 class SoldTally {
  public:
   static constexpr int kFirstText = 6;  // the line's columns from here on are the five texts
@@ -92,13 +101,15 @@ class SoldTally {
       texts[i] = line.utf8View(kFirstText + i);
       m_key.append(texts[i].data(), size_t(texts[i].size())).push_back('\x1f');
     }
-    auto found = m_index.find(m_key);
-    if (found == m_index.end()) {
-      found = m_index.emplace(m_key, m_products.size()).first;
+    const size_t hash = std::hash<std::string_view>{}(m_key);
+    Slot& slot = slotOf(hash);
+    if (slot.product < 0) {
+      slot = {m_products.size(), hash};
+      m_keys.push_back(m_key);
       m_products.append({QString::fromUtf8(texts[0]), QString::fromUtf8(texts[1]), QString::fromUtf8(texts[2]),
                          QString::fromUtf8(texts[3]), QString::fromUtf8(texts[4])});
     }
-    m_products[found->second].add(openOf(line), line.real(5), line.real(1), line.real(2));
+    m_products[slot.product].add(openOf(line), line.real(5), line.real(1), line.real(2));
   }
 
   // In the order of their names (then of their other texts).
@@ -111,8 +122,36 @@ class SoldTally {
   }
 
  private:
+  struct Slot {
+    qsizetype product = -1;  // -1: free
+    size_t hash = 0;
+  };
+
+  // The slot holding the key in m_key, or the free slot where it goes; the table is kept at most half full.
+  Slot& slotOf(size_t hash) {
+    if (2 * (m_keys.size() + 1) > m_slots.size()) grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = m_slots[at];
+      if (slot.product < 0 || (slot.hash == hash && m_keys[size_t(slot.product)] == m_key)) return slot;
+    }
+  }
+
+  void grow() {
+    std::vector<Slot> table(std::max<size_t>(1024, 2 * m_slots.size()));
+    const size_t mask = table.size() - 1;
+    for (const Slot& slot : m_slots) {
+      if (slot.product < 0) continue;
+      size_t at = slot.hash & mask;
+      while (table[at].product >= 0) at = (at + 1) & mask;
+      table[at] = slot;
+    }
+    m_slots = std::move(table);
+  }
+
   std::string m_key;
-  std::unordered_map<std::string, qsizetype> m_index;
+  std::vector<Slot> m_slots;
+  std::vector<std::string> m_keys;  // by product number
   QList<SaleProfit::SoldProduct> m_products;
 };
 
@@ -211,26 +250,41 @@ QList<SaleProfit::SoldProduct> readSoldProducts(SqliteConnection& connection, co
 }
 
 // Every sale's discount comes off, and is given back to a sale with lines of which none is still sold (its kept
-// discount is 0); a sale without lines keeps its whole discount. The sales with lines are found by id from their
-// lines' sums, in the order of the lines' index: no hash of ids, and no row per sale leaves the store.
+// discount is 0); a sale without lines keeps its whole discount. The lines come in the order of their sale ids and the
+// sales' discounts in the order of the sales' ids, and the two are walked side by side: no row per sale leaves the
+// store and no id is hashed. A line's sale id that is not a text names no sale.
 SaleProfit::Kept readKept(SqliteConnection& connection) {
-  SqliteStatement sales = connection.prepare(
+  SqliteStatement totals = connection.prepare(
       countedSales(QStringLiteral("total(coalesce(s.doc_total, 0)), total(coalesce(s.doc_discount, 0))"),
                    QStringLiteral("AND s.doc_is_return = 0")));
-  sales.step();
-  SaleProfit::Kept kept{sales.real(0), -sales.real(1)};
-  SqliteStatement lines = connection.prepare(withParts(
-      QStringLiteral(
-          "SELECT total(g.margin + CASE WHEN g.net > 0 THEN 0 ELSE coalesce(s.doc_discount, 0) END) FROM (%1) AS g "
-          "CROSS JOIN data_cache AS s INDEXED BY %2 ON s.target_table = 'sales' AND s.record_id = g.sale_id AND "
-          "s.doc_is_deleted = 0 AND s.doc_is_quotation = 0 AND s.doc_is_return = 0")
-          .arg(liveLines(QStringLiteral("l.doc_sale_id AS sale_id, "
-                                        "total(CASE WHEN %O > 0 THEN coalesce(l.doc_price, 0) * %O ELSE 0 END) AS net, "
-                                        "total(CASE WHEN %O > 0 THEN %M * %O ELSE 0 END) AS margin"),
-                         QStringLiteral("GROUP BY l.doc_sale_id")),
-               QLatin1String(FigureColumns::kSaleIdsIndex))));
-  lines.step();
-  kept.profit += lines.real(0);
+  totals.step();
+  SaleProfit::Kept kept{totals.real(0), -totals.real(1)};
+
+  SqliteStatement sales = connection.prepare(
+      QStringLiteral("SELECT s.record_id, coalesce(s.doc_discount, 0) FROM data_cache AS s INDEXED BY %1 WHERE "
+                     "s.target_table = 'sales' AND s.doc_is_deleted = 0 AND s.doc_is_quotation = 0 AND "
+                     "s.doc_is_return = 0 ORDER BY s.record_id")
+          .arg(QLatin1String(FigureColumns::kSaleIdsIndex)));
+  bool salesLeft = sales.step();
+  std::string saleId;
+  SaleProfit::LineSums sums;
+  const auto close = [&] {
+    while (salesLeft && idOf(sales) < saleId) salesLeft = sales.step();
+    if (salesLeft && idOf(sales) == saleId) kept.profit += sums.keptMargin + (sums.net > 0 ? 0 : sales.real(1));
+    sums = {};
+  };
+  SqliteStatement lines = connection.prepare(
+      liveLines(QStringLiteral("l.doc_sale_id, coalesce(l.doc_price, 0), coalesce(l.doc_cost_price, 0), "
+                               "coalesce(l.doc_quantity, 0), coalesce(l.doc_returned_quantity, 0)"),
+                QStringLiteral("AND l.doc_sale_id >= '' ORDER BY l.doc_sale_id")));
+  while (lines.step()) {
+    if (sums.count == 0 || idOf(lines) != saleId) {
+      if (sums.count) close();
+      saleId = idOf(lines);
+    }
+    sums.add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));
+  }
+  if (sums.count) close();
   return kept;
 }
 

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QVariantMap>
 #include <algorithm>
+#include <optional>
 
 #include "services/rules/invoice_units.h"
 #include "services/rules/sale_profit.h"
@@ -18,36 +19,55 @@ QString trimmed(const std::optional<QString>& text) {
   return text ? text->trimmed() : QString();
 }
 
-// The newest purchase's word on a product, by the line's product id, barcode and name.
-struct PurchaseHistory {
-  QHash<QString, QString> supplierById, supplierByBarcode, supplierByName;
-  QHash<QString, double> costById, costByBarcode, costByName;  // per base unit
+// The newest purchase's word on a product, by the line's product id, barcode and name. Most products name their
+// supplier and cost themselves, so the purchases are gone through only when the first product asks.
+class PurchaseHistory {
+ public:
+  struct Words {
+    QHash<QString, QString> supplierById, supplierByBarcode, supplierByName;
+    QHash<QString, double> costById, costByBarcode, costByName;  // per base unit
+  };
 
-  PurchaseHistory(const Sources& sources, const QHash<QString, const ProductModel*>& productsById) {
-    for (const PurchaseModel& purchase : sources.purchases) {
+  PurchaseHistory(const Sources& sources, const QHash<QString, const ProductModel*>& productsById)
+      : m_sources(sources), m_productsById(productsById) {}
+
+  const Words& words() {
+    if (!m_words) m_words = read();
+    return *m_words;
+  }
+
+ private:
+  Words read() const {
+    Words words;
+    for (const PurchaseModel& purchase : m_sources.purchases) {
       const QString supplier = trimmed(purchase.supplierId);
       if (supplier.isEmpty() || purchase.isReturn || purchase.isDeleted || !purchase.id) continue;
-      for (const PurchaseItemModel& line : sources.purchaseLines.value(*purchase.id)) {
+      for (const PurchaseItemModel& line : m_sources.purchaseLines.value(*purchase.id)) {
         const QString id = trimmed(line.productId);
-        const QString barcode = trimmed(line.barcode);
-        const QString name = line.productName.trimmed();
-        const ProductModel* product = productsById.value(id);
+        const ProductModel* product = m_productsById.value(id);
         const double unitCost =
             InvoiceUnits::purchaseLineUnits(line.quantity, line.costPrice, line.isSubUnit, line.conversionFactor,
                                             product ? product->conversionFactor : 1)
                 .unitCost;
+        // The newest purchase comes first: a key keeps the first supplier and the first cost found for it.
         const auto remember = [&](QHash<QString, QString>& suppliers, QHash<QString, double>& costs,
                                   const QString& key) {
           if (key.isEmpty()) return;
-          if (!suppliers.contains(key)) suppliers.insert(key, supplier);
-          if (unitCost > 0 && !costs.contains(key)) costs.insert(key, unitCost);
+          if (QString& known = suppliers[key]; known.isEmpty()) known = supplier;
+          if (!(unitCost > 0)) return;
+          if (double& known = costs[key]; !(known > 0)) known = unitCost;
         };
-        remember(supplierById, costById, id);
-        remember(supplierByBarcode, costByBarcode, barcode);
-        remember(supplierByName, costByName, name);
+        remember(words.supplierById, words.costById, id);
+        remember(words.supplierByBarcode, words.costByBarcode, trimmed(line.barcode));
+        remember(words.supplierByName, words.costByName, line.productName.trimmed());
       }
     }
+    return words;
   }
+
+  const Sources& m_sources;
+  const QHash<QString, const ProductModel*>& m_productsById;
+  std::optional<Words> m_words;
 };
 
 // The catalogue by id, barcode and name (trimmed), each key naming the last product that holds it.
@@ -79,22 +99,23 @@ struct Attribution {
   QString supplier;
   double baseCost = 0;
 
-  Attribution(const SaleProfit::SoldProduct& sold, const ProductModel* product, const PurchaseHistory& history) {
+  Attribution(const SaleProfit::SoldProduct& sold, const ProductModel* product, PurchaseHistory& history) {
+    supplier = product ? trimmed(product->supplierId) : QString();
+    const bool needsCost = sold.quantityWithoutCost > 0;
+    baseCost = needsCost && product && product->costPrice > 0 ? product->costPrice : 0;
+    if (!supplier.isEmpty() && (!needsCost || baseCost > 0)) return;
+    const PurchaseHistory::Words& words = history.words();
     const QString productId = product && product->id ? *product->id : QString();
     const QString productBarcode = product ? trimmed(product->barcode) : QString();
     const QString keys[] = {sold.productId.trimmed(), productId, sold.barcode.trimmed(), productBarcode,
                             sold.name.trimmed()};
-    const QHash<QString, QString>* suppliers[] = {&history.supplierById, &history.supplierById,
-                                                  &history.supplierByBarcode, &history.supplierByBarcode,
-                                                  &history.supplierByName};
-    const QHash<QString, double>* costs[] = {&history.costById, &history.costById, &history.costByBarcode,
-                                             &history.costByBarcode, &history.costByName};
-    supplier = product ? trimmed(product->supplierId) : QString();
+    const QHash<QString, QString>* suppliers[] = {&words.supplierById, &words.supplierById, &words.supplierByBarcode,
+                                                  &words.supplierByBarcode, &words.supplierByName};
+    const QHash<QString, double>* costs[] = {&words.costById, &words.costById, &words.costByBarcode,
+                                             &words.costByBarcode, &words.costByName};
     for (int at = 0; at < 5 && supplier.isEmpty(); ++at)
       if (!keys[at].isEmpty()) supplier = suppliers[at]->value(keys[at]);
-    if (!(sold.quantityWithoutCost > 0)) return;
-    baseCost = product && product->costPrice > 0 ? product->costPrice : 0;
-    for (int at = 0; at < 5 && !(baseCost > 0); ++at)
+    for (int at = 0; at < 5 && needsCost && !(baseCost > 0); ++at)
       if (!keys[at].isEmpty()) baseCost = costs[at]->value(keys[at]);
   }
 };
@@ -165,7 +186,7 @@ QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, cons
 
 QList<SupplierSalesReportGroup> build(const Sources& sources) {
   const Catalogue catalogue(sources.products);
-  const PurchaseHistory history(sources, catalogue.byId);
+  PurchaseHistory history(sources, catalogue.byId);
   QList<GroupBuilder> groups;
   QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
   for (const SaleProfit::SoldProduct& sold : sources.sold) {
