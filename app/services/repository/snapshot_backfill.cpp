@@ -1,5 +1,6 @@
 #include "services/repository/snapshot_backfill.h"
 
+#include <QCoroSignal>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -10,11 +11,11 @@
 #include "core/logging.h"
 #include "data/models/record_map.h"
 #include "services/invoices/invoice_kind.h"
-#include "services/rules/vault_ledger.h"
 #include "services/localdb/cache_tables.h"
 #include "services/localdb/local_db_service.h"
 #include "services/localdb/local_store.h"
 #include "services/repository/record_lists.h"
+#include "services/rules/vault_ledger.h"
 
 namespace {
 
@@ -170,9 +171,13 @@ bool walkSlice(LocalStore& store) {
 }  // namespace
 
 QCoro::Task<> SnapshotBackfill::run() {
-  if (m_running) co_return;
-  m_running = true;
   QPointer<SnapshotBackfill> self(this);
+  if (m_running) {
+    // A reader that found a record without its snapshot reads it again once the walk under way has passed it.
+    co_await qCoro(this, &SnapshotBackfill::runEnded);
+    co_return;
+  }
+  m_running = true;
   try {
     // A slice a job: whatever the screens asked of the store meanwhile runs between two slices.
     for (bool walked = true; walked;) {
@@ -184,7 +189,9 @@ QCoro::Task<> SnapshotBackfill::run() {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Filling in the balance snapshots failed:" << error.what();
   }
-  if (self) m_running = false;
+  if (!self) co_return;
+  m_running = false;
+  emit runEnded();
 }
 
 void SnapshotBackfill::startSoon() {

@@ -20,13 +20,16 @@ class SnapshotBackfill : public QObject {
 
   explicit SnapshotBackfill(LocalDbService& localDb, QObject* parent = nullptr) : QObject(parent), m_localDb(localDb) {}
 
-  // Never fails: an error is logged, and the next reader that needs it starts it again. A call while it runs returns
-  // at once.
+  // Never fails: an error is logged, and the next reader that needs it starts it again. A call while it runs waits
+  // for that run to end.
   QCoro::Task<> run();
   // Runs it from the event loop's next pass, unless it runs or has completed by then.
   void startSoon();
   bool done() const { return m_done; }
   void reset() { m_done = false; }
+
+ signals:
+  void runEnded();
 
  private:
   LocalDbService& m_localDb;

@@ -94,6 +94,20 @@ class BalanceBackfillTest : public QObject, public RepositoryFixture {
     QCOMPARE(rows[0].balanceAfter, 100.0);
   }
 
+  // A reader of one record that meets it while a walk is under way waits for the whole walk: the record may come
+  // slices after the one running.
+  void aRecordReadDuringAWalkWaitsForIt() {
+    QList<QJsonObject> walkIns;
+    for (qsizetype i = 0; i < 2 * SnapshotBackfill::kMarksPerSlice; ++i)
+      walkIns << invoice(QStringLiteral("walk-in-%1").arg(i), "customer_id", QJsonValue(), 1, 10, 10);
+    seed("sales", walkIns);
+    seedCustomerHistory(*this);
+    QCoro::Task<> walk = repo->backfillHistoricalInvoiceSnapshots();
+    const std::optional<SaleModel> sale = awaitTask(repo->getSale("s1"));
+    QCOMPARE(sale->previousBalance, 50.0);
+    awaitTask(std::move(walk));
+  }
+
   void walkInInvoices() {
     seed("sales", {invoice("cash", "customer_id", QJsonValue(), 1, 80, 80),
                    invoice("back", "customer_id", QJsonValue(), 2, 40, 0, true)});
