@@ -147,6 +147,7 @@ void InventoryController::applyProducts(QList<ProductModel> products) {
   m_unitSuggestions.clear();
   QSet<QString> names;
   QSet<QString> units;
+  names.reserve(m_products.size());
   m_totalSaleValue = 0;
   m_totalCostValue = 0;
   for (const ProductModel& product : m_products) {

@@ -15,6 +15,8 @@ void ProductCatalogue::load(QList<ProductModel> products) {
   m_orders.clear();
   m_lowerNames.reserve(m_products.size());
   m_lowerBarcodes.reserve(m_products.size());
+  m_ids.reserve(m_products.size());
+  m_barcodes.reserve(m_products.size());
   for (int i = 0; i < m_products.size(); ++i) {
     const ProductModel& product = m_products.at(i);
     m_lowerNames << product.name.toLower();

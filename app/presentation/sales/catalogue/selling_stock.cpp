@@ -46,9 +46,14 @@ QCoro::Task<QHash<QString, double>> SellingStock::warehouseFigures(QList<Product
                                                                    bool isDefault) const {
   QHash<QString, double> figures;
   if (!warehouseId) co_return figures;
+  const QList<WarehouseStockModel> rows = co_await m_repository.getAllWarehouseStocks();
+  // Sized up front: a catalogue's worth of ids, which growing by halves would hash again and again.
   QHash<QString, double> own;
   QHash<QString, double> others;
-  for (const WarehouseStockModel& row : co_await m_repository.getAllWarehouseStocks()) {
+  own.reserve(products.size());
+  others.reserve(products.size());
+  figures.reserve(products.size());
+  for (const WarehouseStockModel& row : rows) {
     if (row.warehouseId == *warehouseId)
       own.insert(row.productId, row.stock);
     else
