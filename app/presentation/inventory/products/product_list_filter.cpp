@@ -9,7 +9,8 @@ template <typename Less>
 std::vector<int> positions(qsizetype count, Less less) {
   std::vector<int> order(count);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), less);
+  // The repository hands the catalogue out in the order of its names: that order is kept as it comes.
+  if (!std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
   return order;
 }
 
