@@ -18,9 +18,8 @@
 
 namespace {
 
-// What of a line is still sold, and its margin per unit.
+// What of a line is still sold, and the pieces its unit holds.
 const QString kOpen = QStringLiteral("(coalesce(l.doc_quantity, 0) - coalesce(l.doc_returned_quantity, 0))");
-const QString kMargin = QStringLiteral("(coalesce(l.doc_price, 0) - coalesce(l.doc_cost_price, 0))");
 const QString kFactor = QStringLiteral(
     "(CASE WHEN CAST(coalesce(l.doc_conversion_factor, 0) AS INTEGER) = 0 THEN 1 "
     "ELSE CAST(l.doc_conversion_factor AS INTEGER) END)");
@@ -41,12 +40,9 @@ QString liveLines(const QString& columns, const QString& where) {
       .arg(columns, QLatin1String(FigureColumns::kSaleLinesIndex), where);
 }
 
-// The query with its parts written out: %O the open quantity of a line, %M its margin per unit, %F its unit's factor.
+// The query with its parts written out: %O the open quantity of a line, %F its unit's factor.
 QString withParts(const QString& sql) {
-  return QString(sql)
-      .replace(QStringLiteral("%O"), kOpen)
-      .replace(QStringLiteral("%M"), kMargin)
-      .replace(QStringLiteral("%F"), kFactor);
+  return QString(sql).replace(QStringLiteral("%O"), kOpen).replace(QStringLiteral("%F"), kFactor);
 }
 
 // Whole days around the period, as the stored times' text begins: every time in it, in whatever zone it was written,
