@@ -17,23 +17,31 @@ using namespace RecordLists;
 namespace {
 
 // One stock row per key: a later row of a key replaces the one taken only when it is strictly newer, or when the
-// taken one has no update time while it has one. Keys keep the order of their first appearance.
+// taken one has no update time while it has one. Keys keep the order of their first appearance. A table without two
+// rows of one key (as a store holds it but for an offline race) is handed back as it is, not copied row by row.
 template <typename KeyOf>
 QList<WarehouseStockModel> onePerKey(const QList<WarehouseStockModel>& all, KeyOf keyOf) {
   QList<WarehouseStockModel> rows;
-  QHash<QString, qsizetype> indexOfKey;
-  for (const WarehouseStockModel& row : all) {
-    const QString key = keyOf(row);
-    const auto taken = indexOfKey.constFind(key);
-    if (taken == indexOfKey.constEnd()) {
-      indexOfKey.insert(key, rows.size());
-      rows.append(row);
+  bool copied = false;
+  // Each key's position in the rows handed back, plus one (0 is a key not seen yet).
+  QHash<decltype(keyOf(all.first())), qsizetype> positionOfKey;
+  positionOfKey.reserve(all.size());
+  for (qsizetype i = 0; i < all.size(); ++i) {
+    const WarehouseStockModel& row = all.at(i);
+    qsizetype& position = positionOfKey[keyOf(row)];
+    if (position == 0) {
+      if (copied) rows.append(row);
+      position = copied ? rows.size() : i + 1;
       continue;
     }
-    WarehouseStockModel& current = rows[*taken];
+    if (!copied) {
+      rows = all.first(i);
+      copied = true;
+    }
+    WarehouseStockModel& current = rows[position - 1];
     if (row.updatedAt && (!current.updatedAt || *current.updatedAt < *row.updatedAt)) current = row;
   }
-  return rows;
+  return copied ? rows : all;
 }
 
 }  // namespace
@@ -234,8 +242,7 @@ QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getAllWarehouseStocks()
   try {
     const QList<WarehouseStockModel> rows =
         co_await m_localDb.getTypedRecords<WarehouseStockModel>(CacheTable::kWarehouseStocks, false);
-    co_return onePerKey(
-        rows, [](const WarehouseStockModel& row) { return row.warehouseId + QLatin1Char('_') + row.productId; });
+    co_return onePerKey(rows, [](const WarehouseStockModel& row) { return std::pair(row.warehouseId, row.productId); });
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Reading the warehouse stock failed:" << error.what();

@@ -16,15 +16,24 @@ const ProductModel* ProductIndex::at(std::optional<Positions>& index, QString (*
 }
 
 const ProductModel* ProductIndex::byId(const QString& id) const {
-  return at(m_ids, [](const ProductModel& product) { return product.id.value_or(QString()); }, id);
+  return at(
+      m_ids, [](const ProductModel& product) { return product.id.value_or(QString()); }, id);
 }
 
 const ProductModel* ProductIndex::byName(const QString& name) const {
-  return at(m_names, [](const ProductModel& product) { return product.name; }, name);
+  return at(
+      m_names, [](const ProductModel& product) { return product.name; }, name);
 }
 
 const ProductModel* ProductIndex::byNameKey(const QString& name) const {
-  return at(m_nameKeys, [](const ProductModel& product) { return nameKey(product.name); }, nameKey(name));
+  return at(
+      m_nameKeys, [](const ProductModel& product) { return nameKey(product.name); }, nameKey(name));
+}
+
+const ProductModel* ProductIndex::byBarcode(const QString& code) const {
+  return at(
+      m_barcodes, [](const ProductModel& product) { return product.barcode.value_or(QString()).trimmed(); },
+      code.trimmed());
 }
 
 const ProductModel* ProductIndex::byBarcodeKey(const QString& code) const {

@@ -22,6 +22,8 @@ class APP_EXPORT ProductIndex {
   const ProductModel* byName(const QString& name) const;
   // This name, blanks around it and case aside (nameKey).
   const ProductModel* byNameKey(const QString& name) const;
+  // This barcode, blanks around it aside.
+  const ProductModel* byBarcode(const QString& code) const;
   // This barcode, blanks around it and case aside.
   const ProductModel* byBarcodeKey(const QString& code) const;
   // How an invoice line names its product: by its id when that finds one, else by its name, blanks and case aside.
@@ -39,5 +41,6 @@ class APP_EXPORT ProductIndex {
   mutable std::optional<Positions> m_ids;
   mutable std::optional<Positions> m_names;
   mutable std::optional<Positions> m_nameKeys;
+  mutable std::optional<Positions> m_barcodes;
   mutable std::optional<Positions> m_barcodeKeys;
 };

@@ -32,7 +32,7 @@ class WarehouseProductsTest : public QObject {
                                        product("salt", "7 Salt", 4, "Spices"), product("oil", "زيت", 3),
                                        product("gone", "Gone", 0)};
   // The branch holds 4 of the tea and has a row of 0 for the rice; the main warehouse a row of 2.5 for the salt.
-  const QHash<QString, QHash<QString, double>> m_rows{
+  const StockPlacement::Stocks m_rows{
       {"tea", {{"branch", 4}}}, {"rice", {{"branch", 0}}}, {"salt", {{"main", 2.5}}}, {"oil", {{"main", 0}}}};
 
  private slots:

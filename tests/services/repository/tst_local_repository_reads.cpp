@@ -259,21 +259,26 @@ class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
     QJsonObject second{{"id", "r2"}, {"warehouse_id", "w1"}, {"product_id", "p1"}, {"stock", 2}};
     if (firstUpdated.isValid()) first.insert("updated_at", firstUpdated.toString());
     if (secondUpdated.isValid()) second.insert("updated_at", secondUpdated.toString());
-    seed("warehouse_stocks", {first,
-                              second,
-                              {{"id", "r3"}, {"warehouse_id", "w1"}, {"product_id", "p2"}, {"stock", 3}},
-                              {{"id", "r4"}, {"warehouse_id", "w2"}, {"product_id", "p1"}, {"stock", 4}},
-                              {{"id", "r5"}, {"warehouse_id", "w1"}, {"product_id", "p3"}, {"is_deleted", true}}});
+    seed("warehouse_stocks",
+         {first,
+          second,
+          {{"id", "r3"}, {"warehouse_id", "w1"}, {"product_id", "p2"}, {"stock", 3}},
+          {{"id", "r4"}, {"warehouse_id", "w2"}, {"product_id", "p1"}, {"stock", 4}},
+          {{"id", "r5"}, {"warehouse_id", "w1"}, {"product_id", "p3"}, {"is_deleted", true}},
+          // a second row of a key first seen after the first repeated key, and newer
+          {{"id", "r6"}, {"warehouse_id", "w1"}, {"product_id", "p2"}, {"stock", 6}, {"updated_at", day(9)}}});
 
     const QList<WarehouseStockModel> one = awaitTask(repo->getWarehouseStocks("w1"));
     QCOMPARE(one.size(), 2);
     QCOMPARE(one[0].productId, QStringLiteral("p1"));
     QCOMPARE(one[0].stock, expectedStock);
     QCOMPARE(one[1].productId, QStringLiteral("p2"));
+    QCOMPARE(one[1].stock, 6.0);
 
     const QList<WarehouseStockModel> all = awaitTask(repo->getAllWarehouseStocks());
     QCOMPARE(all.size(), 3);
     QCOMPARE(all[0].stock, expectedStock);
+    QCOMPARE(all[1].stock, 6.0);
     QCOMPARE(all[2].warehouseId, QStringLiteral("w2"));
   }
 

@@ -143,28 +143,35 @@ QCoro::Task<> InventoryController::readProducts() {
 void InventoryController::applyProducts(QList<ProductModel> products) {
   m_products = std::move(products);
   m_filter.load(m_products);
-  m_nameSuggestions.clear();
-  m_unitSuggestions.clear();
-  QSet<QString> names;
-  QSet<QString> units;
-  names.reserve(m_products.size());
+  m_suggestions.reset();
   m_totalSaleValue = 0;
   m_totalCostValue = 0;
   for (const ProductModel& product : m_products) {
-    if (!names.contains(product.name)) {
-      names.insert(product.name);
-      m_nameSuggestions << product.name;
-    }
-    if (product.unit && !units.contains(*product.unit)) {
-      units.insert(*product.unit);
-      m_unitSuggestions << *product.unit;
-    }
     m_totalSaleValue += product.stock * product.price;
     m_totalCostValue += product.stock * product.costPrice;
   }
   rebuildCategories();
   emit productsChanged();
   filterProducts();
+}
+
+const InventoryController::Suggestions& InventoryController::suggestions() const {
+  if (m_suggestions) return *m_suggestions;
+  Suggestions made;
+  QSet<QString> names;
+  QSet<QString> units;
+  names.reserve(m_products.size());
+  // A set grown by an insert met the text for the first time: one look-up per text.
+  const auto firstTime = [](QSet<QString>& seen, const QString& text) {
+    const qsizetype before = seen.size();
+    seen.insert(text);
+    return seen.size() != before;
+  };
+  for (const ProductModel& product : m_products) {
+    if (firstTime(names, product.name)) made.names << product.name;
+    if (product.unit && firstTime(units, *product.unit)) made.units << *product.unit;
+  }
+  return m_suggestions.emplace(std::move(made));
 }
 
 void InventoryController::rebuildCategories() {

@@ -109,14 +109,14 @@ class APP_EXPORT InventoryController : public ScreenController {
   bool isAscending() const { return m_isAscending; }
   void setAscending(bool ascending);
   QStringList categories() const { return m_categories; }
-  QStringList nameSuggestions() const { return m_nameSuggestions; }
+  QStringList nameSuggestions() const { return suggestions().names; }
   QStringList categorySuggestions() const { return m_categorySuggestions; }
-  QStringList unitSuggestions() const { return m_unitSuggestions; }
+  QStringList unitSuggestions() const { return suggestions().units; }
   double totalSaleValue() const { return m_totalSaleValue; }
   double totalCostValue() const { return m_totalCostValue; }
   int productCount() const { return static_cast<int>(m_products.size()); }
   const QList<WarehouseModel>& warehouses() const { return m_placement.warehouses(); }
-  // Product id to (warehouse id to the row's stock), every cached row.
+  // Product id to its stock rows, every cached row.
   const StockPlacement::Stocks& warehouseStocks() const { return m_placement.stocks(); }
   // Where each product's stock lies among the warehouses.
   const StockPlacement& placement() const { return m_placement; }
@@ -189,9 +189,15 @@ class APP_EXPORT InventoryController : public ScreenController {
   QStringList m_categories{kAll};
   QString m_sortOption = kByName;
   bool m_isAscending = true;
-  QStringList m_nameSuggestions;
+  // The products' distinct names and units in their first-seen order, worked out when a product sheet first asks
+  // after a load rather than at every reload.
+  struct Suggestions {
+    QStringList names;
+    QStringList units;
+  };
+  const Suggestions& suggestions() const;
+  mutable std::optional<Suggestions> m_suggestions;
   QStringList m_categorySuggestions;
-  QStringList m_unitSuggestions;
   double m_totalSaleValue = 0;
   double m_totalCostValue = 0;
   StockPlacement m_placement;

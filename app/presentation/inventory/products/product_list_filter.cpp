@@ -28,19 +28,35 @@ void ProductListFilter::load(const QList<ProductModel>& products) {
     m_categories[i] = product.category.toLower();
     if (product.barcode) m_barcodes[i] = product.barcode->toLower();
   }
-  m_byName = positions(count, [&products](int a, int b) { return products[a].name < products[b].name; });
-  m_byQuantity = positions(count, [&products](int a, int b) { return products[a].stock < products[b].stock; });
+  m_byName.reset();
+  m_byQuantity.reset();
+}
+
+const std::vector<int>& ProductListFilter::sorted(const QList<ProductModel>& products, Order order) {
+  if (order == Order::ByQuantity) {
+    if (!m_byQuantity) {
+      // The quantities side by side: a sort that reached into the products for them would miss the cache at each
+      // comparison.
+      std::vector<double> stocks(products.size());
+      for (qsizetype i = 0; i < products.size(); ++i) stocks[i] = products[i].stock;
+      m_byQuantity = positions(products.size(), [&stocks](int a, int b) { return stocks[a] < stocks[b]; });
+    }
+    return *m_byQuantity;
+  }
+  if (!m_byName)
+    m_byName = positions(products.size(), [&products](int a, int b) { return products[a].name < products[b].name; });
+  return *m_byName;
 }
 
 std::vector<int> ProductListFilter::rows(const QList<ProductModel>& products, const QString& search,
                                          const std::optional<QString>& category, Order order, bool ascending) {
   match(search);
-  const std::vector<int>& sorted = order == Order::ByQuantity ? m_byQuantity : m_byName;
+  const std::vector<int>* inOrder = order == Order::AsLoaded ? nullptr : &sorted(products, order);
   const qsizetype count = products.size();
   std::vector<int> rows;
   rows.reserve(count);
   for (qsizetype step = 0; step < count; ++step) {
-    const qsizetype at = order == Order::AsLoaded ? step : (ascending ? sorted[step] : sorted[count - 1 - step]);
+    const qsizetype at = !inOrder ? step : (ascending ? (*inOrder)[step] : (*inOrder)[count - 1 - step]);
     if (m_matches[at] && (!category || products.at(at).category == *category)) rows.push_back(int(at));
   }
   return rows;

@@ -9,8 +9,9 @@
 #include "data/models/catalogue/product_model.h"
 
 // The inventory list's filter over one load of products: the lower-cased name, category and barcode a search looks
-// through and the orders by name and by quantity are worked out once per load, so that a keystroke is one pass; and a
-// search that holds the previous one looks again only at the products that held that one.
+// through are worked out once per load, and the order by name or by quantity once per load when first asked for, so
+// that a keystroke is one pass; and a search that holds the previous one looks again only at the products that held
+// that one.
 class APP_EXPORT ProductListFilter {
  public:
   enum class Order { AsLoaded, ByName, ByQuantity };
@@ -21,18 +22,18 @@ class APP_EXPORT ProductListFilter {
   // or barcode and, with a category, are of that category, in `order` (AsLoaded ignores `ascending`).
   std::vector<int> rows(const QList<ProductModel>& products, const QString& search,
                         const std::optional<QString>& category, Order order, bool ascending);
-  // Every position in name order.
-  const std::vector<int>& byName() const { return m_byName; }
 
  private:
   void match(const QString& search);
+  // Every position in the order (ascending; not AsLoaded).
+  const std::vector<int>& sorted(const QList<ProductModel>& products, Order order);
 
   // Per product, in the load's order.
   std::vector<QString> m_names;
   std::vector<QString> m_categories;
   std::vector<QString> m_barcodes;
-  std::vector<int> m_byName;
-  std::vector<int> m_byQuantity;
+  std::optional<std::vector<int>> m_byName;
+  std::optional<std::vector<int>> m_byQuantity;
   // Per product, whether it holds m_matchedSearch, the search these flags were worked out for (none since a load).
   std::vector<bool> m_matches;
   std::optional<QString> m_matchedSearch;

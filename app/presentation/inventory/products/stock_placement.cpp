@@ -11,9 +11,42 @@ const QString kMainWarehouse = QStringLiteral("المستودع الرئيسي")
 
 }  // namespace
 
+ProductStockRows::ProductStockRows(std::initializer_list<std::pair<QString, double>> rows) {
+  for (const auto& [warehouseId, stock] : rows) set(warehouseId, stock);
+}
+
+const ProductStockRows& ProductStockRows::of(const QHash<QString, ProductStockRows>& stocks, const QString& productId) {
+  static const ProductStockRows kNone;
+  const auto found = stocks.constFind(productId);
+  return found != stocks.cend() ? *found : kNone;
+}
+
+void ProductStockRows::set(const QString& warehouseId, double stock) {
+  for (auto& [id, held] : m_rows)
+    if (id == warehouseId) {
+      held = stock;
+      return;
+    }
+  m_rows.append({warehouseId, stock});
+}
+
+const double* ProductStockRows::find(const QString& warehouseId) const {
+  for (const auto& [id, held] : m_rows)
+    if (id == warehouseId) return &held;
+  return nullptr;
+}
+
+double ProductStockRows::othersThan(const QString& warehouseId) const {
+  double others = 0;
+  for (const auto& [id, held] : m_rows)
+    if (id != warehouseId) others += held;
+  return others;
+}
+
 void StockPlacement::setRows(const QList<WarehouseStockModel>& rows) {
   Stocks stocks;
-  for (const WarehouseStockModel& row : rows) stocks[row.productId].insert(row.warehouseId, row.stock);
+  stocks.reserve(rows.size());
+  for (const WarehouseStockModel& row : rows) stocks[row.productId].set(row.warehouseId, row.stock);
   m_stocks = std::move(stocks);
 }
 
@@ -22,19 +55,14 @@ QList<std::pair<WarehouseModel, double>> StockPlacement::stockByWarehouse(const 
   for (const WarehouseModel& warehouse : m_warehouses)
     flags.append({warehouse.id.value_or(QString()), warehouse.isDefault});
   const std::optional<QString> defaultId = WarehouseStockRule::defaultWarehouseId(flags);
-  const QHash<QString, double> rows = product.id ? m_stocks.value(*product.id) : QHash<QString, double>();
+  const ProductStockRows& rows = ProductStockRows::of(m_stocks, product.id.value_or(QString()));
   QList<std::pair<WarehouseModel, double>> result;
   for (const WarehouseModel& warehouse : m_warehouses) {
     const QString id = warehouse.id.value_or(QString());
-    const auto row = rows.constFind(id);
-    if (row != rows.cend()) {
-      result.append({warehouse, *row});
-      continue;
-    }
-    double others = 0;
-    for (auto each = rows.cbegin(); each != rows.cend(); ++each)
-      if (each.key() != id) others += each.value();
-    result.append({warehouse, WarehouseStockRule::shareWithoutRow(id == defaultId, product.stock, others)});
+    const double* row = rows.find(id);
+    result.append(
+        {warehouse,
+         row ? *row : WarehouseStockRule::shareWithoutRow(id == defaultId, product.stock, rows.othersThan(id))});
   }
   return result;
 }
@@ -55,8 +83,8 @@ QString StockPlacement::display(const ProductModel& product) const {
   }
   if (!labels.isEmpty()) return labels.join(QStringLiteral(" • "));
   // Nothing held anywhere: the first known warehouse that has a row names where the product lives.
-  const QHash<QString, double> rows = m_stocks.value(*product.id);
+  const ProductStockRows& rows = ProductStockRows::of(m_stocks, *product.id);
   for (const WarehouseModel& warehouse : m_warehouses)
-    if (warehouse.id && rows.contains(*warehouse.id)) return warehouse.name;
+    if (warehouse.id && rows.find(*warehouse.id)) return warehouse.name;
   return mainName;
 }

@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVarLengthArray>
+#include <initializer_list>
 #include <utility>
 
 #include "app_export.h"
@@ -10,15 +12,36 @@
 #include "data/models/stock/warehouse_model.h"
 #include "data/models/stock/warehouse_stock_model.h"
 
+// One product's stock rows: each warehouse's quantity, in the order the rows were read. A product has rows in a few
+// warehouses at most, so they are held inline and searched in order; a catalogue's worth of them costs no allocation
+// per product.
+class APP_EXPORT ProductStockRows {
+ public:
+  ProductStockRows() = default;
+  ProductStockRows(std::initializer_list<std::pair<QString, double>> rows);
+  // The product's rows among every product's, none when it has no row.
+  static const ProductStockRows& of(const QHash<QString, ProductStockRows>& stocks, const QString& productId);
+
+  // The warehouse's row replaces the one it had.
+  void set(const QString& warehouseId, double stock);
+  // The warehouse's row, none without one.
+  const double* find(const QString& warehouseId) const;
+  // What the rows of the other warehouses hold.
+  double othersThan(const QString& warehouseId) const;
+
+ private:
+  QVarLengthArray<std::pair<QString, double>, 2> m_rows;
+};
+
 // Where the products' stock lies among the store's warehouses, from the warehouses and their stock rows as cached:
 // what each warehouse holds of a product, rows and the default warehouse's share alike (see
 // WarehouseStockRule::shareWithoutRow), and the line of a product's card that says so.
 class APP_EXPORT StockPlacement {
  public:
-  using Stocks = QHash<QString, QHash<QString, double>>;
+  using Stocks = QHash<QString, ProductStockRows>;
 
   const QList<WarehouseModel>& warehouses() const { return m_warehouses; }
-  // Product id to (warehouse id to the row's stock), every cached row.
+  // Product id to its rows, every cached row.
   const Stocks& stocks() const { return m_stocks; }
   void setWarehouses(QList<WarehouseModel> warehouses) { m_warehouses = std::move(warehouses); }
   void setRows(const QList<WarehouseStockModel>& rows);

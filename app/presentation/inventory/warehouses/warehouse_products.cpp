@@ -6,21 +6,15 @@
 
 namespace WarehouseProducts {
 
-QList<WarehouseProductEntry> merge(const QList<ProductModel>& products,
-                                   const QHash<QString, QHash<QString, double>>& stocks, const QString& warehouseId,
-                                   bool isDefault) {
+QList<WarehouseProductEntry> merge(const QList<ProductModel>& products, const StockPlacement::Stocks& stocks,
+                                   const QString& warehouseId, bool isDefault) {
   QList<WarehouseProductEntry> entries;
   for (const ProductModel& product : products) {
     if (!product.id) continue;
-    const QHash<QString, double> rows = stocks.value(*product.id);
-    double held = 0;
-    if (rows.contains(warehouseId)) {
-      held = rows.value(warehouseId);
-    } else {
-      double others = 0;
-      for (const double each : rows) others += each;
-      held = WarehouseStockRule::shareWithoutRow(isDefault, product.stock, others);
-    }
+    const ProductStockRows& rows = ProductStockRows::of(stocks, *product.id);
+    const double* row = rows.find(warehouseId);
+    const double held =
+        row ? *row : WarehouseStockRule::shareWithoutRow(isDefault, product.stock, rows.othersThan(warehouseId));
     if (held > 0) entries.append({product, held});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const WarehouseProductEntry& a, const WarehouseProductEntry& b) {

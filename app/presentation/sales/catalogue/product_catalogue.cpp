@@ -10,22 +10,12 @@ void ProductCatalogue::load(QList<ProductModel> products) {
   m_index = ProductIndex(m_products);
   m_lowerNames.clear();
   m_lowerBarcodes.clear();
-  m_barcodes.clear();
-  m_ids.clear();
   m_orders.clear();
   m_lowerNames.reserve(m_products.size());
   m_lowerBarcodes.reserve(m_products.size());
-  m_ids.reserve(m_products.size());
-  m_barcodes.reserve(m_products.size());
-  for (int i = 0; i < m_products.size(); ++i) {
-    const ProductModel& product = m_products.at(i);
+  for (const ProductModel& product : m_products) {
     m_lowerNames << product.name.toLower();
     m_lowerBarcodes << (product.barcode ? product.barcode->toLower() : QString());
-    if (product.id) m_ids.insert(*product.id, i);
-    if (product.barcode) {
-      const QString code = product.barcode->trimmed();
-      if (!code.isEmpty() && !m_barcodes.contains(code)) m_barcodes.insert(code, i);
-    }
   }
 }
 
@@ -41,9 +31,8 @@ QStringList ProductCatalogue::categories() const {
 }
 
 std::optional<ProductModel> ProductCatalogue::byBarcode(const QString& code) const {
-  const auto found = m_barcodes.constFind(code.trimmed());
-  if (found == m_barcodes.cend()) return std::nullopt;
-  return m_products.at(*found);
+  const ProductModel* found = m_index.byBarcode(code);
+  return found ? std::optional<ProductModel>(*found) : std::nullopt;
 }
 
 bool ProductCatalogue::anyNameContains(const QString& text) const {
@@ -55,9 +44,8 @@ bool ProductCatalogue::anyNameContains(const QString& text) const {
 std::optional<ProductModel> ProductCatalogue::ofLine(const std::optional<QString>& productId,
                                                      const QString& productName) const {
   if (productId && !productId->isEmpty()) {
-    const auto found = m_ids.constFind(*productId);
-    if (found == m_ids.cend()) return std::nullopt;
-    return m_products.at(*found);
+    const ProductModel* found = m_index.byId(*productId);
+    return found ? std::optional<ProductModel>(*found) : std::nullopt;
   }
   const ProductModel* named = m_index.byName(productName);
   return named ? std::optional<ProductModel>(*named) : std::nullopt;

@@ -10,10 +10,10 @@
 #include "data/models/catalogue/product_model.h"
 #include "services/rules/product_index.h"
 
-// The products the point of sale offers, with what a keystroke or a scan needs ready: the products by barcode, their
-// names and barcodes in lower case, and their order under each sort option, worked out once per load (and per sort
-// option), so that filtering is one pass over the products and a scan one look-up; and by id and name (index()),
-// so that an invoice line's product is one look-up too.
+// The products the point of sale offers, with what a keystroke or a scan needs ready: their names and barcodes in
+// lower case, worked out once per load, and their order under each sort option, once per option, so that filtering is
+// one pass over the products; and by barcode, id and name (index(), each built at its first look-up after a load),
+// so that a scan or an invoice line's product is one look-up.
 class APP_EXPORT ProductCatalogue {
  public:
   static inline const QString kAllCategories = QStringLiteral("الكل");
@@ -47,7 +47,5 @@ class APP_EXPORT ProductCatalogue {
   ProductIndex m_index;
   QStringList m_lowerNames;
   QStringList m_lowerBarcodes;
-  QHash<QString, int> m_barcodes;
-  QHash<QString, int> m_ids;
   mutable QHash<QString, QList<int>> m_orders;
 };

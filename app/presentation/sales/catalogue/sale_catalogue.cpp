@@ -28,7 +28,7 @@ QCoro::Task<> SaleCatalogue::loadProducts() {
   const int ticket = m_loads.begin();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
-  SellingStock::Reading figures = co_await m_stock.read(products);
+  SellingStock::Reading figures = co_await m_stock.read();
   if (!self || !m_loads.accept(ticket)) co_return;
   m_stock.take(std::move(figures));
   m_catalogue.load(std::move(products));

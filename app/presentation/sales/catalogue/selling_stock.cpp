@@ -11,7 +11,7 @@
 SellingStock::SellingStock(LocalRepository& repository, WarehouseSelection* selection, QObject* parent)
     : QObject(parent), m_repository(repository), m_selection(selection) {}
 
-QCoro::Task<SellingStock::Reading> SellingStock::read(QList<ProductModel> products) const {
+QCoro::Task<SellingStock::Reading> SellingStock::read() const {
   QPointer<const SellingStock> self(this);
   const QList<WarehouseModel> warehouses = co_await m_repository.getWarehouses();
   if (!self) co_return {};
@@ -22,7 +22,7 @@ QCoro::Task<SellingStock::Reading> SellingStock::read(QList<ProductModel> produc
   reading.loadedFor = sellingWarehouse();
   const std::optional<QString> warehouse = reading.loadedFor ? reading.loadedFor : reading.defaultWarehouse;
   reading.isDefault = !warehouse || reading.defaultWarehouse == warehouse;
-  reading.figures = co_await warehouseFigures(products, warehouse, reading.isDefault);
+  reading.rows = co_await rowsByProduct(warehouse);
   co_return reading;
 }
 
@@ -37,36 +37,30 @@ std::optional<QString> SellingStock::stockWarehouse() const {
 
 double SellingStock::of(const ProductModel& product) const {
   if (!stockWarehouse() || !product.id) return product.stock;
-  const auto found = m_reading.figures.constFind(*product.id);
-  return found != m_reading.figures.cend() ? *found : (m_reading.isDefault ? product.stock : 0);
+  return figure(m_reading.rows, product, m_reading.isDefault);
 }
 
-QCoro::Task<QHash<QString, double>> SellingStock::warehouseFigures(QList<ProductModel> products,
-                                                                   std::optional<QString> warehouseId,
-                                                                   bool isDefault) const {
-  QHash<QString, double> figures;
-  if (!warehouseId) co_return figures;
+double SellingStock::figure(const QHash<QString, ProductRows>& rows, const ProductModel& product, bool isDefault) {
+  const auto found = product.id ? rows.constFind(*product.id) : rows.cend();
+  if (found == rows.cend()) return WarehouseStockRule::shareWithoutRow(isDefault, product.stock, 0);
+  return found->own ? *found->own : WarehouseStockRule::shareWithoutRow(isDefault, product.stock, found->others);
+}
+
+QCoro::Task<QHash<QString, SellingStock::ProductRows>> SellingStock::rowsByProduct(
+    std::optional<QString> warehouseId) const {
+  QHash<QString, ProductRows> byProduct;
+  if (!warehouseId) co_return byProduct;
   const QList<WarehouseStockModel> rows = co_await m_repository.getAllWarehouseStocks();
-  // Sized up front: a catalogue's worth of ids, which growing by halves would hash again and again.
-  QHash<QString, double> own;
-  QHash<QString, double> others;
-  own.reserve(products.size());
-  others.reserve(products.size());
-  figures.reserve(products.size());
+  // Sized up front for a product per row, the most there can be: growing by halves would hash them again and again.
+  byProduct.reserve(rows.size());
   for (const WarehouseStockModel& row : rows) {
+    ProductRows& product = byProduct[row.productId];
     if (row.warehouseId == *warehouseId)
-      own.insert(row.productId, row.stock);
+      product.own = row.stock;
     else
-      others[row.productId] += row.stock;
+      product.others += row.stock;
   }
-  for (const ProductModel& product : products) {
-    if (!product.id) continue;
-    const auto found = own.constFind(*product.id);
-    figures.insert(*product.id, found != own.cend() ? *found
-                                                    : WarehouseStockRule::shareWithoutRow(isDefault, product.stock,
-                                                                                          others.value(*product.id)));
-  }
-  co_return figures;
+  co_return byProduct;
 }
 
 // This is the early message; the sale's write checks again inside its transaction (StockLimits).
@@ -90,11 +84,13 @@ QCoro::Task<std::optional<QString>> SellingStock::shortageIn(QList<CartItem> ite
     if (product) stored.insert(id, *product);
   }
   const std::optional<QString> warehouse = stockWarehouse();
-  const QHash<QString, double> figures =
-      co_await warehouseFigures(stored.values(), warehouse, warehouse == m_reading.defaultWarehouse);
+  const QHash<QString, ProductRows> rows = co_await rowsByProduct(warehouse);
   if (!self) co_return std::nullopt;
   for (const QString& id : order) {
-    const double stock = warehouse ? figures.value(id) : stored.value(id).stock;
+    const auto product = stored.constFind(id);
+    const double stock = product == stored.cend() ? 0
+                         : warehouse              ? figure(rows, *product, warehouse == m_reading.defaultWarehouse)
+                                                  : product->stock;
     const double available = stock + extra(id);
     if (Money::roundQuantity(requested.value(id)) > Money::roundQuantity(available))
       co_return StockLimits::shortageMessage(names.value(id), available);

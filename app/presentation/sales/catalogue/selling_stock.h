@@ -24,17 +24,23 @@ class APP_EXPORT SellingStock : public QObject {
   // Without a selection the store's default warehouse sells.
   SellingStock(LocalRepository& repository, WarehouseSelection* selection, QObject* parent = nullptr);
 
-  // What one read of the figures found: the selling warehouse's figures by product id, whether that warehouse is the
-  // store's default, the default one, and the choice they were read for.
+  // What the warehouse stock rows of one product hold: the selling warehouse's row, if it has one, and the sum of the
+  // other warehouses' rows.
+  struct ProductRows {
+    std::optional<double> own;
+    double others = 0;
+  };
+  // What one read of the figures found: the rows by product id, whether the selling warehouse is the store's default,
+  // the default one, and the choice they were read for.
   struct Reading {
-    QHash<QString, double> figures;
+    QHash<QString, ProductRows> rows;
     bool isDefault = true;
     std::optional<QString> defaultWarehouse;
     std::optional<QString> loadedFor;
   };
-  // Reads the warehouses and the selling warehouse's figures of `products`. The catalogue takes a reading together
-  // with the products it was read for, or not at all (a newer load's is shown already).
-  QCoro::Task<Reading> read(QList<ProductModel> products) const;
+  // Reads the warehouses and the selling warehouse's figures. The catalogue takes a reading together with the
+  // products read before it, or not at all (a newer load's is shown already).
+  QCoro::Task<Reading> read() const;
   void take(Reading reading) { m_reading = std::move(reading); }
   // The figures are for no warehouse: the next choice reads them again.
   void forget() { m_reading.loadedFor.reset(); }
@@ -56,9 +62,11 @@ class APP_EXPORT SellingStock : public QObject {
                                                  std::function<double(const QString&)> extra) const;
 
  private:
-  // What `warehouseId` holds of each of `products` by id: its row, else its share (none without a warehouse).
-  QCoro::Task<QHash<QString, double>> warehouseFigures(QList<ProductModel> products, std::optional<QString> warehouseId,
-                                                       bool isDefault) const;
+  // The stock rows of each product by id, `warehouseId`'s apart (none without a warehouse). One pass over the rows:
+  // a product's figure is worked out when it is asked for (figure()), not for the whole catalogue at every load.
+  QCoro::Task<QHash<QString, ProductRows>> rowsByProduct(std::optional<QString> warehouseId) const;
+  // What the warehouse of `rows` holds of the product: its row, else its share.
+  static double figure(const QHash<QString, ProductRows>& rows, const ProductModel& product, bool isDefault);
 
   LocalRepository& m_repository;
   WarehouseSelection* m_selection;
