@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -127,7 +128,7 @@ void FinanceController::filterTransactions(std::optional<DateTime> start, std::o
   std::optional<Period> period;
   if (start && end) period = Periods::days(start->toLocal().toQDateTime().date(), end->toLocal().toQDateTime().date());
   QList<VaultTransactionModel> shown;
-  for (const VaultTransactionModel& row : m_transactions)
+  for (const VaultTransactionModel& row : std::as_const(m_transactions))
     if (VaultLedger::isCash(row.type) && (!period || period->contains(row.date))) shown << row;
   std::stable_sort(shown.begin(), shown.end(), newestFirst);
   m_filteredTransactions = std::move(shown);
@@ -155,7 +156,7 @@ void FinanceController::applyExpenseFilter() {
   const QString needle = m_expenseSearch.trimmed().toLower();
   const QDate today = Clock::now().toLocalTime().date();
   QList<ExpenseModel> kept;
-  for (const ExpenseModel& expense : m_expenses) {
+  for (const ExpenseModel& expense : std::as_const(m_expenses)) {
     if (!needle.isEmpty() && !expense.title.toLower().contains(needle) && !expense.category.toLower().contains(needle))
       continue;
     if (!m_expenseFilter.keeps(expense.date, today)) continue;

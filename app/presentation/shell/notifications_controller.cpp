@@ -85,7 +85,7 @@ bool NotificationsController::isUnread(const AppNotificationModel& notification)
 void NotificationsController::setNotifications(QList<AppNotificationModel> notifications) {
   m_notifications = std::move(notifications);
   QList<QVariantMap> rows;
-  for (const AppNotificationModel& notification : m_notifications) {
+  for (const AppNotificationModel& notification : std::as_const(m_notifications)) {
     const DateTime local = notification.createdAt.toLocal();
     rows << QVariantMap{
         {QStringLiteral("notificationId"), notification.id.value_or(QString())},

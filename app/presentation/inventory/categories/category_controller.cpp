@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/errors.h"
@@ -107,7 +108,7 @@ QCoro::Task<> CategoryController::load() {
   const QList<ProductModel> stored = co_await m_repository.getProducts();
   if (!self) co_return;
   QSet<QString> known;
-  for (const CategoryModel& category : m_productCategories) known.insert(keyOf(category.name));
+  for (const CategoryModel& category : std::as_const(m_productCategories)) known.insert(keyOf(category.name));
   bool added = false;
   for (const ProductModel& product : stored) {
     const QString name = product.category.trimmed();

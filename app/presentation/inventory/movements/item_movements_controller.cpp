@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -77,7 +78,7 @@ void ItemMovementsController::filterMovements() {
       m_startDate ? std::optional<QDateTime>(Periods::day(*m_startDate).start) : std::nullopt;
   const std::optional<QDateTime> before = m_endDate ? Periods::day(*m_endDate).end : std::nullopt;
   QList<ItemMovementModel> kept;
-  for (const ItemMovementModel& movement : m_movements) {
+  for (const ItemMovementModel& movement : std::as_const(m_movements)) {
     const QDateTime when = movement.date.toLocal().toQDateTime();
     if (from && when < *from) continue;
     if (before && when >= *before) continue;
@@ -132,7 +133,7 @@ QCoro::Task<bool> ItemMovementsController::printReport() {
     co_return false;
   }
   MovementsReportInput input{.product = m_product, .movements = m_filteredMovements};
-  for (const ItemMovementModel& movement : m_filteredMovements)
+  for (const ItemMovementModel& movement : std::as_const(m_filteredMovements))
     if (movement.id) input.balances.insert(*movement.id, calculateRunningBalance(movement));
   if (m_selectedWarehouse) input.warehouseName = m_selectedWarehouse->name;
   const AliveGuard self = alive();

@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -146,7 +147,7 @@ void InventoryController::applyProducts(QList<ProductModel> products) {
   m_suggestions.reset();
   m_totalSaleValue = 0;
   m_totalCostValue = 0;
-  for (const ProductModel& product : m_products) {
+  for (const ProductModel& product : std::as_const(m_products)) {
     m_totalSaleValue += product.stock * product.price;
     m_totalCostValue += product.stock * product.costPrice;
   }
@@ -184,7 +185,7 @@ void InventoryController::rebuildCategories() {
   };
   if (m_categoryController)
     for (const CategoryModel& category : m_categoryController->productCategories()) add(category.name);
-  for (const ProductModel& product : m_products) add(product.category);
+  for (const ProductModel& product : std::as_const(m_products)) add(product.category);
   std::sort(names.begin(), names.end());
   names.removeAll(kAll);
   m_categorySuggestions = names;
@@ -318,7 +319,7 @@ void InventoryController::openPrintOptions() {
 QCoro::Task<bool> InventoryController::printReport() {
   StockCountInput input{.products = m_products, .columns = m_printColumns};
   if (m_placement.warehouses().size() > 1) {
-    for (const ProductModel& product : m_products) {
+    for (const ProductModel& product : std::as_const(m_products)) {
       if (!product.id) continue;
       QList<std::pair<QString, double>> split;
       for (const auto& [warehouse, stock] : m_placement.stockByWarehouse(product))

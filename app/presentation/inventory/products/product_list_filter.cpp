@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/utils/text_case.h"
+
 namespace {
 
 template <typename Less>
@@ -24,9 +26,9 @@ void ProductListFilter::load(const QList<ProductModel>& products) {
   m_matchedSearch.reset();
   for (qsizetype i = 0; i < count; ++i) {
     const ProductModel& product = products[i];
-    m_names[i] = product.name.toLower();
-    m_categories[i] = product.category.toLower();
-    if (product.barcode) m_barcodes[i] = product.barcode->toLower();
+    m_names[i] = TextCase::lower(product.name);
+    m_categories[i] = TextCase::lower(product.category);
+    if (product.barcode) m_barcodes[i] = TextCase::lower(*product.barcode);
   }
   m_byName.reset();
   m_byQuantity.reset();

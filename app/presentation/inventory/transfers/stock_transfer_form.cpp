@@ -1,5 +1,7 @@
 #include "presentation/inventory/transfers/stock_transfer_form.h"
 
+#include <utility>
+
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -51,7 +53,7 @@ void StockTransferForm::showLists() {
       products << QVariantMap{{"id", each.id.value_or(QString())}, {"name", each.name}};
   m_productRows.setRows(std::move(products));
   QList<QVariantMap> lines;
-  for (const StockTransferItemModel& line : m_lines)
+  for (const StockTransferItemModel& line : std::as_const(m_lines))
     lines << QVariantMap{{"name", line.productName.value_or(QStringLiteral("منتج"))},
                          {"quantityText", QStringLiteral("الكمية: ") + SmartFormatter::formatQuantity(line.quantity)}};
   m_lineRows.setRows(std::move(lines));

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/errors.h"
@@ -69,7 +70,7 @@ std::function<void()> CustomerDetailsController::showing(QList<SaleModel> sales)
   return [this, sales = std::move(sales)] {
     m_sales = sales;
     m_totalSales = 0;
-    for (const SaleModel& sale : m_sales)
+    for (const SaleModel& sale : std::as_const(m_sales))
       if (countsAsInvoice(sale)) m_totalSales += sale.total;
   };
 }

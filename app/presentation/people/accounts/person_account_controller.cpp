@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <cmath>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -84,7 +85,7 @@ QCoro::Task<> PersonAccountController::fetchData(bool recalculateBalance) {
 void PersonAccountController::calculateTotalPaid() {
   const double sign = m_kind.isCustomer ? 1 : -1;
   m_totalPaid = 0;
-  for (const VaultTransactionModel& row : m_ledger)
+  for (const VaultTransactionModel& row : std::as_const(m_ledger))
     if (!row.isDeleted && row.type != VaultLedger::kDebtIncrease && row.type != VaultLedger::kDebtDecrease)
       m_totalPaid += sign * row.amount;
 }

@@ -1,6 +1,7 @@
 #include "presentation/purchases/accounts/supplier_details_controller.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/clock.h"
 #include "core/detach.h"
@@ -139,7 +140,7 @@ std::function<void()> SupplierDetailsController::showing(QList<PurchaseModel> pu
     m_allProducts = ProductIndex(allProducts);
     m_loaded = true;
     m_totalPurchases = 0;
-    for (const PurchaseModel& purchase : m_purchasesList)
+    for (const PurchaseModel& purchase : std::as_const(m_purchasesList))
       if (!purchase.isDeleted && !purchase.isReturn) m_totalPurchases += purchase.total;
     updateSuggestions();
   };

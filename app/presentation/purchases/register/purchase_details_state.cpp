@@ -1,6 +1,7 @@
 #include "presentation/purchases/register/purchase_details_state.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -70,7 +71,7 @@ void PurchaseDetailsState::showLines() {
   QList<QVariantMap> shown;
   const UnitFormatter units;
   const bool partial = PurchasesRegister::actionsFor(m_purchase).partialReturn;
-  for (const PurchaseItemModel& line : m_lines) {
+  for (const PurchaseItemModel& line : std::as_const(m_lines)) {
     const QString unit = line.unit.value_or(QString()).isEmpty() ? QStringLiteral("وحدة") : *line.unit;
     const QString returned =
         line.returnedQuantity > 0

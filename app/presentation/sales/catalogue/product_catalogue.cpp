@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <utility>
+
+#include "core/utils/text_case.h"
 
 void ProductCatalogue::load(QList<ProductModel> products) {
   m_products = std::move(products);
@@ -13,9 +16,9 @@ void ProductCatalogue::load(QList<ProductModel> products) {
   m_orders.clear();
   m_lowerNames.reserve(m_products.size());
   m_lowerBarcodes.reserve(m_products.size());
-  for (const ProductModel& product : m_products) {
-    m_lowerNames << product.name.toLower();
-    m_lowerBarcodes << (product.barcode ? product.barcode->toLower() : QString());
+  for (const ProductModel& product : std::as_const(m_products)) {
+    m_lowerNames << TextCase::lower(product.name);
+    m_lowerBarcodes << (product.barcode ? TextCase::lower(*product.barcode) : QString());
   }
 }
 

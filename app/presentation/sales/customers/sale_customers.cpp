@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 
 #include "core/utils/phone_helper.h"
 #include "services/repository/local_repository.h"
@@ -51,7 +52,7 @@ void SaleCustomers::filterCustomersBySearch() {
     QString digits = PhoneHelper::convertArabicToEnglishDigits(m_customerSearch).remove(QRegularExpression("\\D"));
     if (digits.startsWith(u'0')) digits.remove(0, 1);
     m_filteredCustomers.clear();
-    for (const PersonModel& customer : m_customers)
+    for (const PersonModel& customer : std::as_const(m_customers))
       if (customer.name.toLower().contains(needle) || customer.phone.contains(m_customerSearch) ||
           (!digits.isEmpty() && customer.phone.contains(digits)))
         m_filteredCustomers << customer;

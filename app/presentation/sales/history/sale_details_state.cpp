@@ -1,6 +1,7 @@
 #include "presentation/sales/history/sale_details_state.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/detach.h"
 #include "core/logging.h"
@@ -57,7 +58,7 @@ QCoro::Task<> SaleDetailsState::load() {
   if (!self) co_return;
   m_lines = std::move(lines);
   QList<QVariantMap> rows;
-  for (const SaleItemModel& line : m_lines) rows << row(line);
+  for (const SaleItemModel& line : std::as_const(m_lines)) rows << row(line);
   m_rows.setRows(std::move(rows));
   m_loading = false;
   emit linesChanged();
