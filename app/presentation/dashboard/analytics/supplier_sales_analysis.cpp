@@ -70,26 +70,38 @@ class PurchaseHistory {
   std::optional<Words> m_words;
 };
 
-// The catalogue by id, barcode and name (trimmed), each key naming the last product that holds it.
-struct Catalogue {
-  QHash<QString, const ProductModel*> byId, byBarcode, byName;
-
-  explicit Catalogue(const QList<ProductModel>& products) {
-    for (const ProductModel& product : products) {
+// The catalogue by id, barcode and name (trimmed), each key naming the last product that holds it. The barcodes and
+// names are indexed at the first line whose id finds no product: most lines name their product by id.
+class Catalogue {
+ public:
+  explicit Catalogue(const QList<ProductModel>& products) : m_products(products) {
+    byId.reserve(products.size());
+    for (const ProductModel& product : products)
       if (product.id) byId.insert(*product.id, &product);
-      if (!trimmed(product.barcode).isEmpty()) byBarcode.insert(trimmed(product.barcode), &product);
-      byName.insert(product.name.trimmed(), &product);
-    }
   }
 
   // The product of a sold line: by its id, else its barcode, else its name.
-  const ProductModel* of(const SaleProfit::SoldProduct& sold) const {
+  const ProductModel* of(const SaleProfit::SoldProduct& sold) {
     const QString lineId = sold.productId.trimmed();
+    if (const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId)) return product;
+    if (!m_byBarcode) {
+      m_byBarcode.emplace();
+      m_byName.emplace();
+      for (const ProductModel& product : m_products) {
+        if (!trimmed(product.barcode).isEmpty()) m_byBarcode->insert(trimmed(product.barcode), &product);
+        m_byName->insert(product.name.trimmed(), &product);
+      }
+    }
     const QString lineBarcode = sold.barcode.trimmed();
-    const ProductModel* product = lineId.isEmpty() ? nullptr : byId.value(lineId);
-    if (!product && !lineBarcode.isEmpty()) product = byBarcode.value(lineBarcode);
-    return product ? product : byName.value(sold.name.trimmed());
+    const ProductModel* product = lineBarcode.isEmpty() ? nullptr : m_byBarcode->value(lineBarcode);
+    return product ? product : m_byName->value(sold.name.trimmed());
   }
+
+  QHash<QString, const ProductModel*> byId;
+
+ private:
+  const QList<ProductModel>& m_products;
+  std::optional<QHash<QString, const ProductModel*>> m_byBarcode, m_byName;
 };
 
 // What a sold product is attributed by: the supplier and the cost per base unit of the lines without a cost of their
@@ -185,7 +197,7 @@ QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, cons
 }  // namespace
 
 QList<SupplierSalesReportGroup> build(const Sources& sources) {
-  const Catalogue catalogue(sources.products);
+  Catalogue catalogue(sources.products);
   PurchaseHistory history(sources, catalogue.byId);
   QList<GroupBuilder> groups;
   QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
