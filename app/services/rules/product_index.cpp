@@ -36,10 +36,28 @@ const ProductModel* ProductIndex::byBarcode(const QString& code) const {
       code.trimmed());
 }
 
-const ProductModel* ProductIndex::byBarcodeKey(const QString& code) const {
-  return at(
-      m_barcodeKeys, [](const ProductModel& product) { return nameKey(product.barcode.value_or(QString())); },
-      nameKey(code));
+namespace {
+
+QString barcodeKey(const ProductModel& product) {
+  return ProductIndex::nameKey(product.barcode.value_or(QString()));
+}
+
+}  // namespace
+
+const ProductModel* ProductIndex::byBarcodeKey(const QString& code, const std::optional<QString>& otherThanId) const {
+  const QString key = nameKey(code);
+  const ProductModel* first = at(m_barcodeKeys, &barcodeKey, key);
+  if (!first || !otherThanId || first->id != otherThanId) return first;
+  if (!m_secondBarcodeKeys) {
+    m_secondBarcodeKeys.emplace();
+    for (qsizetype i = 0; i < m_products.size(); ++i) {
+      const QString own = barcodeKey(m_products.at(i));
+      if (!own.isEmpty() && m_barcodeKeys->value(own) != i && !m_secondBarcodeKeys->contains(own))
+        m_secondBarcodeKeys->insert(own, i);
+    }
+  }
+  const auto second = m_secondBarcodeKeys->constFind(key);
+  return second == m_secondBarcodeKeys->cend() ? nullptr : &m_products.at(*second);
 }
 
 const ProductModel* ProductIndex::ofLine(const std::optional<QString>& id, const QString& name) const {

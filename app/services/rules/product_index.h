@@ -24,8 +24,9 @@ class APP_EXPORT ProductIndex {
   const ProductModel* byNameKey(const QString& name) const;
   // This barcode, blanks around it aside.
   const ProductModel* byBarcode(const QString& code) const;
-  // This barcode, blanks around it and case aside.
-  const ProductModel* byBarcodeKey(const QString& code) const;
+  // This barcode, blanks around it and case aside; held by another product than the one of `otherThanId` when given
+  // (two products share a code only after an offline race: the second holder's index is built at the first such ask).
+  const ProductModel* byBarcodeKey(const QString& code, const std::optional<QString>& otherThanId = {}) const;
   // How an invoice line names its product: by its id when that finds one, else by its name, blanks and case aside.
   const ProductModel* ofLine(const std::optional<QString>& id, const QString& name) const;
 
@@ -43,4 +44,5 @@ class APP_EXPORT ProductIndex {
   mutable std::optional<Positions> m_nameKeys;
   mutable std::optional<Positions> m_barcodes;
   mutable std::optional<Positions> m_barcodeKeys;
+  mutable std::optional<Positions> m_secondBarcodeKeys;  // the second product of a code that two hold
 };

@@ -1,9 +1,28 @@
 #include <QtTest>
 
+#include "core/utils/lower_texts.h"
 #include "core/utils/text_case.h"
 
+namespace {
+
+struct Named {
+  std::optional<QString> name;
+};
+
+const QString* nameOf(const Named& record) {
+  return record.name ? &*record.name : nullptr;
+}
+
+QStringList lowered(const LowerTexts<Named>& texts, qsizetype count) {
+  QStringList all;
+  for (qsizetype i = 0; i < count; ++i) all << texts.at(i);
+  return all;
+}
+
+}  // namespace
+
 // The lower-casing a catalogue's search is worked out with gives what QString::toLower gives, for every character
-// and for the texts a shop names its products with.
+// and for the texts a shop names its products with, and a reload of the list gives it for every text.
 class TextCaseTest : public QObject {
   Q_OBJECT
 
@@ -32,6 +51,23 @@ class TextCaseTest : public QObject {
   void texts() {
     QFETCH(QString, text);
     QCOMPARE(TextCase::lower(text), text.toLower());
+  }
+
+  // A reload keeps the lower-cased text of a record left as it was and works out that of a record changed, even to a
+  // text of the same length, or moved to another place.
+  void aReloadLowersWhatChanged() {
+    LowerTexts<Named> texts(&nameOf);
+    QList<Named> records{{"Tea"}, {"RICE"}, {std::nullopt}, {"Salt"}};
+    texts.load(records);
+    QCOMPARE(lowered(texts, 4), (QStringList{"tea", "rice", "", "salt"}));
+    const QString keptTea = texts.at(0);
+
+    records[1].name = QStringLiteral("MILK");
+    records[2].name = QStringLiteral("Oil");
+    records.insert(3, Named{"Bread"});
+    texts.load(records);
+    QCOMPARE(lowered(texts, 5), (QStringList{"tea", "milk", "oil", "bread", "salt"}));
+    QVERIFY(texts.at(0).isSharedWith(keptTea));
   }
 };
 

@@ -113,9 +113,8 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
     m_suppliers.products = awaitTask(repo->getProducts());
     m_suppliers.persons = awaitTask(repo->getPersons());
     m_suppliers.purchases = awaitTask(repo->getPurchases());
-    QStringList purchaseIds;
-    for (const PurchaseModel& purchase : m_suppliers.purchases) purchaseIds << *purchase.id;
-    m_suppliers.purchaseLines = awaitTask(repo->getMultiPurchaseItems(purchaseIds));
+    m_suppliers.purchaseLines =
+        awaitTask(repo->getMultiPurchaseItems(SupplierSalesAnalysis::attributingPurchases(m_suppliers.purchases)));
   }
 
   void theStoreSumsGiveTheRecordsFigures_data() {
@@ -153,9 +152,9 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
 
     SupplierSalesAnalysis::Sources suppliers = m_suppliers;
     suppliers.sold = SaleProfit::soldProducts(m_sales, m_lines, period);
-    const auto suppliersFromRecords = totalsBySupplier(SupplierSalesAnalysis::build(suppliers));
+    const auto suppliersFromRecords = totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value());
     suppliers.sold = sold;
-    QCOMPARE(totalsBySupplier(SupplierSalesAnalysis::build(suppliers)), suppliersFromRecords);
+    QCOMPARE(totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value()), suppliersFromRecords);
   }
 
   void theOverviewFromTheStoreSumsIsTheRecordsOverview() {

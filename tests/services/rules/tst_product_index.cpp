@@ -14,8 +14,8 @@ ProductModel product(const QString& id, const QString& name, const QString& barc
 
 }  // namespace
 
-// The products of a list by id, by name and by barcode: each key gives its first product in the list's order, and
-// an invoice line finds its product by id before its name.
+// The products of a list by id, by name and by barcode: each key gives its first product in the list's order (a
+// barcode its next holder when the first is set aside), and an invoice line finds its product by id before its name.
 class ProductIndexTest : public QObject {
   Q_OBJECT
 
@@ -31,16 +31,54 @@ class ProductIndexTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("found");
 
-    QTest::newRow("id, first of it") << "line" << "a" << "" << "a";
-    QTest::newRow("id before the name") << "line" << "c" << "tea box" << "c";
-    QTest::newRow("unknown id, then the name") << "line" << "gone" << "  TEA BOX " << "a";
-    QTest::newRow("neither") << "line" << "gone" << "Salt" << "(not found)";
-    QTest::newRow("empty name finds nothing") << "line" << "" << "  " << "(not found)";
-    QTest::newRow("exact name") << "name" << "" << "tea box" << "b";
-    QTest::newRow("exact name, blanks count") << "name" << "" << " Sugar" << "(not found)";
-    QTest::newRow("name key") << "key" << "" << "SUGAR " << "c";
-    QTest::newRow("barcode, blanks and case aside") << "barcode" << "" << "622001" << "a";
-    QTest::newRow("no id to find") << "id" << "" << "" << "(not found)";
+    QTest::newRow("id, first of it") << "line"
+                                     << "a"
+                                     << ""
+                                     << "a";
+    QTest::newRow("id before the name") << "line"
+                                        << "c"
+                                        << "tea box"
+                                        << "c";
+    QTest::newRow("unknown id, then the name") << "line"
+                                               << "gone"
+                                               << "  TEA BOX "
+                                               << "a";
+    QTest::newRow("neither") << "line"
+                             << "gone"
+                             << "Salt"
+                             << "(not found)";
+    QTest::newRow("empty name finds nothing") << "line"
+                                              << ""
+                                              << "  "
+                                              << "(not found)";
+    QTest::newRow("exact name") << "name"
+                                << ""
+                                << "tea box"
+                                << "b";
+    QTest::newRow("exact name, blanks count") << "name"
+                                              << ""
+                                              << " Sugar"
+                                              << "(not found)";
+    QTest::newRow("name key") << "key"
+                              << ""
+                              << "SUGAR "
+                              << "c";
+    QTest::newRow("barcode, blanks and case aside") << "barcode"
+                                                    << ""
+                                                    << "622001"
+                                                    << "a";
+    QTest::newRow("barcode of another than its first holder") << "other"
+                                                              << "a"
+                                                              << "622001"
+                                                              << "(none)";
+    QTest::newRow("barcode of another, the first holder not set aside") << "other"
+                                                                        << "c"
+                                                                        << "622001"
+                                                                        << "a";
+    QTest::newRow("no id to find") << "id"
+                                   << ""
+                                   << ""
+                                   << "(not found)";
   }
 
   void lookUps() {
@@ -57,6 +95,8 @@ class ProductIndexTest : public QObject {
       result = m_index.byNameKey(name);
     else if (how == u"barcode")
       result = m_index.byBarcodeKey(name);
+    else if (how == u"other")
+      result = m_index.byBarcodeKey(name, id);
     else
       result = m_index.byId(id);
     QCOMPARE(idOf(result), found);

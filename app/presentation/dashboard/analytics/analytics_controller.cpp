@@ -236,12 +236,13 @@ QCoro::Task<> AnalyticsController::analyseSuppliers(SupplierSalesAnalysis::Sourc
   const quint64 round = ++m_supplierRound;
   if (m_supplierRuns++ == 0) emit isLoadingSupplierReportChanged();
   try {
-    QStringList ids;
-    for (const PurchaseModel& purchase : sources.purchases)
-      if (purchase.id && !purchase.isReturn && purchase.supplierId && !purchase.supplierId->trimmed().isEmpty())
-        ids << *purchase.id;
-    sources.purchaseLines = co_await repository.getMultiPurchaseItems(ids);
-    if (self && round == m_supplierRound) setSupplierGroups(SupplierSalesAnalysis::build(sources));
+    std::optional<QList<SupplierSalesReportGroup>> groups = SupplierSalesAnalysis::build(sources);
+    if (!groups) {
+      sources.purchaseLines =
+          co_await repository.getMultiPurchaseItems(SupplierSalesAnalysis::attributingPurchases(sources.purchases));
+      if (self) groups = SupplierSalesAnalysis::build(sources);
+    }
+    if (self && round == m_supplierRound && groups) setSupplierGroups(std::move(*groups));
   } catch (const std::exception& error) {
     if (self)
       qCWarning(lcUi).noquote() << "[AnalyticsController] Error loading supplier sales and profits:" << error.what();

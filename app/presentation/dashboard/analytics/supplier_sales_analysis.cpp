@@ -31,9 +31,11 @@ class PurchaseHistory {
   PurchaseHistory(const Sources& sources, const QHash<QString, const ProductModel*>& productsById)
       : m_sources(sources), m_productsById(productsById) {}
 
-  const Words& words() {
+  // None while the sources hold no purchase lines.
+  const Words* words() {
+    if (!m_sources.purchaseLines) return nullptr;
     if (!m_words) m_words = read();
-    return *m_words;
+    return &*m_words;
   }
 
  private:
@@ -42,7 +44,7 @@ class PurchaseHistory {
     for (const PurchaseModel& purchase : m_sources.purchases) {
       const QString supplier = trimmed(purchase.supplierId);
       if (supplier.isEmpty() || purchase.isReturn || purchase.isDeleted || !purchase.id) continue;
-      for (const PurchaseItemModel& line : m_sources.purchaseLines.value(*purchase.id)) {
+      for (const PurchaseItemModel& line : m_sources.purchaseLines->value(*purchase.id)) {
         const QString id = trimmed(line.productId);
         const ProductModel* product = m_productsById.value(id);
         const double unitCost =
@@ -105,32 +107,40 @@ class Catalogue {
 };
 
 // What a sold product is attributed by: the supplier and the cost per base unit of the lines without a cost of their
-// own, each taken from the product, else from the newest purchase by the line's id, the product's id, the line's
-// barcode, the product's barcode and the line's name, in that order.
+// own.
 struct Attribution {
   QString supplier;
   double baseCost = 0;
-
-  Attribution(const SaleProfit::SoldProduct& sold, const ProductModel* product, PurchaseHistory& history) {
-    supplier = product ? trimmed(product->supplierId) : QString();
-    const bool needsCost = sold.quantityWithoutCost > 0;
-    baseCost = needsCost && product && product->costPrice > 0 ? product->costPrice : 0;
-    if (!supplier.isEmpty() && (!needsCost || baseCost > 0)) return;
-    const PurchaseHistory::Words& words = history.words();
-    const QString productId = product && product->id ? *product->id : QString();
-    const QString productBarcode = product ? trimmed(product->barcode) : QString();
-    const QString keys[] = {sold.productId.trimmed(), productId, sold.barcode.trimmed(), productBarcode,
-                            sold.name.trimmed()};
-    const QHash<QString, QString>* suppliers[] = {&words.supplierById, &words.supplierById, &words.supplierByBarcode,
-                                                  &words.supplierByBarcode, &words.supplierByName};
-    const QHash<QString, double>* costs[] = {&words.costById, &words.costById, &words.costByBarcode,
-                                             &words.costByBarcode, &words.costByName};
-    for (int at = 0; at < 5 && supplier.isEmpty(); ++at)
-      if (!keys[at].isEmpty()) supplier = suppliers[at]->value(keys[at]);
-    for (int at = 0; at < 5 && needsCost && !(baseCost > 0); ++at)
-      if (!keys[at].isEmpty()) baseCost = costs[at]->value(keys[at]);
-  }
 };
+
+// Each taken from the product, else from the newest purchase by the line's id, the product's id, the line's barcode,
+// the product's barcode and the line's name, in that order; none when the purchases are needed and their lines are not
+// at hand.
+std::optional<Attribution> attribute(const SaleProfit::SoldProduct& sold, const ProductModel* product,
+                                     PurchaseHistory& history) {
+  Attribution attribution;
+  QString& supplier = attribution.supplier;
+  double& baseCost = attribution.baseCost;
+  supplier = product ? trimmed(product->supplierId) : QString();
+  const bool needsCost = sold.quantityWithoutCost > 0;
+  baseCost = needsCost && product && product->costPrice > 0 ? product->costPrice : 0;
+  if (!supplier.isEmpty() && (!needsCost || baseCost > 0)) return attribution;
+  const PurchaseHistory::Words* words = history.words();
+  if (!words) return std::nullopt;
+  const QString productId = product && product->id ? *product->id : QString();
+  const QString productBarcode = product ? trimmed(product->barcode) : QString();
+  const QString keys[] = {sold.productId.trimmed(), productId, sold.barcode.trimmed(), productBarcode,
+                          sold.name.trimmed()};
+  const QHash<QString, QString>* suppliers[] = {&words->supplierById, &words->supplierById, &words->supplierByBarcode,
+                                                &words->supplierByBarcode, &words->supplierByName};
+  const QHash<QString, double>* costs[] = {&words->costById, &words->costById, &words->costByBarcode,
+                                           &words->costByBarcode, &words->costByName};
+  for (int at = 0; at < 5 && supplier.isEmpty(); ++at)
+    if (!keys[at].isEmpty()) supplier = suppliers[at]->value(keys[at]);
+  for (int at = 0; at < 5 && needsCost && !(baseCost > 0); ++at)
+    if (!keys[at].isEmpty()) baseCost = costs[at]->value(keys[at]);
+  return attribution;
+}
 
 // The products sold of one supplier ("" for none), each by its name trimmed, in order of first sale.
 struct GroupBuilder {
@@ -196,14 +206,23 @@ QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, cons
 
 }  // namespace
 
-QList<SupplierSalesReportGroup> build(const Sources& sources) {
+QStringList attributingPurchases(const QList<PurchaseModel>& purchases) {
+  QStringList ids;
+  for (const PurchaseModel& purchase : purchases)
+    if (purchase.id && !purchase.isReturn && !trimmed(purchase.supplierId).isEmpty()) ids << *purchase.id;
+  return ids;
+}
+
+std::optional<QList<SupplierSalesReportGroup>> build(const Sources& sources) {
   Catalogue catalogue(sources.products);
   PurchaseHistory history(sources, catalogue.byId);
   QList<GroupBuilder> groups;
   QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
   for (const SaleProfit::SoldProduct& sold : sources.sold) {
     const ProductModel* product = catalogue.of(sold);
-    const Attribution attribution(sold, product, history);
+    const std::optional<Attribution> attributed = attribute(sold, product, history);
+    if (!attributed) return std::nullopt;
+    const Attribution& attribution = *attributed;
     auto index = groupIndex.constFind(attribution.supplier);
     if (index == groupIndex.cend()) {
       index = groupIndex.insert(attribution.supplier, groups.size());

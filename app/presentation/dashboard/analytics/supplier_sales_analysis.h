@@ -27,17 +27,22 @@ inline const QString kQuantityDesc = QStringLiteral("qty_desc");
 inline const QString kNameAsc = QStringLiteral("name_asc");
 
 // What the analysis reads: the products sold in the period (SaleProfit::SoldProduct), the live products, persons and
-// purchases (newest first) with the purchases' lines.
+// purchases (newest first), and the purchases' lines, which only a sold product whose own product names no supplier
+// or no cost needs: they are read when the analysis asks for them.
 struct Sources {
   QList<SaleProfit::SoldProduct> sold;
   QList<ProductModel> products;
   QList<PersonModel> persons;
   QList<PurchaseModel> purchases;
-  QHash<QString, QList<PurchaseItemModel>> purchaseLines;
+  std::optional<QHash<QString, QList<PurchaseItemModel>>> purchaseLines;
 };
 
-// The groups, those with a supplier by profit (largest first), the group without supplier last.
-APP_EXPORT QList<SupplierSalesReportGroup> build(const Sources& sources);
+// The ids of the purchases whose lines the analysis reads: those of a supplier, returns aside.
+APP_EXPORT QStringList attributingPurchases(const QList<PurchaseModel>& purchases);
+
+// The groups, those with a supplier by profit (largest first), the group without supplier last; none when the
+// purchases' lines are needed and `sources` does not hold them.
+APP_EXPORT std::optional<QList<SupplierSalesReportGroup>> build(const Sources& sources);
 
 // The groups whose supplier name, or one of whose items' name or barcode, holds the query (case ignored), in the
 // chosen order; the group without supplier takes its place among the others here.

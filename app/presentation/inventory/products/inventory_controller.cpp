@@ -21,10 +21,6 @@ namespace {
 const QString kError = QStringLiteral("خطأ");
 const QString kAlert = QStringLiteral("تنبيه");
 
-QString key(const QString& text) {
-  return text.trimmed().toLower();
-}
-
 }  // namespace
 
 InventoryController::InventoryController(InventoryServices services, QObject* parent)
@@ -143,6 +139,7 @@ QCoro::Task<> InventoryController::readProducts() {
 
 void InventoryController::applyProducts(QList<ProductModel> products) {
   m_products = std::move(products);
+  m_index = ProductIndex(m_products);
   m_filter.load(m_products);
   m_suggestions.reset();
   m_totalSaleValue = 0;
@@ -223,27 +220,19 @@ QCoro::Task<> InventoryController::readWarehouseData() {
 }
 
 QString InventoryController::productWarehouseDisplay(const QString& productId) const {
-  const auto found = std::find_if(m_products.begin(), m_products.end(),
-                                  [&productId](const ProductModel& product) { return product.id == productId; });
-  return found == m_products.end() ? QString() : m_placement.display(*found);
+  const ProductModel* product = m_index.byId(productId);
+  return product ? m_placement.display(*product) : QString();
 }
 
 std::optional<ProductModel> InventoryController::findProductByName(const QString& name) const {
-  const QString wanted = key(name);
-  for (const ProductModel& product : m_products)
-    if (key(product.name) == wanted) return product;
-  return std::nullopt;
+  const ProductModel* product = m_index.byNameKey(name);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 std::optional<ProductModel> InventoryController::findProductByBarcode(const QString& barcode,
                                                                       const std::optional<QString>& excludeId) const {
-  if (barcode.isEmpty()) return std::nullopt;
-  const QString wanted = key(barcode);
-  for (const ProductModel& product : m_products) {
-    if (excludeId && product.id == excludeId) continue;
-    if (product.barcode && key(*product.barcode) == wanted) return product;
-  }
-  return std::nullopt;
+  const ProductModel* product = m_index.byBarcodeKey(barcode, excludeId);
+  return product ? std::optional<ProductModel>(*product) : std::nullopt;
 }
 
 QCoro::Task<bool> InventoryController::upsertProduct(ProductModel product, std::optional<double> startingStock,

@@ -21,6 +21,7 @@
 #include "presentation/inventory/workbooks/product_workbooks.h"
 #include "services/documents/reports/stock_reports.h"
 #include "services/rules/product_import.h"
+#include "services/rules/product_index.h"
 
 class CategoryController;
 class FileChooser;
@@ -180,6 +181,7 @@ class APP_EXPORT InventoryController : public ScreenController {
   StockCountColumns m_printColumns;
 
   QList<ProductModel> m_products;
+  ProductIndex m_index;  // over m_products
   bool m_productsRead = false;
   QStringList m_waitingCodes;
   ProductListFilter m_filter;

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <numeric>
 
-#include "core/utils/text_case.h"
-
 namespace {
 
 template <typename Less>
@@ -19,17 +17,10 @@ std::vector<int> positions(qsizetype count, Less less) {
 }  // namespace
 
 void ProductListFilter::load(const QList<ProductModel>& products) {
-  const qsizetype count = products.size();
-  m_names.assign(count, {});
-  m_categories.assign(count, {});
-  m_barcodes.assign(count, {});
+  m_names.load(products);
+  m_categories.load(products);
+  m_barcodes.load(products);
   m_matchedSearch.reset();
-  for (qsizetype i = 0; i < count; ++i) {
-    const ProductModel& product = products[i];
-    m_names[i] = TextCase::lower(product.name);
-    m_categories[i] = TextCase::lower(product.category);
-    if (product.barcode) m_barcodes[i] = TextCase::lower(*product.barcode);
-  }
   m_byName.reset();
   m_byQuantity.reset();
 }
@@ -68,10 +59,11 @@ void ProductListFilter::match(const QString& search) {
   // A text that holds the search holds every part of it, so a longer search can only drop products.
   const bool narrows = m_matchedSearch && search.contains(*m_matchedSearch);
   if (narrows && search == *m_matchedSearch) return;
-  if (!narrows) m_matches.assign(m_names.size(), true);
+  const std::vector<QString>& names = m_names.all();
+  if (!narrows) m_matches.assign(names.size(), true);
   m_matchedSearch = search;
   if (search.isEmpty()) return;
-  for (std::size_t at = 0; at < m_names.size(); ++at)
-    m_matches[at] = m_matches[at] && (m_names[at].contains(search) || m_categories[at].contains(search) ||
-                                      m_barcodes[at].contains(search));
+  for (std::size_t at = 0; at < names.size(); ++at)
+    m_matches[at] = m_matches[at] && (names[at].contains(search) || m_categories.all()[at].contains(search) ||
+                                      m_barcodes.all()[at].contains(search));
 }

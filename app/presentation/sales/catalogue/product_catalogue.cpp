@@ -6,20 +6,12 @@
 #include <numeric>
 #include <utility>
 
-#include "core/utils/text_case.h"
-
 void ProductCatalogue::load(QList<ProductModel> products) {
   m_products = std::move(products);
   m_index = ProductIndex(m_products);
-  m_lowerNames.clear();
-  m_lowerBarcodes.clear();
   m_orders.clear();
-  m_lowerNames.reserve(m_products.size());
-  m_lowerBarcodes.reserve(m_products.size());
-  for (const ProductModel& product : std::as_const(m_products)) {
-    m_lowerNames << TextCase::lower(product.name);
-    m_lowerBarcodes << (product.barcode ? TextCase::lower(*product.barcode) : QString());
-  }
+  m_lowerNames.load(m_products);
+  m_lowerBarcodes.load(m_products);
 }
 
 QStringList ProductCatalogue::categories() const {
@@ -40,7 +32,7 @@ std::optional<ProductModel> ProductCatalogue::byBarcode(const QString& code) con
 
 bool ProductCatalogue::anyNameContains(const QString& text) const {
   const QString lower = text.toLower();
-  return std::any_of(m_lowerNames.begin(), m_lowerNames.end(),
+  return std::any_of(m_lowerNames.all().begin(), m_lowerNames.all().end(),
                      [&lower](const QString& name) { return name.contains(lower); });
 }
 

@@ -7,13 +7,14 @@
 #include <optional>
 
 #include "app_export.h"
+#include "core/utils/lower_texts.h"
 #include "data/models/catalogue/product_model.h"
 #include "services/rules/product_index.h"
 
 // The products the point of sale offers, with what a keystroke or a scan needs ready: their names and barcodes in
-// lower case, worked out once per load, and their order under each sort option, once per option, so that filtering is
-// one pass over the products; and by barcode, id and name (index(), each built at its first look-up after a load),
-// so that a scan or an invoice line's product is one look-up.
+// lower case, worked out at a load for those that changed (LowerTexts), and their order under each sort option, once
+// per option, so that filtering is one pass over the products; and by barcode, id and name (index(), each built at its
+// first look-up after a load), so that a scan or an invoice line's product is one look-up.
 class APP_EXPORT ProductCatalogue {
  public:
   static inline const QString kAllCategories = QStringLiteral("الكل");
@@ -45,7 +46,8 @@ class APP_EXPORT ProductCatalogue {
 
   QList<ProductModel> m_products;
   ProductIndex m_index;
-  QStringList m_lowerNames;
-  QStringList m_lowerBarcodes;
+  LowerTexts<ProductModel> m_lowerNames{[](const ProductModel& product) { return &product.name; }};
+  LowerTexts<ProductModel> m_lowerBarcodes{
+      [](const ProductModel& product) { return product.barcode ? &*product.barcode : nullptr; }};
   mutable QHash<QString, QList<int>> m_orders;
 };
