@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,7 +86,9 @@ double openOf(const SqliteStatement& line) {
 // The products the lines name with the same five texts (id, barcode, name, category, unit) add up as one, found by
 // the texts' bytes: a key built in one buffer per line, no text made for a line of a product already met. The keys
 // are found through a table of slots probed in turn, each slot holding a product's number and its key's hash, so a
-// line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand times).
+// line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand times);
+// the keys lie end to end in one buffer, and the few categories and units are made once each, shared by their
+// products.
 class SoldTally {
  public:
   static constexpr int kFirstText = 6;  // the line's columns from here on are the five texts
@@ -101,9 +104,10 @@ class SoldTally {
     Slot& slot = slotOf(hash);
     if (slot.product < 0) {
       slot = {m_products.size(), hash};
-      m_keys.push_back(m_key);
+      m_keyStarts.push_back(m_keys.size());
+      m_keys.append(m_key);
       m_products.append({QString::fromUtf8(texts[0]), QString::fromUtf8(texts[1]), QString::fromUtf8(texts[2]),
-                         QString::fromUtf8(texts[3]), QString::fromUtf8(texts[4])});
+                         shared(texts[3]), shared(texts[4])});
     }
     m_products[slot.product].add(openOf(line), line.real(5), line.real(1), line.real(2));
   }
@@ -123,13 +127,19 @@ class SoldTally {
     size_t hash = 0;
   };
 
+  std::string_view keyOf(qsizetype product) const {
+    const size_t start = m_keyStarts[size_t(product)];
+    const size_t end = size_t(product) + 1 < m_keyStarts.size() ? m_keyStarts[size_t(product) + 1] : m_keys.size();
+    return std::string_view(m_keys).substr(start, end - start);
+  }
+
   // The slot holding the key in m_key, or the free slot where it goes; the table is kept at most half full.
   Slot& slotOf(size_t hash) {
-    if (2 * (m_keys.size() + 1) > m_slots.size()) grow();
+    if (2 * (m_keyStarts.size() + 1) > m_slots.size()) grow();
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = m_slots[at];
-      if (slot.product < 0 || (slot.hash == hash && m_keys[size_t(slot.product)] == m_key)) return slot;
+      if (slot.product < 0 || (slot.hash == hash && keyOf(slot.product) == m_key)) return slot;
     }
   }
 
@@ -145,9 +155,24 @@ class SoldTally {
     m_slots = std::move(table);
   }
 
+  QString shared(QByteArrayView text) {
+    const std::string_view bytes(text.data(), size_t(text.size()));
+    const auto found = m_texts.find(bytes);
+    if (found != m_texts.end()) return found->second;
+    return m_texts.emplace(bytes, QString::fromUtf8(text)).first->second;
+  }
+
+  // Looked up by a line's bytes, without a key made for them.
+  struct BytesHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+  };
+
   std::string m_key;
   std::vector<Slot> m_slots;
-  std::vector<std::string> m_keys;  // by product number
+  std::string m_keys;               // every product's key, end to end
+  std::vector<size_t> m_keyStarts;  // by product number: where its key starts in m_keys
+  std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;  // the categories and units met
   QList<SaleProfit::SoldProduct> m_products;
 };
 

@@ -91,6 +91,8 @@ class APP_EXPORT InventoryController : public ScreenController {
   bool isImporting() const { return m_workbooks.isImporting(); }
   ProductWorkbooks& workbooks() { return m_workbooks; }
   const QList<ProductModel>& products() const { return m_products; }
+  // The products by id, name and barcode, over products().
+  const ProductIndex& productIndex() const { return m_index; }
   // The filtered and sorted list as positions in products(): a keystroke copies no product.
   const std::vector<int>& filteredRows() const { return m_filteredRows; }
   const ProductModel& filteredProduct(qsizetype row) const { return m_products[m_filteredRows[row]]; }

@@ -1,7 +1,5 @@
 #include "presentation/inventory/products/product_form.h"
 
-#include <algorithm>
-
 #include "core/detach.h"
 #include "core/logging.h"
 #include "core/utils/formatters.h"
@@ -211,11 +209,9 @@ ProductForm::Draft ProductForm::draft() const {
 
 void ProductForm::followStored() {
   if (!m_inventory || !m_edited || !m_edited->id) return;
-  const QList<ProductModel>& stored = m_inventory->products();
-  const auto found = std::find_if(stored.begin(), stored.end(),
-                                  [this](const ProductModel& product) { return product.id == m_edited->id; });
+  const ProductModel* found = m_inventory->productIndex().byId(*m_edited->id);
   QString notice;
-  if (found == stored.end())
+  if (!found)
     notice = QStringLiteral("حُذف هذا المنتج من جهاز أو شاشة أخرى أثناء التعديل؛ لن يُحفظ التعديل");
   else if (differsInTheSheet(*found, *m_edited))
     notice = QStringLiteral(

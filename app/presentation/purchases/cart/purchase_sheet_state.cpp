@@ -1,6 +1,7 @@
 #include "presentation/purchases/cart/purchase_sheet_state.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 #include "core/clock.h"
@@ -110,13 +111,8 @@ void PurchaseSheetState::setSearch(const QString& text) {
 }
 
 QString PurchaseSheetState::submitCode(const QString& code) {
-  const QString wanted = code.trimmed().toLower();
-  if (!m_account || wanted.isEmpty()) return {};
-  const QList<ProductModel>& all = m_account->allProducts();
-  const auto exact = std::find_if(all.begin(), all.end(), [&wanted](const ProductModel& product) {
-    return product.barcode && product.barcode->trimmed().toLower() == wanted;
-  });
-  if (exact != all.end()) {
+  if (!m_account || code.trimmed().isEmpty()) return {};
+  if (const ProductModel* exact = m_account->productIndex().byBarcodeKey(code)) {
     setSearch({});
     return exact->id.value_or(QString());
   }
@@ -136,12 +132,11 @@ void PurchaseSheetState::setCategory(const QString& category) {
 }
 
 QStringList PurchaseSheetState::categories() const {
-  QStringList found;
+  QSet<QString> distinct;
   if (m_account)
-    for (const ProductModel& product : m_account->allProducts()) {
-      const QString category = product.category.trimmed();
-      if (!category.isEmpty() && !found.contains(category)) found << category;
-    }
+    for (const ProductModel& product : m_account->allProducts()) distinct.insert(product.category.trimmed());
+  distinct.remove(QString());
+  QStringList found(distinct.cbegin(), distinct.cend());
   std::sort(found.begin(), found.end());
   found.prepend(kAll);
   return found;
@@ -180,18 +175,15 @@ QString PurchaseSheetState::firstProductId() const {
 }
 
 QVariantMap PurchaseSheetState::quantityChoice(const QString& productId) const {
-  if (!m_account) return {};
-  for (const ProductModel& product : m_account->allProducts()) {
-    if (product.id.value_or(QString()) != productId) continue;
-    const QString piece = product.unit.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("قطعة") : *product.unit;
-    const QString subUnit = product.subUnitName.value_or(QString()).trimmed();
-    return {{"name", product.name},
-            {"cartons", !subUnit.isEmpty() && product.conversionFactor > 1},
-            {"piece", piece},
-            {"carton",
-             subUnit + QStringLiteral(" (") + QString::number(product.conversionFactor) + QStringLiteral(" قطعة)")}};
-  }
-  return {};
+  const ProductModel* product = m_account ? m_account->productIndex().byId(productId) : nullptr;
+  if (!product) return {};
+  const QString piece = product->unit.value_or(QString()).trimmed().isEmpty() ? QStringLiteral("قطعة") : *product->unit;
+  const QString subUnit = product->subUnitName.value_or(QString()).trimmed();
+  return {{"name", product->name},
+          {"cartons", !subUnit.isEmpty() && product->conversionFactor > 1},
+          {"piece", piece},
+          {"carton",
+           subUnit + QStringLiteral(" (") + QString::number(product->conversionFactor) + QStringLiteral(" قطعة)")}};
 }
 
 bool PurchaseSheetState::addProduct(const QString& productId, const QString& typed, bool cartons) {
