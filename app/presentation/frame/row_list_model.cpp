@@ -4,26 +4,49 @@ RowListModel::RowListModel(QList<QByteArray> roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(std::move(roles)) {}
 
 void RowListModel::setRows(QList<QVariantMap> rows) {
-  if (rows == m_rows) return;
-  if (rows.size() == m_rows.size()) {
+  if (!m_row && rows == m_rows) return;
+  change(int(rows.size()), [&] {
     m_rows = std::move(rows);
-    emit dataChanged(index(0), index(int(m_rows.size()) - 1));
+    m_row = nullptr;
+    m_lazyCount = 0;
+  });
+}
+
+void RowListModel::setRows(int count, std::function<QVariantMap(int)> row) {
+  change(count, [&] {
+    m_rows.clear();
+    m_row = std::move(row);
+    m_lazyCount = count;
+  });
+}
+
+void RowListModel::change(int count, const std::function<void()>& replace) {
+  m_written.reset();
+  if (count == rowCount()) {
+    replace();
+    if (count > 0) emit dataChanged(index(0), index(count - 1));
     return;
   }
   beginResetModel();
-  m_rows = std::move(rows);
+  replace();
   endResetModel();
   emit countChanged();
 }
 
 int RowListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(m_rows.size());
+  return parent.isValid() ? 0 : (m_row ? m_lazyCount : int(m_rows.size()));
+}
+
+const QVariantMap& RowListModel::rowAt(int row) const {
+  if (!m_row) return m_rows[row];
+  if (!m_written || m_written->first != row) m_written.emplace(row, m_row(row));
+  return m_written->second;
 }
 
 QVariant RowListModel::data(const QModelIndex& index, int role) const {
   const int key = role - Qt::UserRole - 1;
-  if (!index.isValid() || index.row() >= m_rows.size() || key < 0 || key >= m_roles.size()) return {};
-  return m_rows[index.row()].value(QString::fromLatin1(m_roles[key]));
+  if (!index.isValid() || index.row() >= rowCount() || key < 0 || key >= m_roles.size()) return {};
+  return rowAt(index.row()).value(QString::fromLatin1(m_roles[key]));
 }
 
 QHash<int, QByteArray> RowListModel::roleNames() const {

@@ -116,9 +116,8 @@ QString PurchaseSheetState::submitCode(const QString& code) {
     setSearch({});
     return exact->id.value_or(QString());
   }
-  const QList<QVariantMap>& shown = m_products.rows();
-  if (shown.size() == 1) return shown.first().value(QStringLiteral("productId")).toString();
-  if (shown.isEmpty()) {
+  if (m_shown.size() == 1) return firstProductId();
+  if (m_shown.empty()) {
     refuse(QStringLiteral("لا يوجد منتج بالباركود ") + code.trimmed());
     setSearch({});
   }
@@ -143,35 +142,41 @@ QStringList PurchaseSheetState::categories() const {
 }
 
 void PurchaseSheetState::showProducts() {
-  QList<QVariantMap> shown;
-  if (!m_account) {
-    m_products.setRows({});
-    return;
-  }
-  QHash<QString, double> inCart;
-  for (const PurchaseCartLine& line : m_account->cart().lines) inCart[cartKey(line.product)] += line.quantity();
+  m_shown.clear();
+  m_listed = m_account ? m_account->allProducts() : QList<ProductModel>();
+  m_lowerNames.load(m_listed);
+  m_lowerBarcodes.load(m_listed);
+  m_lowerCategories.load(m_listed);
+  m_inCart.clear();
+  if (m_account)
+    for (const PurchaseCartLine& line : m_account->cart().lines) m_inCart[cartKey(line.product)] += line.quantity();
   const QString query = m_search.trimmed().toLower();
   const bool anyCategory = m_category == kAll;
-  for (const ProductModel& product : m_account->allProducts()) {
-    if (!anyCategory && product.category.trimmed() != m_category) continue;
-    if (!query.isEmpty() && !product.name.toLower().contains(query) &&
-        !product.barcode.value_or(QString()).toLower().contains(query) && !product.category.toLower().contains(query))
+  for (qsizetype i = 0; i < m_listed.size(); ++i) {
+    if (!anyCategory && m_listed.at(i).category.trimmed() != m_category) continue;
+    if (!query.isEmpty() && !m_lowerNames.at(i).contains(query) && !m_lowerBarcodes.at(i).contains(query) &&
+        !m_lowerCategories.at(i).contains(query))
       continue;
-    const double quantity = inCart.value(cartKey(product));
-    shown << QVariantMap{
-        {"productId", product.id.value_or(QString())},
-        {"name", product.name},
-        {"category", product.category.trimmed().isEmpty() ? QStringLiteral("عام") : product.category.trimmed()},
-        {"stock", QStringLiteral("المخزون: ") + SmartFormatter::format(product.stock)},
-        {"lowStock", product.stock <= 0},
-        {"inCart", quantity > 0 ? QStringLiteral("+") + SmartFormatter::format(quantity) : QString()},
-        {"cost", amount(product.costPrice)}};
+    m_shown.push_back(i);
   }
-  m_products.setRows(std::move(shown));
+  // A catalogue's worth of cards: each is written when the grid shows it.
+  m_products.setRows(int(m_shown.size()), [this](int row) { return productRow(row); });
+}
+
+QVariantMap PurchaseSheetState::productRow(int row) const {
+  const ProductModel& product = m_listed.at(m_shown.at(size_t(row)));
+  const double quantity = m_inCart.value(cartKey(product));
+  return {{"productId", product.id.value_or(QString())},
+          {"name", product.name},
+          {"category", product.category.trimmed().isEmpty() ? QStringLiteral("عام") : product.category.trimmed()},
+          {"stock", QStringLiteral("المخزون: ") + SmartFormatter::format(product.stock)},
+          {"lowStock", product.stock <= 0},
+          {"inCart", quantity > 0 ? QStringLiteral("+") + SmartFormatter::format(quantity) : QString()},
+          {"cost", amount(product.costPrice)}};
 }
 
 QString PurchaseSheetState::firstProductId() const {
-  return m_products.rows().value(0).value(QStringLiteral("productId")).toString();
+  return m_shown.empty() ? QString() : m_listed.at(m_shown.front()).id.value_or(QString());
 }
 
 QVariantMap PurchaseSheetState::quantityChoice(const QString& productId) const {

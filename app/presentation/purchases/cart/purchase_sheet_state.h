@@ -3,12 +3,17 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoroTask>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <vector>
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
+#include "core/utils/lower_texts.h"
+#include "data/models/catalogue/product_model.h"
 #include "presentation/frame/row_list_model.h"
 
 class CurrencyService;
@@ -134,6 +139,8 @@ class APP_EXPORT PurchaseSheetState : public QObject {
  private:
   QString amount(double value) const;
   void showProducts();
+  // The card of the product shown at `row`.
+  QVariantMap productRow(int row) const;
   void showLines();
   void refuse(const QString& message);
   QCoro::Task<> askDate();
@@ -153,6 +160,14 @@ class APP_EXPORT PurchaseSheetState : public QObject {
   QString m_discountRefusal;
   QString m_paidRefusal;
   DateTime m_date;
+  // The account's products as last shown, their search texts, and the positions among them of those the grid shows.
+  QList<ProductModel> m_listed;
+  LowerTexts<ProductModel> m_lowerNames{[](const ProductModel& product) { return &product.name; }};
+  LowerTexts<ProductModel> m_lowerBarcodes{
+      [](const ProductModel& product) { return product.barcode ? &*product.barcode : nullptr; }};
+  LowerTexts<ProductModel> m_lowerCategories{[](const ProductModel& product) { return &product.category; }};
+  std::vector<qsizetype> m_shown;
+  QHash<QString, double> m_inCart;  // the cart's quantities by product (cartKey)
   RowListModel m_products{{"productId", "name", "category", "stock", "lowStock", "inCart", "cost"}};
   RowListModel m_lines{{"name", "total", "quantity", "cost", "price"}};
 };
