@@ -242,7 +242,14 @@ QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getAllWarehouseStocks()
   try {
     const QList<WarehouseStockModel> rows =
         co_await m_localDb.getTypedRecords<WarehouseStockModel>(CacheTable::kWarehouseStocks, false);
-    co_return onePerKey(rows, [](const WarehouseStockModel& row) { return std::pair(row.warehouseId, row.productId); });
+    // The store hands out its kept listing while the table is unchanged; a written table gives a new one.
+    if (!rows.isSharedWith(m_stockListing)) {
+      m_stockRows =
+          onePerKey(rows, [](const WarehouseStockModel& row) { return std::pair(row.warehouseId, row.productId); });
+      m_stockListing = rows;
+    }
+    // A copy: the coroutine's result takes over what it is given.
+    co_return QList<WarehouseStockModel>(m_stockRows);
   } catch (const std::exception& error) {
     qCWarning(lcRepository).noquote() << "[LocalRepository]"
                                       << "Reading the warehouse stock failed:" << error.what();

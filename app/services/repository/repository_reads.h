@@ -57,7 +57,7 @@ class RepositoryReads {
   QCoro::Task<QHash<QString, QList<PurchaseItemModel>>> getMultiPurchaseItems(QStringList purchaseIds);
   QCoro::Task<QList<ItemMovementModel>> getProductMovements(QString productId);
   QCoro::Task<QList<WarehouseStockModel>> getWarehouseStocks(QString warehouseId);
-  // Never fails: an error is logged and gives an empty list.
+  // Never fails: an error is logged and gives an empty list. While the table is not written, the same list again.
   QCoro::Task<QList<WarehouseStockModel>> getAllWarehouseStocks();
   QCoro::Task<QHash<QString, DateTime>> getLastTransactionDates();
 
@@ -72,4 +72,9 @@ class RepositoryReads {
   LocalDbService& m_localDb;
   SnapshotBackfill& m_backfill;
   SaleRepairs& m_repairs;
+  // The warehouse stock as last handed out, one row per key, and the table's listing it was worked out from: the till,
+  // the inventory and the warehouse screens all read it after each change, and a listing not written since is not
+  // gone through again.
+  QList<WarehouseStockModel> m_stockListing;
+  QList<WarehouseStockModel> m_stockRows;
 };

@@ -44,6 +44,8 @@ double ProductStockRows::othersThan(const QString& warehouseId) const {
 }
 
 void StockPlacement::setRows(const QList<WarehouseStockModel>& rows) {
+  if (rows.isSharedWith(m_rows)) return;
+  m_rows = rows;
   Stocks stocks;
   stocks.reserve(rows.size());
   for (const WarehouseStockModel& row : rows) stocks[row.productId].set(row.warehouseId, row.stock);

@@ -44,6 +44,7 @@ class APP_EXPORT StockPlacement {
   // Product id to its rows, every cached row.
   const Stocks& stocks() const { return m_stocks; }
   void setWarehouses(QList<WarehouseModel> warehouses) { m_warehouses = std::move(warehouses); }
+  // The rows as the repository hands them out: the same list again (the table not written since) changes nothing.
   void setRows(const QList<WarehouseStockModel>& rows);
 
   // What each warehouse holds of the product, in the warehouses' order.
@@ -54,5 +55,6 @@ class APP_EXPORT StockPlacement {
 
  private:
   QList<WarehouseModel> m_warehouses;
+  QList<WarehouseStockModel> m_rows;  // m_stocks was worked out from these
   Stocks m_stocks;
 };

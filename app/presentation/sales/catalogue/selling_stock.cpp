@@ -50,7 +50,10 @@ QCoro::Task<QHash<QString, SellingStock::ProductRows>> SellingStock::rowsByProdu
     std::optional<QString> warehouseId) const {
   QHash<QString, ProductRows> byProduct;
   if (!warehouseId) co_return byProduct;
+  QPointer<const SellingStock> self(this);
   const QList<WarehouseStockModel> rows = co_await m_repository.getAllWarehouseStocks();
+  if (self && m_rowsRead && rows.isSharedWith(m_rowsRead->rows) && m_rowsRead->warehouseId == *warehouseId)
+    co_return QHash<QString, ProductRows>(m_rowsRead->byProduct);  // a copy: the result takes over what it is given
   // Sized up front for a product per row, the most there can be: growing by halves would hash them again and again.
   byProduct.reserve(rows.size());
   for (const WarehouseStockModel& row : rows) {
@@ -60,6 +63,7 @@ QCoro::Task<QHash<QString, SellingStock::ProductRows>> SellingStock::rowsByProdu
     else
       product.others += row.stock;
   }
+  if (self) m_rowsRead = RowsRead{rows, *warehouseId, byProduct};
   co_return byProduct;
 }
 

@@ -10,6 +10,7 @@
 
 #include "app_export.h"
 #include "data/models/catalogue/product_model.h"
+#include "data/models/stock/warehouse_stock_model.h"
 #include "presentation/sales/pos/cart_item.h"
 
 class LocalRepository;
@@ -71,4 +72,13 @@ class APP_EXPORT SellingStock : public QObject {
   LocalRepository& m_repository;
   WarehouseSelection* m_selection;
   Reading m_reading;
+  // The rows by product last worked out, with the repository's rows and the warehouse they were for: the same rows
+  // again (the table not written since) for the same warehouse are not gone through again, at a load or a sale's
+  // check.
+  struct RowsRead {
+    QList<WarehouseStockModel> rows;
+    QString warehouseId;
+    QHash<QString, ProductRows> byProduct;
+  };
+  mutable std::optional<RowsRead> m_rowsRead;
 };
