@@ -2,7 +2,9 @@
 // generated store of a shop at half its size and at full size (50,000 sales, 20,000 products), its one-time snapshot
 // backfill done, and the ratio full/half, which stays near 2 where the cost grows with the store and no faster. Each
 // figure is the fastest of seven rounds, its wall time and its process CPU time; the ratio is taken of the CPU times,
-// steadier than wall time on a loaded machine.
+// steadier than wall time on a loaded machine. The catalogue and the inventory are timed twice: read again with
+// nothing written since (a screen opened again), and after a sale's stock change, which they reload by themselves
+// (the change written, the till's catalogue and the inventory read again).
 //
 // Each size is held by a process of its own (this program run again as `--child <store> <busiest year>`), as a shop's
 // program holds one store: timed one after the other in one process, the second size met the heap the first left
@@ -53,9 +55,10 @@ struct Figures {
   Timing suppliers;
   Timing catalogue;
   Timing inventory;
+  Timing afterSale;
 };
 constexpr Timing Figures::*kFigures[] = {&Figures::analytics, &Figures::suppliers, &Figures::catalogue,
-                                         &Figures::inventory};
+                                         &Figures::inventory, &Figures::afterSale};
 
 // One store open with the screens whose figures are timed, each loaded once before the rounds.
 class Subject {
@@ -65,6 +68,7 @@ class Subject {
     m_repository.onInit();
     awaitTask(m_analytics.pickYear(busiestYear));
     round();
+    m_sold = *m_sales.catalogue()->catalogue().products().first().id;
   }
   ~Subject() { m_store.onClose(); }
 
@@ -72,7 +76,12 @@ class Subject {
     return {.analytics = timed([&] { awaitTask(m_analytics.loadAllReports()); }),
             .suppliers = timed([&] { awaitTask(m_analytics.loadSupplierSalesAndProfits()); }),
             .catalogue = timed([&] { awaitTask(m_sales.catalogue()->loadProducts()); }),
-            .inventory = timed([&] { awaitTask(m_inventory.fetchProducts()); })};
+            .inventory = timed([&] { awaitTask(m_inventory.fetchProducts()); }),
+            .afterSale = m_sold.isEmpty() ? Timing{} : timed([&] {
+              awaitTask(m_repository.editProduct(m_sold, {}, -1));
+              awaitTask(m_sales.reloadsSettled());
+              awaitTask(m_inventory.reloadsSettled());
+            })};
   }
 
  private:
@@ -82,6 +91,7 @@ class Subject {
   SalesController m_sales{SalesServices{.repository = m_repository, .maySell = [] { return true; }}};
   QTemporaryDir m_exports;
   InventoryController m_inventory{InventoryServices{.repository = m_repository, .temporaryFolder = m_exports.path()}};
+  QString m_sold;  // the product whose stock a round's sale takes one piece of
 };
 
 // The child's part: a round of the figures for each line read, printed on one line, each its wall and CPU time.
@@ -174,5 +184,6 @@ int main(int argc, char** argv) {
   line("supplier analysis", &Figures::suppliers);
   line("point-of-sale catalogue load", &Figures::catalogue);
   line("inventory reload", &Figures::inventory);
+  line("a sale's stock change with the catalogue's and the inventory's reloads", &Figures::afterSale);
   return 0;
 }

@@ -220,10 +220,22 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
   const QList<const TableCopy::Entry*> missing = TableCopy::lackingTyped(entries, build);
   if (!missing.isEmpty()) TableCopy::buildTyped(missing, documentsOf(table, missing), build);
   // The entries are sorted rather than the records: a record is large, a pointer is not.
-  if (before)
-    std::stable_sort(entries.begin(), entries.end(), [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {
+  if (before) {
+    const auto precedes = [before](const TableCopy::Entry* a, const TableCopy::Entry* b) {
       return before(*static_cast<const Record*>(a->typed.get()), *static_cast<const Record*>(b->typed.get()));
-    });
+    };
+    // The order a stable sort gives, told apart from every other: equal records in cache order, which is the order
+    // of the entries' places.
+    const auto stably = [&precedes](const TableCopy::Entry* a, const TableCopy::Entry* b) {
+      return precedes(a, b) || (!precedes(b, a) && a < b);
+    };
+    const std::optional<QList<const TableCopy::Entry*>> kept = group ? std::nullopt : copy.order(key);
+    if (kept && kept->size() == entries.size() && std::is_sorted(kept->begin(), kept->end(), stably))
+      entries = *kept;
+    else
+      std::stable_sort(entries.begin(), entries.end(), precedes);
+    if (!group) copy.keepOrder(key, entries);
+  }
   if (!group) {
     // The first whole-table list is the load's block, when it holds every record listed.
     if (std::shared_ptr<const QList<Record>> listed =

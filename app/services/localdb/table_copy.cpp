@@ -181,6 +181,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
   const auto found = m_index.constFind(id);
   if (found != m_index.constEnd()) {
     Entry& entry = m_entries[*found];
+    if (entry.deleted != deleted) m_orders.clear();
     entry.document = document;
     entry.deleted = deleted;
     entry.typed.reset();
@@ -193,6 +194,8 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
     }
     return;
   }
+  // The entries may move as the list grows.
+  m_orders.clear();
   m_index.insert(id, m_entries.size());
   m_entries.append(Entry{id, document, deleted, false, group, {}, nullptr});
   if (m_serialTally) m_serialTally->add(record);
@@ -203,6 +206,7 @@ void TableCopy::remove(const QString& id) {
   const auto found = m_index.constFind(id);
   if (found == m_index.constEnd()) return;
   m_listings.clear();
+  m_orders.clear();
   Entry& entry = m_entries[*found];
   if (m_groupKey.field) leaveGroup(entry);
   m_serialTally.reset();
@@ -227,6 +231,25 @@ std::shared_ptr<const void> TableCopy::listing(const ListingKey& key) const {
 void TableCopy::keepListing(const ListingKey& key, std::shared_ptr<const void> records) const {
   std::erase_if(m_listings, [&key](const auto& listing) { return listing.first == key; });
   m_listings.emplace_back(key, std::move(records));
+}
+
+std::optional<QList<const TableCopy::Entry*>> TableCopy::order(const ListingKey& key) const {
+  for (const auto& [kept, places] : m_orders) {
+    if (!(kept == key)) continue;
+    QList<const Entry*> entries;
+    entries.reserve(qsizetype(places.size()));
+    for (const qsizetype place : places) entries.append(&m_entries[place]);
+    return entries;
+  }
+  return std::nullopt;
+}
+
+void TableCopy::keepOrder(const ListingKey& key, const QList<const Entry*>& entries) const {
+  std::vector<qsizetype> places;
+  places.reserve(size_t(entries.size()));
+  for (const Entry* entry : entries) places.push_back(entry - m_entries.constData());
+  std::erase_if(m_orders, [&key](const auto& order) { return order.first == key; });
+  m_orders.emplace_back(key, std::move(places));
 }
 
 QList<const TableCopy::Entry*> TableCopy::groupEntries(const QString& group) const {
@@ -297,8 +320,7 @@ QList<const TableCopy::Entry*> TableCopy::lackingTyped(const QList<const Entry*>
   return missing;
 }
 
-void TableCopy::buildTyped(const QList<const Entry*>& entries, const QList<QByteArray>& documents,
-                           TypedBuilder build) {
+void TableCopy::buildTyped(const QList<const Entry*>& entries, const QList<QByteArray>& documents, TypedBuilder build) {
   forEachIndex(entries.size(), [&](qsizetype i) {
     QString error;
     if (const std::optional<StoredFields> fields = StoredReader::forThisThread().read(documents[i], &error))

@@ -132,6 +132,11 @@ class APP_EXPORT TableCopy {
   // The list kept for this key since the last write (a QList of the reader's records), or none.
   std::shared_ptr<const void> listing(const ListingKey& key) const;
   void keepListing(const ListingKey& key, std::shared_ptr<const void> records) const;
+  // The entries of the last list of this key in its order, kept across the writes that change records in place (no
+  // record added, removed, deleted or brought back since), or none: a list read again after such a write is most
+  // often still in that order, which a check tells in one pass where a sort takes many.
+  std::optional<QList<const Entry*>> order(const ListingKey& key) const;
+  void keepOrder(const ListingKey& key, const QList<const Entry*>& entries) const;
 
   // Entries in insertion order; removed entries are skipped by the caller (`removed`).
   const QList<Entry>& entries() const { return m_entries; }
@@ -159,5 +164,7 @@ class APP_EXPORT TableCopy {
   std::shared_ptr<void> m_loadBlock;
   TypedBuilder m_loadBlockBuild = nullptr;
   mutable std::vector<std::pair<ListingKey, std::shared_ptr<const void>>> m_listings;
+  // By the entries' places in m_entries, which stay while no entry comes or goes.
+  mutable std::vector<std::pair<ListingKey, std::vector<qsizetype>>> m_orders;
   mutable qint64 m_wholeCopies = 0;
 };

@@ -3,6 +3,7 @@
 
 #include "await_task.h"
 #include "core/errors.h"
+#include "data/models/catalogue/product_model.h"
 #include "data/models/catalogue/vault_transaction_model.h"
 #include "data/models/invoices/sale_model.h"
 #include "statement_log.h"
@@ -27,6 +28,7 @@ class LocalDbCacheTest : public QObject {
   void typedRecordsAreTheReadersAndFollowWrites();
   void mapsOfTypedRecordsAreReadAgainFromTheFile();
   void listsHandedOutAreSharedAndNeverChange();
+  void anOrderedListFollowsEveryWrite();
   void firstListsOfALongTableFollowTheMaps_data();
   void firstListsOfALongTableFollowTheMaps();
   void loadInATransactionSeesItsWrites();
@@ -361,6 +363,42 @@ void LocalDbCacheTest::listsHandedOutAreSharedAndNeverChange() {
 
 // A long table is read on several threads, a chunk at a time, and its typed records are built in one block that the
 // first whole list then is, put in order: every list agrees with the maps, whichever is asked for first.
+// A list read in an order is the cache-order list sorted stably, after writes that leave the order as it was or move a
+// record in it, that give a record a key another holds, delete one or add one.
+void LocalDbCacheTest::anOrderedListFollowsEveryWrite() {
+  TemporaryStore db;
+  LocalDbService& s = *db.service;
+  const auto byName = [](const ProductModel& a, const ProductModel& b) { return a.name < b.name; };
+  const auto product = [](const QString& id, const QString& name, double stock) {
+    return record(id, {{"name", name}, {"stock", stock}});
+  };
+  awaitTask(s.cacheRecords("products", {product("p1", "شاي", 5), product("p2", "أرز", 3), product("p3", "سكر", 1),
+                                        product("p4", "أرز", 7), product("p5", "ملح", 2)}));
+  const auto names = [](const QList<ProductModel>& products) {
+    QStringList result;
+    for (const ProductModel& one : products) result << *one.id;
+    return result;
+  };
+  const auto check = [&] {
+    QList<ProductModel> expected = awaitTask(s.getTypedRecords<ProductModel>("products", false));
+    std::stable_sort(expected.begin(), expected.end(), byName);
+    QCOMPARE(names(awaitTask(s.getTypedRecords<ProductModel>("products", false, std::nullopt, +byName))),
+             names(expected));
+  };
+  check();
+  awaitTask(s.updateCacheRecord("products", "p3", product("p3", "سكر", 0)));
+  check();
+  // Between the two of that name in cache order, though after both in the last list.
+  awaitTask(s.updateCacheRecord("products", "p3", product("p3", "أرز", 0)));
+  check();
+  awaitTask(s.updateCacheRecord("products", "p4", product("p4", "زيت", 7)));
+  check();
+  awaitTask(s.softDeleteCacheRecord("products", "p2"));
+  check();
+  awaitTask(s.cacheRecords("products", {product("p6", "أرز", 1)}));
+  check();
+}
+
 void LocalDbCacheTest::firstListsOfALongTableFollowTheMaps_data() {
   QTest::addColumn<int>("askedFirst");
   QTest::newRow("live records first") << 0;
