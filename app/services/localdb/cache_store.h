@@ -229,9 +229,19 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
     const auto stably = [&precedes](const TableCopy::Entry* a, const TableCopy::Entry* b) {
       return precedes(a, b) || (!precedes(b, a) && a < b);
     };
-    const std::optional<QList<const TableCopy::Entry*>> kept = group ? std::nullopt : copy.order(key);
-    if (kept && kept->size() == entries.size() && std::is_sorted(kept->begin(), kept->end(), stably))
-      entries = *kept;
+    // Each pair of neighbours the kept order holds is checked again where a record was written since (all of them
+    // when that is not known): the other pairs compare records as they were.
+    const auto stillInOrder = [&stably](const TableCopy::KeptOrder& kept) {
+      const QList<const TableCopy::Entry*>& order = kept.entries;
+      if (!kept.rewritten) return std::is_sorted(order.begin(), order.end(), stably);
+      return std::none_of(kept.rewritten->begin(), kept.rewritten->end(), [&](qsizetype at) {
+        return (at > 0 && stably(order[at], order[at - 1])) ||
+               (at + 1 < order.size() && stably(order[at + 1], order[at]));
+      });
+    };
+    const std::optional<TableCopy::KeptOrder> kept = group ? std::nullopt : copy.order(key);
+    if (kept && kept->entries.size() == entries.size() && stillInOrder(*kept))
+      entries = kept->entries;
     else
       std::stable_sort(entries.begin(), entries.end(), precedes);
     if (!group) copy.keepOrder(key, entries);

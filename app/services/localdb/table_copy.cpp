@@ -181,7 +181,15 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
   const auto found = m_index.constFind(id);
   if (found != m_index.constEnd()) {
     Entry& entry = m_entries[*found];
-    if (entry.deleted != deleted) m_orders.clear();
+    if (entry.deleted != deleted) {
+      dropOrders();
+    } else if (!m_orders.empty()) {
+      if (m_rewritten.size() > size_t(m_entries.size() / 16 + 16)) {
+        m_rewrittenBase += m_rewritten.size();
+        m_rewritten.clear();
+      }
+      m_rewritten.push_back(*found);
+    }
     entry.document = document;
     entry.deleted = deleted;
     entry.typed.reset();
@@ -195,7 +203,7 @@ void TableCopy::put(const QString& id, const QJsonObject& record, const QByteArr
     return;
   }
   // The entries may move as the list grows.
-  m_orders.clear();
+  dropOrders();
   m_index.insert(id, m_entries.size());
   m_entries.append(Entry{id, document, deleted, false, group, {}, nullptr});
   if (m_serialTally) m_serialTally->add(record);
@@ -206,7 +214,7 @@ void TableCopy::remove(const QString& id) {
   const auto found = m_index.constFind(id);
   if (found == m_index.constEnd()) return;
   m_listings.clear();
-  m_orders.clear();
+  dropOrders();
   Entry& entry = m_entries[*found];
   if (m_groupKey.field) leaveGroup(entry);
   m_serialTally.reset();
@@ -233,23 +241,37 @@ void TableCopy::keepListing(const ListingKey& key, std::shared_ptr<const void> r
   m_listings.emplace_back(key, std::move(records));
 }
 
-std::optional<QList<const TableCopy::Entry*>> TableCopy::order(const ListingKey& key) const {
-  for (const auto& [kept, places] : m_orders) {
-    if (!(kept == key)) continue;
-    QList<const Entry*> entries;
-    entries.reserve(qsizetype(places.size()));
-    for (const qsizetype place : places) entries.append(&m_entries[place]);
-    return entries;
+std::optional<TableCopy::KeptOrder> TableCopy::order(const ListingKey& key) const {
+  for (const Order& order : m_orders) {
+    if (!(order.key == key)) continue;
+    KeptOrder kept;
+    kept.entries.reserve(qsizetype(order.places.size()));
+    for (const qsizetype place : order.places) kept.entries.append(&m_entries[place]);
+    if (order.from >= m_rewrittenBase) {
+      std::vector<qsizetype>& rewritten = kept.rewritten.emplace();
+      for (size_t i = size_t(order.from - m_rewrittenBase); i < m_rewritten.size(); ++i)
+        if (const qsizetype at = order.positions[size_t(m_rewritten[i])]; at >= 0) rewritten.push_back(at);
+    }
+    return kept;
   }
   return std::nullopt;
 }
 
 void TableCopy::keepOrder(const ListingKey& key, const QList<const Entry*>& entries) const {
-  std::vector<qsizetype> places;
-  places.reserve(size_t(entries.size()));
-  for (const Entry* entry : entries) places.push_back(entry - m_entries.constData());
-  std::erase_if(m_orders, [&key](const auto& order) { return order.first == key; });
-  m_orders.emplace_back(key, std::move(places));
+  Order order{key, {}, std::vector<qsizetype>(size_t(m_entries.size()), -1), m_rewrittenBase + m_rewritten.size()};
+  order.places.reserve(size_t(entries.size()));
+  for (const Entry* entry : entries) {
+    order.positions[size_t(entry - m_entries.constData())] = qsizetype(order.places.size());
+    order.places.push_back(entry - m_entries.constData());
+  }
+  std::erase_if(m_orders, [&key](const Order& kept) { return kept.key == key; });
+  m_orders.push_back(std::move(order));
+}
+
+void TableCopy::dropOrders() {
+  m_orders.clear();
+  m_rewrittenBase += m_rewritten.size();
+  m_rewritten.clear();
 }
 
 QList<const TableCopy::Entry*> TableCopy::groupEntries(const QString& group) const {

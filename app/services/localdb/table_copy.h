@@ -134,8 +134,14 @@ class APP_EXPORT TableCopy {
   void keepListing(const ListingKey& key, std::shared_ptr<const void> records) const;
   // The entries of the last list of this key in its order, kept across the writes that change records in place (no
   // record added, removed, deleted or brought back since), or none: a list read again after such a write is most
-  // often still in that order, which a check tells in one pass where a sort takes many.
-  std::optional<QList<const Entry*>> order(const ListingKey& key) const;
+  // often still in that order, which a check of the records written since tells where a sort takes many passes.
+  struct KeptOrder {
+    QList<const Entry*> entries;
+    // The positions in `entries` of the records written in place since the order was kept (a position may come more
+    // than once); none when too many were written to tell, and then every record is checked.
+    std::optional<std::vector<qsizetype>> rewritten;
+  };
+  std::optional<KeptOrder> order(const ListingKey& key) const;
   void keepOrder(const ListingKey& key, const QList<const Entry*>& entries) const;
 
   // Entries in insertion order; removed entries are skipped by the caller (`removed`).
@@ -155,6 +161,7 @@ class APP_EXPORT TableCopy {
   QString groupOf(const Record& record) const;
   void compactWhenSparse();
   void leaveGroup(const Entry& entry);
+  void dropOrders();
 
   QList<Entry> m_entries;
   QHash<QString, qsizetype> m_index;
@@ -164,7 +171,16 @@ class APP_EXPORT TableCopy {
   std::shared_ptr<void> m_loadBlock;
   TypedBuilder m_loadBlockBuild = nullptr;
   mutable std::vector<std::pair<ListingKey, std::shared_ptr<const void>>> m_listings;
-  // By the entries' places in m_entries, which stay while no entry comes or goes.
-  mutable std::vector<std::pair<ListingKey, std::vector<qsizetype>>> m_orders;
+  struct Order {
+    ListingKey key;
+    std::vector<qsizetype> places;     // the entries' places in m_entries, which stay while no entry comes or goes
+    std::vector<qsizetype> positions;  // by place: its position in `places`, -1 for none
+    quint64 from;                      // the number of the first write in place after it was kept
+  };
+  mutable std::vector<Order> m_orders;
+  // The places of the records written in place while an order is kept, in the order of the writes, numbered on from
+  // m_rewrittenBase; dropped when it grows long, the orders kept before it then checking every record.
+  std::vector<qsizetype> m_rewritten;
+  quint64 m_rewrittenBase = 0;
   mutable qint64 m_wholeCopies = 0;
 };

@@ -1,6 +1,5 @@
 #include "services/repository/figure_reads.h"
 
-#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
@@ -85,10 +84,11 @@ double openOf(const SqliteStatement& line) {
 
 // The products the lines name with the same five texts (id, barcode, name, category, unit) add up as one, found by
 // the texts' bytes: a key built in one buffer per line, no text made for a line of a product already met. The keys
-// are found through a table of slots probed in turn, each slot holding a product's number and its key's hash, so a
-// line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand times);
-// the keys lie end to end in one buffer, and the few categories and units are made once each, shared by their
-// products.
+// are found through a table of slots probed in turn, each slot holding a product's number and part of its key's hash,
+// so a line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand
+// times); the keys lie end to end in one buffer, and the few categories and units are made once each, shared by their
+// products. What a line touches (its slot, its product's key and figures) lies in arrays of their own, the products'
+// texts apart: a year's tally stays small enough for the processor's caches.
 class SoldTally {
  public:
   static constexpr int kFirstText = 6;  // the line's columns from here on are the five texts
@@ -102,18 +102,24 @@ class SoldTally {
     }
     const size_t hash = std::hash<std::string_view>{}(m_key);
     Slot& slot = slotOf(hash);
-    if (slot.product < 0) {
-      slot = {m_products.size(), hash};
-      m_keyStarts.push_back(m_keys.size());
+    if (slot.product == kFree) {
+      slot = {quint32(m_tallied.size()), check(hash)};
+      m_tallied.push_back({m_keys.size(), m_key.size(), {}});
       m_keys.append(m_key);
-      m_products.append({QString::fromUtf8(texts[0]), QString::fromUtf8(texts[1]), QString::fromUtf8(texts[2]),
-                         shared(texts[3]), shared(texts[4])});
+      m_products.append({{},
+                         QString::fromUtf8(texts[0]),
+                         QString::fromUtf8(texts[1]),
+                         QString::fromUtf8(texts[2]),
+                         shared(texts[3]),
+                         shared(texts[4])});
     }
-    m_products[slot.product].add(openOf(line), line.real(5), line.real(1), line.real(2));
+    m_tallied[slot.product].figures.add(openOf(line), line.real(5), line.real(1), line.real(2));
   }
 
   // In the order of their names (then of their other texts).
   QList<SaleProfit::SoldProduct> sorted() {
+    for (qsizetype i = 0; i < m_products.size(); ++i)
+      static_cast<SaleProfit::SoldFigures&>(m_products[i]) = m_tallied[size_t(i)].figures;
     std::sort(m_products.begin(), m_products.end(), [](const auto& a, const auto& b) {
       return std::tie(a.name, a.productId, a.barcode, a.category, a.unit) <
              std::tie(b.name, b.productId, b.barcode, b.category, b.unit);
@@ -122,35 +128,44 @@ class SoldTally {
   }
 
  private:
+  static constexpr quint32 kFree = std::numeric_limits<quint32>::max();
   struct Slot {
-    qsizetype product = -1;  // -1: free
-    size_t hash = 0;
+    quint32 product = kFree;
+    quint32 hash = 0;  // the hash's high half: its low bits place the slot
+  };
+  static quint32 check(size_t hash) { return quint32(quint64(hash) >> 32); }
+
+  // What a line of a product met touches, side by side.
+  struct Tallied {
+    size_t keyStart;  // where its key lies in m_keys
+    size_t keyLength;
+    SaleProfit::SoldFigures figures;
   };
 
-  std::string_view keyOf(qsizetype product) const {
-    const size_t start = m_keyStarts[size_t(product)];
-    const size_t end = size_t(product) + 1 < m_keyStarts.size() ? m_keyStarts[size_t(product) + 1] : m_keys.size();
-    return std::string_view(m_keys).substr(start, end - start);
+  std::string_view keyOf(quint32 product) const {
+    const Tallied& tallied = m_tallied[product];
+    return std::string_view(m_keys).substr(tallied.keyStart, tallied.keyLength);
   }
 
   // The slot holding the key in m_key, or the free slot where it goes; the table is kept at most half full.
   Slot& slotOf(size_t hash) {
-    if (2 * (m_keyStarts.size() + 1) > m_slots.size()) grow();
+    if (2 * (m_tallied.size() + 1) > m_slots.size()) grow();
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = m_slots[at];
-      if (slot.product < 0 || (slot.hash == hash && keyOf(slot.product) == m_key)) return slot;
+      if (slot.product == kFree || (slot.hash == check(hash) && keyOf(slot.product) == m_key)) return slot;
     }
   }
 
   void grow() {
     std::vector<Slot> table(std::max<size_t>(1024, 2 * m_slots.size()));
     const size_t mask = table.size() - 1;
-    for (const Slot& slot : m_slots) {
-      if (slot.product < 0) continue;
-      size_t at = slot.hash & mask;
-      while (table[at].product >= 0) at = (at + 1) & mask;
-      table[at] = slot;
+    // The keys hashed again: a slot keeps only part of its key's hash.
+    for (quint32 product = 0; product < m_tallied.size(); ++product) {
+      const size_t hash = std::hash<std::string_view>{}(keyOf(product));
+      size_t at = hash & mask;
+      while (table[at].product != kFree) at = (at + 1) & mask;
+      table[at] = {product, check(hash)};
     }
     m_slots = std::move(table);
   }
@@ -170,10 +185,10 @@ class SoldTally {
 
   std::string m_key;
   std::vector<Slot> m_slots;
-  std::string m_keys;               // every product's key, end to end
-  std::vector<size_t> m_keyStarts;  // by product number: where its key starts in m_keys
+  std::string m_keys;                                                            // every product's key, end to end
   std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;  // the categories and units met
-  QList<SaleProfit::SoldProduct> m_products;
+  std::vector<Tallied> m_tallied;                                                // by product number
+  QList<SaleProfit::SoldProduct> m_products;  // by product number: the texts, their figures added at the end
 };
 
 struct SalesRead {
@@ -181,10 +196,43 @@ struct SalesRead {
   QList<SaleProfit::SoldProduct> sold;
 };
 
+// The sales read, by the bytes of their ids, for lines that come in the order of their sale ids (SQLite's order of
+// texts, their bytes'): the ids sorted once and walked side by side with the lines, so that no id is hashed or made
+// a text for a line.
+class SalesById {
+ public:
+  void add(QByteArrayView id) {
+    m_entries.push_back({m_ids.size(), size_t(id.size()), qsizetype(m_entries.size())});
+    m_ids.append(id.data(), size_t(id.size()));
+  }
+  void sort() {
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) { return idOf(a) < idOf(b); });
+  }
+  // The number of the sale with this id, in the order the sales were added; -1 for none. The ids are asked in their
+  // order.
+  qsizetype find(std::string_view id) {
+    while (m_at < m_entries.size() && idOf(m_entries[m_at]) < id) ++m_at;
+    return m_at < m_entries.size() && idOf(m_entries[m_at]) == id ? m_entries[m_at].sale : -1;
+  }
+
+ private:
+  struct Entry {
+    size_t start;
+    size_t length;
+    qsizetype sale;
+  };
+  std::string_view idOf(const Entry& entry) const { return std::string_view(m_ids).substr(entry.start, entry.length); }
+
+  std::string m_ids;  // every sale's id, end to end
+  std::vector<Entry> m_entries;
+  size_t m_at = 0;  // where the last id asked was found, or would go
+};
+
 // The counted sales (all, or those touching the period) with the sums of their live lines, and the products sold by
 // the sales made in `made` (within `touching`), whose lines are among them. The sales are read first, then their
 // lines in one pass in the order of their sale ids (one walk of the lines' covering index, each line counted by the
-// rules themselves: SaleProfit::LineSums and SoldProduct).
+// rules themselves: SaleProfit::LineSums and SoldProduct). A line's figures go to arrays by sale number, small beside
+// the sales, which take them at the end.
 SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& touching,
                     const std::optional<Period>& made) {
   // A sale's returns fall between its date and its last return (returned_at).
@@ -198,7 +246,9 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
 
   SalesRead read;
   QList<SaleProfit::SaleSums>& sums = read.sales;
-  QHash<QString, qsizetype> byId;
+  SalesById byId;
+  const Period::Instants within = made ? made->instants() : Period::Instants{};
+  std::vector<bool> wasMade;
   SqliteStatement sales = connection.prepare(
       countedSales(QStringLiteral("s.record_id, s.doc_date, s.doc_returned_at, s.doc_is_return, s.doc_total, "
                                   "s.doc_discount, s.doc_payment_type, s.doc_amount_paid, s.doc_customer_id, "
@@ -222,34 +272,37 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
     // Only a returned sale has its document read, for its list of returns.
     if (!sales.isNull(9))
       sale.returns = InvoiceReturn::listFrom(QJsonDocument::fromJson(sales.utf8View(9).toByteArray()).array());
-    byId.insert(*sale.id, sums.size() - 1);
+    byId.add(sales.utf8View(0));
+    wasMade.push_back(made && !sale.isReturn && within.contains(sale.date));
   }
+  byId.sort();
 
   // A period's sales have their lines searched; all sales read every line once.
   const QString ofTheSales =
       touching
           ? QStringLiteral("AND l.doc_sale_id IN (%1)").arg(countedSales(QStringLiteral("s.record_id"), touchingSales))
           : QString();
-  SqliteStatement lines =
-      connection.prepare(withParts(liveLines(kLineColumns, ofTheSales + QStringLiteral(" ORDER BY l.doc_sale_id"))));
+  // A line's sale id that is not a text names no sale.
+  SqliteStatement lines = connection.prepare(withParts(
+      liveLines(kLineColumns, ofTheSales + QStringLiteral(" AND l.doc_sale_id >= '' ORDER BY l.doc_sale_id"))));
   bindPeriod(lines);
-  const Period::Instants within = made ? made->instants() : Period::Instants{};
+  std::vector<SaleProfit::LineSums> lineSums(size_t(sums.size()));
   SoldTally sold;
   // The lines come grouped by their sale: it is looked up once per group.
-  std::optional<QByteArray> saleId;
-  SaleProfit::SaleSums* sale = nullptr;
-  bool saleWasMade = false;
+  std::string saleId;
+  qsizetype sale = -1;
+  bool first = true;
   while (lines.step()) {
-    if (!saleId || lines.utf8View(0) != *saleId) {
-      saleId = lines.utf8View(0).toByteArray();
-      const auto found = byId.constFind(QString::fromUtf8(*saleId));
-      sale = found == byId.cend() ? nullptr : &sums[*found];
-      saleWasMade = sale && made && !sale->sale.isReturn && within.contains(sale->sale.date);
+    if (first || idOf(lines) != saleId) {
+      first = false;
+      saleId = idOf(lines);
+      sale = byId.find(saleId);
     }
-    if (!sale) continue;
-    sale->lines.add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));
-    if (saleWasMade && openOf(lines) > 0) sold.add(lines);
+    if (sale < 0) continue;
+    lineSums[size_t(sale)].add(lines.real(1), lines.real(2), lines.real(3), lines.real(4));
+    if (wasMade[size_t(sale)] && openOf(lines) > 0) sold.add(lines);
   }
+  for (qsizetype i = 0; i < sums.size(); ++i) sums[i].lines = lineSums[size_t(i)];
   if (made) read.sold = sold.sorted();
   return read;
 }

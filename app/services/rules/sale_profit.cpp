@@ -23,7 +23,7 @@ LineSums LineSums::of(const QList<SaleItemModel>& lines) {
   return sums;
 }
 
-void SoldProduct::add(double open, double base, double price, double lineCost) {
+void SoldFigures::add(double open, double base, double price, double lineCost) {
   quantity += base;
   sales += price * open;
   if (lineCost > 0)
@@ -67,7 +67,7 @@ QList<SoldProduct> soldProducts(const QList<SaleModel>& sales, const QHash<QStri
       auto found = index.constFind(key);
       if (found == index.cend()) {
         found = index.insert(key, sold.size());
-        sold.append({key[0], key[1], key[2], key[3], key[4]});
+        sold.append({{}, key[0], key[1], key[2], key[3], key[4]});
       }
       sold[*found].add(open, baseQuantity(line, open), line.price, line.costPrice);
     }

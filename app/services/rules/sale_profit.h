@@ -57,12 +57,7 @@ APP_EXPORT Kept kept(const QList<SaleSums>& sales);
 // are neither quotations nor returns): the quantity in the product's base unit (a carton line counts its factor in
 // pieces), the value at the lines' prices, and the cost of the lines that carry one at their own cost (per the unit
 // sold); the lines without a cost leave their base quantity for a cost found elsewhere.
-struct APP_EXPORT SoldProduct {
-  QString productId;  // as the lines have them; empty where they have none
-  QString barcode;
-  QString name;
-  QString category;
-  QString unit;
+struct APP_EXPORT SoldFigures {
   double quantity = 0;
   double sales = 0;
   double cost = 0;
@@ -72,6 +67,15 @@ struct APP_EXPORT SoldProduct {
   // price and cost.
   void add(double open, double base, double price, double lineCost);
   double margin() const { return sales - cost; }
+};
+
+// A product's figures with the texts its lines name it by.
+struct APP_EXPORT SoldProduct : SoldFigures {
+  QString productId;  // as the lines have them; empty where they have none
+  QString barcode;
+  QString name;
+  QString category;
+  QString unit;
 };
 
 // The products sold in the period by these sales and their lines, in the order the sales (then their lines) come.

@@ -69,6 +69,46 @@ class TextCaseTest : public QObject {
     QCOMPARE(lowered(texts, 5), (QStringList{"tea", "milk", "oil", "bread", "salt"}));
     QVERIFY(texts.at(0).isSharedWith(keptTea));
   }
+
+  // Whether the texts ascend is what a pass over them tells, after each reload: one that moves the first text to the
+  // end or the last to the front, one that changes a text and keeps the order, a record losing its text, a list
+  // grown, and reloads whose answer was not asked in between.
+  void whetherTheTextsAscendFollowsEveryReload() {
+    LowerTexts<Named> texts(&nameOf);
+    QList<Named> records{{"أرز"}, {"زيت"}, {"سكر"}, {"شاي"}};
+    const auto reload = [&](bool ask) {
+      texts.load(records);
+      if (!ask) return;
+      const bool ascending = std::is_sorted(records.begin(), records.end(), [](const Named& a, const Named& b) {
+        return a.name.value_or(QString()) < b.name.value_or(QString());
+      });
+      QCOMPARE(texts.ascending(), ascending);
+    };
+    reload(true);
+    records[0].name = QStringLiteral("ينسون");
+    reload(true);
+    records[0].name = QStringLiteral("أرز");
+    reload(true);
+    records[3].name = QStringLiteral("آس");
+    reload(true);
+    records[3].name = QStringLiteral("شاي");
+    reload(true);
+    records[1].name = QStringLiteral("زيتون");
+    reload(true);
+    records[2].name = std::nullopt;
+    reload(true);
+    records[2].name = QStringLiteral("سكر");
+    reload(true);
+    // Broken at a reload not asked about, then another text changed: the order is not the one known to ascend.
+    records[0].name = QStringLiteral("ينسون");
+    reload(false);
+    records[3].name = QStringLiteral("صابون");
+    reload(true);
+    records[0].name = QStringLiteral("أرز");
+    reload(true);
+    records.append(Named{"باذنجان"});
+    reload(true);
+  }
 };
 
 QTEST_GUILESS_MAIN(TextCaseTest)

@@ -364,7 +364,8 @@ void LocalDbCacheTest::listsHandedOutAreSharedAndNeverChange() {
 // A long table is read on several threads, a chunk at a time, and its typed records are built in one block that the
 // first whole list then is, put in order: every list agrees with the maps, whichever is asked for first.
 // A list read in an order is the cache-order list sorted stably, after writes that leave the order as it was or move a
-// record in it, that give a record a key another holds, delete one or add one.
+// record in it, that give a record a key another holds, delete one or add one, one write or several, or more than are
+// kept track of, with two orders kept at different times.
 void LocalDbCacheTest::anOrderedListFollowsEveryWrite() {
   TemporaryStore db;
   LocalDbService& s = *db.service;
@@ -379,13 +380,18 @@ void LocalDbCacheTest::anOrderedListFollowsEveryWrite() {
     for (const ProductModel& one : products) result << *one.id;
     return result;
   };
-  const auto check = [&] {
+  using Before = bool (*)(const ProductModel&, const ProductModel&);
+  const auto checkIn = [&](Before before) {
     QList<ProductModel> expected = awaitTask(s.getTypedRecords<ProductModel>("products", false));
-    std::stable_sort(expected.begin(), expected.end(), byName);
-    QCOMPARE(names(awaitTask(s.getTypedRecords<ProductModel>("products", false, std::nullopt, +byName))),
+    std::stable_sort(expected.begin(), expected.end(), before);
+    QCOMPARE(names(awaitTask(s.getTypedRecords<ProductModel>("products", false, std::nullopt, before))),
              names(expected));
   };
+  const auto check = [&] { checkIn(+byName); };
+  // A second order, kept at other times than the first.
+  const Before byStock = [](const ProductModel& a, const ProductModel& b) { return a.stock < b.stock; };
   check();
+  checkIn(byStock);
   awaitTask(s.updateCacheRecord("products", "p3", product("p3", "سكر", 0)));
   check();
   // Between the two of that name in cache order, though after both in the last list.
@@ -393,10 +399,26 @@ void LocalDbCacheTest::anOrderedListFollowsEveryWrite() {
   check();
   awaitTask(s.updateCacheRecord("products", "p4", product("p4", "زيت", 7)));
   check();
+  checkIn(byStock);
+  // The first of the list moved to its end.
+  awaitTask(s.updateCacheRecord("products", "p2", product("p2", "يانسون", 9)));
+  check();
+  // Several writes before the next list: one to the front, one left where it was.
+  awaitTask(s.updateCacheRecord("products", "p5", product("p5", "آس", 2)));
+  awaitTask(s.updateCacheRecord("products", "p3", product("p3", "أرز", 4)));
+  check();
+  checkIn(byStock);
   awaitTask(s.softDeleteCacheRecord("products", "p2"));
   check();
   awaitTask(s.cacheRecords("products", {product("p6", "أرز", 1)}));
   check();
+  // More writes than are kept track of: every record is checked.
+  for (int i = 0; i < 40; ++i)
+    awaitTask(
+        s.updateCacheRecord("products", QStringLiteral("p%1").arg(1 + i % 6 % 5),
+                            product(QStringLiteral("p%1").arg(1 + i % 6 % 5), QString(QChar(0x0628 + i % 7)), i)));
+  check();
+  checkIn(byStock);
 }
 
 void LocalDbCacheTest::firstListsOfALongTableFollowTheMaps_data() {

@@ -131,7 +131,8 @@ QCoro::Task<> InventoryController::readProducts() {
   const AliveGuard self = alive();
   QList<ProductModel> products = co_await m_repository.getProducts();
   if (!self) co_return;
-  applyProducts(std::move(products));
+  // The very list of the last read: no product was written since, and what was worked out of it stands.
+  if (!m_productsRead || !products.isSharedWith(m_products)) applyProducts(std::move(products));
   m_productsRead = true;
   while (!m_waitingCodes.isEmpty()) lookUpCode(m_waitingCodes.takeFirst());
   co_await readWarehouseData();

@@ -5,12 +5,12 @@
 
 namespace {
 
+// `inOrder`: the positions are known to be in the order already.
 template <typename Less>
-std::vector<int> positions(qsizetype count, Less less) {
+std::vector<int> positions(qsizetype count, Less less, bool inOrder = false) {
   std::vector<int> order(count);
   std::iota(order.begin(), order.end(), 0);
-  // The repository hands the catalogue out in the order of its names: that order is kept as it comes.
-  if (!std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
+  if (!inOrder && !std::is_sorted(order.begin(), order.end(), less)) std::stable_sort(order.begin(), order.end(), less);
   return order;
 }
 
@@ -36,8 +36,11 @@ const std::vector<int>& ProductListFilter::sorted(const QList<ProductModel>& pro
     }
     return *m_byQuantity;
   }
+  // The repository hands the catalogue out in the order of its names: that order is kept as it comes.
   if (!m_byName)
-    m_byName = positions(products.size(), [&products](int a, int b) { return products[a].name < products[b].name; });
+    m_byName = positions(
+        products.size(), [&products](int a, int b) { return products[a].name < products[b].name; },
+        m_names.ascending());
   return *m_byName;
 }
 

@@ -59,9 +59,7 @@ const QList<int>& ProductCatalogue::order(const QString& sortOption) const {
   };
   const auto name = [](const ProductModel& product) -> const QString& { return product.name; };
   // The repository gives the products in name order already: then the name orders need no sorting at all.
-  const bool inNameOrder =
-      std::is_sorted(m_products.begin(), m_products.end(),
-                     [](const ProductModel& left, const ProductModel& right) { return left.name < right.name; });
+  const bool inNameOrder = m_lowerNames.ascending();
   if (inNameOrder && sortOption == u"name_asc") return *m_orders.insert(sortOption, std::move(indexes));
   if (inNameOrder && sortOption == u"name_desc") {
     // Runs of equal names keep the repository's order, as a stable sort would.
