@@ -30,11 +30,14 @@ QCoro::Task<> SaleCatalogue::loadProducts() {
   if (!self) co_return;
   SellingStock::Reading figures = co_await m_stock.read();
   if (!self || !m_loads.accept(ticket)) co_return;
-  m_stock.take(std::move(figures));
-  m_catalogue.load(std::move(products));
-  m_categories = m_catalogue.categories();
-  emit categoriesChanged();
-  filterProducts();
+  // The very products and figures shown: nothing was written since, and what was worked out of them stands.
+  if (!m_loaded || !products.isSharedWith(m_catalogue.products()) || !m_stock.holds(figures)) {
+    m_stock.take(std::move(figures));
+    m_catalogue.load(std::move(products));
+    m_categories = m_catalogue.categories();
+    emit categoriesChanged();
+    filterProducts();
+  }
   m_loaded = true;
   emit loaded();
 }

@@ -26,6 +26,11 @@ QCoro::Task<SellingStock::Reading> SellingStock::read() const {
   co_return reading;
 }
 
+bool SellingStock::holds(const Reading& reading) const {
+  return reading.rows.isSharedWith(m_reading.rows) && reading.isDefault == m_reading.isDefault &&
+         reading.defaultWarehouse == m_reading.defaultWarehouse && reading.loadedFor == m_reading.loadedFor;
+}
+
 std::optional<QString> SellingStock::sellingWarehouse() const {
   return m_selection ? m_selection->selectedWarehouseId() : std::nullopt;
 }

@@ -43,6 +43,9 @@ class APP_EXPORT SellingStock : public QObject {
   // products read before it, or not at all (a newer load's is shown already).
   QCoro::Task<Reading> read() const;
   void take(Reading reading) { m_reading = std::move(reading); }
+  // Whether the reading found what the one taken holds: the very rows (the table not written since) for the same
+  // warehouses.
+  bool holds(const Reading& reading) const;
   // The figures are for no warehouse: the next choice reads them again.
   void forget() { m_reading.loadedFor.reset(); }
 
