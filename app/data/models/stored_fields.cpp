@@ -5,7 +5,9 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "core/utils/type_parser.h"
@@ -51,9 +53,14 @@ double parseNum(const StoredValue& value) {
 
 StoredValue StoredFields::value(const char* key) const {
   const std::string_view wanted(key);
+  StoredReader::Hint* hint = m_reader ? &m_reader->hintFor(key) : nullptr;
+  if (hint && hint->key == key && hint->at < std::size_t(m_end - m_begin) && m_begin[hint->at].key == wanted)
+    return m_begin[hint->at].value;
   const Field* found =
       std::lower_bound(m_begin, m_end, wanted, [](const Field& field, std::string_view k) { return field.key < k; });
-  return found != m_end && found->key == wanted ? found->value : StoredValue();
+  if (found == m_end || found->key != wanted) return StoredValue();
+  if (hint) *hint = {key, std::size_t(found - m_begin)};
+  return found->value;
 }
 
 std::optional<StoredFields> StoredFields::object(const char* key) const {
@@ -65,6 +72,7 @@ std::optional<StoredFields> StoredFields::object(const char* key) const {
 struct StoredReader::Parsers {
   ondemand::parser top;
   ondemand::parser nested;
+  std::array<Hint, 256> hints;
   // The text read, with the zeroed padding the parser may read past its end.
   std::vector<char> buffer;
   std::vector<StoredFields::Field> fields;
@@ -149,6 +157,10 @@ simdjson::error_code readValue(ondemand::value& value, StoredValue& into) {
 StoredReader::StoredReader() : m_parsers(std::make_unique<Parsers>()) {}
 
 StoredReader::~StoredReader() = default;
+
+StoredReader::Hint& StoredReader::hintFor(const char* key) {
+  return m_parsers->hints[(reinterpret_cast<std::uintptr_t>(key) >> 3) % m_parsers->hints.size()];
+}
 
 StoredReader& StoredReader::forThisThread() {
   thread_local StoredReader reader;

@@ -101,6 +101,14 @@ class APP_EXPORT StoredReader {
  private:
   friend class StoredFields;
   struct Parsers;
+  // Where a key was found in the last document that held it, by the key's address: the documents a reader goes through
+  // are most often of one shape (one table's), so a record's reader finds each key where it was in the one before,
+  // checked by one comparison rather than searched for.
+  struct Hint {
+    const char* key = nullptr;
+    std::size_t at = 0;
+  };
+  Hint& hintFor(const char* key);
   std::optional<StoredFields> readObject(std::string_view object);
 
   std::unique_ptr<Parsers> m_parsers;

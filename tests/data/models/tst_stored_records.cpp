@@ -348,7 +348,8 @@ class StoredRecordsTest : public QObject {
     const QJsonObject map = QJsonDocument::fromJson(document, &parsed).object();
     QVERIFY2(parsed.error == QJsonParseError::NoError, document.constData());
 
-    StoredReader reader;
+    // One reader for every row, as the store reads a table: each document meets where the last one held its keys.
+    StoredReader& reader = StoredReader::forThisThread();
     QString error;
     const std::optional<StoredFields> fields = reader.read(document, &error);
     QVERIFY2(fields, qPrintable(error + ": " + QString::fromUtf8(document)));
