@@ -85,27 +85,28 @@ class TextCaseTest : public QObject {
       QCOMPARE(texts.ascending(), ascending);
     };
     reload(true);
-    records[0].name = QStringLiteral("ينسون");
-    reload(true);
-    records[0].name = QStringLiteral("أرز");
-    reload(true);
-    records[3].name = QStringLiteral("آس");
-    reload(true);
-    records[3].name = QStringLiteral("شاي");
-    reload(true);
-    records[1].name = QStringLiteral("زيتون");
-    reload(true);
-    records[2].name = std::nullopt;
-    reload(true);
-    records[2].name = QStringLiteral("سكر");
-    reload(true);
-    // Broken at a reload not asked about, then another text changed: the order is not the one known to ascend.
-    records[0].name = QStringLiteral("ينسون");
-    reload(false);
-    records[3].name = QStringLiteral("صابون");
-    reload(true);
-    records[0].name = QStringLiteral("أرز");
-    reload(true);
+    // Each reload after a record's text is set (none: the record loses it), asked about or not.
+    struct Step {
+      qsizetype at;
+      std::optional<QString> name;
+      bool ask = true;
+    };
+    const QList<Step> steps{
+        {0, "ينسون"},
+        {0, "أرز"},
+        {3, "آس"},
+        {3, "شاي"},
+        {1, "زيتون"},
+        {2, std::nullopt},
+        {2, "سكر"},
+        // Broken at a reload not asked about, then another text changed: the order is not the one known to ascend.
+        {0, "ينسون", false},
+        {3, "صابون"},
+        {0, "أرز"}};
+    for (const Step& step : steps) {
+      records[step.at].name = step.name;
+      reload(step.ask);
+    }
     records.append(Named{"باذنجان"});
     reload(true);
   }
