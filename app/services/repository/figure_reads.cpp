@@ -88,36 +88,35 @@ double openOf(const SqliteStatement& line) {
 // so a line meets its product's key only when the hashes agree (a year's lines search it over a hundred thousand
 // times); the keys lie end to end in one buffer, and the few categories and units are made once each, shared by their
 // products. What a line touches (its slot, its product's key and figures) lies in arrays of their own, the products'
-// texts apart: a year's tally stays small enough for the processor's caches.
+// texts apart.
+//
+// The lines come in the order of their sales, so each meets its product at a place of its own in tables larger than
+// the processor's nearest caches on a large store. A line is therefore held with the lines after it until a batch is
+// full, and the batch is looked up in steps, each asking for the memory of every line's next step before the next
+// step reads it (a slot, then the product's key and figures), so that the memory of a batch's lines is fetched at
+// once rather than one line after another. The lines are still counted one by one in their order.
 class SoldTally {
  public:
   static constexpr int kFirstText = 6;  // the line's columns from here on are the five texts
 
   void add(const SqliteStatement& line) {
-    std::array<QByteArrayView, 5> texts;
-    m_key.clear();
+    Held& held = m_held[m_heldCount++];
+    held.keyStart = m_heldKeys.size();
     for (int i = 0; i < 5; ++i) {
-      texts[i] = line.utf8View(kFirstText + i);
-      m_key.append(texts[i].data(), size_t(texts[i].size())).push_back('\x1f');
+      const QByteArrayView text = line.utf8View(kFirstText + i);
+      held.textLengths[size_t(i)] = size_t(text.size());
+      m_heldKeys.append(text.data(), size_t(text.size())).push_back('\x1f');
     }
-    const size_t hash = std::hash<std::string_view>{}(m_key);
-    Slot& slot = slotOf(hash);
-    if (slot.product == kFree) {
-      slot = {quint32(m_tallied.size()), check(hash)};
-      m_tallied.push_back({m_keys.size(), m_key.size(), {}});
-      m_keys.append(m_key);
-      m_products.append({{},
-                         QString::fromUtf8(texts[0]),
-                         QString::fromUtf8(texts[1]),
-                         QString::fromUtf8(texts[2]),
-                         shared(texts[3]),
-                         shared(texts[4])});
-    }
-    m_tallied[slot.product].figures.add(openOf(line), line.real(5), line.real(1), line.real(2));
+    held.keyLength = m_heldKeys.size() - held.keyStart;
+    held.hash = std::hash<std::string_view>{}(heldKey(held));
+    held.figures = {openOf(line), line.real(5), line.real(1), line.real(2)};
+    if (!m_slots.empty()) __builtin_prefetch(&m_slots[held.hash & (m_slots.size() - 1)]);
+    if (m_heldCount == kBatch) countHeld();
   }
 
   // In the order of their names (then of their other texts).
   QList<SaleProfit::SoldProduct> sorted() {
+    countHeld();
     for (qsizetype i = 0; i < m_products.size(); ++i)
       static_cast<SaleProfit::SoldFigures&>(m_products[i]) = m_tallied[size_t(i)].figures;
     std::sort(m_products.begin(), m_products.end(), [](const auto& a, const auto& b) {
@@ -128,6 +127,7 @@ class SoldTally {
   }
 
  private:
+  static constexpr int kBatch = 32;
   static constexpr quint32 kFree = std::numeric_limits<quint32>::max();
   struct Slot {
     quint32 product = kFree;
@@ -142,18 +142,72 @@ class SoldTally {
     SaleProfit::SoldFigures figures;
   };
 
+  // A line waiting for its batch: its key in m_heldKeys (the five texts, each followed by a separator) and what it
+  // adds.
+  struct Held {
+    size_t keyStart;
+    size_t keyLength;
+    std::array<size_t, 5> textLengths;
+    size_t hash;
+    struct {
+      double open, base, price, cost;
+    } figures;
+  };
+
   std::string_view keyOf(quint32 product) const {
     const Tallied& tallied = m_tallied[product];
     return std::string_view(m_keys).substr(tallied.keyStart, tallied.keyLength);
   }
+  std::string_view heldKey(const Held& held) const {
+    return std::string_view(m_heldKeys).substr(held.keyStart, held.keyLength);
+  }
 
-  // The slot holding the key in m_key, or the free slot where it goes; the table is kept at most half full.
-  Slot& slotOf(size_t hash) {
+  // Counts the held lines in their order, their memory asked for a step ahead: the product in each line's first slot,
+  // then its key and figures. The asks only tell the processor what comes; a table grown meanwhile is read as it is.
+  void countHeld() {
+    if (!m_slots.empty()) {
+      const size_t mask = m_slots.size() - 1;
+      for (int i = 0; i < m_heldCount; ++i) {
+        const Slot& slot = m_slots[m_held[i].hash & mask];
+        if (slot.product != kFree) __builtin_prefetch(&m_tallied[slot.product]);
+      }
+      for (int i = 0; i < m_heldCount; ++i) {
+        const Slot& slot = m_slots[m_held[i].hash & mask];
+        if (slot.product != kFree) __builtin_prefetch(m_keys.data() + m_tallied[slot.product].keyStart);
+      }
+    }
+    for (int i = 0; i < m_heldCount; ++i) count(m_held[i]);
+    m_heldCount = 0;
+    m_heldKeys.clear();
+  }
+
+  void count(const Held& held) {
+    const std::string_view key = heldKey(held);
+    Slot& slot = slotOf(held.hash, key);
+    if (slot.product == kFree) {
+      slot = {quint32(m_tallied.size()), check(held.hash)};
+      m_tallied.push_back({m_keys.size(), key.size(), {}});
+      m_keys.append(key);
+      std::array<QByteArrayView, 5> texts;
+      for (size_t i = 0, at = held.keyStart; i < 5; at += held.textLengths[i] + 1, ++i)
+        texts[i] = QByteArrayView(m_heldKeys.data() + at, qsizetype(held.textLengths[i]));
+      m_products.append({{},
+                         QString::fromUtf8(texts[0]),
+                         QString::fromUtf8(texts[1]),
+                         QString::fromUtf8(texts[2]),
+                         shared(texts[3]),
+                         shared(texts[4])});
+    }
+    m_tallied[slot.product].figures.add(held.figures.open, held.figures.base, held.figures.price, held.figures.cost);
+  }
+
+  // The slot holding the key, or the free slot where it goes; the table is kept at most half full.
+  Slot& slotOf(size_t hash, std::string_view key) {
     if (2 * (m_tallied.size() + 1) > m_slots.size()) grow();
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
       Slot& slot = m_slots[at];
-      if (slot.product == kFree || (slot.hash == check(hash) && keyOf(slot.product) == m_key)) return slot;
+      if (slot.product == kFree || (slot.hash == check(hash) && keyOf(slot.product) == key)) return slot;
     }
   }
 
@@ -183,7 +237,9 @@ class SoldTally {
     size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
-  std::string m_key;
+  std::array<Held, kBatch> m_held;
+  int m_heldCount = 0;
+  std::string m_heldKeys;  // the held lines' keys, end to end
   std::vector<Slot> m_slots;
   std::string m_keys;                                                            // every product's key, end to end
   std::unordered_map<std::string, QString, BytesHash, std::equal_to<>> m_texts;  // the categories and units met
@@ -198,29 +254,44 @@ struct SalesRead {
 
 // The sales read, by the bytes of their ids, for lines that come in the order of their sale ids (SQLite's order of
 // texts, their bytes'): the ids sorted once and walked side by side with the lines, so that no id is hashed or made
-// a text for a line.
+// a text for a line. Each entry carries its id's first eight bytes as a number that orders as they do, so that ids
+// are compared in their buffer (in the order the sales came, not the sorted one) only where those bytes agree.
 class SalesById {
  public:
   void add(QByteArrayView id) {
-    m_entries.push_back({m_ids.size(), size_t(id.size()), qsizetype(m_entries.size())});
+    m_entries.push_back({leadOf(id), m_ids.size(), size_t(id.size()), qsizetype(m_entries.size())});
     m_ids.append(id.data(), size_t(id.size()));
   }
   void sort() {
-    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) { return idOf(a) < idOf(b); });
+    std::sort(m_entries.begin(), m_entries.end(), [this](const Entry& a, const Entry& b) {
+      return a.lead != b.lead ? a.lead < b.lead : idOf(a) < idOf(b);
+    });
   }
   // The number of the sale with this id, in the order the sales were added; -1 for none. The ids are asked in their
   // order.
   qsizetype find(std::string_view id) {
-    while (m_at < m_entries.size() && idOf(m_entries[m_at]) < id) ++m_at;
-    return m_at < m_entries.size() && idOf(m_entries[m_at]) == id ? m_entries[m_at].sale : -1;
+    const quint64 lead = leadOf(QByteArrayView(id.data(), qsizetype(id.size())));
+    const auto below = [&](const Entry& entry) { return entry.lead != lead ? entry.lead < lead : idOf(entry) < id; };
+    while (m_at < m_entries.size() && below(m_entries[m_at])) ++m_at;
+    return m_at < m_entries.size() && m_entries[m_at].lead == lead && idOf(m_entries[m_at]) == id
+               ? m_entries[m_at].sale
+               : -1;
   }
 
  private:
   struct Entry {
+    quint64 lead;  // leadOf the id
     size_t start;
     size_t length;
     qsizetype sale;
   };
+  // The id's first eight bytes, the first the highest, a shorter id's missing ones as zeros: two ids whose leads
+  // differ are in the order of their leads; ids with the same lead are compared whole.
+  static quint64 leadOf(QByteArrayView id) {
+    quint64 lead = 0;
+    for (qsizetype i = 0; i < 8; ++i) lead = lead << 8 | (i < id.size() ? quint8(id[i]) : 0);
+    return lead;
+  }
   std::string_view idOf(const Entry& entry) const { return std::string_view(m_ids).substr(entry.start, entry.length); }
 
   std::string m_ids;  // every sale's id, end to end

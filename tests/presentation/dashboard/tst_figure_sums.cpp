@@ -49,6 +49,16 @@ QMap<QString, QList<double>> totalsBySupplier(const QList<SupplierSalesReportGro
   return totals;
 }
 
+// Each product's four sold figures, rounded, by the five texts its lines name it by.
+QMap<QStringList, QList<double>> byTexts(const QList<SaleProfit::SoldProduct>& sold) {
+  QMap<QStringList, QList<double>> figures;
+  for (const SaleProfit::SoldProduct& product : sold)
+    figures.insert({product.productId, product.barcode, product.name, product.category, product.unit},
+                   {Money::round(product.quantity), Money::round(product.sales), Money::round(product.cost),
+                    Money::round(product.quantityWithoutCost)});
+  return figures;
+}
+
 void compareRanked(const RankedAmounts& fromStore, const RankedAmounts& fromRecords) {
   QCOMPARE(fromStore.size(), fromRecords.size());
   for (qsizetype i = 0; i < fromStore.size(); ++i) {
@@ -104,6 +114,18 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
                    QJsonObject{{"at", "2024-04-26T01:15:00.000"}, {"value", 2.5}, {"profit", 1.5}, {"paid", 0}}});
     seed("sales", {returnedTwice});
     seed("sale_items", {lineDocument("t1", "returned-twice", 25, 10, 4, 2)});
+    // A day of one sale of many products, each met twice in a row and again far on, more than the tally's first
+    // table holds: the store counts a line's product among hundreds met before it. The sale's id begins with the
+    // same eight characters as another's.
+    seed("sales", {saleDocument("back-on-a-busy-day", "2023-01-10T10:00:00.000", 0, 0)});
+    QList<QJsonObject> manyLines;
+    for (int i = 0; i < 2400; ++i) {
+      const int product = i / 2 % 600;
+      QJsonObject line = lineDocument(QStringLiteral("m%1").arg(i), "back-on-a-busy-day", 100 + product, 40, 1, 0);
+      line.insert("product_name", QStringLiteral("صنف من أصناف اليوم الطويلة الاسم رقم %1").arg(product));
+      manyLines << line;
+    }
+    seed("sale_items", manyLines);
 
     m_sales = awaitTask(repo->getSales(std::nullopt, std::nullopt, false));
     QStringList ids;
@@ -127,6 +149,7 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
     QTest::newRow("Berlin's change of the clocks") << Periods::days(QDate(2024, 3, 30), QDate(2024, 4, 1));
     QTest::newRow("a week without an end") << Periods::weekFrom(QDate(2024, 4, 24));
     QTest::newRow("a day without trade") << Periods::day(QDate(2023, 6, 1));
+    QTest::newRow("a day of many products") << Periods::day(QDate(2023, 1, 10));
   }
 
   void theStoreSumsGiveTheRecordsFigures() {
@@ -152,6 +175,7 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
 
     SupplierSalesAnalysis::Sources suppliers = m_suppliers;
     suppliers.sold = SaleProfit::soldProducts(m_sales, m_lines, period);
+    for (const FigureReads::PeriodSales& read : reads) QCOMPARE(byTexts(read.sold), byTexts(suppliers.sold));
     const auto suppliersFromRecords = totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value());
     suppliers.sold = sold;
     QCOMPARE(totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value()), suppliersFromRecords);
