@@ -273,9 +273,9 @@ class SalesById {
     const quint64 lead = leadOf(QByteArrayView(id.data(), qsizetype(id.size())));
     const auto below = [&](const Entry& entry) { return entry.lead != lead ? entry.lead < lead : idOf(entry) < id; };
     while (m_at < m_entries.size() && below(m_entries[m_at])) ++m_at;
-    return m_at < m_entries.size() && m_entries[m_at].lead == lead && idOf(m_entries[m_at]) == id
-               ? m_entries[m_at].sale
-               : -1;
+    if (m_at == m_entries.size()) return -1;
+    const Entry& entry = m_entries[m_at];
+    return entry.lead == lead && idOf(entry) == id ? entry.sale : -1;
   }
 
  private:
@@ -299,13 +299,25 @@ class SalesById {
   size_t m_at = 0;  // where the last id asked was found, or would go
 };
 
+// Whether the lines of these many sales are read by one walk of every live line in the order of their sale ids (each
+// index page read once, in order) rather than a search of the lines' index for each sale (each from the index's
+// root): from `walkFrom` sales on, when they are at least two in five of the store's sales.
+bool walksLines(SqliteConnection& connection, qsizetype sales, qsizetype walkFrom) {
+  if (sales < walkFrom) return false;
+  SqliteStatement all =
+      connection.prepare(QStringLiteral("SELECT count(*) FROM data_cache INDEXED BY %1 WHERE target_table = 'sales'")
+                             .arg(QLatin1String(FigureColumns::kSaleIdsIndex)));
+  all.step();
+  return 5 * sales >= 2 * all.int64(0);
+}
+
 // The counted sales (all, or those touching the period) with the sums of their live lines, and the products sold by
 // the sales made in `made` (within `touching`), whose lines are among them. The sales are read first, then their
 // lines in one pass in the order of their sale ids (one walk of the lines' covering index, each line counted by the
 // rules themselves: SaleProfit::LineSums and SoldProduct). A line's figures go to arrays by sale number, small beside
 // the sales, which take them at the end.
 SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& touching,
-                    const std::optional<Period>& made) {
+                    const std::optional<Period>& made, qsizetype walkLinesFrom) {
   // A sale's returns fall between its date and its last return (returned_at).
   const QString touchingSales = touching ? QStringLiteral(
                                                "AND s.doc_date < ?2 AND (s.doc_date >= ?1 OR "
@@ -348,15 +360,17 @@ SalesRead readSales(SqliteConnection& connection, const std::optional<Period>& t
   }
   byId.sort();
 
-  // A period's sales have their lines searched; all sales read every line once.
+  // A period's sales have their lines searched, unless they are many; all sales read every line once. A line of
+  // another sale finds no sale.
+  const bool searched = touching && !walksLines(connection, sums.size(), walkLinesFrom);
   const QString ofTheSales =
-      touching
+      searched
           ? QStringLiteral("AND l.doc_sale_id IN (%1)").arg(countedSales(QStringLiteral("s.record_id"), touchingSales))
           : QString();
   // A line's sale id that is not a text names no sale.
   SqliteStatement lines = connection.prepare(withParts(
       liveLines(kLineColumns, ofTheSales + QStringLiteral(" AND l.doc_sale_id >= '' ORDER BY l.doc_sale_id"))));
-  bindPeriod(lines);
+  if (searched) bindPeriod(lines);
   std::vector<SaleProfit::LineSums> lineSums(size_t(sums.size()));
   SoldTally sold;
   // The lines come grouped by their sale: it is looked up once per group.
@@ -436,8 +450,9 @@ SaleProfit::Kept readKept(SqliteConnection& connection) {
 }  // namespace
 
 QCoro::Task<QList<SaleProfit::SaleSums>> FigureReads::getSaleSums(std::optional<Period> touching) {
-  return m_localDb.database().run(
-      [touching](SqliteConnection& connection) { return readSales(connection, touching, std::nullopt).sales; });
+  return m_localDb.database().run([touching, walkFrom = m_walkLinesFrom](SqliteConnection& connection) {
+    return readSales(connection, touching, std::nullopt, walkFrom).sales;
+  });
 }
 
 QCoro::Task<SaleProfit::Kept> FigureReads::getKept() {
@@ -449,8 +464,8 @@ QCoro::Task<QList<SaleProfit::SoldProduct>> FigureReads::getSoldProducts(Period 
 }
 
 QCoro::Task<FigureReads::PeriodSales> FigureReads::getPeriodSales(Period period) {
-  return m_localDb.database().run([period](SqliteConnection& connection) {
-    SalesRead read = readSales(connection, period, period);
+  return m_localDb.database().run([period, walkFrom = m_walkLinesFrom](SqliteConnection& connection) {
+    SalesRead read = readSales(connection, period, period, walkFrom);
     return PeriodSales{std::move(read.sales), std::move(read.sold)};
   });
 }

@@ -15,7 +15,12 @@ class LocalDbService;
 // caller. They give what the same rules give over the typed records (SaleProfit::LineSums and soldProducts).
 class APP_EXPORT FigureReads {
  public:
-  explicit FigureReads(LocalDbService& localDb) : m_localDb(localDb) {}
+  // The lines of many sales are read by one walk of every line rather than a search for each sale's lines, when the
+  // sales are at least this many and a large share of the store's sales (tests lower it to read both ways).
+  static constexpr qsizetype kWalkLinesFrom = 2048;
+
+  explicit FigureReads(LocalDbService& localDb, qsizetype walkLinesFrom = kWalkLinesFrom)
+      : m_localDb(localDb), m_walkLinesFrom(walkLinesFrom) {}
 
   // The live sales that are no quotations, each with the sums of its live lines, in no set order: all of them, or only
   // those that may have been made or gone back in the period (whole days around it: the caller decides).
@@ -34,4 +39,5 @@ class APP_EXPORT FigureReads {
 
  private:
   LocalDbService& m_localDb;
+  qsizetype m_walkLinesFrom;
 };

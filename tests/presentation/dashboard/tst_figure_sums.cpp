@@ -141,25 +141,31 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
 
   void theStoreSumsGiveTheRecordsFigures_data() {
     QTest::addColumn<Period>("period");
-    QTest::newRow("all") << Periods::all();
-    QTest::newRow("2024") << Periods::year(2024);
-    QTest::newRow("January") << Periods::month(2024, 1);
-    QTest::newRow("the evening before the clocks change") << Periods::day(QDate(2024, 4, 25));
-    QTest::newRow("the day the clocks change") << Periods::day(QDate(2024, 4, 26));
-    QTest::newRow("Berlin's change of the clocks") << Periods::days(QDate(2024, 3, 30), QDate(2024, 4, 1));
-    QTest::newRow("a week without an end") << Periods::weekFrom(QDate(2024, 4, 24));
-    QTest::newRow("a day without trade") << Periods::day(QDate(2023, 6, 1));
-    QTest::newRow("a day of many products") << Periods::day(QDate(2023, 1, 10));
+    QTest::addColumn<qsizetype>("walkLinesFrom");
+    const qsizetype searched = FigureReads::kWalkLinesFrom;  // more sales than the store holds
+    QTest::newRow("all") << Periods::all() << searched;
+    QTest::newRow("all, every line walked") << Periods::all() << qsizetype(0);
+    QTest::newRow("2024") << Periods::year(2024) << searched;
+    QTest::newRow("2024, every line walked") << Periods::year(2024) << qsizetype(0);
+    QTest::newRow("January") << Periods::month(2024, 1) << searched;
+    QTest::newRow("the evening before the clocks change") << Periods::day(QDate(2024, 4, 25)) << searched;
+    QTest::newRow("the day the clocks change") << Periods::day(QDate(2024, 4, 26)) << searched;
+    QTest::newRow("Berlin's change of the clocks") << Periods::days(QDate(2024, 3, 30), QDate(2024, 4, 1)) << searched;
+    QTest::newRow("a week without an end") << Periods::weekFrom(QDate(2024, 4, 24)) << searched;
+    QTest::newRow("a day without trade") << Periods::day(QDate(2023, 6, 1)) << searched;
+    QTest::newRow("a day of many products") << Periods::day(QDate(2023, 1, 10)) << searched;
   }
 
   void theStoreSumsGiveTheRecordsFigures() {
     QFETCH(Period, period);
+    QFETCH(qsizetype, walkLinesFrom);
     AnalyticsFigures fromRecords;
     fromRecords.countSales(m_sales, m_lines, period);
-    const QList<SaleProfit::SoldProduct> sold = awaitTask(FigureReads(*db).getSoldProducts(period));
+    FigureReads store(*db, walkLinesFrom);
+    const QList<SaleProfit::SoldProduct> sold = awaitTask(store.getSoldProducts(period));
     // Read apart or both in one read, as the analytics read them.
-    const FigureReads::PeriodSales trade = awaitTask(FigureReads(*db).getPeriodSales(period));
-    const QList<FigureReads::PeriodSales> reads{{awaitTask(FigureReads(*db).getSaleSums(period)), sold}, trade};
+    const FigureReads::PeriodSales trade = awaitTask(store.getPeriodSales(period));
+    const QList<FigureReads::PeriodSales> reads{{awaitTask(store.getSaleSums(period)), sold}, trade};
     for (const FigureReads::PeriodSales& read : reads) {
       AnalyticsFigures fromStore;
       fromStore.countSales(read.sales, read.sold, period);
