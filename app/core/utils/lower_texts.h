@@ -23,8 +23,9 @@ class LowerTexts {
 
   void load(const QList<Record>& records) {
     if (records.isSharedWith(m_records)) return;
-    std::vector<QString> lower(size_t(records.size()));
-    std::vector<qsizetype> changed;
+    // Worked out again in place, only where the text changed: an unchanged text's lower-cased form is not touched.
+    m_lower.resize(size_t(records.size()));
+    m_changed.clear();
     for (qsizetype i = 0; i < records.size(); ++i) {
       const QString* text = m_text(records.at(i));
       const bool held = i < m_records.size();
@@ -32,13 +33,11 @@ class LowerTexts {
       // m_records still holds the text it was: storage both hold cannot have changed since, nor be another's now.
       const bool same =
           text && was ? was->constData() == text->constData() && was->size() == text->size() : held && !text && !was;
-      if (!same) changed.push_back(i);
-      // Moved, not shared: an unchanged text's lower-cased form is not touched at all.
-      if (text) lower[size_t(i)] = same ? std::move(m_lower[size_t(i)]) : TextCase::lower(*text);
+      if (same) continue;
+      m_changed.push_back(i);
+      m_lower[size_t(i)] = text ? TextCase::lower(*text) : QString();
     }
     m_records = records;
-    m_lower = std::move(lower);
-    m_changed = std::move(changed);
     m_ascendedBefore = m_ascending.value_or(false);
     m_ascending.reset();
   }

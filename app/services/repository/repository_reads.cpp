@@ -244,8 +244,12 @@ QCoro::Task<QList<WarehouseStockModel>> RepositoryReads::getAllWarehouseStocks()
         co_await m_localDb.getTypedRecords<WarehouseStockModel>(CacheTable::kWarehouseStocks, false);
     // The store hands out its kept listing while the table is unchanged; a written table gives a new one.
     if (!rows.isSharedWith(m_stockListing)) {
-      m_stockRows =
-          onePerKey(rows, [](const WarehouseStockModel& row) { return std::pair(row.warehouseId, row.productId); });
+      // Rows written in place (the same keys at every place) of a listing without a repeated key have none either.
+      const bool keysKept = !m_stockKeysRepeat && WarehouseStockModel::figuresWritten(rows, m_stockListing);
+      m_stockRows = keysKept ? rows : onePerKey(rows, [](const WarehouseStockModel& row) {
+        return std::pair(row.warehouseId, row.productId);
+      });
+      m_stockKeysRepeat = !m_stockRows.isSharedWith(rows);
       m_stockListing = rows;
     }
     // A copy: the coroutine's result takes over what it is given.

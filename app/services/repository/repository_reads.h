@@ -77,4 +77,5 @@ class RepositoryReads {
   // gone through again.
   QList<WarehouseStockModel> m_stockListing;
   QList<WarehouseStockModel> m_stockRows;
+  bool m_stockKeysRepeat = false;  // m_stockListing holds two rows of one key
 };

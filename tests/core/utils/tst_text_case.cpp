@@ -54,7 +54,8 @@ class TextCaseTest : public QObject {
   }
 
   // A reload keeps the lower-cased text of a record left as it was and works out that of a record changed, even to a
-  // text of the same length, or moved to another place.
+  // text of the same length, or moved to another place; a record that loses its text has none, and a shorter list
+  // has no more.
   void aReloadLowersWhatChanged() {
     LowerTexts<Named> texts(&nameOf);
     QList<Named> records{{"Tea"}, {"RICE"}, {std::nullopt}, {"Salt"}};
@@ -68,6 +69,12 @@ class TextCaseTest : public QObject {
     texts.load(records);
     QCOMPARE(lowered(texts, 5), (QStringList{"tea", "milk", "oil", "bread", "salt"}));
     QVERIFY(texts.at(0).isSharedWith(keptTea));
+
+    records[0].name.reset();
+    records.removeLast();
+    texts.load(records);
+    QCOMPARE(texts.all().size(), size_t(4));
+    QCOMPARE(lowered(texts, 4), (QStringList{"", "milk", "oil", "bread"}));
   }
 
   // Whether the texts ascend is what a pass over them tells, after each reload: one that moves the first text to the

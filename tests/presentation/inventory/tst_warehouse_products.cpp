@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <cmath>
 
 #include "presentation/inventory/warehouses/warehouse_products.h"
 
@@ -56,6 +57,47 @@ class WarehouseProductsTest : public QObject {
     QList<double> held;
     for (const WarehouseProductEntry& entry : entries) held << entry.stock;
     QCOMPARE(held, stocks);
+  }
+
+  // After each new list of stock rows the placement holds what one worked out from that list alone holds: rows
+  // written in place (their texts shared with the rows before or equal to them), -0 written over 0, a row added, a
+  // warehouse's row of a product given twice (the last one counts) and then written in place, rows reordered.
+  void placementFollowsEveryListOfRows() {
+    const QString main = QStringLiteral("main");
+    const QString branch = QStringLiteral("branch");
+    const QString tea = QStringLiteral("tea");
+    const QString rice = QStringLiteral("rice");
+    const auto row = [](const QString& warehouse, const QString& product, double stock) {
+      return WarehouseStockModel{.warehouseId = warehouse, .productId = product, .stock = stock};
+    };
+    const QList<QList<WarehouseStockModel>> lists{
+        {row(main, tea, 5), row(branch, tea, 3), row(main, rice, 4)},
+        {row(main, tea, 5), row(branch, tea, 2), row(main, rice, 4)},
+        {row(QStringLiteral("main"), QStringLiteral("tea"), 1), row(branch, tea, 2), row(main, rice, 0)},
+        {row(main, tea, 1), row(branch, tea, 2), row(main, rice, -0.0)},
+        {row(main, tea, 1), row(branch, tea, 2), row(main, rice, 4), row(branch, rice, 1)},
+        {row(main, tea, 1), row(branch, tea, 2), row(main, rice, 4), row(main, tea, 9)},
+        {row(main, tea, 7), row(branch, tea, 2), row(main, rice, 4), row(main, tea, 9)},
+        {row(main, tea, 7), row(branch, tea, 2), row(main, rice, 4), row(main, tea, 6)},
+        {row(main, rice, 4), row(branch, tea, 2), row(main, tea, 7), row(main, tea, 6)},
+    };
+    // A warehouse's figure of a product, as a text that tells -0 from 0; "none" without a row.
+    const auto figureIn = [](const ProductStockRows& rows, const QString& warehouse) {
+      const double* figure = rows.find(warehouse);
+      return figure ? QStringLiteral("%1%2").arg(std::signbit(*figure) ? "-" : "").arg(std::abs(*figure))
+                    : QStringLiteral("none");
+    };
+    StockPlacement placement;
+    for (const QList<WarehouseStockModel>& rows : lists) {
+      placement.setRows(rows);
+      StockPlacement fresh;
+      fresh.setRows(rows);
+      QCOMPARE(placement.stocks().size(), fresh.stocks().size());
+      for (const QString& product : {tea, rice})
+        for (const QString& warehouse : {main, branch})
+          QCOMPARE(figureIn(ProductStockRows::of(placement.stocks(), product), warehouse),
+                   figureIn(ProductStockRows::of(fresh.stocks(), product), warehouse));
+    }
   }
 
   void piecesAreSummedNotTruncated() {

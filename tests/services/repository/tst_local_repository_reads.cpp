@@ -282,6 +282,29 @@ class LocalRepositoryReadsTest : public QObject, public RepositoryFixture {
     QCOMPARE(all[2].warehouseId, QStringLiteral("w2"));
   }
 
+  // The stock rows listed after rows were written in place are one per key, as a first listing gives them: of a
+  // table without two rows of a key, and of one with them (the newer row counts) when another row is written after.
+  void stockRowsWrittenInPlaceAreListedOnePerKey() {
+    const auto stocksOf = [this] {
+      QList<double> stocks;
+      for (const WarehouseStockModel& row : awaitTask(repo->getAllWarehouseStocks())) stocks << row.stock;
+      return stocks;
+    };
+    const auto row = [](const char* id, const char* warehouse, const char* product, double stock) {
+      return QJsonObject{{"id", id}, {"warehouse_id", warehouse}, {"product_id", product}, {"stock", stock}};
+    };
+    seed("warehouse_stocks", {row("r1", "w1", "p1", 1), row("r2", "w1", "p2", 2), row("r3", "w2", "p1", 3)});
+    QCOMPARE(stocksOf(), (QList<double>{1, 2, 3}));
+    seed("warehouse_stocks", {row("r2", "w1", "p2", 7)});
+    QCOMPARE(stocksOf(), (QList<double>{1, 7, 3}));
+    QJsonObject newer = row("r4", "w1", "p1", 9);
+    newer.insert("updated_at", day(9));
+    seed("warehouse_stocks", {newer});
+    QCOMPARE(stocksOf(), (QList<double>{9, 7, 3}));
+    seed("warehouse_stocks", {row("r3", "w2", "p1", 5)});
+    QCOMPARE(stocksOf(), (QList<double>{9, 7, 5}));
+  }
+
   void lastTransactionDatePerPerson() {
     seed("vault_transactions", {
                                    {{"id", "1"}, {"person_id", "c1"}, {"date", day(3)}, {"type", "payment"}},

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QList>
 #include <QString>
 #include <optional>
+#include <vector>
 
 #include "app_export.h"
 #include "core/utils/date_time.h"
@@ -20,4 +22,9 @@ struct APP_EXPORT WarehouseStockModel {
   static WarehouseStockModel fromMap(const QJsonObject& map);
   // The record straight from its stored document's fields (StoredReader), read by the same rules as its map.
   static WarehouseStockModel fromStored(const StoredFields& fields);
+
+  // The places whose stock figure differs, when two lists hold a row of the same warehouse and product at every place
+  // (the table's rows read again after some were written in place); none when they differ in a row's keys or length.
+  static std::optional<std::vector<qsizetype>> figuresWritten(const QList<WarehouseStockModel>& now,
+                                                              const QList<WarehouseStockModel>& before);
 };

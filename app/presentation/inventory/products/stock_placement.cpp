@@ -45,10 +45,22 @@ double ProductStockRows::othersThan(const QString& warehouseId) const {
 
 void StockPlacement::setRows(const QList<WarehouseStockModel>& rows) {
   if (rows.isSharedWith(m_rows)) return;
+  // The same rows with some figures written in place (a sale's), none of them twice: each row is the only one of its
+  // warehouse and product, so setting the figures written gives what a pass over every row gives.
+  const auto written = m_rowRepeats ? std::nullopt : WarehouseStockModel::figuresWritten(rows, m_rows);
   m_rows = rows;
+  if (written) {
+    for (const qsizetype i : *written) m_stocks[rows.at(i).productId].set(rows.at(i).warehouseId, rows.at(i).stock);
+    return;
+  }
   Stocks stocks;
   stocks.reserve(rows.size());
-  for (const WarehouseStockModel& row : rows) stocks[row.productId].set(row.warehouseId, row.stock);
+  m_rowRepeats = false;
+  for (const WarehouseStockModel& row : rows) {
+    ProductStockRows& product = stocks[row.productId];
+    m_rowRepeats = m_rowRepeats || product.find(row.warehouseId);
+    product.set(row.warehouseId, row.stock);
+  }
   m_stocks = std::move(stocks);
 }
 

@@ -57,4 +57,5 @@ class APP_EXPORT StockPlacement {
   QList<WarehouseModel> m_warehouses;
   QList<WarehouseStockModel> m_rows;  // m_stocks was worked out from these
   Stocks m_stocks;
+  bool m_rowRepeats = false;  // a warehouse's row of a product comes twice in m_rows
 };
