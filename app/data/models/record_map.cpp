@@ -8,7 +8,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "core/errors.h"
 #include "core/utils/type_parser.h"
@@ -53,23 +53,55 @@ QString sharedText(QString text, const char* key) {
 }
 
 // A stored document's texts are kept by their UTF-8, so that a text read before is handed out again without being
-// converted first.
-struct Utf8Hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+// converted first: a table of slots probed in turn, each holding a text and its bytes' hash, the bytes themselves end
+// to end in one buffer, so that a look-up touches a slot and, where the hashes agree, the bytes. Emptied when full.
+class Utf8Texts {
+ public:
+  const QString* find(std::string_view utf8, std::size_t hash) const {
+    for (std::size_t at = hash & kMask;; at = (at + 1) & kMask) {
+      const Slot& slot = m_slots[at];
+      if (!slot.used) return nullptr;
+      if (slot.hash == hash && slot.length == utf8.size() &&
+          std::string_view(m_bytes).substr(slot.start, slot.length) == utf8)
+        return &slot.text;
+    }
+  }
+  void add(std::string_view utf8, std::size_t hash, const QString& text) {
+    if (m_count >= kMostKept) {
+      std::fill(m_slots.begin(), m_slots.end(), Slot());
+      m_bytes.clear();
+      m_count = 0;
+    }
+    std::size_t at = hash & kMask;
+    while (m_slots[at].used) at = (at + 1) & kMask;
+    m_slots[at] = {true, hash, m_bytes.size(), utf8.size(), text};
+    m_bytes.append(utf8);
+    ++m_count;
+  }
+
+ private:
+  static constexpr std::size_t kMask = 2 * kMostKept - 1;  // at most half the slots are used
+  struct Slot {
+    bool used = false;
+    std::size_t hash = 0;
+    std::size_t start = 0;  // of the text's bytes in m_bytes
+    std::size_t length = 0;
+    QString text;
+  };
+  std::vector<Slot> m_slots = std::vector<Slot>(kMask + 1);
+  std::string m_bytes;
+  qsizetype m_count = 0;
 };
 
 QString sharedText(std::string_view utf8, const char* key) {
   // A UTF-16 unit takes one to three bytes: a longer text is longer than any text kept.
   if (qsizetype(utf8.size()) > kLongestKept * 3 || !keepsText(key))
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  thread_local std::unordered_map<std::string, QString, Utf8Hash, std::equal_to<>> kept;
-  const auto found = kept.find(utf8);
-  if (found != kept.end()) return found->second;
+  thread_local Utf8Texts kept;
+  const std::size_t hash = std::hash<std::string_view>()(utf8);
+  if (const QString* found = kept.find(utf8, hash)) return *found;
   QString text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-  if (text.size() > kLongestKept) return text;
-  if (qsizetype(kept.size()) >= kMostKept) kept.clear();
-  kept.emplace(utf8, text);
+  if (text.size() <= kLongestKept) kept.add(utf8, hash, text);
   return text;
 }
 

@@ -391,6 +391,24 @@ class StoredRecordsTest : public QObject {
     QVERIFY(second->value("creator").isUndefined());
     QVERIFY(!second->object("name"));
   }
+
+  // A short text read again is the text read before, shared; over more texts than a thread keeps, each is still its
+  // own text, the first ones read anew once they were let go.
+  void textsReadAgainAreHeldOnce() {
+    StoredReader& reader = StoredReader::forThisThread();
+    QString error;
+    const auto warehouseOf = [&](int n) {
+      const QByteArray document = QStringLiteral("{\"warehouse_id\":\"مستودع %1\",\"stock\":1}").arg(n).toUtf8();
+      return WarehouseStockModel::fromStored(*reader.read(document, &error)).warehouseId;
+    };
+    for (int n = 0; n < 10000; ++n) {
+      const QString first = warehouseOf(n);
+      const QString again = warehouseOf(n);
+      QCOMPARE(first, QStringLiteral("مستودع %1").arg(n));
+      QVERIFY(again.isSharedWith(first));
+    }
+    QCOMPARE(warehouseOf(0), QStringLiteral("مستودع 0"));
+  }
 };
 
 QTEST_GUILESS_MAIN(StoredRecordsTest)
