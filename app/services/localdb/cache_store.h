@@ -254,9 +254,16 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
       return *listed;
     }
   }
+  // The entries come in the list's order, not where they lie: each is asked for a few places ahead of its turn.
+  constexpr qsizetype kAhead = 8;
+  const auto askAhead = [&entries](qsizetype i) {
+    if (i + kAhead < entries.size()) __builtin_prefetch(entries[i + kAhead]);
+  };
   auto records = std::make_shared<QList<Record>>();
   records->reserve(entries.size());
-  for (const TableCopy::Entry* entry : entries) {
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    askAhead(i);
+    const TableCopy::Entry* entry = entries[i];
     const auto* record = static_cast<const Record*>(entry->typed.get());
     // A whole-table list takes over the records that their entry alone holds (none kept them in a list yet), since
     // the entry will point into the list: moved, not copied.
@@ -268,8 +275,10 @@ QList<Record> CacheStore::getTypedRecords(const QString& table, bool includeDele
   if (group) return *records;
   // The kept list holds the records from now on: each entry's typed record points into it, so a record is held once.
   const std::shared_ptr<const QList<Record>> listed = std::move(records);
-  for (qsizetype i = 0; i < entries.size(); ++i)
+  for (qsizetype i = 0; i < entries.size(); ++i) {
+    askAhead(i);
     entries[i]->typed = std::shared_ptr<const void>(listed, &listed->at(i));
+  }
   copy.keepListing(key, listed);
   return *listed;
 }
