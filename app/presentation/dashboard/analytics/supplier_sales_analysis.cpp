@@ -4,6 +4,8 @@
 #include <QVariantMap>
 #include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "services/rules/invoice_units.h"
 #include "services/rules/sale_profit.h"
@@ -147,6 +149,7 @@ struct GroupBuilder {
   std::optional<QString> supplierId;
   QList<SupplierProductSaleItem> products;
   QHash<QString, qsizetype> byKey;
+  qsizetype soldCount = 0;  // the sold products attributed to it, which its lists make room for
 
   void add(const SaleProfit::SoldProduct& sold, const ProductModel* product, double profit) {
     const QString key = sold.name.trimmed();
@@ -174,21 +177,32 @@ struct GroupBuilder {
   }
 };
 
+// The items by profit, the larger first, equal profits in their order: their places are sorted by profit and each item
+// is then moved once.
+QList<SupplierProductSaleItem> byProfit(QList<SupplierProductSaleItem> items) {
+  std::vector<std::pair<double, qsizetype>> order;
+  order.reserve(size_t(items.size()));
+  for (qsizetype at = 0; at < items.size(); ++at) order.emplace_back(items.at(at).profit, at);
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  QList<SupplierProductSaleItem> sorted;
+  sorted.reserve(items.size());
+  SupplierProductSaleItem* const from = items.data();
+  for (const auto& place : order) sorted.append(std::move(from[place.second]));
+  return sorted;
+}
+
 // The report's groups: each supplier's products by profit, named by the supplier's record; the groups by profit,
 // the one without a supplier last.
-QList<SupplierSalesReportGroup> reportOf(const QList<GroupBuilder>& groups, const QList<PersonModel>& people) {
+QList<SupplierSalesReportGroup> reportOf(QList<GroupBuilder> groups, const QList<PersonModel>& people) {
   QHash<QString, const PersonModel*> persons;
   for (const PersonModel& person : people)
     if (person.id) persons.insert(*person.id, &person);
   QList<SupplierSalesReportGroup> result;
   result.reserve(groups.size());
-  for (const GroupBuilder& builder : groups) {
+  for (GroupBuilder& builder : groups) {
     SupplierSalesReportGroup group;
     group.supplierId = builder.supplierId;
-    group.items = builder.products;
-    std::stable_sort(
-        group.items.begin(), group.items.end(),
-        [](const SupplierProductSaleItem& a, const SupplierProductSaleItem& b) { return a.profit > b.profit; });
+    group.items = byProfit(std::move(builder.products));
     if (const PersonModel* person = builder.supplierId ? persons.value(*builder.supplierId) : nullptr) {
       group.supplierName = person->name;
       group.supplierPhone = person->phone;
@@ -218,6 +232,14 @@ std::optional<QList<SupplierSalesReportGroup>> build(const Sources& sources) {
   PurchaseHistory history(sources, catalogue.byId);
   QList<GroupBuilder> groups;
   QHash<QString, qsizetype> groupIndex;  // by supplier id; "" for none
+  // Each product sold is attributed first, so that each group's lists are made room for at once rather than grown.
+  struct Attributed {
+    const ProductModel* product;
+    qsizetype group;
+    double profit;
+  };
+  std::vector<Attributed> attributedSold;
+  attributedSold.reserve(size_t(sources.sold.size()));
   for (const SaleProfit::SoldProduct& sold : sources.sold) {
     const ProductModel* product = catalogue.of(sold);
     const std::optional<Attribution> attributed = attribute(sold, product, history);
@@ -229,9 +251,19 @@ std::optional<QList<SupplierSalesReportGroup>> build(const Sources& sources) {
       groups.append(
           {attribution.supplier.isEmpty() ? std::nullopt : std::optional<QString>(attribution.supplier), {}, {}});
     }
-    groups[*index].add(sold, product, sold.sales - sold.cost - attribution.baseCost * sold.quantityWithoutCost);
+    ++groups[*index].soldCount;
+    attributedSold.push_back(
+        {product, *index, sold.sales - sold.cost - attribution.baseCost * sold.quantityWithoutCost});
   }
-  return reportOf(groups, sources.persons);
+  for (GroupBuilder& group : groups) {
+    group.products.reserve(group.soldCount);
+    group.byKey.reserve(group.soldCount);
+  }
+  for (qsizetype at = 0; at < sources.sold.size(); ++at) {
+    const Attributed& attributed = attributedSold[size_t(at)];
+    groups[attributed.group].add(sources.sold.at(at), attributed.product, attributed.profit);
+  }
+  return reportOf(std::move(groups), sources.persons);
 }
 
 QList<SupplierSalesReportGroup> filtered(const QList<SupplierSalesReportGroup>& groups, QString query,
