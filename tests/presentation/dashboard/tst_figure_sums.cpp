@@ -49,6 +49,24 @@ QMap<QString, QList<double>> totalsBySupplier(const QList<SupplierSalesReportGro
   return totals;
 }
 
+// Whether each group's products come by profit, the larger first, and those of equal profit in the order the products
+// sold first name them.
+bool inProfitOrder(const QList<SupplierSalesReportGroup>& groups, const QList<SaleProfit::SoldProduct>& sold) {
+  QHash<QString, qsizetype> firstNamed;
+  for (qsizetype i = sold.size() - 1; i >= 0; --i) firstNamed.insert(sold.at(i).name.trimmed(), i);
+  for (const SupplierSalesReportGroup& group : groups) {
+    for (qsizetype i = 1; i < group.items.size(); ++i) {
+      const SupplierProductSaleItem& before = group.items.at(i - 1);
+      const SupplierProductSaleItem& after = group.items.at(i);
+      if (before.profit < after.profit) return false;
+      if (before.profit == after.profit &&
+          firstNamed.value(before.name.trimmed(), -1) >= firstNamed.value(after.name.trimmed(), -1))
+        return false;
+    }
+  }
+  return true;
+}
+
 // Each product's four sold figures, rounded, by the five texts its lines name it by.
 QMap<QStringList, QList<double>> byTexts(const QList<SaleProfit::SoldProduct>& sold) {
   QMap<QStringList, QList<double>> figures;
@@ -116,12 +134,12 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
     seed("sale_items", {lineDocument("t1", "returned-twice", 25, 10, 4, 2)});
     // A day of one sale of many products, each met twice in a row and again far on, more than the tally's first
     // table holds: the store counts a line's product among hundreds met before it. The sale's id begins with the
-    // same eight characters as another's.
+    // same eight characters as another's. Products of seven prices: many earn the same profit.
     seed("sales", {saleDocument("back-on-a-busy-day", "2023-01-10T10:00:00.000", 0, 0)});
     QList<QJsonObject> manyLines;
     for (int i = 0; i < 2400; ++i) {
       const int product = i / 2 % 600;
-      QJsonObject line = lineDocument(QStringLiteral("m%1").arg(i), "back-on-a-busy-day", 100 + product, 40, 1, 0);
+      QJsonObject line = lineDocument(QStringLiteral("m%1").arg(i), "back-on-a-busy-day", 100 + product % 7, 40, 1, 0);
       line.insert("product_name", QStringLiteral("صنف من أصناف اليوم الطويلة الاسم رقم %1").arg(product));
       manyLines << line;
     }
@@ -184,7 +202,9 @@ class FigureSumsTest : public QObject, public RepositoryFixture {
     for (const FigureReads::PeriodSales& read : reads) QCOMPARE(byTexts(read.sold), byTexts(suppliers.sold));
     const auto suppliersFromRecords = totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value());
     suppliers.sold = sold;
-    QCOMPARE(totalsBySupplier(SupplierSalesAnalysis::build(suppliers).value()), suppliersFromRecords);
+    const QList<SupplierSalesReportGroup> fromStore = SupplierSalesAnalysis::build(suppliers).value();
+    QCOMPARE(totalsBySupplier(fromStore), suppliersFromRecords);
+    QVERIFY(inProfitOrder(fromStore, sold));
   }
 
   void theOverviewFromTheStoreSumsIsTheRecordsOverview() {
