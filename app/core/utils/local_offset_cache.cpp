@@ -32,8 +32,16 @@ Days& days() {
   return instance;
 }
 
+// Asked at every time converted (twice a document when a table is read), so the cheapest clock serves: a minute needs
+// no finer one than the system's coarse clock, read without asking the processor's counter.
 qint64 currentMinute() {
+#ifdef Q_OS_LINUX
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return now.tv_sec / 60;
+#else
   return std::chrono::duration_cast<std::chrono::minutes>(std::chrono::steady_clock::now().time_since_epoch()).count();
+#endif
 }
 
 // The C library's view of the system zone: read again, and asked for the offset at an instant.
