@@ -1,8 +1,8 @@
 // Pushing 2,000 queued operations of a working day (sales, their lines, the stock deltas of each line's product and
-// warehouse row, and the payment rows) to the local backend on loopback, as the push runs (with its pause after
-// every 50 requests) and without the pause, against the same rows sent straight through the same client in bulk
-// requests with the stock changes in batches (its baseline). Wall and CPU time of this process (the backend's is
-// apart). Run `taskset -c 0,1 scripts/bench sync_push`.
+// warehouse row, and the payment rows) to the local backend on loopback, for a store that already holds 20,000 sales
+// of 40,000 lines, as the push runs (with its pause after every 50 requests) and without the pause, against the same
+// rows sent straight through the same client in bulk requests with the stock changes in batches (its baseline). Wall
+// and CPU time of this process (the backend's is apart). Run `taskset -c 0,1 scripts/bench sync_push`.
 #include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
@@ -20,6 +20,8 @@
 namespace {
 
 constexpr int kSales = 250;  // eight operations each
+// The sales the store holds before the day: the backend checks each delta against its invoice among them.
+constexpr int kHistorySales = 20000;
 constexpr int kProducts = 200;
 constexpr int kRounds = 3;
 
@@ -34,12 +36,13 @@ QString productId(int i) {
   return QStringLiteral("p%1").arg(i);
 }
 
-// The operations as the repository queues them, in queue order; ids are new in every round.
-QList<Operation> workingDay(int round, const QString& storeId) {
+// Sales of two lines each, their ids under `prefix`. As the repository queues them, in queue order, with the stock
+// deltas of each line and the payment row; the store's history without them.
+QList<Operation> sales(const QString& prefix, int count, const QString& storeId, bool asQueued) {
   const QString now = DateTime::nowUtc().toIsoString();
   QList<Operation> day;
-  for (int s = 0; s < kSales; ++s) {
-    const QString sale = QStringLiteral("r%1-s%2").arg(round).arg(s);
+  for (int s = 0; s < count; ++s) {
+    const QString sale = prefix + QStringLiteral("-s%1").arg(s);
     day.append({"sales",
                 SyncOperation::kInsert,
                 sale,
@@ -71,15 +74,22 @@ QList<Operation> workingDay(int round, const QString& storeId) {
                    {"quantity", 1 + l},
                    {"warehouse_id", "w1"},
                    {"updated_at", now}}});
-      deltas.append({"products",
-                     SyncOperation::kStockDelta,
-                     line + "-dp",
-                     {{"product_id", product}, {"delta", -(1 + l)}, {"reason", "sale"}}});
+      // As a sale queues them: the change's kind and its invoice, which the backend checks holds the product.
+      deltas.append(
+          {"products",
+           SyncOperation::kStockDelta,
+           line + "-dp",
+           {{"product_id", product}, {"delta", -(1 + l)}, {"kind", "sale"}, {"reason", "sale"}, {"invoice_id", sale}}});
       deltas.append({"warehouse_stocks",
                      SyncOperation::kStockDelta,
                      line + "-dw",
-                     {{"warehouse_id", "w1"}, {"product_id", product}, {"delta", -(1 + l)}}});
+                     {{"warehouse_id", "w1"},
+                      {"product_id", product},
+                      {"delta", -(1 + l)},
+                      {"kind", "sale"},
+                      {"invoice_id", sale}}});
     }
+    if (!asQueued) continue;
     day.append(deltas);
     day.append({"vault_transactions",
                 SyncOperation::kUpsert,
@@ -94,6 +104,11 @@ QList<Operation> workingDay(int round, const QString& storeId) {
                  {"updated_at", now}}});
   }
   return day;
+}
+
+// A working day's operations; ids are new in every round.
+QList<Operation> workingDay(int round, const QString& storeId) {
+  return sales(QStringLiteral("r%1").arg(round), kSales, storeId, true);
 }
 
 // The baseline: the same rows straight through the client, each table's rows in bulk requests of at most
@@ -170,6 +185,8 @@ int main(int argc, char** argv) {
   awaitTask(device.client->from("warehouses")
                 .upsert(QJsonObject{{"id", "w1"}, {"user_id", store}, {"name", "main"}})
                 .execute());
+
+  awaitTask(sendInBulk(device.client.get(), sales(QStringLiteral("h"), kHistorySales, store, false)));
 
   const qsizetype operations = workingDay(0, store).size();
   Timing bare, pushed, paused;
