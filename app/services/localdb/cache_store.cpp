@@ -97,12 +97,10 @@ constexpr qint64 kRowsPerThread = 2048;
 constexpr qint64 kMaxThreads = 6;
 constexpr qint64 kChunksPerThread = 4;
 // A reader walks its chunks once in id order and visits no page twice: a small page cache serves it as well as the
-// default one, in less memory that is new to the process. It reads the file's pages where the system's cache holds
-// them, mapped into the process, rather than a copy of each through a call to the system: a table's rows lie on
-// pages shared with the other tables' rows, so a long table's read is about a page a row. A reader lives only
-// while the load it serves runs on the database's thread, the only one that writes the file, so the file does not
-// shrink under its mapping.
-const QString kReaderSettings = QStringLiteral("PRAGMA cache_size = -256; PRAGMA mmap_size = 1073741824;");
+// default one, in less memory that is new to the process. Its pages come as copies through the system's reads, not
+// mapped into the process: a map saved the copies on one machine and cost more on another, a virtual machine whose
+// page faults are dear, where the first touch of each mapped page cost more than its copy.
+const QString kReaderCacheSize = QStringLiteral("PRAGMA cache_size = -256;");
 
 // How one table's rows are read in the order of their cache id: over this connection, or, for a long table, in
 // chunks of the id range over connections opened only to read. In write-ahead mode those read what is committed,
@@ -145,7 +143,7 @@ class TableRows {
     std::unique_ptr<SqliteConnection>& reader = m_readers[std::size_t(thread)];
     if (!reader) {
       reader = std::make_unique<SqliteConnection>(m_path, SqliteConnection::Access::ReadOnly);
-      reader->exec(kReaderSettings);
+      reader->exec(kReaderCacheSize);
     }
     SqliteStatement rows = reader->prepare(QStringLiteral(
         "SELECT record_id, json_data FROM data_cache WHERE target_table = ? AND id >= ? AND id < ? ORDER BY id;"));
