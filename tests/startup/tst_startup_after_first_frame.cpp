@@ -1,6 +1,5 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include "core/clock.h"
@@ -33,12 +32,16 @@ class StartupAfterFirstFrameTest : public QObject {
     initializeServicesAfterFirstFrame(window, {step});
     QCOMPARE(runs, 0);
 
-    QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+    // Swapped on the render thread, which goes on drawing the splash; counted on this one, by a receiver that goes
+    // before the window does.
+    int frames = 0;
+    QObject frameCounter;
+    connect(window, &QQuickWindow::frameSwapped, &frameCounter, [&frames] { ++frames; });
     QTRY_VERIFY(runs > 0);
     for (int i = 0; i < 3; ++i) {
-      const qsizetype seen = frames.size();
+      const int seen = frames;
       window->requestUpdate();
-      QTRY_VERIFY(frames.size() > seen);
+      QTRY_VERIFY(frames > seen);
     }
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);
