@@ -55,9 +55,12 @@ class HostConnectionTest : public QObject {
 
     // The host hears of the first frame once, on its own thread, whatever the render loop's thread.
     QTRY_COMPARE(record.firstFrames, 1);
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    // Swapped on the render thread, counted on this one, by a receiver that goes before the window does.
+    int swapped = 0;
+    QObject frameCounter;
+    connect(&window, &QQuickWindow::frameSwapped, &frameCounter, [&swapped] { ++swapped; });
     window.update();
-    QVERIFY(swapped.wait());
+    QTRY_VERIFY(swapped > 0);
     QCoreApplication::processEvents();
     QCOMPARE(record.firstFrames, 1);
 
