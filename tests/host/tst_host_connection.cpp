@@ -55,12 +55,9 @@ class HostConnectionTest : public QObject {
 
     // The host hears of the first frame once, on its own thread, whatever the render loop's thread.
     QTRY_COMPARE(record.firstFrames, 1);
-    // Swapped on the render thread, counted on this one, by a receiver that goes before the window does.
-    int swapped = 0;
-    QObject frameCounter;
-    connect(&window, &QQuickWindow::frameSwapped, &frameCounter, [&swapped] { ++swapped; });
+    const FrameCounter swapped(&window);
     window.update();
-    QTRY_VERIFY(swapped > 0);
+    QTRY_VERIFY(swapped.frames() > 0);
     QCoreApplication::processEvents();
     QCOMPARE(record.firstFrames, 1);
 

@@ -32,16 +32,12 @@ class StartupAfterFirstFrameTest : public QObject {
     initializeServicesAfterFirstFrame(window, {step});
     QCOMPARE(runs, 0);
 
-    // Swapped on the render thread, which goes on drawing the splash; counted on this one, by a receiver that goes
-    // before the window does.
-    int frames = 0;
-    QObject frameCounter;
-    connect(window, &QQuickWindow::frameSwapped, &frameCounter, [&frames] { ++frames; });
+    const FrameCounter swapped(window);
     QTRY_VERIFY(runs > 0);
     for (int i = 0; i < 3; ++i) {
-      const int seen = frames;
+      const int seen = swapped.frames();
       window->requestUpdate();
-      QTRY_VERIFY(frames > seen);
+      QTRY_VERIFY(swapped.frames() > seen);
     }
     QCoreApplication::processEvents();
     QCOMPARE(runs, 1);

@@ -39,3 +39,17 @@ class RootWindowFixture {
   QQuickWindow* m_window = nullptr;
   QStringList m_warnings;
 };
+
+// A window's swapped frames, counted on this thread: the render thread's signal comes queued, and the counter's
+// connection ends with it. Made after the window, it goes before the window does, while the render thread may still
+// be drawing.
+class FrameCounter : public QObject {
+ public:
+  explicit FrameCounter(QQuickWindow* window) {
+    connect(window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; });
+  }
+  int frames() const { return m_frames; }
+
+ private:
+  int m_frames = 0;
+};
