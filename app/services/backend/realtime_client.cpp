@@ -20,8 +20,6 @@ RealtimeClient::RealtimeClient(BackendTransport* transport, AuthClient* auth, QO
   m_reconnect.setSingleShot(true);
   connect(&m_heartbeat, &QTimer::timeout, this, &RealtimeClient::beat);
   connect(&m_reconnect, &QTimer::timeout, this, &RealtimeClient::open);
-  connect(&m_socket, &QWebSocket::stateChanged, this, &RealtimeClient::socketStateChanged);
-  connect(&m_socket, &QWebSocket::textMessageReceived, this, &RealtimeClient::receive);
   connect(m_auth, &AuthClient::authStateChanged, this, [this](AuthEvent event) {
     if (event == AuthEvent::TokenRefreshed || event == AuthEvent::SignedIn) sendAccessToken();
   });
@@ -29,7 +27,20 @@ RealtimeClient::RealtimeClient(BackendTransport* transport, AuthClient* auth, QO
 
 RealtimeClient::~RealtimeClient() {
   // The socket's last state change must not reach channels that are being destroyed with this client.
-  m_socket.disconnect(this);
+  if (m_socket) m_socket->disconnect(this);
+}
+
+QAbstractSocket::SocketState RealtimeClient::socketState() const {
+  return m_socket ? m_socket->state() : QAbstractSocket::UnconnectedState;
+}
+
+QWebSocket& RealtimeClient::socket() {
+  if (!m_socket) {
+    m_socket = std::make_unique<QWebSocket>();
+    connect(m_socket.get(), &QWebSocket::stateChanged, this, &RealtimeClient::socketStateChanged);
+    connect(m_socket.get(), &QWebSocket::textMessageReceived, this, &RealtimeClient::receive);
+  }
+  return *m_socket;
 }
 
 QUrl RealtimeClient::socketUrl(const QString& projectUrl, const QString& apiKey) {
@@ -97,7 +108,7 @@ void RealtimeClient::push(const QString& topic, const QString& event, const QJso
                           {QStringLiteral("join_ref"), joinRef}};
   const QString text = QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
   if (isConnected()) {
-    m_socket.sendTextMessage(text);
+    m_socket->sendTextMessage(text);
     return;
   }
   m_sendBuffer << text;
@@ -107,7 +118,7 @@ void RealtimeClient::push(const QString& topic, const QString& event, const QJso
 }
 
 void RealtimeClient::open() {
-  if (m_socket.state() != QAbstractSocket::UnconnectedState) return;
+  if (socketState() != QAbstractSocket::UnconnectedState) return;
   m_closing = false;
   const SupabaseConfig& config = m_transport->config();
   if (!config.isValid()) {
@@ -115,21 +126,21 @@ void RealtimeClient::open() {
     socketClosed();
     return;
   }
-  m_socket.open(socketUrl(config.url, config.anonKey));
+  socket().open(socketUrl(config.url, config.anonKey));
 }
 
 void RealtimeClient::closeIdleSocket() {
   if (!channels().isEmpty()) return;
   m_reconnect.stop();
   m_sendBuffer.clear();
-  const QAbstractSocket::SocketState state = m_socket.state();
+  const QAbstractSocket::SocketState state = socketState();
   if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState) return;
   m_closing = true;
   // A socket still connecting has no one to say goodbye to.
   if (state == QAbstractSocket::ConnectedState)
-    m_socket.close(QWebSocketProtocol::CloseCodeNormal);
+    m_socket->close(QWebSocketProtocol::CloseCodeNormal);
   else
-    m_socket.abort();
+    m_socket->abort();
 }
 
 void RealtimeClient::socketStateChanged(QAbstractSocket::SocketState state) {
@@ -147,7 +158,7 @@ void RealtimeClient::socketOpened() {
   m_pendingHeartbeat.clear();
   m_heartbeat.start();
   const QStringList buffered = std::exchange(m_sendBuffer, {});
-  for (const QString& text : buffered) m_socket.sendTextMessage(text);
+  for (const QString& text : buffered) m_socket->sendTextMessage(text);
   emit connected();
 }
 
@@ -160,9 +171,10 @@ void RealtimeClient::socketClosed() {
     if (!m_sendBuffer.isEmpty()) open();
     return;
   }
-  qCWarning(lcRealtime).noquote() << "[RealtimeClient] socket closed:"
-                                  << (m_socket.errorString().isEmpty() ? m_socket.closeReason()
-                                                                       : m_socket.errorString());
+  const QString reason = !m_socket                         ? QStringLiteral("no backend address")
+                         : m_socket->errorString().isEmpty() ? m_socket->closeReason()
+                                                             : m_socket->errorString();
+  qCWarning(lcRealtime).noquote() << "[RealtimeClient] socket closed:" << reason;
   m_sendBuffer.clear();
   for (RealtimeChannel* channel : channels()) channel->socketLost();
   if (channels().isEmpty()) return;
@@ -191,7 +203,7 @@ void RealtimeClient::receive(const QString& text) {
 void RealtimeClient::beat() {
   if (!m_pendingHeartbeat.isEmpty()) {
     qCWarning(lcRealtime).noquote() << "[RealtimeClient] heartbeat not answered; reconnecting";
-    m_socket.abort();
+    m_socket->abort();
     return;
   }
   m_pendingHeartbeat = nextRef();

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWebSocket>
 #include <chrono>
+#include <memory>
 
 #include "app_export.h"
 #include "services/backend/realtime_channel.h"
@@ -44,7 +45,7 @@ class APP_EXPORT RealtimeClient : public QObject {
   QList<RealtimeChannel*> channels() const;
   // Leaves the channel and forgets it at once, without reporting a status; the socket closes when it was the last.
   void removeChannel(RealtimeChannel* channel);
-  bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+  bool isConnected() const { return socketState() == QAbstractSocket::ConnectedState; }
 
   // The websocket address for the project address and key.
   static QUrl socketUrl(const QString& projectUrl, const QString& apiKey);
@@ -69,6 +70,10 @@ class APP_EXPORT RealtimeClient : public QObject {
   // Sends a frame, or keeps it until the socket is open (opening it when needed).
   void push(const QString& topic, const QString& event, const QJsonObject& payload, const QString& ref,
             const QJsonValue& joinRef);
+  QAbstractSocket::SocketState socketState() const;
+  // The socket, made at its first opening: making one readies the system's secure transport, which a start that
+  // never reaches the backend need not wait for.
+  QWebSocket& socket();
   void open();
   void closeIdleSocket();
   void socketStateChanged(QAbstractSocket::SocketState state);
@@ -80,7 +85,7 @@ class APP_EXPORT RealtimeClient : public QObject {
 
   BackendTransport* m_transport;
   AuthClient* m_auth;
-  QWebSocket m_socket;
+  std::unique_ptr<QWebSocket> m_socket;
   QList<QPointer<RealtimeChannel>> m_channels;
   QStringList m_sendBuffer;
   QTimer m_heartbeat;
