@@ -343,6 +343,8 @@ Item {
                 const sheet = root.findNamed(frame, "sheetPanel")
                 tryVerify(() => sheet.y === root.height - sheet.height + AppTheme.sheetRadius)
             }
+            // A frame is asked for and waited for: with nothing left to draw, none would come.
+            root.Window.window.update()
             waitForRendering(root)
             const picture = grabImage(root)
             picture.save("screenshots/frame_" + what + "_" + (dark ? "dark" : "light") + ".png")

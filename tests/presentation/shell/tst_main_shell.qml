@@ -240,6 +240,8 @@ Item {
             select(1)
             select(0)
             tabScreen()
+            // A frame is asked for and waited for: with nothing left to draw, none would come.
+            root.Window.window.update()
             waitForRendering(root)
             grabImage(root).save("screenshots/shell_" + (data.width >= 800 ? "wide" : "narrow") + "_"
                                  + (data.dark ? "dark" : "light") + ".png")

@@ -122,6 +122,8 @@ Item {
         }
 
         function save(name) {
+            // A frame is asked for and waited for: with nothing left to draw, none would come.
+            root.Window.window.update()
             waitForRendering(root)
             const picture = grabImage(root)
             picture.save("screenshots/account_" + name + "_" + (AppTheme.dark ? "dark" : "light") + ".png")

@@ -214,6 +214,8 @@ Item {
             const card = root.findNamed(frame, "dialogCard")
             if (card)
                 tryCompare(card, "opacity", 1)
+            // A frame is asked for and waited for: with nothing left to draw, none would come.
+            root.Window.window.update()
             waitForRendering(root)
             grabImage(root).save("screenshots/widgets_" + what + "_" + (dark ? "dark" : "light") + ".png")
         }
