@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -176,12 +177,26 @@ bool strictFlagOf(const Map& map, const char* key, bool fallback) {
   return value.toBool();
 }
 
+std::optional<DateTime> parseDate(const QJsonValue& value) {
+  return DateTime::parse(value.toString());
+}
+
+// A stored text read as a date with no QString made for it. The date's reader takes ASCII characters alone, so the
+// text's bytes widened one by one read as its characters would: any other byte is refused as its character is.
+std::optional<DateTime> parseDate(const StoredValue& value) {
+  const std::string_view utf8 = value.utf8();
+  std::array<char16_t, 64> wide;
+  if (utf8.size() > wide.size()) return DateTime::parse(value.toString());
+  std::transform(utf8.begin(), utf8.end(), wide.begin(), [](char byte) { return char16_t(uchar(byte)); });
+  return DateTime::parse(QStringView(wide.data(), qsizetype(utf8.size())));
+}
+
 template <typename Map>
 std::optional<DateTime> strictDateOf(const Map& map, const char* key) {
   const auto value = valueOf(map, key);
   if (isAbsent(value)) return std::nullopt;
   if (!value.isString()) fail(key, "a date text");
-  const std::optional<DateTime> date = DateTime::parse(value.toString());
+  const std::optional<DateTime> date = parseDate(value);
   if (!date) fail(key, "an ISO-8601 date");
   return *date;
 }
@@ -191,7 +206,7 @@ std::optional<DateTime> lenientDateOf(const Map& map, const char* key) {
   const auto value = valueOf(map, key);
   if (isAbsent(value)) return std::nullopt;
   if (!value.isString()) fail(key, "a date text");
-  return DateTime::parse(value.toString());
+  return parseDate(value);
 }
 
 template <typename Map>
