@@ -52,15 +52,24 @@ double parseNum(const StoredValue& value) {
 }
 
 StoredValue StoredFields::value(const char* key) const {
-  const std::string_view wanted(key);
+  const std::size_t count = std::size_t(m_end - m_begin);
   StoredReader::Hint* hint = m_reader ? &m_reader->hintFor(key) : nullptr;
-  if (hint && hint->key == key && hint->at < std::size_t(m_end - m_begin) && m_begin[hint->at].key == wanted)
-    return m_begin[hint->at].value;
+  const bool hinted = hint && hint->key == key;
+  const std::string_view wanted = hinted ? std::string_view(key, hint->length) : std::string_view(key);
+  if (hinted) {
+    // The fields are sorted and each key comes once: a key is absent exactly when it falls between two neighbours.
+    const std::size_t at = hint->at;
+    if (hint->present) {
+      if (at < count && m_begin[at].key == wanted) return m_begin[at].value;
+    } else if (at <= count && (at == 0 || m_begin[at - 1].key < wanted) && (at == count || wanted < m_begin[at].key)) {
+      return StoredValue();
+    }
+  }
   const Field* found =
       std::lower_bound(m_begin, m_end, wanted, [](const Field& field, std::string_view k) { return field.key < k; });
-  if (found == m_end || found->key != wanted) return StoredValue();
-  if (hint) *hint = {key, std::size_t(found - m_begin)};
-  return found->value;
+  const bool present = found != m_end && found->key == wanted;
+  if (hint) *hint = {key, wanted.size(), std::size_t(found - m_begin), present};
+  return present ? found->value : StoredValue();
 }
 
 std::optional<StoredFields> StoredFields::object(const char* key) const {
@@ -72,7 +81,8 @@ std::optional<StoredFields> StoredFields::object(const char* key) const {
 struct StoredReader::Parsers {
   ondemand::parser top;
   ondemand::parser nested;
-  std::array<Hint, 256> hints;
+  static constexpr int kHintBits = 8;
+  std::array<Hint, std::size_t(1) << kHintBits> hints;
   // The text read, with the zeroed padding the parser may read past its end.
   std::vector<char> buffer;
   std::vector<StoredFields::Field> fields;
@@ -159,7 +169,17 @@ StoredReader::StoredReader() : m_parsers(std::make_unique<Parsers>()) {}
 StoredReader::~StoredReader() = default;
 
 StoredReader::Hint& StoredReader::hintFor(const char* key) {
-  return m_parsers->hints[(reinterpret_cast<std::uintptr_t>(key) >> 3) % m_parsers->hints.size()];
+  // The keys are texts of the program, a few bytes apart: their addresses are spread over the slots by a
+  // multiplicative hash, and a key whose slot another holds takes one of the next free ones.
+  constexpr std::size_t kProbes = 4;
+  auto& hints = m_parsers->hints;
+  const std::uint64_t address = reinterpret_cast<std::uintptr_t>(key);
+  const std::size_t home = std::size_t((address * 0x9E3779B97F4A7C15u) >> (64 - Parsers::kHintBits));
+  for (std::size_t probe = 0; probe < kProbes; ++probe) {
+    Hint& hint = hints[(home + probe) % hints.size()];
+    if (hint.key == key || !hint.key) return hint;
+  }
+  return hints[home];
 }
 
 StoredReader& StoredReader::forThisThread() {

@@ -101,12 +101,16 @@ class APP_EXPORT StoredReader {
  private:
   friend class StoredFields;
   struct Parsers;
-  // Where a key was found in the last document that held it, by the key's address: the documents a reader goes through
-  // are most often of one shape (one table's), so a record's reader finds each key where it was in the one before,
-  // checked by one comparison rather than searched for.
+  // Where a key was in the last document it was looked for in, by the key's address: the documents a reader goes
+  // through are most often of one shape (one table's), so a record's reader finds each key where it was in the one
+  // before, checked by one comparison rather than searched for; a key that document lacked, by the two keys around
+  // its place.
   struct Hint {
     const char* key = nullptr;
+    std::size_t length = 0;
+    // Its place among the fields, or the place it would take.
     std::size_t at = 0;
+    bool present = false;
   };
   Hint& hintFor(const char* key);
   std::optional<StoredFields> readObject(std::string_view object);
