@@ -72,12 +72,21 @@ class Subject {
   }
   ~Subject() { m_store.onClose(); }
 
+  // Timed once the database worker is idle: a figure's answer reaches the screen while the worker may still be
+  // finishing that figure's job, and the next figure would wait for it first (the catalogue read again, right after
+  // the supplier analysis, waited about 2 ms for it). A read the worker answers at once, the warehouses, waits for
+  // it outside the timing.
+  Timing settledAndTimed(const std::function<void()>& run) {
+    awaitTask(m_repository.getWarehouses());
+    return timed(run);
+  }
+
   Figures round() {
-    return {.analytics = timed([&] { awaitTask(m_analytics.loadAllReports()); }),
-            .suppliers = timed([&] { awaitTask(m_analytics.loadSupplierSalesAndProfits()); }),
-            .catalogue = timed([&] { awaitTask(m_sales.catalogue()->loadProducts()); }),
-            .inventory = timed([&] { awaitTask(m_inventory.fetchProducts()); }),
-            .afterSale = m_sold.isEmpty() ? Timing{} : timed([&] {
+    return {.analytics = settledAndTimed([&] { awaitTask(m_analytics.loadAllReports()); }),
+            .suppliers = settledAndTimed([&] { awaitTask(m_analytics.loadSupplierSalesAndProfits()); }),
+            .catalogue = settledAndTimed([&] { awaitTask(m_sales.catalogue()->loadProducts()); }),
+            .inventory = settledAndTimed([&] { awaitTask(m_inventory.fetchProducts()); }),
+            .afterSale = m_sold.isEmpty() ? Timing{} : settledAndTimed([&] {
               awaitTask(m_repository.editProduct(m_sold, {}, -1));
               awaitTask(m_sales.reloadsSettled());
               awaitTask(m_inventory.reloadsSettled());
