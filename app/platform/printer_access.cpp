@@ -17,6 +17,7 @@
 #include <cups/cups.h>
 
 #include "core/worker_task.h"
+#include "platform/system_library.h"
 #endif
 
 namespace {
@@ -81,32 +82,55 @@ QByteArray mediaOf(const QByteArray& pdf) {
   return "Custom." + QByteArray::number(points.width(), 'f', 2) + 'x' + QByteArray::number(points.height(), 'f', 2);
 }
 
+// The print queue's functions: CUPS is loaded with the first job sent, not with the program.
+struct QueueCalls {
+  SystemLibrary library{"cups", 2, lcPrinting()};
+  decltype(&cupsAddOption) addOption = library.function<decltype(&cupsAddOption)>("cupsAddOption");
+  decltype(&cupsFreeOptions) freeOptions = library.function<decltype(&cupsFreeOptions)>("cupsFreeOptions");
+  decltype(&cupsCreateJob) createJob = library.function<decltype(&cupsCreateJob)>("cupsCreateJob");
+  decltype(&cupsStartDocument) startDocument = library.function<decltype(&cupsStartDocument)>("cupsStartDocument");
+  decltype(&cupsWriteRequestData) writeRequestData =
+      library.function<decltype(&cupsWriteRequestData)>("cupsWriteRequestData");
+  decltype(&cupsFinishDocument) finishDocument = library.function<decltype(&cupsFinishDocument)>("cupsFinishDocument");
+  decltype(&cupsCancelJob2) cancelJob = library.function<decltype(&cupsCancelJob2)>("cupsCancelJob2");
+  decltype(&cupsLastErrorString) lastErrorString =
+      library.function<decltype(&cupsLastErrorString)>("cupsLastErrorString");
+
+  // The calls once loaded, or none when the system has no usable library (said in the log).
+  static const QueueCalls* get() {
+    static const QueueCalls calls;
+    return calls.library.usable() ? &calls : nullptr;
+  }
+};
+
 // Hands the PDF to CUPS as the job's one document; its filters keep the vector pages. Blocks until the queue has
 // taken the document (not until it is printed), so it runs on a worker.
 bool sendToQueue(const QueueJob& job) {
+  const QueueCalls* cups = QueueCalls::get();
+  if (!cups) return false;
   const QByteArray media = mediaOf(job.pdf);
   if (media.isEmpty()) return false;
   cups_option_t* options = nullptr;
-  int count = cupsAddOption("media", media.constData(), 0, &options);
-  count = cupsAddOption("copies", QByteArray::number(job.copies).constData(), count, &options);
+  int count = cups->addOption("media", media.constData(), 0, &options);
+  count = cups->addOption("copies", QByteArray::number(job.copies).constData(), count, &options);
   if (job.fromPage > 0) {
     const QByteArray range = QByteArray::number(job.fromPage) + '-' + QByteArray::number(job.toPage);
-    count = cupsAddOption("page-ranges", range.constData(), count, &options);
+    count = cups->addOption("page-ranges", range.constData(), count, &options);
   }
-  const int id = cupsCreateJob(CUPS_HTTP_DEFAULT, job.printer.constData(), job.title.constData(), count, options);
-  cupsFreeOptions(count, options);
+  const int id = cups->createJob(CUPS_HTTP_DEFAULT, job.printer.constData(), job.title.constData(), count, options);
+  cups->freeOptions(count, options);
   bool sent = false;
-  if (id > 0 && cupsStartDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(),
-                                  CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
-    const bool written =
-        cupsWriteRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
-    sent = cupsFinishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && written;
+  if (id > 0 && cups->startDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(),
+                                    CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
+    const bool written = cups->writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) ==
+                         HTTP_STATUS_CONTINUE;
+    sent = cups->finishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && written;
   }
   if (sent) return true;
   qCWarning(lcPrinting()).noquote() << "[PrinterAccess]"
-                                    << "The print queue refused the job:" << QString::fromUtf8(cupsLastErrorString());
+                                    << "The print queue refused the job:" << QString::fromUtf8(cups->lastErrorString());
   // A job left without its document would wait in the queue.
-  if (id > 0) cupsCancelJob2(CUPS_HTTP_DEFAULT, job.printer.constData(), id, 0);
+  if (id > 0) cups->cancelJob(CUPS_HTTP_DEFAULT, job.printer.constData(), id, 0);
   return false;
 }
 

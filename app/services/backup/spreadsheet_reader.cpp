@@ -9,6 +9,9 @@
 #include <cmath>
 #include <memory>
 
+#include "core/logging.h"
+#include "platform/system_library.h"
+
 namespace {
 
 const QString kRelationshipsNamespace =
@@ -18,21 +21,44 @@ const QString kRelationshipsNamespace =
   throw SpreadsheetError(why.toStdString());
 }
 
+// The zip reader's functions: libzip is loaded with the first workbook read, not with the program.
+struct ArchiveCalls {
+  SystemLibrary library{"zip", 4, lcBackup()};
+  decltype(&zip_error_init) errorInit = library.function<decltype(&zip_error_init)>("zip_error_init");
+  decltype(&zip_error_fini) errorFini = library.function<decltype(&zip_error_fini)>("zip_error_fini");
+  decltype(&zip_source_buffer_create) bufferSource =
+      library.function<decltype(&zip_source_buffer_create)>("zip_source_buffer_create");
+  decltype(&zip_source_free) freeSource = library.function<decltype(&zip_source_free)>("zip_source_free");
+  decltype(&zip_open_from_source) open = library.function<decltype(&zip_open_from_source)>("zip_open_from_source");
+  decltype(&zip_discard) discard = library.function<decltype(&zip_discard)>("zip_discard");
+  decltype(&zip_stat_init) statInit = library.function<decltype(&zip_stat_init)>("zip_stat_init");
+  decltype(&zip_stat) stat = library.function<decltype(&zip_stat)>("zip_stat");
+  decltype(&zip_fopen) openFile = library.function<decltype(&zip_fopen)>("zip_fopen");
+  decltype(&zip_fread) readFile = library.function<decltype(&zip_fread)>("zip_fread");
+  decltype(&zip_fclose) closeFile = library.function<decltype(&zip_fclose)>("zip_fclose");
+
+  // The calls once loaded, or none when the system has no usable library (said in the log).
+  static const ArchiveCalls* get() {
+    static const ArchiveCalls calls;
+    return calls.library.usable() ? &calls : nullptr;
+  }
+};
+
 // The zip container, its parts read one by one within the unpacked-size budget.
 class Archive {
  public:
-  Archive(const QByteArray& bytes, qint64 budget) : m_budget(budget) {
+  Archive(const QByteArray& bytes, qint64 budget) : m_calls(loadedCalls()), m_budget(budget) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    m_calls.errorInit(&error);
+    zip_source_t* source = m_calls.bufferSource(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     if (source) {
-      m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
-      if (!m_zip) zip_source_free(source);
+      m_zip = m_calls.open(source, ZIP_RDONLY, &error);
+      if (!m_zip) m_calls.freeSource(source);
     }
-    zip_error_fini(&error);
+    m_calls.errorFini(&error);
     if (!m_zip) fail(QStringLiteral("not a zip archive"));
   }
-  ~Archive() { zip_discard(m_zip); }
+  ~Archive() { m_calls.discard(m_zip); }
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
@@ -40,19 +66,20 @@ class Archive {
   std::optional<QByteArray> part(const QString& name) {
     const QByteArray path = name.startsWith(u'/') ? name.mid(1).toUtf8() : name.toUtf8();
     zip_stat_t stat;
-    zip_stat_init(&stat);
-    if (zip_stat(m_zip, path.constData(), 0, &stat) != 0) return std::nullopt;
+    m_calls.statInit(&stat);
+    if (m_calls.stat(m_zip, path.constData(), 0, &stat) != 0) return std::nullopt;
     if ((stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE)
       fail(QStringLiteral("encrypted part ") + name);
     if ((stat.valid & ZIP_STAT_SIZE) && qint64(stat.size) > m_budget)
       fail(QStringLiteral("the workbook unpacks beyond its limit"));
-    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(zip_fopen(m_zip, path.constData(), 0), &zip_fclose);
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> file(m_calls.openFile(m_zip, path.constData(), 0),
+                                                            m_calls.closeFile);
     if (!file) fail(QStringLiteral("unreadable part ") + name);
     QByteArray data;
     char buffer[64 * 1024];
     // The declared size is not trusted: the read stops at the budget whatever the header says.
     for (;;) {
-      const zip_int64_t read = zip_fread(file.get(), buffer, sizeof buffer);
+      const zip_int64_t read = m_calls.readFile(file.get(), buffer, sizeof buffer);
       if (read < 0) fail(QStringLiteral("damaged part ") + name);
       if (read == 0) break;
       m_budget -= read;
@@ -69,6 +96,13 @@ class Archive {
   }
 
  private:
+  static const ArchiveCalls& loadedCalls() {
+    const ArchiveCalls* calls = ArchiveCalls::get();
+    if (!calls) fail(QStringLiteral("no zip reader on this system"));
+    return *calls;
+  }
+
+  const ArchiveCalls& m_calls;
   zip_t* m_zip = nullptr;
   qint64 m_budget;
 };

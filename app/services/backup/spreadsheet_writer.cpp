@@ -9,22 +9,50 @@
 #include <utility>
 
 #include "core/logging.h"
+#include "platform/system_library.h"
 
 namespace {
 
 constexpr double kColumnWidth = 22;
 
+// The workbook writer's functions: libxlsxwriter is loaded with the first workbook, not with the program.
+struct WriterCalls {
+  SystemLibrary library{"xlsxwriter", 4, lcBackup()};
+  decltype(&workbook_new_opt) newWorkbook = library.function<decltype(&workbook_new_opt)>("workbook_new_opt");
+  decltype(&workbook_close) close = library.function<decltype(&workbook_close)>("workbook_close");
+  decltype(&workbook_add_format) addFormat = library.function<decltype(&workbook_add_format)>("workbook_add_format");
+  decltype(&format_set_bold) setBold = library.function<decltype(&format_set_bold)>("format_set_bold");
+  decltype(&workbook_add_worksheet) addWorksheet =
+      library.function<decltype(&workbook_add_worksheet)>("workbook_add_worksheet");
+  decltype(&worksheet_right_to_left) rightToLeft =
+      library.function<decltype(&worksheet_right_to_left)>("worksheet_right_to_left");
+  decltype(&worksheet_set_column) setColumn = library.function<decltype(&worksheet_set_column)>("worksheet_set_column");
+  decltype(&worksheet_write_string) writeString =
+      library.function<decltype(&worksheet_write_string)>("worksheet_write_string");
+  decltype(&worksheet_write_number) writeNumber =
+      library.function<decltype(&worksheet_write_number)>("worksheet_write_number");
+  decltype(&workbook_set_custom_property_string) setProperty =
+      library.function<decltype(&workbook_set_custom_property_string)>("workbook_set_custom_property_string");
+  decltype(&lxw_strerror) describe = library.function<decltype(&lxw_strerror)>("lxw_strerror");
+
+  // The calls once loaded, or none when the system has no usable library (said in the log).
+  static const WriterCalls* get() {
+    static const WriterCalls calls;
+    return calls.library.usable() ? &calls : nullptr;
+  }
+};
+
 // The encoding of one workbook, closed (and so written) at most once.
 class Workbook {
  public:
-  Workbook(const QByteArray& path, const QByteArray& workFolder) {
+  Workbook(const WriterCalls& calls, const QByteArray& path, const QByteArray& workFolder) : m_calls(calls) {
     lxw_workbook_options options{};
     m_workFolder = workFolder;
     options.tmpdir = m_workFolder.data();
-    m_workbook = workbook_new_opt(path.constData(), &options);
+    m_workbook = m_calls.newWorkbook(path.constData(), &options);
   }
   ~Workbook() {
-    if (m_workbook) workbook_close(m_workbook);
+    if (m_workbook) m_calls.close(m_workbook);
   }
   Workbook(const Workbook&) = delete;
   Workbook& operator=(const Workbook&) = delete;
@@ -32,17 +60,17 @@ class Workbook {
   bool add(const SpreadsheetSheet& sheet) {
     if (!m_workbook) return false;
     if (!m_bold) {
-      m_bold = workbook_add_format(m_workbook);
-      format_set_bold(m_bold);
+      m_bold = m_calls.addFormat(m_workbook);
+      m_calls.setBold(m_bold);
     }
-    lxw_worksheet* worksheet = workbook_add_worksheet(m_workbook, sheet.name.toUtf8().constData());
+    lxw_worksheet* worksheet = m_calls.addWorksheet(m_workbook, sheet.name.toUtf8().constData());
     if (!worksheet) return false;
-    worksheet_right_to_left(worksheet);
-    worksheet_set_column(worksheet, 0, lxw_col_t(std::max<qsizetype>(sheet.headers.size(), 1) - 1), kColumnWidth,
+    m_calls.rightToLeft(worksheet);
+    m_calls.setColumn(worksheet, 0, lxw_col_t(std::max<qsizetype>(sheet.headers.size(), 1) - 1), kColumnWidth,
                          nullptr);
     for (qsizetype column = 0; column < sheet.headers.size(); ++column) {
-      if (!ok(worksheet_write_string(worksheet, 0, lxw_col_t(column), sheet.headers[column].toUtf8().constData(),
-                                     m_bold)))
+      if (!ok(m_calls.writeString(worksheet, 0, lxw_col_t(column), sheet.headers[column].toUtf8().constData(),
+                                  m_bold)))
         return false;
     }
     for (qsizetype row = 0; row < sheet.rows.size(); ++row) {
@@ -56,28 +84,29 @@ class Workbook {
 
   bool setProperty(const QString& name, const QString& value) {
     return m_workbook &&
-           ok(workbook_set_custom_property_string(m_workbook, name.toUtf8().constData(), value.toUtf8().constData()));
+           ok(m_calls.setProperty(m_workbook, name.toUtf8().constData(), value.toUtf8().constData()));
   }
 
   bool close() {
-    const lxw_error result = workbook_close(std::exchange(m_workbook, nullptr));
+    const lxw_error result = m_calls.close(std::exchange(m_workbook, nullptr));
     return ok(result);
   }
 
  private:
-  static bool ok(lxw_error result) {
+  bool ok(lxw_error result) const {
     if (result == LXW_NO_ERROR) return true;
     qCWarning(lcBackup).noquote() << "[BackupService]"
-                                  << "The workbook writer failed:" << lxw_strerror(result);
+                                  << "The workbook writer failed:" << m_calls.describe(result);
     return false;
   }
 
-  static bool write(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const SpreadsheetCell& cell) {
+  bool write(lxw_worksheet* worksheet, lxw_row_t row, lxw_col_t column, const SpreadsheetCell& cell) {
     if (const auto* number = std::get_if<double>(&cell))
-      return ok(worksheet_write_number(worksheet, row, column, *number, nullptr));
-    return ok(worksheet_write_string(worksheet, row, column, std::get<QString>(cell).toUtf8().constData(), nullptr));
+      return ok(m_calls.writeNumber(worksheet, row, column, *number, nullptr));
+    return ok(m_calls.writeString(worksheet, row, column, std::get<QString>(cell).toUtf8().constData(), nullptr));
   }
 
+  const WriterCalls& m_calls;
   QByteArray m_workFolder;
   lxw_workbook* m_workbook = nullptr;
   lxw_format* m_bold = nullptr;
@@ -88,11 +117,13 @@ class Workbook {
 bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets, const QString& workFolder,
                       const QHash<QString, QString>& properties) {
   // The writer opens its file by a byte path, which not every system reads as UTF-8; the work file has an ASCII name.
+  const WriterCalls* calls = WriterCalls::get();
+  if (!calls) return false;
   QTemporaryFile work(QDir(workFolder).filePath(QStringLiteral("workbook-XXXXXX.xlsx")));
   if (!work.open()) return false;
   work.close();
   {
-    Workbook workbook(QFile::encodeName(work.fileName()), QFile::encodeName(workFolder));
+    Workbook workbook(*calls, QFile::encodeName(work.fileName()), QFile::encodeName(workFolder));
     for (const SpreadsheetSheet& sheet : sheets) {
       if (!workbook.add(sheet)) return false;
     }

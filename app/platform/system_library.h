@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QLibrary>
+#include <QLoggingCategory>
+
+#include "app_export.h"
+
+// A system library that only a feature few starts use needs (the print queue, the workbook writer), loaded when that
+// feature first runs rather than with the program: a start then loads neither it nor the libraries it depends on. Its
+// functions are taken by name, typed by the declarations of its own header. What is missing is said in the log of
+// the feature's category.
+class APP_EXPORT SystemLibrary {
+ public:
+  // The library's file name without "lib" and its version suffix, and the major version it is built against.
+  SystemLibrary(const char* name, int version, const QLoggingCategory& log);
+
+  // Whether the library loaded and had every function asked of it so far.
+  bool usable() const { return m_usable; }
+
+  // The function named `symbol`, of the type of its declaration (`decltype(&function)`); null, and the library no
+  // longer usable, when it is missing.
+  template <typename Function>
+  Function function(const char* symbol) {
+    return reinterpret_cast<Function>(resolve(symbol));
+  }
+
+ private:
+  QFunctionPointer resolve(const char* symbol);
+
+  QLibrary m_library;
+  const QLoggingCategory& m_log;
+  bool m_usable = false;
+};
