@@ -95,18 +95,12 @@ struct QueueCalls {
   decltype(&cupsCancelJob2) cancelJob = library.function<decltype(&cupsCancelJob2)>("cupsCancelJob2");
   decltype(&cupsLastErrorString) lastErrorString =
       library.function<decltype(&cupsLastErrorString)>("cupsLastErrorString");
-
-  // The calls once loaded, or none when the system has no usable library (said in the log).
-  static const QueueCalls* get() {
-    static const QueueCalls calls;
-    return calls.library.usable() ? &calls : nullptr;
-  }
 };
 
 // Hands the PDF to CUPS as the job's one document; its filters keep the vector pages. Blocks until the queue has
 // taken the document (not until it is printed), so it runs on a worker.
 bool sendToQueue(const QueueJob& job) {
-  const QueueCalls* cups = QueueCalls::get();
+  const QueueCalls* cups = loadedOnce<QueueCalls>();
   if (!cups) return false;
   const QByteArray media = mediaOf(job.pdf);
   if (media.isEmpty()) return false;

@@ -31,3 +31,11 @@ class APP_EXPORT SystemLibrary {
   const QLoggingCategory& m_log;
   bool m_usable = false;
 };
+
+// The calls of one library, made once, at the first use, from any thread: `Calls` holds a SystemLibrary named
+// `library` and the functions taken from it. None when the library or one of its functions is missing.
+template <typename Calls>
+const Calls* loadedOnce() {
+  static const Calls calls;
+  return calls.library.usable() ? &calls : nullptr;
+}

@@ -36,12 +36,6 @@ struct ArchiveCalls {
   decltype(&zip_fopen) openFile = library.function<decltype(&zip_fopen)>("zip_fopen");
   decltype(&zip_fread) readFile = library.function<decltype(&zip_fread)>("zip_fread");
   decltype(&zip_fclose) closeFile = library.function<decltype(&zip_fclose)>("zip_fclose");
-
-  // The calls once loaded, or none when the system has no usable library (said in the log).
-  static const ArchiveCalls* get() {
-    static const ArchiveCalls calls;
-    return calls.library.usable() ? &calls : nullptr;
-  }
 };
 
 // The zip container, its parts read one by one within the unpacked-size budget.
@@ -97,7 +91,7 @@ class Archive {
 
  private:
   static const ArchiveCalls& loadedCalls() {
-    const ArchiveCalls* calls = ArchiveCalls::get();
+    const ArchiveCalls* calls = loadedOnce<ArchiveCalls>();
     if (!calls) fail(QStringLiteral("no zip reader on this system"));
     return *calls;
   }

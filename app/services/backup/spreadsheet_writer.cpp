@@ -34,12 +34,6 @@ struct WriterCalls {
   decltype(&workbook_set_custom_property_string) setProperty =
       library.function<decltype(&workbook_set_custom_property_string)>("workbook_set_custom_property_string");
   decltype(&lxw_strerror) describe = library.function<decltype(&lxw_strerror)>("lxw_strerror");
-
-  // The calls once loaded, or none when the system has no usable library (said in the log).
-  static const WriterCalls* get() {
-    static const WriterCalls calls;
-    return calls.library.usable() ? &calls : nullptr;
-  }
 };
 
 // The encoding of one workbook, closed (and so written) at most once.
@@ -117,7 +111,7 @@ class Workbook {
 bool writeSpreadsheet(const QString& path, const QList<SpreadsheetSheet>& sheets, const QString& workFolder,
                       const QHash<QString, QString>& properties) {
   // The writer opens its file by a byte path, which not every system reads as UTF-8; the work file has an ASCII name.
-  const WriterCalls* calls = WriterCalls::get();
+  const WriterCalls* calls = loadedOnce<WriterCalls>();
   if (!calls) return false;
   QTemporaryFile work(QDir(workFolder).filePath(QStringLiteral("workbook-XXXXXX.xlsx")));
   if (!work.open()) return false;
