@@ -116,8 +116,8 @@ bool sendToQueue(const QueueJob& job) {
   bool sent = false;
   if (id > 0 && cups->startDocument(CUPS_HTTP_DEFAULT, job.printer.constData(), id, job.title.constData(),
                                     CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE) {
-    const bool written = cups->writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) ==
-                         HTTP_STATUS_CONTINUE;
+    const bool written =
+        cups->writeRequestData(CUPS_HTTP_DEFAULT, job.pdf.constData(), size_t(job.pdf.size())) == HTTP_STATUS_CONTINUE;
     sent = cups->finishDocument(CUPS_HTTP_DEFAULT, job.printer.constData()) == IPP_STATUS_OK && written;
   }
   if (sent) return true;

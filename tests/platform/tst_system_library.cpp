@@ -49,8 +49,8 @@ class SystemLibraryTest : public QObject {
     QVERIFY(!mapped("libcups.so"));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("book.xlsx"));
-    const SpreadsheetSheet sheet{QStringLiteral("الأصناف"), {QStringLiteral("الاسم"), QStringLiteral("السعر")},
-                                 {{QStringLiteral("أرز"), 35.5}}};
+    const SpreadsheetSheet sheet{
+        QStringLiteral("الأصناف"), {QStringLiteral("الاسم"), QStringLiteral("السعر")}, {{QStringLiteral("أرز"), 35.5}}};
     QVERIFY(writeSpreadsheet(path, {sheet}, folder.path(), {}));
     QVERIFY(mapped("libxlsxwriter.so"));
     QFile file(path);

@@ -60,11 +60,9 @@ class Workbook {
     lxw_worksheet* worksheet = m_calls.addWorksheet(m_workbook, sheet.name.toUtf8().constData());
     if (!worksheet) return false;
     m_calls.rightToLeft(worksheet);
-    m_calls.setColumn(worksheet, 0, lxw_col_t(std::max<qsizetype>(sheet.headers.size(), 1) - 1), kColumnWidth,
-                         nullptr);
+    m_calls.setColumn(worksheet, 0, lxw_col_t(std::max<qsizetype>(sheet.headers.size(), 1) - 1), kColumnWidth, nullptr);
     for (qsizetype column = 0; column < sheet.headers.size(); ++column) {
-      if (!ok(m_calls.writeString(worksheet, 0, lxw_col_t(column), sheet.headers[column].toUtf8().constData(),
-                                  m_bold)))
+      if (!ok(m_calls.writeString(worksheet, 0, lxw_col_t(column), sheet.headers[column].toUtf8().constData(), m_bold)))
         return false;
     }
     for (qsizetype row = 0; row < sheet.rows.size(); ++row) {
@@ -77,8 +75,7 @@ class Workbook {
   }
 
   bool setProperty(const QString& name, const QString& value) {
-    return m_workbook &&
-           ok(m_calls.setProperty(m_workbook, name.toUtf8().constData(), value.toUtf8().constData()));
+    return m_workbook && ok(m_calls.setProperty(m_workbook, name.toUtf8().constData(), value.toUtf8().constData()));
   }
 
   bool close() {
