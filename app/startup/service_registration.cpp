@@ -5,13 +5,14 @@
 
 #include "core/service_locator.h"
 #include "platform/build_package_information.h"
+#include "platform/camera_feed.h"
+#include "platform/camera_module.h"
 #include "platform/desktop_url_launcher.h"
 #include "platform/file_chooser.h"
 #include "platform/file_sharing.h"
 #include "platform/key_value_store.h"
 #include "platform/keychain_credential_store.h"
 #include "platform/printer_access.h"
-#include "platform/system_camera_feed.h"
 #include "platform/system_device_authentication.h"
 #include "platform/system_device_information.h"
 #include "platform/system_host_resolver.h"
@@ -241,7 +242,7 @@ void registerStoreServices(QObject* application) {
 // What the system around the application offers: links, the camera, printers and files.
 void registerPlatformServices(QObject* application) {
   ServiceLocator::lazyPut<LinkOpener>([application] { return new LinkOpener(urlLauncher(), application); });
-  ServiceLocator::lazyPut<CameraFeed>([application] { return new SystemCameraFeed(application); });
+  ServiceLocator::lazyPut<CameraFeed>([application] { return systemCameraFeed(application); });
   ServiceLocator::lazyPut<PrinterAccess>([application] { return new PrinterAccess(application); });
   ServiceLocator::lazyPut<FileSharing>([application] { return new FileSharing(application); });
   ServiceLocator::lazyPut<FileChooser>([application] { return new FileChooser(application); });

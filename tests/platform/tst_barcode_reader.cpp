@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "fake_camera_feed.h"
-#include "platform/barcode_reader.h"
+#include "platform/camera_module.h"
 
 // The scanner's decoder on drawn labels: the formats a shop meets, a label anywhere in a larger, turned picture,
 // and pictures without a readable code.

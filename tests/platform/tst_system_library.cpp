@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "core/logging.h"
+#include "platform/camera_module.h"
 #include "platform/system_library.h"
 #include "services/backup/spreadsheet_reader.h"
 #include "services/backup/spreadsheet_writer.h"
@@ -40,6 +41,18 @@ class SystemLibraryTest : public QObject {
     SystemLibrary math("m", 6, lcBackup());
     QVERIFY(!math.function<void (*)()>("zelmora_no_such_function"));
     QVERIFY(!math.usable());
+
+    SystemLibrary absentModule(SystemLibrary::ProgramModule{"zelmora_no_such_module"}, lcBackup());
+    QVERIFY(!absentModule.usable());
+  }
+
+  // The camera and its decoder are the program's own library beside its main one, loaded with the first scan.
+  void theCameraLibraryComesWithTheFirstScan() {
+    QVERIFY(!mapped("libzelmora_camera.so"));
+    QImage blank(64, 64, QImage::Format_RGB32);
+    blank.fill(Qt::white);
+    QCOMPARE(readBarcodes(blank), QStringList());
+    QVERIFY(mapped("libzelmora_camera.so"));
   }
 
   // The workbook's writer and reader are loaded with the first workbook: a start loads neither.

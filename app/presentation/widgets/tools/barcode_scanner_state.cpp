@@ -2,8 +2,8 @@
 
 #include <QtConcurrent>
 
-#include "platform/barcode_reader.h"
 #include "platform/camera_feed.h"
+#include "platform/camera_module.h"
 
 BarcodeScannerState::BarcodeScannerState(CameraFeed* feed, QObject* parent) : QObject(parent), m_feed(feed) {
   if (!m_feed || !m_feed->hasCamera()) {

@@ -2,12 +2,11 @@
 
 #include <memory>
 
-#include "app_export.h"
 #include "platform/camera_feed.h"
 
 // The system's cameras through Qt Multimedia: the first one the system lists (on a phone the back camera), the
-// torch off at start. Only its source file sees Qt Multimedia.
-class APP_EXPORT SystemCameraFeed : public CameraFeed {
+// torch off at start. Made by the camera's library (platform/camera_module.h).
+class SystemCameraFeed : public CameraFeed {
   Q_OBJECT
 
  public:

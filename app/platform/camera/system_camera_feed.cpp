@@ -1,4 +1,4 @@
-#include "platform/system_camera_feed.h"
+#include "platform/camera/system_camera_feed.h"
 
 #include <QCamera>
 #include <QMediaCaptureSession>
@@ -8,6 +8,7 @@
 #include <QVideoSink>
 
 #include "core/logging.h"
+#include "platform/camera_module.h"
 
 struct SystemCameraFeed::Session {
   QMediaCaptureSession capture;
@@ -72,4 +73,8 @@ void SystemCameraFeed::switchCamera() {
   m_session->capture.setCamera(nullptr);
   m_session->camera.reset();
   open(m_index + 1);
+}
+
+CameraFeed* zelmoraCameraFeed(QObject* parent) {
+  return new SystemCameraFeed(parent);
 }
