@@ -51,8 +51,9 @@ void forEachIndex(qsizetype count, const Work& work) {
 
 namespace {
 
-// What one chunk held: its entries in order, and the documents that are not a JSON object.
-struct ReadChunk {
+// What one chunk held: its entries in order, and the documents that are not a JSON object. Each on a line of the
+// processor's cache of its own: the threads reading neighbouring chunks write their lists' ends at every row.
+struct alignas(64) ReadChunk {
   std::vector<TableCopy::Entry> entries;
   std::vector<TableCopy::Unreadable> unreadable;
 };
@@ -71,10 +72,14 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
   Q_ASSERT(m_entries.isEmpty() && chunks > 0);
   std::vector<ReadChunk> chunksRead{std::size_t(chunks)};
   std::atomic<int> nextChunk = 0;
-  // A live record takes the block's next slot; past its end (rows added since they were counted) one of its own.
-  const qsizetype blockRows = build && block ? expectedRows : 0;
+  // A live record takes the next slot of the block; past its end (rows added since they were counted) one of its own.
+  // The threads write nothing they share at every row, whose line of the processor's cache would pass between them
+  // at each: each takes the slots in runs, which leaves at most a run a thread unused (the block has room for them),
+  // and holds the block through a holder of its own, which its records' pointers count.
+  constexpr qsizetype kSlotRun = 64;
+  const qsizetype blockRows = build && block && expectedRows > 0 ? expectedRows + threads * kSlotRun : 0;
   const std::shared_ptr<void> holder = blockRows > 0 ? block->make(blockRows) : nullptr;
-  std::atomic<qsizetype> nextSlot = 0;
+  std::atomic<qsizetype> nextRun = 0;
   std::vector<std::exception_ptr> failures{std::size_t(threads)};
   // Each row is read where it lies in SQLite's memory, straight into its typed record; a text the stored reader
   // refuses is decoded as a map instead. An entry copies its text only to keep it, which it does only while it has
@@ -83,6 +88,9 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
     try {
       StoredReader& reader = StoredReader::forThisThread();
       QString error;
+      const std::shared_ptr<void> threadHolder = holder ? std::make_shared<std::shared_ptr<void>>(holder) : nullptr;
+      qsizetype slot = 0;
+      qsizetype runEnd = 0;
       for (int chunk = nextChunk++; chunk < chunks; chunk = nextChunk++) {
         ReadChunk& into = chunksRead[std::size_t(chunk)];
         into.entries.reserve(std::size_t(expectedRows / chunks + 1));
@@ -104,9 +112,13 @@ std::vector<TableCopy::Unreadable> TableCopy::load(int chunks, int threads, cons
           };
           if (const std::optional<StoredFields> fields = reader.read(text, &error)) {
             take(*fields, [&](const StoredFields& record, const QString& recordId) {
-              const qsizetype slot = holder ? nextSlot++ : blockRows;
-              return slot < blockRows
-                         ? std::shared_ptr<const void>(holder, block->buildAt(holder.get(), slot, record, recordId))
+              if (holder && slot == runEnd) {
+                slot = nextRun.fetch_add(kSlotRun);
+                runEnd = slot + kSlotRun;
+              }
+              return holder && slot < blockRows
+                         ? std::shared_ptr<const void>(threadHolder,
+                                                       block->buildAt(holder.get(), slot++, record, recordId))
                          : build->fromStored(record, recordId);
             });
             return;
