@@ -1,6 +1,7 @@
 #include "startup/application_startup.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QQuickWindow>
 
 #include "core/detach.h"
@@ -161,10 +162,21 @@ QList<StartupStep> startupSteps() {
 }
 
 void initializeServicesAfterFirstFrame(QQuickWindow* window, QList<StartupStep> steps) {
-  // Frames are swapped on the render thread, which may post several before the first reaches this thread: the
+  // Frames are swapped on the render thread, which may be another one: the first swap is seen there, when it happens,
+  // since the splash's minimum counts from it, and the steps then run on this thread, as soon as it is free. The
   // connection ends at the first emission, so the steps run once.
   QObject::connect(
       window, &QQuickWindow::frameSwapped, window,
-      [steps] { detach(initializeServices(steps), lcStartup(), QStringLiteral("Start-up")); },
-      Qt::SingleShotConnection);
+      [window, steps] {
+        QElapsedTimer sinceSwap;
+        sinceSwap.start();
+        QMetaObject::invokeMethod(
+            window,
+            [steps, sinceSwap] {
+              detach(initializeServices(steps, Clock::now().addMSecs(-sinceSwap.elapsed())), lcStartup(),
+                     QStringLiteral("Start-up"));
+            },
+            Qt::QueuedConnection);
+      },
+      static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
 }

@@ -73,12 +73,11 @@ QCoro::Task<void> runTimedStep(StartupStep step) {
 
 }  // namespace
 
-QCoro::Task<void> initializeServices(QList<StartupStep> steps) {
+QCoro::Task<void> initializeServices(QList<StartupStep> steps, QDateTime since) {
   StartupState& state = StartupState::instance();
   try {
     qCInfo(lcStartup).noquote() << "[ServiceStartup]"
                                 << "Initializing background services...";
-    const QDateTime start = Clock::now();
     for (StartupStep& step : steps) {
       state.setLoadingStatus(step.status);
       if (step.fallback)
@@ -87,7 +86,7 @@ QCoro::Task<void> initializeServices(QList<StartupStep> steps) {
         co_await step.work();
     }
     state.setStepsDone(true);
-    const qint64 elapsed = start.msecsTo(Clock::now());
+    const qint64 elapsed = since.msecsTo(Clock::now());
     const qint64 minimum = std::chrono::milliseconds(kMinimumSplash).count();
     if (elapsed < minimum) co_await Clock::sleep(std::chrono::milliseconds(minimum - elapsed));
     qCInfo(lcStartup).noquote() << "[ServiceStartup]"

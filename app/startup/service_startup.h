@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <chrono>
 #include <functional>
 
 #include "app_export.h"
+#include "core/clock.h"
 #include "core/service_locator.h"
 
 // One step of the slow part of start-up, which runs after the first frame while the splash shows `status`.
@@ -39,6 +41,6 @@ StartupStep initService(QString name, std::function<QCoro::Task<T*>()> init, std
           [fallback] { registerUnlessRegistered<T>(fallback()); }};
 }
 
-// Runs `steps` in order, each awaited, then keeps the splash until kMinimumSplash has passed since the start;
-// whatever happens, ends by marking the services ready. Never fails.
-APP_EXPORT QCoro::Task<void> initializeServices(QList<StartupStep> steps);
+// Runs `steps` in order, each awaited, then keeps the splash until kMinimumSplash has passed since `since` (the first
+// frame's moment; the start when not told); whatever happens, ends by marking the services ready. Never fails.
+APP_EXPORT QCoro::Task<void> initializeServices(QList<StartupStep> steps, QDateTime since = Clock::now());

@@ -42,14 +42,22 @@ class ServiceStartupTest : public QObject {
   }
   void cleanup() { Clock::reset(); }
 
+  // Counted from the first frame, which the steps may start a little after.
+  void splashStaysAtLeastTwoSeconds_data() {
+    QTest::addColumn<int>("framedBefore");
+    QTest::newRow("from the start") << 0;
+    QTest::newRow("from a frame before the start") << 300;
+  }
   void splashStaysAtLeastTwoSeconds() {
+    QFETCH(int, framedBefore);
     bool printerRan = false;
-    auto run = initializeServices({instantStep(kSettingsStatus), instantStep(kPrinterStatus, &printerRan)});
+    auto run = initializeServices({instantStep(kSettingsStatus), instantStep(kPrinterStatus, &printerRan)},
+                                  Clock::now().addMSecs(-framedBefore));
     QCoreApplication::processEvents();
     QVERIFY(printerRan);
     QCOMPARE(state.loadingStatus(), kPrinterStatus);
 
-    Clock::advance(1999);
+    Clock::advance(1999 - framedBefore);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     QVERIFY(!state.servicesReady());
