@@ -6,6 +6,7 @@
 #include <QQmlEngine>
 #include <QQmlListReference>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <memory>
 
 #include "core/clock.h"
@@ -141,7 +142,7 @@ bool Navigator::open(RouteKind kind, const QString& view, const QVariantMap& pro
   }
   QQuickItem* item = create(viewUrl(view), properties, m_routeLayer);
   if (!item) return false;
-  blockHover(item);
+  takeHover(item);
   if (item->metaObject()->indexOfSignal("closeRequested()") >= 0)
     connect(item, SIGNAL(closeRequested()), this, SLOT(closeSender()));
   m_routes.append({kind, item});
@@ -151,13 +152,26 @@ bool Navigator::open(RouteKind kind, const QString& view, const QVariantMap& pro
 }
 
 // A route takes the mouse's hover from what lies under it: a button of the screen below is no longer hovered, so its
-// tooltip does not stay up over the route.
-void Navigator::blockHover(QQuickItem* route) {
+// tooltip does not come up over the route. The tooltip it shows already goes at once, rather than fading out over the
+// route for half a second (or staying, when the window hands out no new hover until the mouse moves).
+void Navigator::takeHover(QQuickItem* route) {
   QQmlComponent component(qmlEngine(route));
   component.setData("import QtQuick\nHoverHandler { blocking: true }", QUrl());
-  QObject* handler = component.create(qmlContext(route));
-  if (!handler) return;
-  QQmlListReference(route, "data").append(handler);
+  if (QObject* handler = component.create(qmlContext(route))) QQmlListReference(route, "data").append(handler);
+  if (!route->window()) return;
+  for (QQuickItem* layer : route->window()->contentItem()->childItems()) {
+    if (!layer->inherits("QQuickOverlay")) continue;
+    for (QQuickItem* shown : layer->childItems()) {
+      QObject* popup = shown->parent();
+      if (!shown->isVisible() || !popup || !popup->inherits("QQuickToolTip")) continue;
+      // Closed without its exit transition, which is put back for the next tooltip; one already fading is hidden.
+      const QVariant exit = popup->property("exit");
+      popup->setProperty("exit", QVariant(exit.metaType()));
+      QMetaObject::invokeMethod(popup, "close");
+      popup->setProperty("exit", exit);
+      shown->setVisible(false);
+    }
+  }
 }
 
 QQuickItem* Navigator::create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer) {

@@ -117,7 +117,7 @@ class APP_EXPORT Navigator : public QObject, public ScreenPresenter {
   bool open(RouteKind kind, const QString& view, const QVariantMap& properties);
   QCoro::Task<QVariant> openForResult(RouteKind kind, QString view, QVariantMap properties);
   QQuickItem* create(const QUrl& url, const QVariantMap& properties, QQuickItem* layer);
-  static void blockHover(QQuickItem* route);
+  static void takeHover(QQuickItem* route);
   void showNextSnackbar();
   void dismissSnackbar();
   void dropClosedRoutes();

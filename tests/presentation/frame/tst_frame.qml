@@ -160,14 +160,21 @@ Item {
         }
 
         // A screen pushed over the home takes the mouse's hover: the home's button under the pointer lets go, and
-        // its tooltip does not stay up over the new screen.
+        // its tooltip goes at once instead of fading out over the new screen; it shows again once the screen closed.
         function test_aPushedScreenTakesTheHoverFromTheScreenBelow() {
             const button = findNamed(frame, "sampleButton")
+            const tip = button.ToolTip.toolTip
             mouseMove(button, button.width / 2, button.height / 2)
-            tryVerify(() => button.hovered)
+            tryVerify(() => button.hovered && tip.opened)
             Navigator.pushScreen(root.sampleHome)
+            verify(!tip.contentItem.visible)
             mouseMove(button, button.width / 2 + 1, button.height / 2)
             tryVerify(() => !button.hovered)
+            Navigator.popToRoot()
+            mouseMove(frame, 1, 1)
+            mouseMove(button, button.width / 2, button.height / 2)
+            tryVerify(() => tip.opened && tip.contentItem.visible)
+            verify(tip.exit)
         }
 
         // A dialog blurs what lies behind it: the screen route it opened over (not one opened over the dialog), the

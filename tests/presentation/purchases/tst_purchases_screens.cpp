@@ -363,6 +363,7 @@ class PurchasesScreensTest : public QObject, public RepositoryFixture, public Sc
     waitForSheet();
     type(named("productSearch", topRoute()), kCartonBarcode);
     QTRY_VERIFY(named("inCartBadge", topRoute()));
+    waitForNoToolTip(m_window);
     picture(QStringLiteral("purchase_products_dark"));
     click(named("newProduct", topRoute()));
     waitForSheet();
