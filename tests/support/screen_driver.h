@@ -12,6 +12,7 @@
 #include "presentation/frame/navigator.h"
 #include "presentation/frame/root_window.h"
 #include "presentation/frame/view_files.h"
+#include "still_picture.h"
 
 // The frame in a window of its own, as the program's window holds it (right to left, the controls' look following
 // the theme), with `homeView` at home; the engine's warnings are added to `warnings`. Null, with the component's
@@ -134,7 +135,7 @@ class ScreenDriver {
     camera.show(barcodePicture(code, QStringLiteral("Code128"), {640, 360}));
   }
   void picture(const QString& file) const {
-    const QImage image = m_window->grabWindow();
+    const QImage image = stillPicture(m_window);
     QVERIFY(!image.isNull());
     QVERIFY(image.save(QStringLiteral("screenshots/%1.png").arg(file)));
   }

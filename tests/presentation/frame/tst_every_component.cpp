@@ -170,6 +170,8 @@ class EveryComponentTest : public QObject {
     if (name == "SaleProductCard" || name == "SaleProductRow")
       return {{"index", 0},         {"name", "أرز الضحى 250 جم"}, {"category", "مواد غذائية"}, {"priceText", "193.61"},
               {"stockText", "309"}, {"outOfStock", false},        {"lowStock", false},         {"blocked", false}};
+    if (name == "StatCard")
+      return {{"title", "مبيعات آجلة"}, {"icon", "\ue8b5"}, {"colour", QColor(0x8B, 0x5C, 0xF6)}, {"value", "103 ج.م"}};
     if (name == "PersonCard") return {{"person", QVariantMap{{"name", "شركة النيل"}, {"type", "supplier"}}}};
     if (name == "CustomerInvoicePickerSheet")
       return {{"account", QVariant::fromValue(new CustomerAccountState(owner))}};

@@ -237,6 +237,11 @@ class PeopleListScreensTest : public QObject, public RepositoryFixture, public S
     QCOMPARE(named("balance", card)->property("color").value<QColor>().name(), colour);
     QCOMPARE(textOf("phone", card), phone);
     QCOMPARE(textOf("lastMovement", card), movement);
+    // A name in Latin letters and the phone's digits stand on the reading side, beside the avatar, as Arabic does.
+    const auto rightEdge = [card](QQuickItem* item) { return item->mapToItem(card, QPointF(item->width(), 0)).x(); };
+    QQuickItem* nameLabel = named("personName", card);
+    QCOMPARE(nameLabel->property("effectiveHorizontalAlignment").toInt(), int(Qt::AlignRight));
+    QCOMPARE(rightEdge(named("phone", card)->parentItem()), rightEdge(nameLabel));
     const bool reachable = phone != u"لا يوجد رقم";
     QCOMPARE(named("callAction", card) != nullptr, reachable);
     QCOMPARE(named("whatsAppAction", card) != nullptr, reachable);

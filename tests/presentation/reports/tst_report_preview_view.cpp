@@ -15,6 +15,7 @@
 #include "services/documents/layout/document_renderer.h"
 #include "services/documents/layout/table_block.h"
 #include "services/documents/layout/text_block.h"
+#include "still_picture.h"
 
 // The report preview screen over the root window, opened by the document service's preview hand-off: a three-page
 // document shown page by page (saved as pictures in the light and the dark theme), printed with its bytes unchanged
@@ -86,9 +87,8 @@ class ReportPreviewViewTest : public QObject {
 
     for (const QString& theme : {QStringLiteral("light"), QStringLiteral("dark")}) {
       QQmlProperty(window, "Material.theme", qmlContext(window)).write(theme == "dark" ? 1 : 0);
-      QTest::qWait(100);  // a few frames for the theme's colours
       QDir().mkpath(picturesFolder());
-      QVERIFY(window->grabWindow().save(picturesFolder() + "/report_preview_" + theme + ".png"));
+      QVERIFY(stillPicture(window).save(picturesFolder() + "/report_preview_" + theme + ".png"));
     }
     QQmlProperty(window, "Material.theme", qmlContext(window)).write(0);
 

@@ -22,6 +22,7 @@
 #include "services/settings/support_links.h"
 #include "services/settings/theme_service.h"
 #include "services/updates/app_update_service.h"
+#include "still_picture.h"
 
 // The settings screens over the real root window with the real services: the hub's sections and its currency
 // picker, the update tile while a check of the real local backend's releases runs and after it, the preferences'
@@ -89,9 +90,8 @@ class SettingsScreensTest : public QObject, public BackupFixture {
     QTRY_VERIFY(m_navigator->depth() == 1);
   }
   void picture(const QString& name) {
-    QTest::qWait(300);  // the route's and the dialog's entrance
     QDir().mkpath("screenshots");
-    QVERIFY(m_root.window()->grabWindow().save(
+    QVERIFY(stillPicture(m_root.window()).save(
         QStringLiteral("screenshots/%1_%2.png").arg(name, m_theme->isDarkMode() ? "dark" : "light")));
   }
   void signInAs(const QJsonObject& profile) { account.signIn(BackendUser{"u1", "owner@shop.example"}, profile); }

@@ -16,6 +16,7 @@
 #include "services/localdb/sync_operations.h"
 #include "services/settings/theme_service.h"
 #include "startup/app_restart.h"
+#include "still_picture.h"
 #include "temporary_store.h"
 
 // Leaving, over the real root window: the logout confirmation counts a real queue (failed operations included) and
@@ -215,9 +216,8 @@ class LogoutAndExitTest : public QObject {
                    [&] { ended = true; });
     QTRY_VERIFY(m_navigator->isDialogOpen());
     QTRY_COMPARE(named("dialogCard")->opacity(), 1.0);
-    QTest::qWait(50);  // a frame or two, for the blur behind the card
     QDir().mkpath("screenshots");
-    QVERIFY(m_root.window()->grabWindow().save(
+    QVERIFY(stillPicture(m_root.window()).save(
         QStringLiteral("screenshots/logout_warning_%1.png").arg(QLatin1String(QTest::currentDataTag()))));
     m_navigator->closeTopRoute();
     QTRY_VERIFY(ended);

@@ -15,6 +15,7 @@
 #include "root_window_fixture.h"
 #include "services/localdb/sync_operations.h"
 #include "services/settings/theme_service.h"
+#include "still_picture.h"
 #include "sync_device.h"
 
 // The sync indicator and the failed-operations sheet over the real root window, on a device whose queue the real
@@ -299,7 +300,7 @@ class FailedOperationsTest : public QObject {
     SyncIndicatorState indicator(m_device->sync.get(), m_device->network.get(), m_navigator);
     openSheet(indicator);
     QDir().mkpath("screenshots");
-    QVERIFY(m_root.window()->grabWindow().save(
+    QVERIFY(stillPicture(m_root.window()).save(
         QStringLiteral("screenshots/failed_operations_%1.png").arg(QLatin1String(QTest::currentDataTag()))));
   }
 };

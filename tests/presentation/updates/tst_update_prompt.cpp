@@ -21,6 +21,7 @@
 #include "recording_url_launcher.h"
 #include "root_window_fixture.h"
 #include "services/updates/app_update_service.h"
+#include "still_picture.h"
 
 // The update prompt and the what's-new card over the real root window, fed by the real local backend's releases:
 // an optional prompt that "تذكيري لاحقاً" quiets, a mandatory one that nothing dismisses, the card's notes or
@@ -79,9 +80,8 @@ class UpdatePromptTest : public QObject {
   }
   void waitForTheCard() { QTRY_COMPARE(named("dialogCard")->opacity(), 1.0); }
   void savePicture(const QString& name) {
-    QTest::qWait(50);  // a frame or two, for the blur behind the card
     QDir().mkpath("screenshots");
-    QVERIFY(m_root.window()->grabWindow().save("screenshots/" + name + ".png"));
+    QVERIFY(stillPicture(m_root.window()).save("screenshots/" + name + ".png"));
   }
 
  private slots:

@@ -18,6 +18,7 @@
 #include "services/documents/layout/text_block.h"
 #include "services/printing/bluetooth_printer_service.h"
 #include "services/printing/receipt_preview.h"
+#include "still_picture.h"
 
 namespace {
 const QString kPrinter = QStringLiteral("ZelmoraRoll");
@@ -94,8 +95,7 @@ class ReceiptPrintingTest : public QObject {
 
     for (const char* theme : {"light", "dark"}) {
       QQmlProperty(m_window, "Material.theme", qmlContext(m_window)).write(QString(theme) == "dark" ? 1 : 0);
-      QTest::qWait(50);  // one frame for the theme's colours
-      QImage shot = m_window->grabWindow();
+      const QImage shot = stillPicture(m_window);
       QDir().mkpath(picturesFolder());
       QVERIFY(shot.save(picturesFolder() + QString("/receipt_preview_%1.png").arg(theme)));
     }

@@ -92,6 +92,8 @@ Page {
                 font.pixelSize: 17
                 fontSizeMode: Text.HorizontalFit
                 minimumPixelSize: 9
+                // From the reading side (mirrored), also for a bare count, which has no direction of its own.
+                horizontalAlignment: Text.AlignLeft
                 color: AppTheme.text
             }
         }

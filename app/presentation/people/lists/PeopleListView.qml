@@ -54,6 +54,8 @@ Page {
                     font.pixelSize: 18
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 10
+                    // From the reading side (mirrored), also for a bare count, which has no direction of its own.
+                    horizontalAlignment: Text.AlignLeft
                     color: AppTheme.text
                 }
             }

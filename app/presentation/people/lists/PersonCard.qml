@@ -39,8 +39,19 @@ Rectangle {
             Column {
                 Layout.fillWidth: true
                 spacing: 2
-                Label { objectName: "personName"; width: parent.width; text: card.name; font.bold: true; elide: Text.ElideRight; color: AppTheme.text }
+                // From the reading side (the alignment and the rows' anchors are mirrored), also for a name in Latin
+                // letters and for the digits of a phone.
+                Label {
+                    objectName: "personName"
+                    width: parent.width
+                    text: card.name
+                    font.bold: true
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
+                    color: AppTheme.text
+                }
                 Row {
+                    anchors.left: parent.left
                     spacing: 4
                     MaterialIcon { icon: "\ue0cd"; size: 14; color: AppTheme.mutedText }
                     Label {
@@ -52,6 +63,7 @@ Rectangle {
                     }
                 }
                 Row {
+                    anchors.left: parent.left
                     visible: card.lastMovement.length > 0
                     spacing: 4
                     MaterialIcon { icon: "\ue889"; size: 14; color: AppTheme.mutedText }

@@ -135,6 +135,8 @@ BottomSheet {
                             text: customerRow.name
                             font.bold: customerRow.selected
                             elide: Text.ElideRight
+                            // From the reading side (mirrored), also for a name in Latin letters.
+                            horizontalAlignment: Text.AlignLeft
                             color: AppTheme.text
                         }
                         Label {

@@ -80,38 +80,14 @@ Page {
                         model: [{title: "إجمالي المبيعات", icon: "\ue8d1", colour: AppTheme.info, value: history.totalText},
                                 {title: "مبيعات آجلة", icon: "\ue8b5", colour: AppTheme.violet, value: history.creditText},
                                 {title: "مبيعات نقداً", icon: "\ue227", colour: AppTheme.success, value: history.cashText}]
-                        delegate: Rectangle {
-                            id: stat
+                        delegate: StatCard {
                             required property var modelData
                             required property int index
                             objectName: "statCard" + index
-                            Layout.fillWidth: true
-                            Layout.preferredWidth: 1
-                            height: 96
-                            radius: AppTheme.cardRadius
-                            color: AppTheme.card
-                            border.color: AppTheme.border
-                            Column {
-                                anchors.fill: parent
-                                anchors.margins: 10
-                                spacing: 4
-                                Rectangle {
-                                    width: 32; height: 32; radius: AppTheme.cardRadius
-                                    color: Qt.alpha(stat.modelData.colour, 0.15)
-                                    MaterialIcon { anchors.centerIn: parent; icon: stat.modelData.icon; size: 18; color: stat.modelData.colour }
-                                }
-                                Label { text: stat.modelData.title; font.pixelSize: 12; color: AppTheme.mutedText }
-                                Label {
-                                    objectName: "statValue"
-                                    width: parent.width
-                                    text: stat.modelData.value
-                                    font.bold: true
-                                    font.pixelSize: 16
-                                    fontSizeMode: Text.HorizontalFit
-                                    minimumPixelSize: 9
-                                    color: stat.modelData.colour
-                                }
-                            }
+                            title: modelData.title
+                            icon: modelData.icon
+                            colour: modelData.colour
+                            value: modelData.value
                         }
                     }
                 }
