@@ -79,8 +79,9 @@ Page {
             anchors.fill: parent
             anchors.margins: 10
             spacing: 4
-            MaterialIcon { icon: summary.icon; size: 20; color: summary.tone }
-            Label { text: summary.label; font.pixelSize: 12; color: AppTheme.mutedText }
+            // From the reading side, as the value: the icon's left anchor is mirrored right to left.
+            MaterialIcon { anchors.left: parent.left; icon: summary.icon; size: 20; color: summary.tone }
+            Label { width: parent.width; text: summary.label; elide: Text.ElideRight; font.pixelSize: 12; color: AppTheme.mutedText }
             Label {
                 objectName: "summaryValue"
                 width: parent.width
